@@ -1,0 +1,193 @@
+#include "Pliki.h"
+
+#include "Cp1250.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessavo::pliki {
+
+namespace {
+
+char32_t malaLitera(char32_t z)
+{
+    if (z >= 'A' && z <= 'Z') return z + 32;
+    if (z >= 0xC0 && z <= 0xDE && z != 0xD7) return z + 32;
+    if (z >= 0x100 && z <= 0x137) return (z % 2 == 0) ? z + 1 : z;
+    if (z >= 0x139 && z <= 0x148) return (z % 2 == 1) ? z + 1 : z;
+    if (z >= 0x14A && z <= 0x177) return (z % 2 == 0) ? z + 1 : z;
+    if (z == 0x178) return 0xFF;
+    if (z >= 0x179 && z <= 0x17E) return (z % 2 == 1) ? z + 1 : z;
+    return z;
+}
+
+std::u32string naZnaki(std::string_view s)
+{
+    std::u32string w;
+    for (size_t p = 0; p < s.size();) w.push_back(malaLitera(kodowanie::nastepnyZnakUtf8(s, p)));
+    return w;
+}
+
+bool pasuje(const std::u32string& n, size_t i, const std::u32string& w, size_t j)
+{
+    while (j < w.size()) {
+        if (w[j] == U'*') {
+            while (j < w.size() && w[j] == U'*') ++j;
+            if (j == w.size()) return true;
+            for (size_t k = i; k <= n.size(); ++k)
+                if (pasuje(n, k, w, j)) return true;
+            return false;
+        }
+        if (i >= n.size()) return false;
+        if (w[j] != U'?' && w[j] != n[i]) return false;
+        ++i;
+        ++j;
+    }
+    return i == n.size();
+}
+
+}  // namespace
+
+std::string zmniejszLitery(std::string_view s)
+{
+    std::string w;
+    w.reserve(s.size());
+    for (size_t p = 0; p < s.size();) kodowanie::dopiszUtf8(w, malaLitera(kodowanie::nastepnyZnakUtf8(s, p)));
+    return w;
+}
+
+bool rowneBezWielkosci(std::string_view a, std::string_view b)
+{
+    return zmniejszLitery(a) == zmniejszLitery(b);
+}
+
+bool pasujeDoWzorca(std::string_view nazwa, std::string_view wzorzec)
+{
+    return pasuje(naZnaki(nazwa), 0, naZnaki(wzorzec), 0);
+}
+
+std::optional<fs::path> znajdzWKatalogu(const fs::path& folder, std::string_view nazwa)
+{
+    std::error_code ec;
+    const fs::path dokladna = folder / fs::path(std::string(nazwa));
+    if (fs::exists(fs::symlink_status(dokladna, ec))) return dokladna;
+    const std::string szukana = zmniejszLitery(nazwa);
+    std::optional<fs::path> wynik;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), koniec; !ec && it != koniec; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (zmniejszLitery(n) == szukana) {
+            // deterministic when two spellings coexist
+            if (!wynik || n < wynik->filename().string()) wynik = folder / n;
+        }
+    }
+    return wynik;
+}
+
+fs::path rozwiaz(const fs::path& sciezka)
+{
+    fs::path wynik;
+    bool istnieje = true;
+    for (const auto& czesc : sciezka) {
+        if (wynik.empty()) { wynik = czesc; continue; }
+        const std::string n = czesc.string();
+        if (istnieje && n != "." && n != ".." && !n.empty() && n != "/") {
+            if (auto z = znajdzWKatalogu(wynik, n)) { wynik = *z; continue; }
+            istnieje = false;
+        }
+        wynik /= czesc;
+    }
+    return wynik;
+}
+
+bool istnieje(const fs::path& sciezka)
+{
+    std::error_code ec;
+    return fs::exists(rozwiaz(sciezka), ec);
+}
+
+std::vector<fs::path> znajdzPliki(const fs::path& folder, std::string_view wzorzec)
+{
+    std::vector<fs::path> wynik;
+    std::error_code ec;
+    const fs::path f = rozwiaz(folder);
+    const std::u32string w = naZnaki(wzorzec);
+    for (fs::directory_iterator it(f, ec), koniec; !ec && it != koniec; it.increment(ec)) {
+        if (pasuje(naZnaki(it->path().filename().string()), 0, w, 0)) wynik.push_back(it->path());
+    }
+    std::sort(wynik.begin(), wynik.end());
+    return wynik;
+}
+
+void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc)
+{
+    const fs::path cel = rozwiaz(sciezka);
+    std::random_device rd;
+    const fs::path tymczasowy = cel.parent_path()
+        / (cel.filename().string() + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+    const int fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + std::strerror(errno));
+    size_t zapisano = 0;
+    bool ok = true;
+    while (zapisano < tresc.size()) {
+        const ssize_t n = ::write(fd, tresc.data() + zapisano, tresc.size() - zapisano);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        zapisano += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    const int blad = errno;
+    ::close(fd);
+    if (!ok || ::rename(tymczasowy.c_str(), cel.c_str()) != 0) {
+        const int b = ok ? errno : blad;
+        ::unlink(tymczasowy.c_str());
+        throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + std::strerror(b));
+    }
+}
+
+std::optional<std::string> czytajCalosc(const fs::path& sciezka)
+{
+    std::ifstream f(rozwiaz(sciezka), std::ios::binary);
+    if (!f) return std::nullopt;
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) return std::nullopt;
+    return s;
+}
+
+BlokadaPliku::BlokadaPliku(const fs::path& sciezka, Rodzaj rodzaj, bool czekaj)
+{
+    const fs::path p = rozwiaz(sciezka);
+    const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    struct flock fl {};
+    fl.l_type = rodzaj == Rodzaj::Wylaczna ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    int r;
+    do {
+        r = ::fcntl(fd, czekaj ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+BlokadaPliku::~BlokadaPliku()
+{
+    if (fd_ >= 0) ::close(fd_);  // closing the description releases the OFD lock
+}
+
+}  // namespace tessavo::pliki

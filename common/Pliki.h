@@ -1,0 +1,54 @@
+// Files: case-insensitive names (the data folder is shared with programs that
+// spell one file several ways), atomic replacement, and locks between processes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavo::pliki {
+
+namespace fs = std::filesystem;
+
+// Lower-cases ASCII and the Latin letters of U+00C0..U+017F (Polish among them).
+std::string zmniejszLitery(std::string_view utf8);
+bool rowneBezWielkosci(std::string_view a, std::string_view b);
+
+// The entry of `folder` whose name equals `nazwa` ignoring letter case (an exact
+// match wins); nullopt when there is none.
+std::optional<fs::path> znajdzWKatalogu(const fs::path& folder, std::string_view nazwa);
+// Every component of `sciezka` resolved case-insensitively as far as it exists;
+// the rest is kept as given. A new file thus takes the caller's spelling.
+fs::path rozwiaz(const fs::path& sciezka);
+bool istnieje(const fs::path& sciezka);
+// Entries of `folder` whose names match `wzorzec` ('*' and '?'), ignoring case, sorted.
+std::vector<fs::path> znajdzPliki(const fs::path& folder, std::string_view wzorzec);
+bool pasujeDoWzorca(std::string_view nazwa, std::string_view wzorzec);
+
+// Writes the whole content to a temporary file beside `sciezka`, flushes it and
+// renames it into place. Throws std::runtime_error naming the file on failure.
+void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc);
+// Whole file; nullopt when it cannot be read.
+std::optional<std::string> czytajCalosc(const fs::path& sciezka);
+
+// A lock held on a file between processes (OFD record locks), released by the
+// destructor. The file is created when missing.
+class BlokadaPliku {
+public:
+    enum class Rodzaj { Wspolna, Wylaczna };
+    // Waits for the lock when `czekaj`; otherwise `zablokowana()` tells whether it was had.
+    BlokadaPliku(const fs::path& sciezka, Rodzaj rodzaj, bool czekaj = true);
+    ~BlokadaPliku();
+    BlokadaPliku(const BlokadaPliku&) = delete;
+    BlokadaPliku& operator=(const BlokadaPliku&) = delete;
+
+    bool zablokowana() const { return fd_ >= 0; }
+    int deskryptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace tessavo::pliki
