@@ -1,0 +1,4 @@
+#include "Globalne.h"
+
+QString Dystrybutor1;
+QString Dystrybutor2;

@@ -1,0 +1,15 @@
+// Global state of the main program fixed at start, beside the settings.
+#pragma once
+
+#include <QString>
+
+// Lines 1 and 2 of "Dystr.txt" in the program folder (distributor), or empty.
+extern QString Dystrybutor1;
+extern QString Dystrybutor2;
+
+// The maker's details shown by the About box and put into Dystrybutor1 when empty.
+inline const QString NazwaProducenta = QStringLiteral("Velmora");
+inline const QString KontaktProducenta = QStringLiteral("Velmora, tel. 22 100 20 30");
+inline const QString EmailProducenta = QStringLiteral("biuro@velmora.example");
+inline const QString StronaProducenta = QStringLiteral("https://velmora.example/");
+inline const QString StronaKontaktowa = QStringLiteral("https://velmora.example/kontakt");
