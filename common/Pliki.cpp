@@ -167,7 +167,7 @@ std::optional<std::string> czytajCalosc(const fs::path& sciezka)
 BlokadaPliku::BlokadaPliku(const fs::path& sciezka, Rodzaj rodzaj, bool czekaj)
 {
     const fs::path p = rozwiaz(sciezka);
-    const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return;
     struct flock fl {};
     fl.l_type = rodzaj == Rodzaj::Wylaczna ? F_WRLCK : F_RDLCK;
