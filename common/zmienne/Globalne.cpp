@@ -2,3 +2,8 @@
 
 QString Dystrybutor1;
 QString Dystrybutor2;
+QString NazwaStylu;
+QDate DataSystemowa;
+QDate BiezacaDataKP;
+bool UruchomArchiwizator = true;
+bool KopiaDanychZrobiona = false;
