@@ -1,0 +1,129 @@
+// Shared pieces of the table engine tests: layouts, other processes.
+#pragma once
+
+#include "Tabela.h"
+#include "TymczasowyKatalog.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace pomoc {
+
+using namespace tessavo::xbase;
+
+inline std::vector<OpisPola> testowyKontrahentow()
+{
+    return {{"KOD", 'N', 10, 0}, {"NAZWA1", 'C', 40, 0}, {"NIP", 'C', 13, 0}, {"FILTR", 'C', 10, 0},
+            {"DLUZNIK", 'L', 1, 0}, {"WIERZYCIEL", 'L', 1, 0}};
+}
+inline std::vector<OpisPola> testowyTowarow()
+{
+    return {{"KOD", 'N', 10, 0}, {"TOWAR1", 'C', 50, 0}, {"TOWAR2", 'C', 50, 0}, {"TOWAR3", 'C', 50, 0}, {"STAN", 'N', 14, 4}};
+}
+inline std::vector<OpisPola> testowyRejestru()
+{
+    return {{"KLUCZ", 'N', 10, 0}, {"NUMER", 'N', 10, 0}, {"NUMERPAR", 'N', 10, 0}, {"NUMERFAKT", 'C', 16, 0},
+            {"MIESIAC", 'N', 4, 0}, {"DZIEN", 'N', 4, 0}, {"DATASPRZ", 'D', 8, 0}, {"D_BRUTTO", 'N', 16, 4}};
+}
+inline std::vector<OpisPola> testowyJpkFA() { return {{"DO_KLUCZ", 'N', 10, 0}, {"P_19A", 'C', 100, 0}}; }
+inline std::vector<OpisPola> testowyWltExt()
+{
+    return {{"DO_KLUCZ", 'N', 10, 0}, {"WALUTA", 'C', 3, 0}, {"KURS", 'N', 16, 4}, {"DATA", 'D', 8, 0}};
+}
+inline std::vector<OpisPola> testowyRejestruSollix()
+{
+    return {{"KLUCZ", 'N', 10, 0}, {"NUMER", 'C', 30, 0}, {"MIESIAC", 'N', 2, 0}, {"DZIEN", 'N', 2, 0}, {"ZAKUP", 'L', 1, 0},
+            {"NIP", 'C', 30, 0},   {"CZYZAPLACO", 'L', 1, 0}, {"TERMIN", 'N', 4, 0}};
+}
+inline std::vector<OpisPola> testowyPlatnosciSollix()
+{
+    return {{"KLUCZ", 'N', 10, 0}, {"DATA", 'D', 8, 0}, {"KWOTA", 'N', 16, 4}, {"NUMERKP", 'N', 10, 0}, {"NUMERKW", 'N', 10, 0}};
+}
+
+// Another process; its standard input and output are pipes.
+class Proces {
+public:
+    explicit Proces(std::vector<std::string> argumenty)
+    {
+        int we[2], wy[2];
+        if (::pipe2(we, O_CLOEXEC) != 0 || ::pipe2(wy, O_CLOEXEC) != 0) std::abort();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, we[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, wy[1], 1);
+        std::vector<char*> argv;
+        for (auto& a : argumenty) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(we[0]);
+        ::close(wy[1]);
+        wejscie_ = we[1];
+        wyjscie_ = wy[0];
+    }
+    ~Proces()
+    {
+        zamknijWejscie();
+        if (wyjscie_ >= 0) ::close(wyjscie_);
+        if (pid_ > 0 && !zakonczony_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool dziala() const { return pid_ > 0; }
+    // Reads until n bytes came (or the output ended); returns what came.
+    std::string czytaj(size_t n)
+    {
+        std::string w;
+        char b[4096];
+        while (w.size() < n) {
+            const ssize_t r = ::read(wyjscie_, b, std::min(sizeof b, n - w.size()));
+            if (r <= 0) break;
+            w.append(b, static_cast<size_t>(r));
+        }
+        return w;
+    }
+    std::string czytajWszystko()
+    {
+        std::string w;
+        char b[4096];
+        ssize_t r;
+        while ((r = ::read(wyjscie_, b, sizeof b)) > 0) w.append(b, static_cast<size_t>(r));
+        return w;
+    }
+    void zamknijWejscie()
+    {
+        if (wejscie_ >= 0) ::close(wejscie_);
+        wejscie_ = -1;
+    }
+    void zabij() { ::kill(pid_, SIGKILL); }
+    // Exit code, or -signal.
+    int czekaj()
+    {
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
+        zakonczony_ = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int wejscie_ = -1, wyjscie_ = -1;
+    bool zakonczony_ = false;
+};
+
+inline Proces pomocnik(std::vector<std::string> a)
+{
+    a.insert(a.begin(), XBASE_POMOCNIK);
+    return Proces(std::move(a));
+}
+
+}  // namespace pomoc

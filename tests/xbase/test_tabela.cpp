@@ -1,0 +1,379 @@
+// Records, fields and whole-table operations of the engine.
+#include "Pomoc.h"
+#include "Xbase.h"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace tessavo;
+using namespace tessavo::xbase;
+
+namespace {
+
+std::string bajty(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+Tabela pozycje(const TymczasowyKatalog& k, Tryb tryb = Tryb::Wspolny)
+{
+    if (!fs::exists(k / "pozycje.dbf")) Tabela::utworz(k / "pozycje.dbf", ukladPozycji());
+    return Tabela::otworz(k.sciezka(), "Pozycje", tryb);
+}
+
+std::vector<std::string> nazwy(Tabela& t, const char* pole = "TOWAR1")
+{
+    std::vector<std::string> w;
+    for (t.pierwszy(); !t.eof(); t.nastepny()) w.push_back(t.tekst(pole));
+    return w;
+}
+
+void dopiszNazwe(Tabela& t, const std::string& n, int64_t klucz = 0)
+{
+    t.dopisz();
+    t.ustawTekst("TOWAR1", n);
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    t.zatwierdz();
+}
+
+}  // namespace
+
+TEST(Tabela, NowaTabelaMaNaglowekDbaseIIIZeStronaKodowa1250)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "a.dbf", {{"NAZWA", 'C', 5, 0}, {"KWOTA", 'N', 8, 2}});
+    const std::string b = bajty(k / "a.dbf");
+    ASSERT_EQ(b.size(), 32u + 64 + 1 + 1);
+    EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x03);
+    EXPECT_EQ(static_cast<unsigned char>(b[29]), 0xC8);
+    EXPECT_EQ(b[32 + 64], '\x0D');
+    EXPECT_EQ(b.back(), '\x1A');
+    EXPECT_THROW(Tabela::utworz(k / "a.dbf", {{"X", 'C', 1, 0}}), BladXbase);  // never replaced by accident
+}
+
+TEST(Tabela, OtwieraBezWzgleduNaWielkoscLiterIPodajeStrukture)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "Pozycje.dbf", ukladPozycji());
+    Tabela t = Tabela::otworz(k.sciezka(), "POZYCJE");
+    EXPECT_EQ(t.liczbaPol(), 18);
+    EXPECT_EQ(t.szerokosc("towar1"), 50);
+    EXPECT_EQ(t.szerokosc("C_JEDN_NET"), 16);
+    EXPECT_EQ(t.miejsca("C_JEDN_NET"), 4);
+    EXPECT_EQ(t.miejsca("UPUST"), 2);
+    EXPECT_TRUE(t.maPole("KODJPK"));
+    EXPECT_FALSE(t.maPole("NIEMA"));
+    EXPECT_THROW(t.szerokosc("NIEMA"), BladPola);
+    EXPECT_THROW(Tabela::otworz(k.sciezka(), "brak"), BrakPliku);
+}
+
+TEST(Tabela, PieniadzeWObieStronyBezZaokraglen)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    const std::vector<std::string> kwoty = {"0", "0.0001", "-0.0001", "1.01", "0.29", "-1.01", "-0.05", "12345678901.9999",
+                                            "-1234567890.9999", "99999999999.9999"};
+    for (const auto& s : kwoty) {
+        t.dopisz();
+        t.ustawPieniadze("C_JEDN_NET", *Money::parse(s));
+        t.zatwierdz();
+    }
+    t.zamknij();
+    t = Tabela::otworz(k.sciezka(), "pozycje");
+    size_t i = 0;
+    for (t.pierwszy(); !t.eof(); t.nastepny(), ++i) EXPECT_EQ(t.pieniadze("C_JEDN_NET"), *Money::parse(kwoty[i])) << kwoty[i];
+    EXPECT_EQ(i, kwoty.size());
+}
+
+TEST(Tabela, LiczbaKtoraSieNieMiesciJestBledemNigdyGwiazdkamiAniUcieciem)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "n.dbf", {{"N", 'N', 6, 2}, {"C", 'N', 3, 0}});
+    Tabela t = Tabela::otworz(k.sciezka(), "n");
+    t.dopisz();
+    t.ustawPieniadze("N", *Money::parse("999.99"));
+    EXPECT_THROW(t.ustawPieniadze("N", *Money::parse("1000")), BladWartosci);
+    EXPECT_THROW(t.ustawPieniadze("N", *Money::parse("999.995")), BladWartosci);  // rounds up to 1000.00
+    EXPECT_THROW(t.ustawLiczbe("N", -1000.0), BladWartosci);
+    EXPECT_THROW(t.ustawCalkowita("C", 1000), BladWartosci);
+    EXPECT_THROW(t.ustawCalkowita("C", -100), BladWartosci);
+    t.ustawCalkowita("C", -99);
+    t.zatwierdz();
+    EXPECT_EQ(t.rekord().surowe("N"), "999.99");
+    EXPECT_EQ(t.rekord().surowe("C"), "-99");
+    EXPECT_EQ(t.pieniadze("N"), *Money::parse("999.99"));
+}
+
+TEST(Tabela, LiczbyZmiennoprzecinkoweZaokraglaneDziesietnie)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "n.dbf", {{"N", 'N', 10, 2}});
+    Tabela t = Tabela::otworz(k.sciezka(), "n");
+    struct {
+        double v;
+        const char* zapis;
+    } przypadki[] = {{1.005, "      1.01"}, {-1.005, "     -1.01"}, {0.285, "      0.29"}, {2.5, "      2.50"},
+                     {-0.001, "      0.00"}, {1e6, "1000000.00"}};
+    for (const auto& p : przypadki) {
+        t.dopisz();
+        t.ustawLiczbe("N", p.v);
+        t.zatwierdz();
+        EXPECT_EQ(t.rekord().surowe("N"), p.zapis) << p.v;
+    }
+    t.dopisz();
+    EXPECT_THROW(t.ustawLiczbe("N", 1e8), BladWartosci);
+    EXPECT_THROW(t.ustawLiczbe("N", std::nan("")), BladWartosci);
+    t.anuluj();
+}
+
+TEST(Tabela, TekstWCp1250ZnakiSpozaStronyJakoPytajnikUcietyDoSzerokosci)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "t.dbf", {{"T", 'C', 6, 0}});
+    Tabela t = Tabela::otworz(k.sciezka(), "t");
+    t.dopisz();
+    t.ustawTekst("T", "Żółć€ab");
+    t.zatwierdz();
+    EXPECT_EQ(t.rekord().surowe("T"), "\xAF\xF3\xB3\xE6\x80" "a");
+    EXPECT_EQ(t.tekst("T"), "Żółć€a");
+    t.edytuj();
+    t.ustawTekst("T", "日本 x");
+    t.zatwierdz();
+    EXPECT_EQ(t.tekst("T"), "?? x");
+}
+
+TEST(Tabela, DatyILogiczne)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "d.dbf", {{"D", 'D', 8, 0}, {"L", 'L', 1, 0}});
+    Tabela t = Tabela::otworz(k.sciezka(), "d");
+    t.dopisz();
+    t.ustawDate("D", Data(2024, 2, 29));
+    t.ustawLogiczna("L", true);
+    t.zatwierdz();
+    t.dopisz();
+    EXPECT_THROW(t.ustawDate("D", Data(2023, 2, 29)), BladWartosci);
+    t.zatwierdz();
+    t.pierwszy();
+    EXPECT_EQ(t.data("D"), Data(2024, 2, 29));
+    EXPECT_TRUE(t.logiczna("L"));
+    t.nastepny();
+    EXPECT_TRUE(t.data("D").pusta());
+    EXPECT_FALSE(t.logiczna("L"));
+    EXPECT_THROW(t.tekst("D"), BladPola);
+    EXPECT_THROW(t.pieniadze("L"), BladPola);
+}
+
+TEST(Tabela, EdycjaZachowujeBajtyPolKtorychNieUstawiono)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    t.dopisz();
+    t.ustawTekst("TOWAR1", "stare");
+    t.ustawSurowe("SWW", "  nieznane-bajty\x01\x02  ");
+    t.ustawPieniadze("ZAKUP", *Money::parse("-7.1234"));
+    t.zatwierdz();
+    const std::string przed(t.rekord().bajty());
+    t.edytuj();
+    t.ustawTekst("TOWAR1", "nowe");
+    t.zatwierdz();
+    t.zamknij();
+    t = pozycje(k);
+    std::string po(t.rekord().bajty());
+    EXPECT_EQ(t.tekst("TOWAR1"), "nowe");
+    po.replace(1, 50, przed.substr(1, 50));
+    EXPECT_EQ(po, przed);
+}
+
+TEST(Tabela, UsunietyRekordJestUkrytyAPakowanieGoUsuwa)
+{
+    TymczasowyKatalog k;
+    {
+        Tabela t = pozycje(k);
+        for (const char* n : {"a", "b", "c", "d"}) dopiszNazwe(t, n);
+        t.idzDo(2);
+        t.usun();
+        EXPECT_EQ(t.tekst("TOWAR1"), "c");  // moved to the next record
+        t.ostatni();
+        t.usun();
+        EXPECT_TRUE(t.eof());
+        EXPECT_EQ(nazwy(t), (std::vector<std::string>{"a", "c"}));
+        EXPECT_FALSE(t.idzDo(2));
+        EXPECT_EQ(t.liczbaRekordow(), 4u);
+        EXPECT_THROW(t.pakuj(), BladXbase);  // shared
+    }
+    Tabela t = pozycje(k, Tryb::Wylaczny);
+    t.pakuj();
+    EXPECT_EQ(t.liczbaRekordow(), 2u);
+    EXPECT_EQ(nazwy(t), (std::vector<std::string>{"a", "c"}));
+    t.zeruj();
+    EXPECT_EQ(t.liczbaRekordow(), 0u);
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(fs::file_size(k / "pozycje.dbf"), 32u + 32 * 18 + 1 + 1);
+}
+
+TEST(Tabela, NawigacjaZakladkiIFiltr)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    for (int i = 1; i <= 6; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+    t.idzDo(4);
+    const Zakladka z = t.zakladka();
+    t.pierwszy();
+    EXPECT_EQ(t.numerRekordu(), 1u);
+    ASSERT_TRUE(t.idzDoZakladki(z));
+    EXPECT_EQ(t.tekst("TOWAR1"), "n4");
+    t.ustawFiltr([](const Rekord& r) { return r.calkowita("DO_KLUCZ") % 2 == 0; });
+    EXPECT_EQ(nazwy(t), (std::vector<std::string>{"n2", "n4", "n6"}));
+    t.ostatni();
+    EXPECT_EQ(t.numerRekordu(), 6u);
+    t.nastepny();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.numerRekordu(), 0u);
+    EXPECT_EQ(t.tekst("TOWAR1"), "");  // the empty record at end of file
+    t.ustawFiltr({});
+    EXPECT_EQ(nazwy(t).size(), 6u);
+    EXPECT_FALSE(t.idzDo(7));
+    EXPECT_TRUE(t.eof());
+}
+
+TEST(Tabela, SetteryTylkoWEdycji)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    EXPECT_THROW(t.ustawTekst("TOWAR1", "x"), BladXbase);
+    EXPECT_THROW(t.edytuj(), BladXbase);  // nothing to edit at end of file
+    t.dopiszPusty();
+    EXPECT_EQ(t.liczbaRekordow(), 1u);
+    EXPECT_FALSE(t.eof());
+    t.edytuj();
+    EXPECT_THROW(t.ustawTekst("ILOSC", "x"), BladPola);
+    t.ustawTekst("TOWAR1", "x");
+    t.anuluj();
+    EXPECT_EQ(t.tekst("TOWAR1"), "");
+}
+
+TEST(Tabela, DopisanieZInnegoPlikuPoNazwachPol)
+{
+    TymczasowyKatalog k;
+    // an older layout: fewer fields, one narrower, one numeric with 2 decimals
+    Tabela::utworz(k / "stare.dbf", {{"TOWAR1", 'C', 10, 0}, {"C_JEDN_NET", 'N', 10, 2}, {"INNE", 'C', 5, 0}, {"ILOSC", 'N', 8, 3}});
+    {
+        Tabela s = Tabela::otworz(k.sciezka(), "stare");
+        for (int i = 0; i < 3; ++i) {
+            s.dopisz();
+            s.ustawTekst("TOWAR1", "towar ą" + std::to_string(i));
+            s.ustawPieniadze("C_JEDN_NET", Money::zSurowej(-10100 * (i + 1)));
+            s.ustawTekst("INNE", "x");
+            s.ustawLiczbe("ILOSC", 1.5);
+            s.zatwierdz();
+        }
+        s.idzDo(2);
+        s.usun();
+    }
+    for (Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
+        fs::remove(k / "pozycje.dbf");
+        Tabela t = pozycje(k, tryb);
+        EXPECT_EQ(t.dopiszZ(k / "STARE.DBF"), 2u);
+        EXPECT_EQ(t.liczbaRekordow(), 2u);
+        t.pierwszy();
+        EXPECT_EQ(t.tekst("TOWAR1"), "towar ą0");
+        EXPECT_EQ(t.pieniadze("C_JEDN_NET"), Money::zSurowej(-10100));
+        EXPECT_EQ(t.liczba("ILOSC"), 1.5);
+        EXPECT_EQ(t.tekst("KODJPK"), "");
+        EXPECT_EQ(t.rekord().surowe("WNETTO"), std::string(16, ' '));
+        t.nastepny();
+        EXPECT_EQ(t.pieniadze("C_JEDN_NET"), Money::zSurowej(-30300));
+    }
+}
+
+TEST(Tabela, DopisanieZWartosciaZaDuzaDlaNowegoPolaJestBledem)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "z.dbf", {{"N", 'N', 12, 2}});
+    Tabela::utworz(k / "c.dbf", {{"N", 'N', 5, 2}});
+    {
+        Tabela z = Tabela::otworz(k.sciezka(), "z");
+        z.dopisz();
+        z.ustawPieniadze("N", *Money::parse("123456.78"));
+        z.zatwierdz();
+    }
+    Tabela c = Tabela::otworz(k.sciezka(), "c", Tryb::Wylaczny);
+    EXPECT_THROW(c.dopiszZ(k / "z.dbf"), BladWartosci);
+    EXPECT_EQ(c.liczbaRekordow(), 0u);
+}
+
+TEST(Tabela, KopiaCalosciLubRekordowWybranychFiltrem)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    for (int i = 1; i <= 5; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+    t.idzDo(3);
+    t.usun();
+    t.idzDo(2);
+    t.kopiujDo(k / "wszystko.dbf");
+    EXPECT_EQ(t.numerRekordu(), 2u);  // the position stays
+    t.kopiujDo(k / "parzyste.dbf", [](const Rekord& r) { return r.calkowita("DO_KLUCZ") % 2 == 0; });
+    Tabela w = Tabela::otworz(k.sciezka(), "wszystko");
+    EXPECT_EQ(nazwy(w), (std::vector<std::string>{"n1", "n2", "n4", "n5"}));
+    EXPECT_EQ(w.liczbaRekordow(), 4u);
+    Tabela p = Tabela::otworz(k.sciezka(), "parzyste");
+    EXPECT_EQ(nazwy(p), (std::vector<std::string>{"n2", "n4"}));
+    // a copy never replaces a table someone has open
+    EXPECT_THROW(t.kopiujDo(k / "parzyste.dbf"), PlikUzywany);
+    p.zamknij();
+    t.kopiujDo(k / "parzyste.dbf");
+    EXPECT_EQ(nazwy(p = Tabela::otworz(k.sciezka(), "parzyste")).size(), 4u);
+}
+
+TEST(Tabela, WylacznieIWspolnieWJednymProcesieTezSieWykluczaja)
+{
+    TymczasowyKatalog k;
+    Tabela a = pozycje(k);
+    Tabela b = pozycje(k);  // two shared opens live together
+    try {
+        Tabela c = Tabela::otworz(k.sciezka(), "pozycje", Tryb::Wylaczny);
+        FAIL() << "exclusive open while shared opens exist";
+    } catch (const PlikUzywany& e) {
+        EXPECT_NE(std::string(e.what()).find("jest używany przez inny program lub stanowisko"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("pozycje.dbf"), std::string::npos);
+    }
+}
+
+TEST(Tabela, PomocnikiXbase)
+{
+    EXPECT_EQ(StrZero(int64_t{5}, 2), "05");
+    EXPECT_EQ(StrZero(int64_t{-5}, 4), "-005");
+    EXPECT_EQ(StrZero(int64_t{123}, 2), "**");
+    EXPECT_EQ(StrZero(*Money::parse("2.5"), 3), "003");
+    EXPECT_EQ(StrZero(*Money::parse("2.456"), 6, 2), "002.46");
+    EXPECT_EQ(PadL("ab", 5), "   ab");
+    EXPECT_EQ(PadL("abcdef", 3), "abc");
+    EXPECT_EQ(PadR("ab", 4, '*'), "ab**");
+    EXPECT_EQ(Dtos(Data(2024, 3, 5)), "20240305");
+    EXPECT_EQ(Dtos(Data()), "        ");
+    EXPECT_EQ(Lower("\xA3\xD3" "DZ ab"), "\xB3\xF3" "dz ab");  // ŁÓDZ ab
+    EXPECT_EQ(Upper("\xB3\xF3" "dz"), "\xA3\xD3" "DZ");
+    EXPECT_EQ(SubStr("abcdef", 2, 3), "bcd");
+    EXPECT_EQ(SubStr("abc", 3, 5), "c");
+    EXPECT_EQ(SubStr("abc", 5, 1), "");
+    EXPECT_EQ(AllTrim("  a b  "), "a b");
+    EXPECT_TRUE(RownyXbase("KOWALSKI", "KOW"));
+    EXPECT_TRUE(RownyXbase("KOW", ""));
+    EXPECT_FALSE(RownyXbase("KO", "KOW"));
+}
+
+TEST(Tabela, LiczbaPozaZakresemKwotyToBladWartosciANieUszkodzenie)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "w.dbf", {{"N", 'N', 20, 0}});
+    Tabela t = Tabela::otworz(k.sciezka(), "w");
+    t.dopisz();
+    t.ustawCalkowita("N", 1234567890123456789);
+    t.zatwierdz();
+    EXPECT_EQ(t.calkowita("N"), 1234567890123456789);
+    EXPECT_THROW(t.pieniadze("N"), BladWartosci);
+    EXPECT_DOUBLE_EQ(t.liczba("N"), 1234567890123456789.0);
+}

@@ -1,0 +1,264 @@
+// Damaged tables give a clear error naming the file; nothing reads outside its buffer.
+#include "Pomoc.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace tessavo;
+using namespace tessavo::xbase;
+
+namespace {
+
+std::string czytaj(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void zapisz(const fs::path& p, const std::string& b)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << b;
+}
+
+// What a reader of untrusted files does: open, walk every record, read every field.
+// Returns the number of records walked; errors of the engine are expected.
+int przejdzWszystko(const fs::path& p, const ZestawTagow* tagi = nullptr, const char* tag = "")
+{
+    Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, tagi, tag);
+    int n = 0;
+    for (t.pierwszy(); !t.eof(); t.nastepny(), ++n) {
+        for (const auto& o : t.pola()) {
+            try {
+                switch (o.typ) {
+                case 'C': t.tekst(o.nazwa); break;
+                case 'N': t.liczba(o.nazwa); t.pieniadze(o.nazwa); break;
+                case 'D': t.data(o.nazwa); break;
+                case 'L': t.logiczna(o.nazwa); break;
+                default: break;
+                }
+            } catch (const PlikUszkodzony&) {
+            } catch (const BladWartosci&) {
+            }
+        }
+    }
+    return n;
+}
+
+// A small table of every field kind with three records.
+std::string wzorzec(const TymczasowyKatalog& k)
+{
+    Tabela::utworz(k / "w.dbf", {{"T", 'C', 5, 0}, {"N", 'N', 8, 2}, {"D", 'D', 8, 0}, {"L", 'L', 1, 0}});
+    Tabela t = Tabela::otworz(k.sciezka(), "w");
+    for (int i = 0; i < 3; ++i) {
+        t.dopisz();
+        t.ustawTekst("T", "ąb" + std::to_string(i));
+        t.ustawCalkowita("N", -i);
+        t.ustawDate("D", Data(2024, 1, i + 1));
+        t.ustawLogiczna("L", i % 2);
+        t.zatwierdz();
+    }
+    t.zamknij();
+    return czytaj(k / "w.dbf");
+}
+
+void u16(std::string& b, size_t p, uint16_t v)
+{
+    b[p] = static_cast<char>(v & 0xFF);
+    b[p + 1] = static_cast<char>(v >> 8);
+}
+
+}  // namespace
+
+TEST(Uszkodzone, NaglowekKtoryKlamieToBladZNazwaPliku)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    const size_t dlNagl = 32 + 4 * 32 + 1;
+    struct {
+        const char* opis;
+        std::function<void(std::string&)> zepsuj;
+    } przypadki[] = {
+        {"pusty plik", [](std::string& b) { b.clear(); }},
+        {"krótszy niż nagłówek", [](std::string& b) { b.resize(20); }},
+        {"nieznana wersja", [](std::string& b) { b[0] = 0x02; }},
+        {"nagłówek dłuższy niż plik", [](std::string& b) { u16(b, 8, 60000); }},
+        {"nagłówek bez pól", [](std::string& b) { u16(b, 8, 33); }},
+        {"długość rekordu za duża", [](std::string& b) { u16(b, 10, static_cast<uint16_t>(1 + 5 + 8 + 8 + 1 + 1)); }},
+        {"długość rekordu za mała", [](std::string& b) { u16(b, 10, 4); }},
+        {"brak końca opisu pól", [&](std::string& b) { b[dlNagl - 1] = 'X'; }},
+        {"pole daty o złej szerokości", [](std::string& b) { b[32 + 2 * 32 + 16] = 7; }},
+        {"pole o szerokości 0", [](std::string& b) { b[32 + 16] = 0; }},
+        {"nazwa pola ze znakiem sterującym", [](std::string& b) { b[32] = '\x01'; }},
+        {"ucięty w opisie pól", [](std::string& b) { b.resize(70); }},
+    };
+    for (const auto& p : przypadki) {
+        std::string b = dobry;
+        p.zepsuj(b);
+        zapisz(k / "z.dbf", b);
+        try {
+            przejdzWszystko(k / "z.dbf");
+            ADD_FAILURE() << p.opis << ": no error";
+        } catch (const PlikUszkodzony& e) {
+            EXPECT_NE(std::string(e.what()).find((k / "z.dbf").string()), std::string::npos) << p.opis;
+            EXPECT_NE(std::string(e.what()).find("uszkodzony"), std::string::npos) << p.opis;
+        }
+    }
+}
+
+TEST(Uszkodzone, LiczbaRekordowPozaKoncemPlikuJestPrzycinanaDoPelnychRekordow)
+{
+    TymczasowyKatalog k;
+    std::string b = wzorzec(k);
+    b[4] = 100;  // the header says 100 records
+    b.resize(b.size() - 1 - 10);  // no end byte, the third record cut
+    zapisz(k / "z.dbf", b);
+    Tabela t = Tabela::otworz(k.sciezka(), "z");
+    EXPECT_EQ(t.liczbaRekordow(), 2u);
+    EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 2);
+    // the next append goes right after the whole records and repairs the count
+    t.dopisz();
+    t.ustawTekst("T", "nowy");
+    t.zatwierdz();
+    EXPECT_EQ(t.numerRekordu(), 3u);
+    t.zamknij();
+    const std::string po = czytaj(k / "z.dbf");
+    EXPECT_EQ(po[4], 3);
+    EXPECT_EQ(po.back(), '\x1A');
+    EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 3);
+}
+
+TEST(Uszkodzone, SmieciWPoluToBladZNazwaPlikuRekorduIPola)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    const size_t rek2 = 32 + 4 * 32 + 1 + 23;  // second record
+    struct {
+        const char* opis;
+        size_t poz;
+        std::string bajty;
+        std::function<void(Tabela&)> czytaj;
+    } przypadki[] = {
+        {"litera w liczbie", rek2 + 1 + 5, "  12a.50", [](Tabela& t) { t.pieniadze("N"); }},
+        {"dwa przecinki", rek2 + 1 + 5, "  1.2.50", [](Tabela& t) { t.liczba("N"); }},
+        {"gwiazdki", rek2 + 1 + 5, "********", [](Tabela& t) { t.calkowita("N"); }},
+        {"data z literą", rek2 + 1 + 13, "2024a101", [](Tabela& t) { t.data("D"); }},
+        {"data nieistniejąca", rek2 + 1 + 13, "20240231", [](Tabela& t) { t.data("D"); }},
+        {"zła wartość logiczna", rek2 + 1 + 21, "X", [](Tabela& t) { t.logiczna("L"); }},
+    };
+    for (const auto& p : przypadki) {
+        std::string b = dobry;
+        b.replace(p.poz, p.bajty.size(), p.bajty);
+        zapisz(k / "z.dbf", b);
+        Tabela t = Tabela::otworz(k.sciezka(), "z");
+        ASSERT_TRUE(t.idzDo(2));
+        try {
+            p.czytaj(t);
+            ADD_FAILURE() << p.opis;
+        } catch (const PlikUszkodzony& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find((k / "z.dbf").string()), std::string::npos) << m;
+            EXPECT_NE(m.find("rekord 2"), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(Uszkodzone, KazdaDlugoscUcietegoPlikuBezWyjsciaPozaBufor)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    for (size_t n = 0; n <= dobry.size(); ++n) {
+        zapisz(k / "z.dbf", dobry.substr(0, n));
+        try {
+            przejdzWszystko(k / "z.dbf");
+        } catch (const BladXbase&) {
+        }
+    }
+}
+
+TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    Tabela::utworz(k / "P_reje24.dbf", ukladPozycji());
+    {
+        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &tagiPozycjiRejestru());
+        for (int i = 0; i < 400; ++i) {
+            t.dopisz();
+            t.ustawCalkowita("DO_KLUCZ", (i * 37) % 400);
+            t.zatwierdz();
+        }
+    }
+    const std::string dbf = czytaj(k / "P_reje24.dbf"), nsx = czytaj(k / "P_reje24.nsx");
+    std::mt19937 los(12345);
+    for (int i = 0; i < 1500; ++i) {
+        std::string b = dobry;
+        const int ile = 1 + static_cast<int>(los() % 6);
+        for (int j = 0; j < ile; ++j) {
+            // mostly the header, where a lie does the most harm
+            const size_t poz = los() % 3 ? los() % std::min<size_t>(b.size(), 200) : los() % b.size();
+            b[poz] = static_cast<char>(los());
+        }
+        zapisz(k / "z.dbf", b);
+        try {
+            przejdzWszystko(k / "z.dbf");
+        } catch (const BladXbase&) {
+        }
+    }
+    // a damaged index never changes what an ordered walk returns
+    for (int i = 0; i < 60; ++i) {
+        std::string b = nsx;
+        for (int j = 0; j < 1 + static_cast<int>(los() % 4); ++j) b[los() % b.size()] = static_cast<char>(los());
+        zapisz(k / "P_reje24.dbf", dbf);
+        zapisz(k / "P_reje24.nsx", b);
+        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        int64_t poprzedni = -1, ile = 0;
+        for (t.pierwszy(); !t.eof(); t.nastepny(), ++ile) {
+            ASSERT_GE(t.calkowita("DO_KLUCZ"), poprzedni);
+            poprzedni = t.calkowita("DO_KLUCZ");
+        }
+        ASSERT_EQ(ile, 400);
+        ASSERT_TRUE(t.szukaj(399));
+    }
+}
+
+TEST(Uszkodzone, StareWersjeFormatuSaCzytaneAPolaMemoPomijane)
+{
+    TymczasowyKatalog k;
+    // dBASE III with memo (0x83), a memo field M between two text fields, code page 852
+    std::string h(32 + 3 * 32 + 1, '\0');
+    h[0] = static_cast<char>(0x83);
+    h[4] = 1;
+    u16(h, 8, static_cast<uint16_t>(h.size()));
+    u16(h, 10, 1 + 4 + 10 + 3);
+    h[29] = 0x64;
+    const char* nazwy[] = {"A", "M", "B"};
+    const char typy[] = {'C', 'M', 'S'};
+    const int szer[] = {4, 10, 3};
+    for (int i = 0; i < 3; ++i) {
+        h[32 + 32 * i] = nazwy[i][0];
+        h[32 + 32 * i + 11] = typy[i];
+        h[32 + 32 * i + 16] = static_cast<char>(szer[i]);
+    }
+    h.back() = 0x0D;
+    const std::string rek = std::string(" ") + "\xA4\x86\x88 " + "        12" + " 42";  // "Ąćł " in 852
+    zapisz(k / "stara.dbf", h + rek + "\x1A");
+    for (unsigned char v : {0x83, 0x03, 0xE5, 0xF5, 0x30}) {
+        std::string b = czytaj(k / "stara.dbf");
+        b[0] = static_cast<char>(v);
+        zapisz(k / "stara.dbf", b);
+        Tabela t = Tabela::otworz(k.sciezka(), "stara");
+        EXPECT_EQ(t.tekst("A"), "Ąćł");
+        EXPECT_EQ(t.calkowita("B"), 42);  // a legacy small integer reads as N
+        EXPECT_THROW(t.tekst("M"), BladPola);
+        t.edytuj();
+        t.ustawTekst("A", "żź");
+        t.zatwierdz();
+        EXPECT_EQ(t.rekord().surowe("M"), "        12");  // the memo pointer survives the edit
+        EXPECT_EQ(t.rekord().surowe("A"), "\xBE\xAB  ");  // written in 852 too
+        t.edytuj();
+        t.ustawTekst("A", "Ąćł");
+        t.zatwierdz();
+    }
+}

@@ -1,0 +1,372 @@
+#include "Rekord.h"
+
+#include "Bledy.h"
+#include "Cp1250.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace tessavo::xbase {
+
+namespace {
+
+uint16_t u16(std::string_view s, size_t p)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(s[p]) | (static_cast<unsigned char>(s[p + 1]) << 8));
+}
+
+[[noreturn]] void uszkodzony(const std::string& plik, const std::string& co)
+{
+    throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: " + co);
+}
+
+char wielka(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+int porownajNazwy(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const char x = wielka(a[i]), y = wielka(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+std::string naUtf8(KodStrony k, std::string_view b)
+{
+    return k == KodStrony::Cp852 ? kodowanie::cp852NaUtf8(b) : kodowanie::cp1250NaUtf8(b);
+}
+
+}  // namespace
+
+// ---- structure ---------------------------------------------------------
+
+Struktura Struktura::zNaglowka(std::string_view h, uint64_t rozmiar, const std::string& plik)
+{
+    if (rozmiar < 32 || h.size() < 32) uszkodzony(plik, "plik jest krótszy niż nagłówek tabeli");
+    const auto wersja = static_cast<unsigned char>(h[0]);
+    if (wersja != 0x03 && wersja != 0x83 && wersja != 0xE5 && wersja != 0xF5 && wersja != 0x30) {
+        char b[8];
+        std::snprintf(b, sizeof b, "0x%02X", wersja);
+        uszkodzony(plik, std::string("nieznany format tabeli (bajt wersji ") + b + ")");
+    }
+    Struktura s;
+    s.plik_ = plik;
+    s.dlNaglowka_ = u16(h, 8);
+    s.dlRekordu_ = u16(h, 10);
+    if (s.dlNaglowka_ < 32 + 32 + 1) uszkodzony(plik, "nagłówek nie opisuje żadnego pola");
+    if (static_cast<uint64_t>(s.dlNaglowka_) > rozmiar || static_cast<size_t>(s.dlNaglowka_) > h.size())
+        uszkodzony(plik, "długość nagłówka przekracza rozmiar pliku");
+    size_t p = 32;
+    int suma = 1;
+    while (true) {
+        if (p >= static_cast<size_t>(s.dlNaglowka_)) uszkodzony(plik, "brak znacznika końca opisu pól");
+        if (h[p] == 0x0D) break;
+        if (p + 32 > static_cast<size_t>(s.dlNaglowka_)) uszkodzony(plik, "opis pola wychodzi poza nagłówek");
+        OpisPola o;
+        for (size_t i = 0; i < 11 && h[p + i] != '\0'; ++i) {
+            const auto c = static_cast<unsigned char>(h[p + i]);
+            if (c <= 0x20 || c >= 0x7F) uszkodzony(plik, "niedozwolony znak w nazwie pola");
+            o.nazwa.push_back(wielka(static_cast<char>(c)));
+        }
+        if (o.nazwa.empty()) uszkodzony(plik, "pole bez nazwy");
+        o.typ = h[p + 11] == 'S' ? 'N' : h[p + 11];  // legacy small integer: text digits like N
+        o.szerokosc = static_cast<unsigned char>(h[p + 16]);
+        o.miejsca = o.typ == 'N' ? static_cast<unsigned char>(h[p + 17]) : 0;
+        if (o.szerokosc == 0) uszkodzony(plik, "pole " + o.nazwa + " ma szerokość 0");
+        if (o.typ == 'D' && o.szerokosc != 8) uszkodzony(plik, "pole daty " + o.nazwa + " nie ma szerokości 8");
+        if (o.typ == 'L' && o.szerokosc != 1) uszkodzony(plik, "pole logiczne " + o.nazwa + " nie ma szerokości 1");
+        if (o.typ == 'N' && o.miejsca >= o.szerokosc && o.miejsca != 0)
+            uszkodzony(plik, "pole " + o.nazwa + " ma więcej miejsc dziesiętnych niż szerokości");
+        s.przesuniecia_.push_back(suma);
+        suma += o.szerokosc;
+        s.pola_.push_back(std::move(o));
+        p += 32;
+    }
+    if (s.pola_.empty()) uszkodzony(plik, "nagłówek nie opisuje żadnego pola");
+    if (suma != s.dlRekordu_)
+        uszkodzony(plik, "długość rekordu w nagłówku (" + std::to_string(s.dlRekordu_)
+                             + ") nie zgadza się z polami (" + std::to_string(suma) + ")");
+    s.kod_ = static_cast<unsigned char>(h[29]) == SterownikCp852 ? KodStrony::Cp852 : KodStrony::Cp1250;
+    s.naglowek_.assign(h.substr(0, static_cast<size_t>(s.dlNaglowka_)));
+    s.wgNazwy_.resize(s.pola_.size());
+    for (size_t i = 0; i < s.pola_.size(); ++i) s.wgNazwy_[i] = static_cast<int>(i);
+    std::stable_sort(s.wgNazwy_.begin(), s.wgNazwy_.end(),
+                     [&](int a, int b) { return porownajNazwy(s.pola_[a].nazwa, s.pola_[b].nazwa) < 0; });
+    return s;
+}
+
+Struktura Struktura::zPol(const std::vector<OpisPola>& pola, const std::string& plik)
+{
+    auto zle = [&](const std::string& co) { throw BladPola("Nie można utworzyć tabeli " + plik + ": " + co); };
+    if (pola.empty()) zle("brak pól");
+    if (pola.size() > 1000) zle("za dużo pól");
+    std::string h(32 + 32 * pola.size() + 1, '\0');
+    int suma = 1;
+    for (size_t i = 0; i < pola.size(); ++i) {
+        OpisPola o = pola[i];
+        if (o.nazwa.empty() || o.nazwa.size() > 10) zle("nazwa pola \"" + o.nazwa + "\" musi mieć od 1 do 10 znaków");
+        for (char& c : o.nazwa) {
+            c = wielka(c);
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) zle("niedozwolona nazwa pola \"" + o.nazwa + "\"");
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (porownajNazwy(pola[j].nazwa, o.nazwa) == 0) zle("pole " + o.nazwa + " występuje dwa razy");
+        o.typ = wielka(o.typ);
+        switch (o.typ) {
+        case 'C':
+            if (o.szerokosc < 1 || o.szerokosc > 254) zle("pole " + o.nazwa + ": szerokość od 1 do 254");
+            o.miejsca = 0;
+            break;
+        case 'N':
+            if (o.szerokosc < 1 || o.szerokosc > 20) zle("pole " + o.nazwa + ": szerokość od 1 do 20");
+            if (o.miejsca < 0 || (o.miejsca > 0 && o.miejsca > o.szerokosc - 2)) zle("pole " + o.nazwa + ": za dużo miejsc dziesiętnych");
+            break;
+        case 'D': o.szerokosc = 8; o.miejsca = 0; break;
+        case 'L': o.szerokosc = 1; o.miejsca = 0; break;
+        default: zle("pole " + o.nazwa + ": nieobsługiwany typ");
+        }
+        char* d = h.data() + 32 + 32 * i;
+        std::memcpy(d, o.nazwa.data(), o.nazwa.size());
+        d[11] = o.typ;
+        d[16] = static_cast<char>(o.szerokosc);
+        d[17] = static_cast<char>(o.miejsca);
+        suma += o.szerokosc;
+    }
+    if (suma > 65535) zle("rekord dłuższy niż 65535 bajtów");
+    h[0] = 0x03;
+    const size_t dl = h.size();
+    h[8] = static_cast<char>(dl & 0xFF);
+    h[9] = static_cast<char>(dl >> 8);
+    h[10] = static_cast<char>(suma & 0xFF);
+    h[11] = static_cast<char>(suma >> 8);
+    h[29] = static_cast<char>(SterownikCp1250);
+    h[dl - 1] = 0x0D;
+    return zNaglowka(h, dl, plik);
+}
+
+std::optional<int> Struktura::znajdz(std::string_view nazwa) const
+{
+    auto it = std::lower_bound(wgNazwy_.begin(), wgNazwy_.end(), nazwa,
+                               [&](int i, std::string_view n) { return porownajNazwy(pola_[i].nazwa, n) < 0; });
+    if (it != wgNazwy_.end() && porownajNazwy(pola_[*it].nazwa, nazwa) == 0) return *it;
+    return std::nullopt;
+}
+
+int Struktura::indeks(std::string_view nazwa) const
+{
+    if (auto i = znajdz(nazwa)) return *i;
+    throw BladPola("Tabela " + plik_ + " nie ma pola " + std::string(nazwa));
+}
+
+std::string Struktura::pustyRekord() const
+{
+    std::string r(static_cast<size_t>(dlRekordu_), ' ');
+    for (size_t i = 0; i < pola_.size(); ++i)
+        if (pola_[i].typ == 'L') r[static_cast<size_t>(przesuniecia_[i])] = 'F';
+    return r;
+}
+
+uint64_t Struktura::odcisk() const
+{
+    uint64_t h = 1469598103934665603ULL;
+    auto dodaj = [&](std::string_view s) {
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+        h = (h ^ 0xFF) * 1099511628211ULL;
+    };
+    dodaj(std::to_string(dlNaglowka_) + "/" + std::to_string(dlRekordu_) + "/" + std::to_string(static_cast<int>(kod_)));
+    for (const auto& p : pola_) dodaj(p.nazwa + p.typ + std::to_string(p.szerokosc) + "." + std::to_string(p.miejsca));
+    return h;
+}
+
+// ---- numbers -----------------------------------------------------------
+
+std::optional<Dziesietna> rozbierzLiczbe(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+    Dziesietna d;
+    if (t.empty()) return d;
+    size_t p = 0;
+    if (t[0] == '-' || t[0] == '+') {
+        d.ujemna = t[0] == '-';
+        p = 1;
+    }
+    bool cyfra = false, kropka = false;
+    for (; p < t.size(); ++p) {
+        const char c = t[p];
+        if (c >= '0' && c <= '9') {
+            cyfra = true;
+            if (kropka) d.ulamek.push_back(c);
+            else if (!(d.calosci.empty() && c == '0')) d.calosci.push_back(c);
+        } else if (c == '.' && !kropka) {
+            kropka = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!cyfra) return std::nullopt;
+    while (!d.ulamek.empty() && d.ulamek.back() == '0') d.ulamek.pop_back();
+    if (d.zero()) d.ujemna = false;
+    return d;
+}
+
+Dziesietna zaokraglij(Dziesietna d, int miejsc)
+{
+    if (miejsc < 0) miejsc = 0;
+    if (d.ulamek.size() <= static_cast<size_t>(miejsc)) return d;
+    const bool wGore = d.ulamek[static_cast<size_t>(miejsc)] >= '5';
+    std::string cyfry = d.calosci + d.ulamek.substr(0, static_cast<size_t>(miejsc));
+    if (wGore) {
+        int i = static_cast<int>(cyfry.size()) - 1;
+        while (i >= 0 && cyfry[static_cast<size_t>(i)] == '9') cyfry[static_cast<size_t>(i--)] = '0';
+        if (i >= 0) ++cyfry[static_cast<size_t>(i)];
+        else cyfry.insert(cyfry.begin(), '1');
+    }
+    const size_t nc = cyfry.size() - static_cast<size_t>(miejsc);
+    Dziesietna w;
+    w.ujemna = d.ujemna;
+    w.calosci = cyfry.substr(0, nc);
+    w.ulamek = cyfry.substr(nc);
+    w.calosci.erase(0, std::min(w.calosci.find_first_not_of('0'), w.calosci.size()));
+    while (!w.ulamek.empty() && w.ulamek.back() == '0') w.ulamek.pop_back();
+    if (w.zero()) w.ujemna = false;
+    return w;
+}
+
+Dziesietna zMoney(Money m)
+{
+    Dziesietna d;
+    const int64_t s = m.surowa();
+    d.ujemna = s < 0;
+    const uint64_t a = s < 0 ? 0 - static_cast<uint64_t>(s) : static_cast<uint64_t>(s);
+    const uint64_t c = a / 10000, u = a % 10000;
+    if (c) d.calosci = std::to_string(c);
+    char b[8];
+    std::snprintf(b, sizeof b, "%04u", static_cast<unsigned>(u));
+    d.ulamek = b;
+    while (!d.ulamek.empty() && d.ulamek.back() == '0') d.ulamek.pop_back();
+    if (d.zero()) d.ujemna = false;
+    return d;
+}
+
+std::optional<std::string> formatujLiczbe(const Dziesietna& d, int szerokosc, int miejsc)
+{
+    if (d.ulamek.size() > static_cast<size_t>(std::max(miejsc, 0))) return std::nullopt;
+    std::string u = d.ulamek;
+    u.resize(static_cast<size_t>(std::max(miejsc, 0)), '0');
+    std::string t = d.calosci.empty() ? "0" : d.calosci;
+    if (miejsc > 0) t += "." + u;
+    if (d.ujemna) t.insert(t.begin(), '-');
+    if (t.size() > static_cast<size_t>(szerokosc) && d.calosci.empty() && miejsc > 0)
+        t.erase(d.ujemna ? 1 : 0, 1);  // ".05" where "0.05" is one byte too wide
+    if (t.size() > static_cast<size_t>(szerokosc)) return std::nullopt;
+    return std::string(static_cast<size_t>(szerokosc) - t.size(), ' ') + t;
+}
+
+// ---- record ------------------------------------------------------------
+
+void Rekord::uszkodzone(int pole, const char* co) const
+{
+    throw PlikUszkodzony("Plik " + s_->plik() + " jest uszkodzony: rekord " + std::to_string(numer_) + ", pole "
+                         + s_->pole(pole).nazwa + ": " + co);
+}
+
+std::string_view Rekord::surowe(int i) const
+{
+    return b_.substr(static_cast<size_t>(s_->przesuniecie(i)), static_cast<size_t>(s_->pole(i).szerokosc));
+}
+
+std::string_view Rekord::surowe(std::string_view pole) const { return surowe(s_->indeks(pole)); }
+
+namespace {
+
+int poleTypu(const Struktura& s, std::string_view nazwa, char typ)
+{
+    const int i = s.indeks(nazwa);
+    if (s.pole(i).typ != typ) {
+        const char* jaki = typ == 'C' ? "znakowym" : typ == 'N' ? "liczbowym" : typ == 'D' ? "daty" : "logicznym";
+        throw BladPola("Pole " + s.pole(i).nazwa + " tabeli " + s.plik() + " nie jest polem " + jaki);
+    }
+    return i;
+}
+
+}  // namespace
+
+std::string Rekord::tekst(std::string_view pole) const
+{
+    std::string_view v = surowe(poleTypu(*s_, pole, 'C'));
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+    return naUtf8(s_->kod(), v);
+}
+
+std::string Rekord::znaki(std::string_view pole) const
+{
+    const std::string_view v = surowe(poleTypu(*s_, pole, 'C'));
+    if (s_->kod() == KodStrony::Cp1250) return std::string(v);
+    std::string w = kodowanie::utf8NaCp1250(kodowanie::cp852NaUtf8(v));
+    w.resize(v.size(), ' ');
+    return w;
+}
+
+Money Rekord::pieniadze(std::string_view pole) const
+{
+    const int i = poleTypu(*s_, pole, 'N');
+    const auto d = rozbierzLiczbe(surowe(i));
+    if (!d) uszkodzone(i, "to nie jest liczba");
+    if (d->ulamek.size() > 4)
+        throw BladWartosci("Pole " + s_->pole(i).nazwa + " tabeli " + s_->plik() + " ma więcej niż 4 miejsca dziesiętne");
+    std::string u = d->ulamek;
+    u.resize(4, '0');
+    int64_t v = 0;
+    for (char c : d->calosci + u)
+        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, c - '0', &v))
+            throw BladWartosci("Wartość pola " + s_->pole(i).nazwa + " tabeli " + s_->plik() + " jest za duża na kwotę");
+    return Money::zSurowej(d->ujemna ? -v : v);
+}
+
+double Rekord::liczba(std::string_view pole) const
+{
+    const int i = poleTypu(*s_, pole, 'N');
+    const auto d = rozbierzLiczbe(surowe(i));
+    if (!d) uszkodzone(i, "to nie jest liczba");
+    const std::string t = (d->calosci.empty() ? "0" : d->calosci) + "." + d->ulamek + "0";
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return d->ujemna ? -v : v;
+}
+
+int64_t Rekord::calkowita(std::string_view pole) const
+{
+    const int i = poleTypu(*s_, pole, 'N');
+    const auto d = rozbierzLiczbe(surowe(i));
+    if (!d) uszkodzone(i, "to nie jest liczba");
+    if (!d->ulamek.empty())
+        throw BladWartosci("Pole " + s_->pole(i).nazwa + " tabeli " + s_->plik() + " nie zawiera liczby całkowitej");
+    int64_t v = 0;
+    for (char c : d->calosci)
+        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, c - '0', &v))
+            throw BladWartosci("Wartość pola " + s_->pole(i).nazwa + " tabeli " + s_->plik() + " jest za duża");
+    return d->ujemna ? -v : v;
+}
+
+Data Rekord::data(std::string_view pole) const
+{
+    const int i = poleTypu(*s_, pole, 'D');
+    const auto d = Data::zTekstu(surowe(i));
+    if (!d) uszkodzone(i, "to nie jest data");
+    return *d;
+}
+
+bool Rekord::logiczna(std::string_view pole) const
+{
+    const int i = poleTypu(*s_, pole, 'L');
+    switch (surowe(i)[0]) {
+    case 'T': case 't': case 'Y': case 'y': return true;
+    case 'F': case 'f': case 'N': case 'n': case ' ': case '?': return false;
+    default: uszkodzone(i, "to nie jest wartość logiczna");
+    }
+}
+
+}  // namespace tessavo::xbase

@@ -1,0 +1,166 @@
+// A dBASE III table shared by several processes, with its index tags.
+//
+// Sharing: OFD byte-range locks on the .dbf. Shared opens hold a read lock on
+// the open byte, an exclusive open a write lock; appends, posts and deletes
+// hold the header lock while they write; an edit holds its record's lock from
+// edytuj() to zatwierdz()/anuluj(). In shared mode every read, seek and move
+// first re-reads the header, so what another process wrote is seen at once.
+//
+// Durability: an appended record is written before the header count that makes
+// it visible. pakuj(), zeruj() and kopiujDo() build the new file beside the old
+// one and rename it into place only when it is complete.
+#pragma once
+
+#include "Bledy.h"
+#include "Data.h"
+#include "Money.h"
+#include "Rekord.h"
+#include "Tagi.h"
+#include "Uklady.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessavo::xbase {
+
+namespace fs = std::filesystem;
+
+enum class Tryb { Wspolny, Wylaczny };
+enum class Stan { Przegladanie, Edycja, Dopisywanie };
+
+using Filtr = std::function<bool(const Rekord&)>;
+
+struct Zakladka {
+    uint32_t rekord = 0;
+};
+
+class Tabela {
+public:
+    Tabela();
+    ~Tabela();
+    Tabela(Tabela&&) noexcept;
+    Tabela& operator=(Tabela&&) noexcept;
+
+    // Opens <folder>/<nazwa> (".dbf" added when the name has no extension),
+    // names resolved ignoring letter case. With `tagi` the index <table>.nsx is
+    // kept with those tags (built when missing, rebuilt when foreign, damaged or
+    // stale); without, an index whose set is known is kept too. `tag` becomes
+    // the active tag. Positioned on the first record.
+    // Throws BrakPliku, PlikUzywany ("in use"), PlikUszkodzony.
+    static Tabela otworz(const fs::path& folder, std::string_view nazwa, Tryb tryb = Tryb::Wspolny,
+                         const ZestawTagow* tagi = nullptr, std::string_view tag = {});
+    static Tabela otworzPlik(const fs::path& sciezka, Tryb tryb = Tryb::Wspolny, const ZestawTagow* tagi = nullptr,
+                             std::string_view tag = {});
+    // A new empty table (dBASE III, code page 1250). An existing file is an
+    // error unless `zastap`, and then it is replaced only when no one has it open.
+    static void utworz(const fs::path& sciezka, const std::vector<OpisPola>& pola, bool zastap = false);
+
+    // The index file of a table exists (<table>.nsx, any letter case).
+    static bool indeksIstnieje(const fs::path& folder, std::string_view nazwa);
+    // Rebuild: opens exclusively, packs and creates every tag of the set.
+    static void przebudujIndeks(const fs::path& folder, std::string_view nazwa, const ZestawTagow& tagi);
+
+    void zamknij();
+    bool otwarta() const;
+    const fs::path& sciezka() const;
+    Tryb tryb() const;
+
+    // Structure
+    int liczbaPol() const;
+    const std::vector<OpisPola>& pola() const;
+    bool maPole(std::string_view nazwa) const;
+    int szerokosc(std::string_view nazwa) const;
+    int miejsca(std::string_view nazwa) const;
+
+    // Records in the file, deleted ones included (as in the header).
+    uint32_t liczbaRekordow();
+
+    // Navigation: deleted records and those the filter rejects are skipped.
+    void pierwszy();
+    void ostatni();
+    void nastepny();
+    bool eof() const;
+    // 0 at the end of file.
+    uint32_t numerRekordu() const;
+    // Goes to a record regardless of the filter; false (and end of file) when it
+    // does not exist or is deleted.
+    bool idzDo(uint32_t numer);
+    Zakladka zakladka() const;
+    bool idzDoZakladki(Zakladka z);
+
+    // Tags: "" is record order. Setting a tag positions on its first record.
+    void ustawTag(std::string_view nazwa);
+    std::string tag() const;
+    std::vector<std::string> tagi() const;
+    // Seek on the active tag. Character keys match by prefix (a shorter text
+    // finds the first key beginning with it); other keys by value. Found: on
+    // the first matching record that passes the filter. Not found: szukaj goes
+    // to end of file, szukajMiekko to the next greater key (or end of file).
+    bool szukaj(const WartoscKlucza& wartosc);
+    bool szukajMiekko(const WartoscKlucza& wartosc);
+    bool znaleziono() const;
+
+    // Filter; an empty function removes it. Positions on the first record.
+    void ustawFiltr(Filtr filtr);
+
+    // Record changes. dopisz() starts a new empty record, edytuj() locks and
+    // re-reads the current one; zatwierdz() writes it, anuluj() drops it.
+    // Fields not set keep their bytes. usun() marks the current record deleted
+    // and moves to the next record.
+    void dopisz();
+    void dopiszPusty();
+    void edytuj();
+    void zatwierdz();
+    void anuluj();
+    void usun();
+    Stan stan() const;
+
+    // The current record (an empty one at end of file).
+    const Rekord& rekord() const;
+    std::string tekst(std::string_view pole) const;
+    Money pieniadze(std::string_view pole) const;
+    double liczba(std::string_view pole) const;
+    int64_t calkowita(std::string_view pole) const;
+    Data data(std::string_view pole) const;
+    bool logiczna(std::string_view pole) const;
+
+    // Setters (in Edycja or Dopisywanie). Text: UTF-8, a character with no byte in
+    // the table's code page becomes "?", cut to the width in bytes. Numbers: a value
+    // that does not fit throws BladWartosci; money keeps its digits exactly, with
+    // fewer decimals rounded half away from zero; doubles are rounded likewise
+    // from their shortest decimal form.
+    void ustawTekst(std::string_view pole, std::string_view wartosc);
+    void ustawPieniadze(std::string_view pole, Money wartosc);
+    void ustawLiczbe(std::string_view pole, double wartosc);
+    void ustawCalkowita(std::string_view pole, int64_t wartosc);
+    void ustawDate(std::string_view pole, Data wartosc);
+    void ustawLogiczna(std::string_view pole, bool wartosc);
+    void wyczysc(std::string_view pole);
+    // Raw bytes of one field, exactly its width (for copying between tables).
+    void ustawSurowe(std::string_view pole, std::string_view bajty);
+
+    // Whole table (exclusive mode): drops deleted records / every record.
+    void pakuj();
+    void zeruj();
+    // Appends every record of another table, fields matched by name; fields the
+    // source lacks stay empty. Returns how many records were appended.
+    uint32_t dopiszZ(const fs::path& zrodlo);
+    // A new table of this structure with the records the filter (and the table's
+    // own filter) passes, in the active order. Replaces an existing file only
+    // when no one has it open.
+    void kopiujDo(const fs::path& cel, const Filtr& filtr = {});
+
+private:
+    static Tabela otworzWewn(const fs::path& sciezka, Tryb tryb, const ZestawTagow* tagi, std::string_view tag,
+                             bool bezIndeksu);
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    Impl& d() const;
+};
+
+}  // namespace tessavo::xbase
