@@ -1,11 +1,32 @@
+#include "AboutBox.h"
 #include "MainFrm.h"
+#include "Start.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    TMainFrm okno;
-    okno.show();
-    return app.exec();
+    app.setApplicationName(QStringLiteral("Tessavo"));
+
+    ParametryStartu p;
+    p.katalogProgramu = QCoreApplication::applicationDirPath();
+    p.parametry = QCoreApplication::arguments().mid(1);
+    p.katalogDomowy = QDir::homePath();
+    if (InicjalizujZmienne(p) == WynikStartu::Koniec) return 0;
+
+    UstawStylProgramu();
+    PokazOProgramie();
+
+    int wynik = 0;
+    {
+        TMainFrm okno;
+        if (okno.FormCreate()) {
+            okno.show();
+            if (okno.FormShow()) wynik = app.exec();
+        }
+    }
+    FinalizujZmienne();
+    return wynik;
 }

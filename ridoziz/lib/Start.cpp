@@ -1,0 +1,132 @@
+#include "Start.h"
+
+#include "Dane.h"
+#include "Globalne.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "PlikiTekstowe.h"
+#include "Pomocnicze.h"
+#include "Ustawienia.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cfenv>
+
+namespace {
+
+const QString DomyslnyStyl = QStringLiteral("Iceberg Classico");
+
+QString Bezwzgledna(const QString& sciezka)
+{
+    return QDir::cleanPath(QFileInfo(sciezka).absoluteFilePath());
+}
+
+}  // namespace
+
+WynikStartu InicjalizujZmienne(const ParametryStartu& p)
+{
+    // Conversions of positions and sizes round halves to even.
+    std::fesetround(FE_TONEAREST);
+    DataSystemowa = QDate::currentDate();
+    BiezacaDataKP = DataSystemowa;
+    UruchomArchiwizator = true;
+    KopiaDanychZrobiona = false;
+
+    const QString parametr1 = p.parametry.value(0);
+    const QString parametr2 = p.parametry.value(1);
+
+    KatalogProgramu = Bezwzgledna(p.katalogProgramu);
+    if (!KatalogProgramu.endsWith(QLatin1Char('/'))) KatalogProgramu += QLatin1Char('/');
+    KatalogDanych = parametr2.isEmpty() ? KatalogProgramu + QStringLiteral("Dane")
+                                        : Bezwzgledna(parametr2) + QStringLiteral("/Dane");
+    KatalogFormularzy = UstalKatalogFormularzy(QDateTime::currentDateTime(), KatalogProgramu);
+
+    if (KatalogProgramu.toUpper().contains(QStringLiteral("DYSTRYBUCJA"))) {
+        KomunikatSystemowy(QStringLiteral("Nie można uruchamiac programu z katalogu DYSTRYBUCJA !"),
+                           QStringLiteral("UWAGA"), PrzyciskiOK);
+        return WynikStartu::Koniec;
+    }
+
+    UstalKatalogRoboczy(p.katalogDomowy);
+    if (!parametr1.isEmpty()) KatalogRoboczy = Bezwzgledna(parametr1);
+    KatalogJPK = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    if (parametr1.toUpper() != QStringLiteral("NC")) {
+        const QScreen* ekran = QGuiApplication::primaryScreen();
+        if (ekran && ekran->depth() < 8) {
+            KomunikatSystemowy(QStringLiteral("Program może działać jedynie w trybie 256 kolorów (lub więcej).\r\n"
+                                              "Proszę zmienić ustawienia karty graficznej i ponownie uruchomić program"),
+                               QStringLiteral("Nieprawidłowe ustawienie dla karty graficznej"), IkonaInformacja);
+            return WynikStartu::Koniec;
+        }
+    }
+
+    if (KatalogDanych.contains(QStringLiteral("Program Files"))) {
+        PokazOstrzezenie(QStringLiteral("Prawdopodobnie program zainstalowany jest w niewłaściwym\r\nfolderze -> ")
+                         + KatalogProgramu + QStringLiteral("\r\n")
+                         + QStringLiteral("Może to w przyszłości skutkować nawet utratą danych !!!")
+                         + QStringLiteral("\r\n") + QStringLiteral("Zalecane jest przeniesienie programu do innego folderu")
+                         + QStringLiteral("\r\n") + QStringLiteral("poza \"Program Files\", np. -> C:\\Velmora\\Ridoziz")
+                         + QStringLiteral("\r\n") + QStringLiteral("W razie wątpliwości proszę o kontakt z Velmora."));
+    }
+
+    Dystrybutor1.clear();
+    Dystrybutor2.clear();
+    if (const auto linie = CzytajLinie(KatalogProgramu + QStringLiteral("Dystr.txt"))) {
+        Dystrybutor1 = linie->value(0);
+        Dystrybutor2 = linie->value(1);
+    }
+
+    NazwaStylu = CzytajStyl(KatalogRoboczy);
+    return WynikStartu::Dalej;
+}
+
+void FinalizujZmienne()
+{
+    if (KatalogRoboczy.isEmpty() || !QFileInfo(KatalogRoboczy).isDir()) return;
+    try {
+        ZapiszStyl(NazwaStylu, KatalogRoboczy);
+    } catch (const std::exception&) {
+        // the style name is not worth a message at exit
+    }
+}
+
+bool ZastosujStyl(const QString& nazwa)
+{
+    if (!qApp) return false;
+    if (nazwa == DomyslnyStyl) {
+        QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"));
+        if (!s) return false;
+        QApplication::setStyle(s);
+        QPalette p = s->standardPalette();
+        p.setColor(QPalette::Window, QColor(0xE8, 0xF0, 0xF8));
+        p.setColor(QPalette::Button, QColor(0xDC, 0xE8, 0xF4));
+        p.setColor(QPalette::Highlight, QColor(0x2F, 0x6E, 0xB5));
+        p.setColor(QPalette::AlternateBase, QColor(0xF2, 0xF7, 0xFC));
+        QApplication::setPalette(p);
+        return true;
+    }
+    if (nazwa.isEmpty() || !QStyleFactory::keys().contains(nazwa, Qt::CaseInsensitive)) return false;
+    QStyle* s = QStyleFactory::create(nazwa);
+    if (!s) return false;
+    QApplication::setStyle(s);
+    QApplication::setPalette(s->standardPalette());
+    return true;
+}
+
+void UstawStylProgramu()
+{
+    if (!ZastosujStyl(NazwaStylu)) {
+        NazwaStylu = DomyslnyStyl;
+        ZastosujStyl(NazwaStylu);
+    }
+}

@@ -1,0 +1,28 @@
+// What the program fixes before its first window: folders, version, the
+// distributor lines and the style; and what it does last.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct ParametryStartu {
+    // Folder of the executable (with or without a trailing '/').
+    QString katalogProgramu;
+    // Command-line parameters without the program name: 1 = working folder, 2 = data root.
+    QStringList parametry;
+    // $HOME; the default working folder lies below it.
+    QString katalogDomowy;
+};
+
+enum class WynikStartu { Dalej, Koniec };
+
+// Initialization of the shared routines: folders, forms folder, distributor
+// lines, style name. Koniec: the program must end at once (exit code 0).
+WynikStartu InicjalizujZmienne(const ParametryStartu& p);
+// The last step: the style name back to the working folder.
+void FinalizujZmienne();
+
+// Applies a visual style by name; false when there is none of that name.
+bool ZastosujStyl(const QString& nazwa);
+// Applies NazwaStylu, falling back to "Iceberg Classico".
+void UstawStylProgramu();

@@ -1,0 +1,243 @@
+// Start-up and the orderly end of the main program, on fresh folders.
+#include "AboutBox.h"
+#include "Globalne.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "MainFrm.h"
+#include "Powloka.h"
+#include "Pliki.h"
+#include "PlikiTekstowe.h"
+#include "Start.h"
+#include "Tabela.h"
+#include "TymczasowyKatalog.h"
+#include "UkladyTabel.h"
+#include "Ustawienia.h"
+#include "Wersja.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+
+namespace xb = tessavo::xbase;
+
+namespace {
+
+QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+class NagrywanaPowloka : public Powloka {
+public:
+    QStringList otwarte, uruchomione;
+    bool Otworz(const QString& a) override { otwarte << a; return true; }
+    bool Uruchom(const QString& p, const QStringList&) override { uruchomione << p; return true; }
+};
+
+QString Log()
+{
+    const auto linie = CzytajLinie(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
+    return linie ? linie->join('\n') : QString();
+}
+
+}  // namespace
+
+class TestStart : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TymczasowyKatalog> katalog_;
+    NagrywanaPowloka* powloka_ = nullptr;
+    std::unique_ptr<Powloka> poprzedniaPowloka_;
+
+    ParametryStartu Parametry(const QStringList& parametry = {}) const
+    {
+        ParametryStartu p;
+        p.katalogProgramu = Q(katalog_->sciezka() / "program");
+        p.parametry = parametry;
+        p.katalogDomowy = Q(katalog_->sciezka() / "dom");
+        return p;
+    }
+
+private slots:
+    void init()
+    {
+        katalog_ = std::make_unique<TymczasowyKatalog>();
+        const auto program = katalog_->sciezka() / "program";
+        std::filesystem::create_directories(program);
+        // "Pozycje" and "pozycje" are one template to a case-insensitive open
+        for (const auto& s : xb::szablony())
+            if (!std::filesystem::exists(tessavo::pliki::rozwiaz(program / s.nazwa)))
+                xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+        Ustawienia = TUstawienia{};
+        Dystrybutor1.clear();
+        Dystrybutor2.clear();
+        auto p = std::make_unique<NagrywanaPowloka>();
+        powloka_ = p.get();
+        poprzedniaPowloka_ = UstawSerwisPowloki(std::move(p));
+    }
+
+    void cleanup()
+    {
+        UstawSerwisPowloki(std::move(poprzedniaPowloka_));
+        katalog_.reset();
+    }
+
+    void folders_data()
+    {
+        QTest::addColumn<QStringList>("parametry");
+        QTest::addColumn<QString>("roboczy");
+        QTest::addColumn<QString>("dane");
+        QTest::newRow("domyslne") << QStringList{} << "dom/Velmora/Folder roboczy FAKTUR" << "program/Dane";
+        QTest::newRow("NC") << QStringList{"NC"} << "NC" << "program/Dane";
+        QTest::newRow("tylko dane") << QStringList{"", "wspolne"} << "dom/Velmora/Folder roboczy FAKTUR"
+                                    << "wspolne/Dane";
+        QTest::newRow("oba") << QStringList{"rob", "wspolne"} << "rob" << "wspolne/Dane";
+    }
+
+    void folders()
+    {
+        QFETCH(QStringList, parametry);
+        QFETCH(QString, roboczy);
+        QFETCH(QString, dane);
+        // relative parameters are taken from the current folder, as typed on a command line
+        const QString poprzedni = QDir::currentPath();
+        QDir::setCurrent(Q(katalog_->sciezka()));
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry(parametry)), WynikStartu::Dalej);
+        QDir::setCurrent(poprzedni);
+        const QString baza = Q(katalog_->sciezka()) + '/';
+        QCOMPARE(KatalogRoboczy, baza + roboczy);
+        QCOMPARE(KatalogDanych, baza + dane);
+        QCOMPARE(KatalogProgramu, baza + "program/");
+        QCOMPARE(komunikaty->wywolania().size(), 0);
+    }
+
+    void refusesDistributionFolder()
+    {
+        const auto program = katalog_->sciezka() / "Dystrybucja" / "bin";
+        std::filesystem::create_directories(program);
+        PodstawioneKomunikaty komunikaty;
+        ParametryStartu p = Parametry();
+        p.katalogProgramu = Q(program);
+        QCOMPARE(InicjalizujZmienne(p), WynikStartu::Koniec);
+        QCOMPARE(komunikaty->wywolania().size(), 1);
+        QCOMPARE(komunikaty->wywolania()[0].tekst, QStringLiteral("Nie można uruchamiac programu z katalogu DYSTRYBUCJA !"));
+        QCOMPARE(komunikaty->wywolania()[0].tytul, QStringLiteral("UWAGA"));
+    }
+
+    void warnsOnlyForProgramFilesSpelledExactly()
+    {
+        for (const QString& nazwa : {QStringLiteral("Program Files"), QStringLiteral("program files")}) {
+            PodstawioneKomunikaty komunikaty;
+            QCOMPARE(InicjalizujZmienne(Parametry({"", Q(katalog_->sciezka() / nazwa.toStdString())})),
+                     WynikStartu::Dalej);
+            const bool ostrzezenie = nazwa == QStringLiteral("Program Files");
+            QCOMPARE(komunikaty->wywolania().size(), ostrzezenie ? 1 : 0);
+            if (ostrzezenie) QCOMPARE(komunikaty->wywolania()[0].tytul, TytulOstrzezenia);
+        }
+    }
+
+    void distributorLinesShownInAboutBox()
+    {
+        QFile f(Q(katalog_->sciezka() / "program" / "Dystr.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Hurtownia Programów Kraków\r\nbiuro@hurtownia.example\r\n");
+        f.close();
+        ZapiszLinie(Q(katalog_->sciezka() / "program" / "Dystr.txt"),
+                    {QStringLiteral("Hurtownia Programów Kraków"), QStringLiteral("biuro@hurtownia.example")});
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry()), WynikStartu::Dalej);
+        TAboutBox okno;
+        QCOMPARE(okno.Label1->text(), QStringLiteral("Dystrybucja: Hurtownia Programów Kraków"));
+        QCOMPARE(okno.Label2->text(), QStringLiteral("biuro@hurtownia.example"));
+        QCOMPARE(okno.Version->text(), WersjaProgramu() + " rev." + Rewizja());
+        okno.FirmaDblClick();
+        QCOMPARE(komunikaty->wywolania().last().tekst, "Wersja: " + WersjaPelna());
+        okno.Label3Click();
+        QCOMPARE(powloka_->otwarte.size(), 1);
+    }
+
+    void startsAndEndsInOrder()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        // an archiver in the program folder is started at the end
+        QFile pellund(KatalogProgramu + "Pellund");
+        QVERIFY(pellund.open(QIODevice::WriteOnly));
+        pellund.close();
+        {
+            TMainFrm okno;
+            QVERIFY(okno.FormCreate());
+            QCOMPARE(okno.windowTitle(), "Tessavo " + WersjaProgramu() + " rev." + Rewizja());
+            QVERIFY(QFile::exists(KatalogDanych + "/Towary.dbf"));
+            QVERIFY(QFile::exists(KatalogDanych + "/kontrah.dbf"));
+            QVERIFY(QFile::exists(KatalogDanych + "/poczekalnia7"));
+            QVERIFY(QFile::exists(KatalogRoboczy + "/Pozycje.dbf"));
+            QVERIFY(Log().contains("-----Uruchomiono program-----"));
+            QCOMPARE(okno.cbPlatnosc->itemText(0), QStringLiteral("gotówką"));
+
+            // the first start asks for the seller's data
+            komunikaty->Odpowiedz(WynikOK);
+            QVERIFY(okno.FormShow());
+            QCOMPARE(komunikaty->wywolania().last().tytul, QStringLiteral("UWAGA"));
+            QCOMPARE(okno.cbRodzajRidoziz->currentText(), QStringLiteral("VAT: podstawowa"));
+
+            // "No" at the exit question keeps everything as it was
+            komunikaty->Odpowiedz(WynikNie);
+            QCloseEvent nie;
+            QApplication::sendEvent(&okno, &nie);
+            QVERIFY(!nie.isAccepted());
+            QVERIFY(!QFile::exists(KatalogRoboczy + "/CONFIG.INI"));
+            QVERIFY(!Log().contains("-----Zakończono program------"));
+
+            komunikaty->Odpowiedz(WynikTak);
+            QCloseEvent tak;
+            QApplication::sendEvent(&okno, &tak);
+            QVERIFY(tak.isAccepted());
+            QCOMPARE(komunikaty->wywolania().last().tekst, QStringLiteral("Czy na pewno chcesz opuścić program ?"));
+            QCOMPARE(komunikaty->wywolania().last().tytul, QStringLiteral("Wyjście z programu"));
+            QVERIFY(Log().contains("-----Zakończono program------"));
+            QVERIFY(QFile::exists(KatalogRoboczy + "/CONFIG.INI"));
+            QVERIFY(QFile::exists(KatalogProgramu + "CONFIG.INI"));
+            QVERIFY(powloka_->uruchomione.isEmpty());
+        }
+        QCOMPARE(powloka_->uruchomione, QStringList{KatalogProgramu + "Pellund"});
+        // a first start writes the counter 0; the next start holds 1
+        Ustawienia = TUstawienia{};
+        CzytajUstawienia();
+        QCOMPARE(Ustawienia.Wspolne.LicznikUruchomien, 1);
+    }
+
+    void secondInstanceEndsWithoutArchiver()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        {
+            TMainFrm pierwsze;
+            QVERIFY(pierwsze.FormCreate());
+            QFile pellund(KatalogProgramu + "Pellund");
+            QVERIFY(pellund.open(QIODevice::WriteOnly));
+            pellund.close();
+            const QByteArray przed = [] {
+                QFile f(KatalogRoboczy + "/Pozycje.dbf");
+                f.open(QIODevice::ReadOnly);
+                return f.readAll();
+            }();
+            {
+                TMainFrm drugie;
+                QVERIFY(!drugie.FormCreate());
+                QCOMPARE(komunikaty->wywolania().last().tekst,
+                         QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"));
+                QCOMPARE(komunikaty->wywolania().last().tytul, TytulBledu);
+                QVERIFY(!UruchomArchiwizator);
+            }
+            QVERIFY(powloka_->uruchomione.isEmpty());
+            QFile f(KatalogRoboczy + "/Pozycje.dbf");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), przed);
+            UruchomArchiwizator = true;
+        }
+    }
+};
+
+QTEST_MAIN(TestStart)
+#include "tst_start.moc"
