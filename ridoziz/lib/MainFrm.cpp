@@ -38,6 +38,7 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent)
     cbPlatnosc->setObjectName("cbPlatnosc");
     cbRodzajRidoziz = new QComboBox(srodek);
     cbRodzajRidoziz->setObjectName("cbRodzajRidoziz");
+    cbRodzajRidoziz->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblUpust = new QLabel(srodek);
     lblUpust->setObjectName("lblUpust");
     naglowek->addWidget(new QLabel(QStringLiteral("Płatność:"), srodek));

@@ -15,6 +15,7 @@
 #include "Wersja.h"
 
 #include <QCloseEvent>
+#include <QProcess>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -205,6 +206,45 @@ private slots:
         Ustawienia = TUstawienia{};
         CzytajUstawienia();
         QCOMPARE(Ustawienia.Wspolne.LicznikUruchomien, 1);
+    }
+
+    // Two workstation processes on one working folder: whichever starts second ends.
+    void secondProcessOnTheSameFolder()
+    {
+        PodstawioneKomunikaty komunikaty;
+        const QString roboczy = Q(katalog_->sciezka() / "stanowisko");
+        QCOMPARE(InicjalizujZmienne(Parametry({roboczy})), WynikStartu::Dalej);
+        const QStringList argumenty{Q(katalog_->sciezka() / "program"), Q(katalog_->sciezka() / "dom"), roboczy};
+
+        QProcess pierwszy;
+        pierwszy.start(QStringLiteral(TESSAVO_POMOCNIK_STARTU), argumenty);
+        QVERIFY(pierwszy.waitForStarted());
+        QString wyjscie;
+        while (!wyjscie.contains("GOTOWE") && !wyjscie.contains("KONIEC") && pierwszy.waitForReadyRead(30000))
+            wyjscie += QString::fromUtf8(pierwszy.readAllStandardOutput());
+        QVERIFY2(wyjscie.contains("GOTOWE"), qPrintable(wyjscie));
+        {
+            TMainFrm drugie;
+            QVERIFY(!drugie.FormCreate());
+            QCOMPARE(komunikaty->wywolania().last().tekst,
+                     QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"));
+        }
+        pierwszy.closeWriteChannel();
+        QVERIFY(pierwszy.waitForFinished(30000));
+        QCOMPARE(pierwszy.exitCode(), 0);
+        UruchomArchiwizator = true;
+
+        // and the other way round: this process holds, the other one is refused
+        TMainFrm trzecie;
+        QVERIFY(trzecie.FormCreate());
+        QProcess czwarty;
+        czwarty.start(QStringLiteral(TESSAVO_POMOCNIK_STARTU), argumenty);
+        QVERIFY(czwarty.waitForFinished(30000));
+        QCOMPARE(czwarty.exitCode(), 1);
+        const QString komunikatyCzwartego = QString::fromUtf8(czwarty.readAllStandardOutput());
+        QVERIFY2(komunikatyCzwartego.contains(
+                     " BŁĄD ! | Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"),
+                 qPrintable(komunikatyCzwartego));
     }
 
     void secondInstanceEndsWithoutArchiver()
