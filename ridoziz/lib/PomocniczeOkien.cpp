@@ -1,0 +1,34 @@
+#include "PomocniczeOkien.h"
+
+#include "Ustawienia.h"
+
+#include <QPrinterInfo>
+#include <QWidget>
+
+void WlaczPanel(QWidget* panel, bool wlacz)
+{
+    if (!panel) return;
+    for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->setEnabled(wlacz);
+}
+
+int KolumnaPola(const QString& pole, const QStringList& polaKolumn)
+{
+    for (int i = 0; i < polaKolumn.size(); ++i)
+        if (polaKolumn[i].compare(pole, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int IndeksDrukarkiPDF(int numerDrukPDF, const QString& sterownikPDF, const QStringList& drukarki)
+{
+    if (numerDrukPDF >= 0) return numerDrukPDF;
+    const QString szukany = sterownikPDF.toUpper();
+    for (int i = int(drukarki.size()) - 1; i >= 0; --i)
+        if (drukarki[i].toUpper().contains(szukany)) return i;
+    return -1;
+}
+
+int IndeksDrukarkiPDF()
+{
+    return IndeksDrukarkiPDF(Ustawienia.Lokalne.NumerDrukPDF, Ustawienia.Lokalne.PDFDriver,
+                             QPrinterInfo::availablePrinterNames());
+}

@@ -1,0 +1,16 @@
+// Helpers on windows and printers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Enables or disables every control of a panel.
+void WlaczPanel(QWidget* panel, bool wlacz);
+// Index of the first grid column showing that field (letter case ignored); -1 when none.
+int KolumnaPola(const QString& pole, const QStringList& polaKolumn);
+// The PDF printer: `NumerDrukPDF` when set (0 or more), else the last installed
+// printer whose name contains `PDFDriver` (letter case ignored); -1 when none.
+int IndeksDrukarkiPDF();
+int IndeksDrukarkiPDF(int numerDrukPDF, const QString& sterownikPDF, const QStringList& drukarki);
