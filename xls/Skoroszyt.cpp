@@ -1,0 +1,652 @@
+#include "Skoroszyt.h"
+
+#include "Pliki.h"
+#include "PlikZlozony.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace tessavo::xls {
+
+namespace {
+
+constexpr int MaksWierszy = 65536;
+constexpr int MaksKolumn = 256;
+constexpr size_t MaksDanychRekordu = 8224;
+constexpr size_t MaksTekstu = 32767;
+constexpr int PierwszyXFUzytkownika = 16;
+constexpr int PierwszaCzcionkaUzytkownika = 5;  // index 4 does not exist in BIFF
+constexpr int PierwszyFormatUzytkownika = 164;
+constexpr int DomyslnaWysokoscWiersza = 255;  // twips
+
+// Record types
+constexpr uint16_t rBOF = 0x0809, rEOF = 0x000A, rCODEPAGE = 0x0042, rWINDOW1 = 0x003D, rDATEMODE = 0x0022,
+                   rFONT = 0x0031, rFORMAT = 0x041E, rXF = 0x00E0, rSTYLE = 0x0293, rBOUNDSHEET = 0x0085,
+                   rSST = 0x00FC, rCONTINUE = 0x003C, rEXTSST = 0x00FF, rDIMENSIONS = 0x0200, rWINDOW2 = 0x023E,
+                   rCOLINFO = 0x007D, rROW = 0x0208, rNUMBER = 0x0203, rLABELSST = 0x00FD, rBLANK = 0x0201;
+
+const std::pair<const char*, int> WbudowaneFormaty[] = {
+    {"General", 0}, {"0", 1},     {"0.00", 2},      {"#,##0", 3}, {"#,##0.00", 4},
+    {"0%", 9},      {"0.00%", 10}, {"0.00E+00", 11}, {"@", 49},
+};
+
+class Bufor {
+public:
+    void u8(unsigned v) { b_.push_back(static_cast<char>(v & 0xFF)); }
+    void u16(unsigned v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void f64(double v)
+    {
+        uint64_t bity;
+        std::memcpy(&bity, &v, 8);
+        u32(static_cast<uint32_t>(bity & 0xFFFFFFFFu));
+        u32(static_cast<uint32_t>(bity >> 32));
+    }
+    void bajty(const std::string& s) { b_ += s; }
+    const std::string& str() const { return b_; }
+    std::string& str() { return b_; }
+    size_t size() const { return b_.size(); }
+
+private:
+    std::string b_;
+};
+
+void rekord(std::string& strumien, uint16_t typ, const std::string& dane)
+{
+    if (dane.size() > MaksDanychRekordu) throw std::length_error("Rekord skoroszytu jest za długi");
+    Bufor b;
+    b.u16(typ);
+    b.u16(static_cast<unsigned>(dane.size()));
+    strumien += b.str();
+    strumien += dane;
+}
+
+std::u16string Utf16(std::string_view s)
+{
+    static constexpr char32_t Minimum[4] = {0, 0x80, 0x800, 0x10000};
+    std::u16string w;
+    w.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned c = static_cast<unsigned char>(s[i]);
+        char32_t kod;
+        size_t dalszych;
+        if (c < 0x80) {
+            kod = c;
+            dalszych = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            kod = c & 0x1F;
+            dalszych = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            kod = c & 0x0F;
+            dalszych = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            kod = c & 0x07;
+            dalszych = 3;
+        } else {
+            w.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j <= dalszych && i + j < s.size() && (static_cast<unsigned char>(s[i + j]) & 0xC0) == 0x80; ++j)
+            kod = (kod << 6) | (static_cast<unsigned char>(s[i + j]) & 0x3F);
+        if (j <= dalszych) {  // cut short
+            w.push_back(0xFFFD);
+            i += j;
+            continue;
+        }
+        i += dalszych + 1;
+        if (kod < Minimum[dalszych] || kod > 0x10FFFF || (kod >= 0xD800 && kod <= 0xDFFF)) kod = 0xFFFD;
+        if (kod >= 0x10000) {
+            kod -= 0x10000;
+            w.push_back(static_cast<char16_t>(0xD800 + (kod >> 10)));
+            w.push_back(static_cast<char16_t>(0xDC00 + (kod & 0x3FF)));
+        } else {
+            w.push_back(static_cast<char16_t>(kod));
+        }
+    }
+    if (w.size() > MaksTekstu) {
+        w.resize(MaksTekstu);
+        // never leave half of a surrogate pair
+        if (w.back() >= 0xD800 && w.back() <= 0xDBFF) w.pop_back();
+    }
+    return w;
+}
+
+bool Szeroki(const std::u16string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char16_t c) { return c > 0xFF; });
+}
+
+void Znaki(Bufor& b, const std::u16string& s, size_t od, size_t ile, bool szeroki)
+{
+    for (size_t i = od; i < od + ile; ++i) {
+        if (szeroki)
+            b.u16(s[i]);
+        else
+            b.u8(s[i]);
+    }
+}
+
+// XLUnicodeString (16-bit count) or ShortXLUnicodeString (8-bit count).
+void TekstUnicode(Bufor& b, const std::u16string& s, bool krotki)
+{
+    const bool sz = Szeroki(s);
+    if (krotki)
+        b.u8(static_cast<unsigned>(s.size()));
+    else
+        b.u16(static_cast<unsigned>(s.size()));
+    b.u8(sz ? 1 : 0);
+    Znaki(b, s, 0, s.size(), sz);
+}
+
+void SprawdzKomorke(int wiersz, int kolumna)
+{
+    if (wiersz < 0 || wiersz >= MaksWierszy || kolumna < 0 || kolumna >= MaksKolumn)
+        throw std::out_of_range("Komórka poza arkuszem: wiersz " + std::to_string(wiersz) + ", kolumna " +
+                                std::to_string(kolumna));
+}
+
+int64_t DzienCywilny(int64_t r, int64_t m, int64_t d)
+{
+    // days since 1970-01-01 (proleptic Gregorian)
+    r -= m <= 2;
+    const int64_t era = (r >= 0 ? r : r - 399) / 400;
+    const int64_t yoe = r - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool PrawdziwyDzien(int r, int m, int d)
+{
+    if (m < 1 || m > 12 || d < 1 || r < 1 || r > 9999) return false;
+    static constexpr int dni[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool przestepny = (r % 4 == 0 && r % 100 != 0) || r % 400 == 0;
+    return d <= dni[m - 1] + (m == 2 && przestepny ? 1 : 0);
+}
+
+int IndeksKoloru(int kolor)
+{
+    if (kolor < 1 || kolor > 56) throw std::invalid_argument("Kolor spoza palety: " + std::to_string(kolor));
+    return kolor + 7;
+}
+
+unsigned KodLinii(Linia l) { return l == Linia::Cienka ? 1 : l == Linia::Srednia ? 2 : 0; }
+
+}  // namespace
+
+double NumerDaty(int rok, int miesiac, int dzien)
+{
+    if (!PrawdziwyDzien(rok, miesiac, dzien) || rok < 1900)
+        throw std::invalid_argument("Nieprawidłowa data arkusza: " + std::to_string(rok) + "-" + std::to_string(miesiac) +
+                                    "-" + std::to_string(dzien));
+    const int64_t n = DzienCywilny(rok, miesiac, dzien) - DzienCywilny(1899, 12, 30);
+    // before 1 March 1900 the serials skip the fictitious 29 February
+    return static_cast<double>(n < 61 ? n - 1 : n);
+}
+
+double NumerCzasu(int godzina, int minuta, int sekunda)
+{
+    return (godzina * 3600.0 + minuta * 60.0 + sekunda) / 86400.0;
+}
+
+// ---- Arkusz ----------------------------------------------------------------
+
+Arkusz::Komorka& Arkusz::komorka(int wiersz, int kolumna, const Styl& styl)
+{
+    SprawdzKomorke(wiersz, kolumna);
+    const int xf = skoroszyt_->indeksXF(styl);
+    Komorka& k = komorki_[{wiersz, kolumna}];
+    k = Komorka{};
+    k.xf = xf;
+    return k;
+}
+
+void Arkusz::szerokoscKolumny(int kolumna, double znaki)
+{
+    SprawdzKomorke(0, kolumna);
+    if (!(znaki >= 0 && znaki <= 255)) throw std::out_of_range("Szerokość kolumny poza zakresem");
+    kolumny_[kolumna] = static_cast<int>(std::lround(znaki * 256));
+}
+
+void Arkusz::wysokoscWiersza(int wiersz, double punkty)
+{
+    SprawdzKomorke(wiersz, 0);
+    if (!(punkty >= 0 && punkty <= 409)) throw std::out_of_range("Wysokość wiersza poza zakresem");
+    wiersze_[wiersz].wysokosc = static_cast<int>(std::lround(punkty * 20));
+}
+
+void Arkusz::stylWiersza(int wiersz, const Styl& styl)
+{
+    SprawdzKomorke(wiersz, 0);
+    wiersze_[wiersz].xf = skoroszyt_->indeksXF(styl);
+}
+
+void Arkusz::tekst(int wiersz, int kolumna, std::string_view utf8, const Styl& styl)
+{
+    Komorka& k = komorka(wiersz, kolumna, styl);
+    k.rodzaj = Komorka::Rodzaj::Tekst;
+    k.tekst = Utf16(utf8);
+}
+
+void Arkusz::liczba(int wiersz, int kolumna, double wartosc, const Styl& styl)
+{
+    if (!std::isfinite(wartosc)) throw std::invalid_argument("Liczba arkusza nie jest skończona");
+    Komorka& k = komorka(wiersz, kolumna, styl);
+    k.rodzaj = Komorka::Rodzaj::Liczba;
+    k.liczba = wartosc;
+}
+
+void Arkusz::kwota(int wiersz, int kolumna, Money wartosc, const Styl& styl)
+{
+    // strtod rounds the exact decimal text correctly
+    liczba(wiersz, kolumna, std::strtod(wartosc.zwykly(4, '.').c_str(), nullptr), styl);
+}
+
+void Arkusz::data(int wiersz, int kolumna, int rok, int miesiac, int dzien, const Styl& styl)
+{
+    liczba(wiersz, kolumna, NumerDaty(rok, miesiac, dzien), styl);
+}
+
+void Arkusz::pusta(int wiersz, int kolumna, const Styl& styl)
+{
+    komorka(wiersz, kolumna, styl);
+}
+
+// ---- Skoroszyt ---------------------------------------------------------------
+
+Skoroszyt::Skoroszyt() = default;
+Skoroszyt::~Skoroszyt() = default;
+
+Arkusz& Skoroszyt::dodajArkusz(const std::string& nazwa)
+{
+    const std::u16string n = Utf16(nazwa);
+    if (n.empty() || n.size() > 31 || n.find_first_of(u"[]:*?/\\") != std::u16string::npos)
+        throw std::invalid_argument("Nieprawidłowa nazwa arkusza: " + nazwa);
+    const auto male = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    for (const auto& a : arkusze_)
+        if (male(a->nazwa()) == male(nazwa)) throw std::invalid_argument("Powtórzona nazwa arkusza: " + nazwa);
+    arkusze_.push_back(std::unique_ptr<Arkusz>(new Arkusz(this, nazwa)));
+    return *arkusze_.back();
+}
+
+void Skoroszyt::dodajFormat(const std::string& format) { indeksFormatu(format); }
+
+int Skoroszyt::znajdzFormat(const std::string& format) const
+{
+    for (const auto& [tekst, indeks] : WbudowaneFormaty)
+        if (format == tekst) return indeks;
+    const auto it = std::find(formaty_.begin(), formaty_.end(), format);
+    if (it != formaty_.end()) return PierwszyFormatUzytkownika + static_cast<int>(it - formaty_.begin());
+    return -1;
+}
+
+int Skoroszyt::indeksFormatu(const std::string& format)
+{
+    if (const int i = znajdzFormat(format); i >= 0) return i;
+    if (format.empty() || Utf16(format).size() > 255) throw std::invalid_argument("Nieprawidłowy format liczb: " + format);
+    formaty_.push_back(format);
+    return PierwszyFormatUzytkownika + static_cast<int>(formaty_.size()) - 1;
+}
+
+int Skoroszyt::indeksXF(const Styl& styl)
+{
+    const auto it = indeksyStylow_.find(styl);
+    if (it != indeksyStylow_.end()) return it->second;
+    // check everything before anything is registered
+    if (!(styl.rozmiar >= 1 && styl.rozmiar <= 409)) throw std::invalid_argument("Nieprawidłowy rozmiar czcionki");
+    if (styl.czcionka.empty() || Utf16(styl.czcionka).size() > 255)
+        throw std::invalid_argument("Nieprawidłowa nazwa czcionki");
+    if (styl.wypelnienie != 0) IndeksKoloru(styl.wypelnienie);
+    IndeksKoloru(styl.ramka.kolor);
+    indeksFormatu(styl.format);
+
+    const Czcionka c{styl.czcionka, static_cast<int>(std::lround(styl.rozmiar * 20)), styl.pogrubiona, styl.kursywa};
+    if (!indeksyCzcionek_.count(c)) {
+        indeksyCzcionek_[c] = PierwszaCzcionkaUzytkownika + static_cast<int>(czcionki_.size());
+        czcionki_.push_back(c);
+    }
+    const int xf = PierwszyXFUzytkownika + static_cast<int>(style_.size());
+    if (xf > 4000) throw std::length_error("Za dużo formatów komórek w skoroszycie");
+    style_.push_back(styl);
+    indeksyStylow_[styl] = xf;
+    return xf;
+}
+
+namespace {
+
+std::string Font(int wysokosc, bool pogrubiona, bool kursywa, const std::string& nazwa)
+{
+    Bufor b;
+    b.u16(static_cast<unsigned>(wysokosc));
+    // the old bold bit too: some readers look only at it
+    b.u16((kursywa ? 0x0002 : 0) | (pogrubiona ? 0x0001 : 0));
+    b.u16(0x7FFF);  // automatic colour
+    b.u16(pogrubiona ? 700 : 400);
+    b.u16(0);       // no super/subscript
+    b.u8(0);        // no underline
+    b.u8(0);        // family
+    b.u8(0xEE);     // Central European character set
+    b.u8(0);
+    TekstUnicode(b, Utf16(nazwa), true);
+    return b.str();
+}
+
+std::string XFStylu(bool pierwszy)
+{
+    Bufor b;
+    b.u16(0);
+    b.u16(0);
+    b.u16(0xFFF5);              // locked, style XF, no parent
+    b.u8(0x20);                 // bottom
+    b.u8(0);
+    b.u8(0);
+    b.u8(pierwszy ? 0 : 0xF4);
+    b.u32(0);
+    b.u32(0);
+    b.u16(0x20C0);              // no fill: colours 64/65
+    return b.str();
+}
+
+std::string XFKomorki(int czcionka, int format, const Styl& s)
+{
+    Bufor b;
+    b.u16(static_cast<unsigned>(czcionka));
+    b.u16(static_cast<unsigned>(format));
+    b.u16(0x0001);  // locked, cell XF, parent style XF 0
+    const unsigned poziomo = static_cast<unsigned>(s.poziomo);
+    const unsigned pionowo = static_cast<unsigned>(s.pionowo);
+    b.u8(poziomo | (s.zawijaj ? 0x08 : 0) | (pionowo << 4));
+    b.u8(0);
+    b.u8(0);
+    b.u8(0xFC);  // every attribute is this XF's own
+    const auto kolor = [&](Linia l) -> uint32_t { return l == Linia::Brak ? 0 : static_cast<uint32_t>(IndeksKoloru(s.ramka.kolor)); };
+    b.u32(KodLinii(s.ramka.lewa) | KodLinii(s.ramka.prawa) << 4 | KodLinii(s.ramka.gorna) << 8 |
+          KodLinii(s.ramka.dolna) << 12 | kolor(s.ramka.lewa) << 16 | kolor(s.ramka.prawa) << 23);
+    const uint32_t wzor = s.wypelnienie ? 1u : 0u;
+    b.u32(kolor(s.ramka.gorna) | kolor(s.ramka.dolna) << 7 | wzor << 26);
+    if (s.wypelnienie)
+        b.u16(static_cast<unsigned>(IndeksKoloru(s.wypelnienie)) | 64u << 7);
+    else
+        b.u16(0x20C0);
+    return b.str();
+}
+
+// SST with its CONTINUE records and the EXTSST that indexes it.
+void TabelaTekstow(std::string& strumien, const std::vector<const std::u16string*>& teksty, uint32_t odwolan)
+{
+    const size_t start = strumien.size();
+    std::vector<std::string> rekordy;
+    Bufor biezacy;
+    biezacy.u32(odwolan);
+    biezacy.u32(static_cast<uint32_t>(teksty.size()));
+    size_t zapisane = 0;  // bytes of finished records, headers included
+    const auto zamknij = [&] {
+        zapisane += 4 + biezacy.size();
+        rekordy.push_back(biezacy.str());
+        biezacy = Bufor{};
+    };
+
+    const size_t naKubelek = std::max<size_t>(8, (teksty.size() + 1023) / 1024);
+    Bufor ext;
+    ext.u16(static_cast<unsigned>(naKubelek));
+    for (size_t i = 0; i < teksty.size(); ++i) {
+        const std::u16string& s = *teksty[i];
+        const bool sz = Szeroki(s);
+        const size_t znak = sz ? 2 : 1;
+        if (biezacy.size() + 3 + znak > MaksDanychRekordu) zamknij();
+        if (i % naKubelek == 0) {
+            ext.u32(static_cast<uint32_t>(start + zapisane + 4 + biezacy.size()));
+            ext.u16(static_cast<unsigned>(4 + biezacy.size()));
+            ext.u16(0);
+        }
+        biezacy.u16(static_cast<unsigned>(s.size()));
+        biezacy.u8(sz ? 1 : 0);
+        size_t od = 0;
+        for (;;) {
+            const size_t ile = std::min(s.size() - od, (MaksDanychRekordu - biezacy.size()) / znak);
+            Znaki(biezacy, s, od, ile, sz);
+            od += ile;
+            if (od == s.size()) break;
+            zamknij();
+            biezacy.u8(sz ? 1 : 0);  // a continued string repeats its option byte
+        }
+    }
+    zamknij();
+    for (size_t i = 0; i < rekordy.size(); ++i) rekord(strumien, i == 0 ? rSST : rCONTINUE, rekordy[i]);
+    rekord(strumien, rEXTSST, ext.str());
+}
+
+std::string BOF(unsigned rodzaj)
+{
+    Bufor b;
+    b.u16(0x0600);  // BIFF8
+    b.u16(rodzaj);
+    b.u16(0x0DBB);
+    b.u16(0x07CC);
+    b.u32(0);
+    b.u32(0x06);
+    return b.str();
+}
+
+}  // namespace
+
+std::string Skoroszyt::bajty() const
+{
+    // Unique texts in order of first use, sheet by sheet.
+    std::map<std::u16string, uint32_t> indeksTekstu;
+    std::vector<const std::u16string*> teksty;
+    uint32_t odwolan = 0;
+    for (const auto& a : arkusze_)
+        for (const auto& [poz, k] : a->komorki_)
+            if (k.rodzaj == Arkusz::Komorka::Rodzaj::Tekst) {
+                ++odwolan;
+                auto [it, nowy] = indeksTekstu.emplace(k.tekst, static_cast<uint32_t>(teksty.size()));
+                if (nowy) teksty.push_back(&it->first);
+            }
+
+    std::string s;
+    rekord(s, rBOF, BOF(0x0005));
+    {
+        Bufor b;
+        b.u16(1200);  // UTF-16
+        rekord(s, rCODEPAGE, b.str());
+    }
+    {
+        Bufor b;
+        b.u16(0);
+        b.u16(0);
+        b.u16(0x4000);
+        b.u16(0x2000);
+        b.u16(0x0038);
+        b.u16(0);
+        b.u16(0);
+        b.u16(1);
+        b.u16(0x0258);
+        rekord(s, rWINDOW1, b.str());
+    }
+    {
+        Bufor b;
+        b.u16(0);  // 1900 date system
+        rekord(s, rDATEMODE, b.str());
+    }
+    for (int i = 0; i < 4; ++i) rekord(s, rFONT, Font(200, false, false, "Arial"));
+    for (const Czcionka& c : czcionki_) rekord(s, rFONT, Font(c.wysokosc, c.pogrubiona, c.kursywa, c.nazwa));
+    for (size_t i = 0; i < formaty_.size(); ++i) {
+        Bufor b;
+        b.u16(static_cast<unsigned>(PierwszyFormatUzytkownika + i));
+        TekstUnicode(b, Utf16(formaty_[i]), false);
+        rekord(s, rFORMAT, b.str());
+    }
+    for (int i = 0; i < 15; ++i) rekord(s, rXF, XFStylu(i == 0));
+    {
+        Bufor b;  // the default cell format
+        b.u16(0);
+        b.u16(0);
+        b.u16(0x0001);
+        b.u8(0x20);
+        b.u8(0);
+        b.u8(0);
+        b.u8(0);
+        b.u32(0);
+        b.u32(0);
+        b.u16(0x20C0);
+        rekord(s, rXF, b.str());
+    }
+    for (const Styl& st : style_) {
+        const Czcionka c{st.czcionka, static_cast<int>(std::lround(st.rozmiar * 20)), st.pogrubiona, st.kursywa};
+        const int format = znajdzFormat(st.format);
+        rekord(s, rXF, XFKomorki(indeksyCzcionek_.at(c), format, st));
+    }
+    {
+        Bufor b;  // "Normal" is XF 0
+        b.u16(0x8000);
+        b.u8(0);
+        b.u8(0xFF);
+        rekord(s, rSTYLE, b.str());
+    }
+    std::vector<size_t> pozycjeArkuszy;
+    for (const auto& a : arkusze_) {
+        pozycjeArkuszy.push_back(s.size() + 4);
+        Bufor b;
+        b.u32(0);  // patched below
+        b.u8(0);
+        b.u8(0);
+        TekstUnicode(b, Utf16(a->nazwa()), true);
+        rekord(s, rBOUNDSHEET, b.str());
+    }
+    TabelaTekstow(s, teksty, odwolan);
+    rekord(s, rEOF, {});
+
+    for (size_t n = 0; n < arkusze_.size(); ++n) {
+        const Arkusz& a = *arkusze_[n];
+        const uint32_t pozycja = static_cast<uint32_t>(s.size());
+        for (int i = 0; i < 4; ++i) s[pozycjeArkuszy[n] + i] = static_cast<char>((pozycja >> (8 * i)) & 0xFF);
+
+        rekord(s, rBOF, BOF(0x0010));
+        for (const auto& [kol, szer] : a.kolumny_) {
+            Bufor b;
+            b.u16(static_cast<unsigned>(kol));
+            b.u16(static_cast<unsigned>(kol));
+            b.u16(static_cast<unsigned>(szer));
+            b.u16(15);
+            b.u16(0);
+            b.u16(0);
+            rekord(s, rCOLINFO, b.str());
+        }
+        {
+            int w0 = 0, w1 = 0, k0 = 0, k1 = 0;
+            if (!a.komorki_.empty()) {
+                w0 = a.komorki_.begin()->first.first;
+                w1 = a.komorki_.rbegin()->first.first + 1;
+                k0 = MaksKolumn;
+                for (const auto& [poz, k] : a.komorki_) {
+                    k0 = std::min(k0, poz.second);
+                    k1 = std::max(k1, poz.second + 1);
+                }
+            }
+            Bufor b;
+            b.u32(static_cast<uint32_t>(w0));
+            b.u32(static_cast<uint32_t>(w1));
+            b.u16(static_cast<unsigned>(k0));
+            b.u16(static_cast<unsigned>(k1));
+            b.u16(0);
+            rekord(s, rDIMENSIONS, b.str());
+        }
+
+        // Rows in blocks of 32: the ROW records, then the cells of those rows.
+        std::map<int, std::pair<int, int>> zakresy;  // row -> first column, last column + 1
+        for (const auto& [poz, k] : a.komorki_) {
+            auto [it, nowy] = zakresy.emplace(poz.first, std::make_pair(poz.second, poz.second + 1));
+            if (!nowy) it->second.second = poz.second + 1;
+        }
+        std::vector<int> wiersze;
+        for (const auto& [w, z] : zakresy) wiersze.push_back(w);
+        for (const auto& [w, info] : a.wiersze_) wiersze.push_back(w);
+        std::sort(wiersze.begin(), wiersze.end());
+        wiersze.erase(std::unique(wiersze.begin(), wiersze.end()), wiersze.end());
+
+        auto komorka = a.komorki_.begin();
+        for (size_t i = 0; i < wiersze.size();) {
+            const int blok = wiersze[i] / 32;
+            size_t j = i;
+            for (; j < wiersze.size() && wiersze[j] / 32 == blok; ++j) {
+                const int w = wiersze[j];
+                const auto z = zakresy.count(w) ? zakresy.at(w) : std::make_pair(0, 0);
+                const auto it = a.wiersze_.find(w);
+                const Arkusz::Wiersz info = it != a.wiersze_.end() ? it->second : Arkusz::Wiersz{};
+                Bufor b;
+                b.u16(static_cast<unsigned>(w));
+                b.u16(static_cast<unsigned>(z.first));
+                b.u16(static_cast<unsigned>(z.second));
+                b.u16(info.wysokosc >= 0 ? static_cast<unsigned>(info.wysokosc) : 0x8000u | DomyslnaWysokoscWiersza);
+                b.u16(0);
+                b.u16(0);
+                b.u16(0x0100u | (info.wysokosc >= 0 ? 0x40u : 0u) | (info.xf >= 0 ? 0x80u : 0u));
+                b.u16(info.xf >= 0 ? static_cast<unsigned>(info.xf) : 15u);
+                rekord(s, rROW, b.str());
+            }
+            for (; komorka != a.komorki_.end() && komorka->first.first / 32 == blok; ++komorka) {
+                const auto& [poz, k] = *komorka;
+                Bufor b;
+                b.u16(static_cast<unsigned>(poz.first));
+                b.u16(static_cast<unsigned>(poz.second));
+                b.u16(static_cast<unsigned>(k.xf));
+                switch (k.rodzaj) {
+                case Arkusz::Komorka::Rodzaj::Liczba:
+                    b.f64(k.liczba);
+                    rekord(s, rNUMBER, b.str());
+                    break;
+                case Arkusz::Komorka::Rodzaj::Tekst:
+                    b.u32(indeksTekstu.at(k.tekst));
+                    rekord(s, rLABELSST, b.str());
+                    break;
+                case Arkusz::Komorka::Rodzaj::Pusta:
+                    rekord(s, rBLANK, b.str());
+                    break;
+                }
+            }
+            i = j;
+        }
+        {
+            Bufor b;
+            b.u16(n == 0 ? 0x06B6 : 0x04B6);  // grid, headers, zeros, outline; the first sheet selected
+            b.u16(0);
+            b.u16(0);
+            b.u16(64);
+            b.u16(0);
+            b.u16(0);
+            b.u16(0);
+            b.u32(0);
+            rekord(s, rWINDOW2, b.str());
+        }
+        rekord(s, rEOF, {});
+    }
+    return PlikZlozony("Workbook", std::move(s));
+}
+
+void Skoroszyt::zapisz(const std::filesystem::path& sciezka) const
+{
+    const std::string dane = bajty();
+    pliki::zapiszAtomowo(sciezka, dane);
+}
+
+}  // namespace tessavo::xls
