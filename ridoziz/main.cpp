@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 #include "MainFrm.h"
 #include "Start.h"
+#include "Uslugi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,10 +24,12 @@ int main(int argc, char** argv)
     {
         TMainFrm okno;
         if (okno.FormCreate()) {
+            PodlaczUslugiProgramu();
             okno.show();
             if (okno.FormShow()) wynik = app.exec();
         }
     }
+    OdlaczUslugiProgramu();
     FinalizujZmienne();
     return wynik;
 }

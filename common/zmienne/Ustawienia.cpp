@@ -130,6 +130,7 @@ void PolaWspolne(U& u, const TUstawienia& d, F&& f)
         K(Wspolne, DodatkoweSplitPayment);
         K(Wspolne, Sum3Stars);
         K(Wspolne, OdwroconyAdresGUS);
+        K(Wspolne, AdresUslugiGUS);
         K(Wspolne, KluczUzytkownikaGUS);
         K(Wspolne, IgnorujZnakDlaKorekBrut);
         K(Wspolne, OpisSyntetycznej);

@@ -84,6 +84,8 @@ struct TUstawieniaWspolne {
     bool DodatkoweSplitPayment = true;
     bool Sum3Stars = false;
     bool OdwroconyAdresGUS = false;
+    // Address of the company-register service (a setting, so a changed address needs no new program).
+    QString AdresUslugiGUS = QStringLiteral("https://wyszukiwarkaregon.stat.gov.pl/wsBIR/UslugaBIRzewnPubl.svc");
     QString KluczUzytkownikaGUS = QStringLiteral("3b9e0d72c6f1e84a5d07");
     bool IgnorujZnakDlaKorekBrut = false;
     QString OpisSyntetycznej = QStringLiteral("Usługa");
