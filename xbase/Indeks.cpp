@@ -246,6 +246,8 @@ uint32_t granica(uint32_t n, F element, std::string_view x, size_t e, bool scisl
 
 std::optional<std::string> PlikIndeksu::pierwszyOd(int tag, uint32_t nr, std::string_view x, int gl)
 {
+    // a search visits every page at most once; more means pages shared by several parents
+    if (++odwiedzone_ > liczbaStron_) throw BladIndeksu("pętla w indeksie");
     if (gl > MaksGlebokosc) throw BladIndeksu("pętla w indeksie");
     const Bajty& s = wczytaj(nr, tag);
     const Widok w{s.data(), dlWpisu(tag), pojWezel(tag)};
@@ -265,6 +267,8 @@ std::optional<std::string> PlikIndeksu::pierwszyOd(int tag, uint32_t nr, std::st
 
 std::optional<std::string> PlikIndeksu::ostatniPrzed(int tag, uint32_t nr, const std::string* x, int gl)
 {
+    // a search visits every page at most once; more means pages shared by several parents
+    if (++odwiedzone_ > liczbaStron_) throw BladIndeksu("pętla w indeksie");
     if (gl > MaksGlebokosc) throw BladIndeksu("pętla w indeksie");
     const Bajty& s = wczytaj(nr, tag);
     const Widok w{s.data(), dlWpisu(tag), pojWezel(tag)};
@@ -286,6 +290,7 @@ std::optional<std::string> PlikIndeksu::pierwszyNieMniejszy(int tag, std::string
 {
     if (!wazny_ || tag < 0 || static_cast<size_t>(tag) >= tagi_.size() || x.size() != dlWpisu(tag))
         throw BladIndeksu("zły tag");
+    odwiedzone_ = 0;
     return pierwszyOd(tag, tagi_[static_cast<size_t>(tag)].korzen, x, 0);
 }
 
@@ -293,6 +298,7 @@ std::optional<std::string> PlikIndeksu::ostatniMniejszy(int tag, const std::stri
 {
     if (!wazny_ || tag < 0 || static_cast<size_t>(tag) >= tagi_.size() || (x && x->size() != dlWpisu(tag)))
         throw BladIndeksu("zły tag");
+    odwiedzone_ = 0;
     return ostatniPrzed(tag, tagi_[static_cast<size_t>(tag)].korzen, x, 0);
 }
 

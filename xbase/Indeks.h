@@ -132,6 +132,7 @@ private:
     std::string nazwaZestawu_;
     std::vector<TagPliku> tagi_;
     std::vector<std::unique_ptr<Bajty>> pamiec_;
+    uint64_t odwiedzone_ = 0;  // pages visited by the current search
 };
 
 }  // namespace tessavo::xbase::wewn

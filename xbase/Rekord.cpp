@@ -33,6 +33,13 @@ int porownajNazwy(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+size_t haszNazwy(std::string_view n)
+{
+    size_t h = 1469598103934665603ULL;
+    for (unsigned char c : n) h = (h ^ c) * 1099511628211ULL;
+    return h ^ (h >> 29);
+}
+
 std::string naUtf8(KodStrony k, std::string_view b)
 {
     return k == KodStrony::Cp852 ? kodowanie::cp852NaUtf8(b) : kodowanie::cp1250NaUtf8(b);
@@ -94,6 +101,16 @@ Struktura Struktura::zNaglowka(std::string_view h, uint64_t rozmiar, const std::
     for (size_t i = 0; i < s.pola_.size(); ++i) s.wgNazwy_[i] = static_cast<int>(i);
     std::stable_sort(s.wgNazwy_.begin(), s.wgNazwy_.end(),
                      [&](int a, int b) { return porownajNazwy(s.pola_[a].nazwa, s.pola_[b].nazwa) < 0; });
+    s.odcisk_ = s.policzOdcisk();
+    size_t n = 8;
+    while (n < s.pola_.size() * 2) n *= 2;
+    s.kosze_.assign(n, -1);
+    for (size_t i = 0; i < s.pola_.size(); ++i) {
+        size_t k = haszNazwy(s.pola_[i].nazwa) & (n - 1);
+        bool jest = false;
+        while (s.kosze_[k] >= 0 && !(jest = s.pola_[static_cast<size_t>(s.kosze_[k])].nazwa == s.pola_[i].nazwa)) k = (k + 1) & (n - 1);
+        if (!jest) s.kosze_[k] = static_cast<int>(i);  // the first of two equal names wins, as before
+    }
     return s;
 }
 
@@ -148,10 +165,17 @@ Struktura Struktura::zPol(const std::vector<OpisPola>& pola, const std::string& 
 
 std::optional<int> Struktura::znajdz(std::string_view nazwa) const
 {
-    auto it = std::lower_bound(wgNazwy_.begin(), wgNazwy_.end(), nazwa,
-                               [&](int i, std::string_view n) { return porownajNazwy(pola_[i].nazwa, n) < 0; });
-    if (it != wgNazwy_.end() && porownajNazwy(pola_[*it].nazwa, nazwa) == 0) return *it;
-    return std::nullopt;
+    // stored names are upper-case already: upper-case the query once, then one hash probe
+    char b[16];
+    if (nazwa.size() > sizeof b || kosze_.empty()) return std::nullopt;
+    for (size_t i = 0; i < nazwa.size(); ++i) b[i] = wielka(nazwa[i]);
+    const std::string_view n(b, nazwa.size());
+    const size_t maska = kosze_.size() - 1;
+    for (size_t k = haszNazwy(n) & maska;; k = (k + 1) & maska) {
+        const int i = kosze_[k];
+        if (i < 0) return std::nullopt;
+        if (pola_[static_cast<size_t>(i)].nazwa == n) return i;
+    }
 }
 
 int Struktura::indeks(std::string_view nazwa) const
@@ -168,7 +192,7 @@ std::string Struktura::pustyRekord() const
     return r;
 }
 
-uint64_t Struktura::odcisk() const
+uint64_t Struktura::policzOdcisk() const
 {
     uint64_t h = 1469598103934665603ULL;
     auto dodaj = [&](std::string_view s) {
@@ -292,12 +316,55 @@ int poleTypu(const Struktura& s, std::string_view nazwa, char typ)
     return i;
 }
 
+// The common field text "  -123.4500" read without building strings: at most
+// 18 digits. False sends the caller to the exact general path.
+struct Prosta {
+    bool ujemna = false;
+    int64_t cyfry = 0;   // every digit, the fraction ones included
+    int ulamkowe = 0;    // digits after the point
+};
+
+bool prosta(std::string_view t, Prosta& w)
+{
+    size_t p = 0, k = t.size();
+    while (p < k && t[p] == ' ') ++p;
+    while (k > p && t[k - 1] == ' ') --k;
+    if (p == k) return true;  // blank is 0
+    if (t[p] == '-') {
+        w.ujemna = true;
+        ++p;
+    }
+    int cyfr = 0;
+    bool kropka = false;
+    for (; p < k; ++p) {
+        const char c = t[p];
+        if (c >= '0' && c <= '9') {
+            if (++cyfr > 18) return false;
+            w.cyfry = w.cyfry * 10 + (c - '0');
+            w.ulamkowe += kropka;
+        } else if (c == '.' && !kropka) {
+            kropka = true;
+        } else {
+            return false;
+        }
+    }
+    if (cyfr == 0) return false;
+    if (w.cyfry == 0) w.ujemna = false;
+    return true;
+}
+
+constexpr int64_t Potegi[] = {1, 10, 100, 1000, 10000};
+
 }  // namespace
 
 std::string Rekord::tekst(std::string_view pole) const
 {
     std::string_view v = surowe(poleTypu(*s_, pole, 'C'));
     while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+    // plain ASCII is the same in every code page and in UTF-8
+    bool ascii = true;
+    for (unsigned char c : v) ascii &= c < 0x80;
+    if (ascii) return std::string(v);
     return naUtf8(s_->kod(), v);
 }
 
@@ -313,6 +380,10 @@ std::string Rekord::znaki(std::string_view pole) const
 Money Rekord::pieniadze(std::string_view pole) const
 {
     const int i = poleTypu(*s_, pole, 'N');
+    if (Prosta q; prosta(surowe(i), q) && q.ulamkowe <= 4) {
+        int64_t v;
+        if (!__builtin_mul_overflow(q.cyfry, Potegi[4 - q.ulamkowe], &v)) return Money::zSurowej(q.ujemna ? -v : v);
+    }
     const auto d = rozbierzLiczbe(surowe(i));
     if (!d) uszkodzone(i, "to nie jest liczba");
     if (d->ulamek.size() > 4)
@@ -329,6 +400,13 @@ Money Rekord::pieniadze(std::string_view pole) const
 double Rekord::liczba(std::string_view pole) const
 {
     const int i = poleTypu(*s_, pole, 'N');
+    if (Prosta q; prosta(surowe(i), q) && q.cyfry < (int64_t(1) << 53) && q.ulamkowe <= 22) {
+        // both exact doubles: the quotient is the correctly rounded value, as from_chars gives
+        static constexpr double P10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double v = static_cast<double>(q.cyfry) / P10[q.ulamkowe];
+        return q.ujemna ? -v : v;
+    }
     const auto d = rozbierzLiczbe(surowe(i));
     if (!d) uszkodzone(i, "to nie jest liczba");
     const std::string t = (d->calosci.empty() ? "0" : d->calosci) + "." + d->ulamek + "0";
@@ -340,6 +418,7 @@ double Rekord::liczba(std::string_view pole) const
 int64_t Rekord::calkowita(std::string_view pole) const
 {
     const int i = poleTypu(*s_, pole, 'N');
+    if (Prosta q; prosta(surowe(i), q) && q.ulamkowe == 0) return q.ujemna ? -q.cyfry : q.cyfry;
     const auto d = rozbierzLiczbe(surowe(i));
     if (!d) uszkodzone(i, "to nie jest liczba");
     if (!d->ulamek.empty())

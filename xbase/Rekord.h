@@ -52,16 +52,19 @@ public:
     // A record with every field empty (L fields "F").
     std::string pustyRekord() const;
     // Fingerprint of the layout: an index built for another layout is not trusted.
-    uint64_t odcisk() const;
+    uint64_t odcisk() const { return odcisk_; }
 
 private:
+    uint64_t policzOdcisk() const;
     std::string plik_;
     std::vector<OpisPola> pola_;
     std::vector<int> przesuniecia_;
     std::vector<int> wgNazwy_;  // field indexes sorted by name
+    std::vector<int> kosze_;    // open addressing by name hash: field index or -1
     std::string naglowek_;
     int dlNaglowka_ = 0;
     int dlRekordu_ = 0;
+    uint64_t odcisk_ = 0;  // computed once: every seek compares it
     KodStrony kod_ = KodStrony::Cp1250;
 };
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -250,6 +251,8 @@ struct Tabela::Impl {
     // header state as last read
     uint32_t liczba = 0;  // records present (the header count, clamped to the file)
     uint32_t liczbaNaglowka = UINT32_MAX;
+    // when the header was last read (a walk re-reads it at least every millisecond)
+    std::chrono::steady_clock::time_point odczytNaglowka{};
     uint64_t licznik = 0;
     uint64_t wersja = 0;  // bumped whenever the table changed: caches keyed by it
     struct stat st {};
@@ -306,6 +309,9 @@ struct Tabela::Impl {
 
     void odswiez(bool zeStatem)
     {
+        // exclusive: only we change the header, and we keep what we wrote
+        if (!wspolny() && !zeStatem && liczbaNaglowka != UINT32_MAX) return;
+        odczytNaglowka = std::chrono::steady_clock::now();
         char h[32];
         if (!preadCale(fd, h, 32, 0)) throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nie można odczytać nagłówka");
         if (std::memcmp(h + 8, s.naglowek().data() + 8, 4) != 0)
@@ -617,7 +623,11 @@ struct Tabela::Impl {
             if (!zIndeksem([&] { return idzPoIndeksie(nastepnyWpis(kursor), false, nullptr); })) naKoniec();
             return;
         }
-        odswiez(false);
+        // inside the read-ahead block the header was checked when the block was
+        // read; another station's change is still seen within a millisecond
+        if (!(blokWersja == wersja && recno + 1 >= blokOd && recno + 1 < blokOd + blokIle
+              && std::chrono::steady_clock::now() - odczytNaglowka < std::chrono::milliseconds(1)))
+            odswiez(false);
         for (uint32_t r = recno + 1; r <= liczba && r > recno; ++r) {
             const auto d = rekordZBloku(r, false);
             if (widoczny(d, r)) return ustawNa(r, d);

@@ -1,0 +1,81 @@
+#!/bin/bash
+# Configures the Release build, runs the table engine benchmarks and prints a
+# results table (ours next to shapelib's reader for the scan).
+#   bench/uruchom.sh [extra Google Benchmark flags, e.g. --benchmark_filter=Skan]
+# The fixture tables go to $TMPDIR (default /tmp) and are removed at the end.
+set -euo pipefail
+zrodla=$(cd "$(dirname "$0")/.." && pwd)
+build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
+
+cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_xbase
+
+wyniki=$build/bench_xbase.json
+# three repetitions, medians reported: the machine's system calls are noisy
+"$build/bench-bin/bench_xbase" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$wyniki" --benchmark_out_format=json "$@"
+
+command -v python3 >/dev/null || { echo "python3 not found: see $wyniki"; exit 0; }
+python3 - "$wyniki" <<'EOF'
+import json, sys
+
+# by run name: the median of the repetitions, or the single run
+dane = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    nazwa = b.get("run_name", b["name"])
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
+        dane[nazwa] = b
+    elif b.get("run_type") == "iteration" and nazwa not in dane:
+        dane[nazwa] = b
+
+def wartosc(nazwa, co="real_time"):
+    b = dane.get(nazwa)
+    if b is None or b.get("error_occurred"):
+        return None
+    return b.get(co)
+
+def liczba(v, f="{:.1f}"):
+    return "-" if v is None else f.format(v)
+
+def czas_us(nazwa):
+    b = dane.get(nazwa)
+    if b is None or b.get("error_occurred"):
+        return None
+    skala = {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
+    return b["real_time"] * skala
+
+wiersze = [
+    ("Full scan, every field by type, shared (ns/record)",
+     wartosc("BM_Skan_Nasz/wylaczny:0/real_time", "ns_na_rekord"), wartosc("BM_Skan_Shapelib/real_time", "ns_na_rekord")),
+    ("Full scan, every field by type, exclusive (ns/record)",
+     wartosc("BM_Skan_Nasz/wylaczny:1/real_time", "ns_na_rekord"), wartosc("BM_Skan_Shapelib/real_time", "ns_na_rekord")),
+    ("Full scan, raw record bytes (ns/record)",
+     wartosc("BM_Skan_NaszSurowe/wylaczny:0/real_time", "ns_na_rekord"), wartosc("BM_Skan_ShapelibSurowe/real_time", "ns_na_rekord")),
+    ("Index rebuild, przebudujIndeks: pack + build (ms)",
+     (czas_us("BM_Indeks_Przebuduj/iterations:3/real_time") or 0) / 1e3 or None, None),
+    ("Index build on open, lines DO_KLUCZ (ms)",
+     (czas_us("BM_Indeks_Zbuduj/kontrah:0/iterations:3/real_time") or 0) / 1e3 or None, None),
+    ("Index build on open, kontrah 5 tags (ms)",
+     (czas_us("BM_Indeks_Zbuduj/kontrah:1/iterations:3/real_time") or 0) / 1e3 or None, None),
+    ("Seek DO_KLUCZ exact, shared (us)", czas_us("BM_Szukaj_DoKlucz/wylaczny:0/real_time"), None),
+    ("Seek DO_KLUCZ exact, exclusive (us)", czas_us("BM_Szukaj_DoKlucz/wylaczny:1/real_time"), None),
+    ("Seek NAZWA1 Polish prefix, shared (us)", czas_us("BM_Szukaj_Nazwa/wylaczny:0/real_time"), None),
+    ("Seek NAZWA1 Polish prefix, exclusive (us)", czas_us("BM_Szukaj_Nazwa/wylaczny:1/real_time"), None),
+    ("Append + index, 10 000 records (us)", czas_us("BM_Dopisz/rekordow:10000/iterations:2000/real_time"), None),
+    ("  slowest single append (us)", wartosc("BM_Dopisz/rekordow:10000/iterations:2000/real_time", "max_us"), None),
+    ("Append + index, 200 000 records (us)", czas_us("BM_Dopisz/rekordow:200000/iterations:2000/real_time"), None),
+    ("  slowest single append (us)", wartosc("BM_Dopisz/rekordow:200000/iterations:2000/real_time", "max_us"), None),
+    ("Open + first seek, 10 000 records (us)", czas_us("BM_OtworzISzukaj/rekordow:10000/real_time"), None),
+    ("Open + first seek, 200 000 records (us)", czas_us("BM_OtworzISzukaj/rekordow:200000/real_time"), None),
+]
+szer = max(len(w[0]) for w in wiersze)
+print()
+print(f"{'200 000-record tables (medians)':<{szer}}  {'ours':>10}  {'shapelib':>10}")
+print("-" * (szer + 24))
+for opis, nasz, obcy in wiersze:
+    print(f"{opis:<{szer}}  {liczba(nasz):>10}  {liczba(obcy):>10}")
+bledy = [n for n, b in dane.items() if b.get("error_occurred")]
+for n in bledy:
+    print(f"ERROR {n}: {dane[n].get('error_message')}")
+sys.exit(1 if bledy else 0)
+EOF
