@@ -1,16 +1,24 @@
 #pragma once
 
-#include "Tabela.h"
-
+// Qt first: moc stumbles on <compare> reached before any Qt header
 #include <QMainWindow>
 
+#include "RachunekEdytora.h"
+#include "SumyDokumentu.h"
+#include "Tabela.h"
+
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QCloseEvent;
+class QTableView;
+class ModelPozycji;
 
 // The main window: the document in progress. Start-up (FormCreate, FormShow)
-// and the orderly end (FormCloseQuery, FormClose, destructor) live here.
+// and the orderly end (FormCloseQuery, FormClose, destructor) live here, and
+// the lines of the document with their totals. The arithmetic is in
+// PozycjaDokumentu, SumyDokumentu and PozycjeDokumentu; this window binds it.
 class TMainFrm : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,28 +39,100 @@ public:
     QComboBox* cbRodzajRidoziz = nullptr;
     QLabel* lblUpust = nullptr;
     QPushButton* bbtnWyjscie = nullptr;
+    // Room for the document header (buyer, dates, payment, currency).
+    QWidget* pnlNaglowek = nullptr;
+
+    // Lines
+    QTableView* dbgPozycje = nullptr;
+    ModelPozycji* modelPozycji = nullptr;
+    QPushButton* bbtnDodaj = nullptr;
+    QPushButton* bbtnPopraw = nullptr;
+    QPushButton* bbtnUsun = nullptr;
+    QPushButton* bbtnUsunAll = nullptr;
+    QAction* miDodaj = nullptr;
+    QAction* miPopraw = nullptr;
+    QAction* miUsun = nullptr;
+    QAction* miUsunAll = nullptr;
+    QAction* miWstawpozycje = nullptr;
+    QAction* miZapisz = nullptr;
+    QAction* miOtworz = nullptr;
+    QAction* PokazZysk = nullptr;
+    QAction* miDodajDoPoczekalni = nullptr;
+    QAction* miPodrecznik = nullptr;
+
+    // Totals
+    QLabel* pnlRazemNetto = nullptr;
+    QLabel* pnlRazemBrutto = nullptr;
+    QLabel* lblRazemZakup = nullptr;
+    QLabel* pnlRazemZakup = nullptr;
+    QLabel* lblRazemZysk = nullptr;
+    QLabel* pnlRazemZysk = nullptr;
+    QLabel* pnlPozostalo = nullptr;
+    QPushButton* btnFunduszPromocji = nullptr;
+
+    // The line buffer exchanged with the item editor.
+    BuforPozycji Bufor;
+    // SumaNetto, SumaBrutto, SumaVAT and the rest, as the last PrzeliczSumy left them.
+    SumyDokumentu Sumy;
+    FunduszPromocji Fundusz;
 
     // Width of a buyer name line on printouts.
     int SzerokoscLiniiNazwy = 90;
-    // Promotion-fund percentage of farmers' invoices.
-    double ProcentFunduszu = 0.1;
     // Screen scale (width of a 100-pixel reference at this screen's settings / 100).
     double SkalaEkranu = 1.0;
 
+    // ---- Line commands --------------------------------------------------------
+    bool DodajPozycje();
+    void PoprawPozycje();
+    void UsunPozycje();
+    void UsunWszystkiePozycje(bool pytaj);
+    void WstawPozycje();
+    void UstawUpustPozycji();
+    void UstawStawkiZwolnionego();
+    void UstawPrzyciskiPozycji();
+    // Grid column widths for the screen width; true above 1024 pixels.
+    bool UstawKolumny(int szerokoscEkranu);
+    void ZapiszPozycjeDoPliku();
+    void OtworzPozycjeZPliku();
+    void PrzelaczZysk();
+    void OtworzPodrecznik();
+
+    // ---- Totals -----------------------------------------------------------------
+    void PrzeliczSumy();
+    tessavo::Money SredniTluszcz(tessavo::Money& IloscRazem);
+    void UstawZaplacono();
+    void PokazPozostalo();
+    // rxceZaplacono was changed by the user.
+    void ZmianaZaplacono(tessavo::Money zaplacono);
+    bool JestFundusz() const;
+    tessavo::Money KwotaFunduszu() const;
+    tessavo::Money DoZaplatyPoPotraceniu() const;
+    void KasujFundusz();
+    void btnFunduszPromocjiClick();
+
+    // ---- Header state the lines read and set ----------------------------------
+    // Kept in Ustawienia.Kontrolki (what CONFIG.INI stores for these controls);
+    // the header panel shows them and is told by stanNaglowkaZmieniony().
+    tessavo::Money Zaplacono() const;
+
+signals:
+    // A value of the header changed by the lines (reverse charge, supply
+    // abroad, split payment, paid amount).
+    void stanNaglowkaZmieniony();
+
 protected:
     void closeEvent(QCloseEvent* zdarzenie) override;
+    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
 
 private:
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
+    void ZbudujPozycje();
 
     // Steps filled in by the document's panels as they are built.
-    void UstawKolumny(int szerokoscEkranu);
     void UkladNaglowka();
     void UstawDaty();
-    void PrzeliczSumy();
-    void UstawPrzyciskiPozycji();
     void PokazPanelKorekty();
     void PokazTrybPonownegoWydruku();
     bool SprawdzHasloWejscia();
@@ -60,6 +140,26 @@ private:
     void PokazKomunikatyProducenta();
     void WczytajSzerokosciKolumn();
     void ZapiszSzerokosciKolumnPozycji();
+    // Attachment number, quick reprint and advance-invoice flags of the issue.
+    void KasujStanWydania();
+    // Ends a correction in progress.
+    void KasujKorekte();
+
+    // Lines helpers
+    void OdswiezPozycje(int wiersz = -1);
+    void PoZmianiePozycji(int wiersz);
+    int BiezacyWiersz() const;
+    bool IdzDoBiezacej();
+    void WyjdzZTrybuPonownegoWydruku();
+    QString Platnosc() const;
+    bool Samofakturowanie() const;
+    bool OdwrotneObciazenie() const;
+    void ZaznaczOdwrotneObciazenie();
+    bool DostawaPozaKrajem() const;
+    void ZaznaczDostawePozaKrajem();
+    void UstawPoleZaplacono(tessavo::Money m);
+    void OdznaczSplitPayment();
+    void PoWpisaniuStawki(const QString& vat);
 
     bool utworzony_ = false;
     bool zamkniety_ = false;

@@ -1,0 +1,56 @@
+#include "OknaDodatkowe.h"
+
+#include "Dane.h"
+#include "Katalogi.h"
+#include "Liczniki.h"
+#include "Log.h"
+#include "Pliki.h"
+#include "Tabela.h"
+
+namespace fs = std::filesystem;
+namespace pl = tessavo::pliki;
+
+namespace {
+
+std::unique_ptr<OknaDodatkowe>& Okna()
+{
+    static std::unique_ptr<OknaDodatkowe> o = std::make_unique<OknaDodatkoweWstepne>();
+    return o;
+}
+
+fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+
+}  // namespace
+
+OknaDodatkowe& OknaDodatkoweProgramu() { return *Okna(); }
+
+std::unique_ptr<OknaDodatkowe> UstawOknaDodatkowe(std::unique_ptr<OknaDodatkowe> nowe)
+{
+    if (!nowe) nowe = std::make_unique<OknaDodatkoweWstepne>();
+    std::swap(Okna(), nowe);
+    return nowe;
+}
+
+qint64 OknaDodatkoweWstepne::OtworzTowary(bool, const QString&) { return 0; }
+
+tessavo::Money OknaDodatkoweWstepne::WybierzCene(tessavo::Money, tessavo::Money) { return {}; }
+
+void OknaDodatkoweWstepne::PrzygotujTowary(const QString& gdzie)
+{
+    const fs::path dane = P(KatalogDanych);
+    if (!pl::istnieje(dane / "Towary.dbf")) {
+        const auto szablon = pl::znajdzWKatalogu(P(KatalogProgramu), "towary");
+        if (!szablon || !KopiujPlik(QString::fromStdString(szablon->string()),
+                                    QString::fromStdString((dane / "Towary.dbf").string())))
+            throw std::runtime_error("Nie można utworzyć pliku Towary.dbf z pustego wzorca");
+        ZapiszLog(QString(), QStringLiteral("Tworzenie pliku towarów"), gdzie);
+    }
+    if (!tessavo::xbase::Tabela::indeksIstnieje(dane, "Towary") || !pl::istnieje(dane / "OstTowar.txt"))
+        IndeksujTowary(nullptr, gdzie);
+}
+
+QString OknaDodatkoweWstepne::WybierzZListy(const QString&, const QString&, int, int) { return {}; }
+
+void OknaDodatkoweWstepne::PokazInfoZwolnienie() {}
+
+bool OknaDodatkoweWstepne::EdytujFundusz(QString&, tessavo::Money&) { return false; }

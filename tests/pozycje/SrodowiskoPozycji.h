@@ -1,0 +1,172 @@
+// Shared by the window tests of the document lines: a fresh program, data and
+// working folder, scripted windows of other units, the editor driven as a user
+// would, and python3-dbfread reading back the tables we wrote.
+#pragma once
+
+#include "EdytujTowar.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "OknaDodatkowe.h"
+#include "PoleLiczbowe.h"
+#include "Pliki.h"
+#include "TymczasowyKatalog.h"
+#include "UkladyTabel.h"
+#include "Ustawienia.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+namespace xb = tessavo::xbase;
+using tessavo::Money;
+
+inline Money M(const char* t) { return *Money::parse(t); }
+inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// The other units' windows, answered from a script and recorded.
+class NagrywaneOkna : public OknaDodatkoweWstepne {
+public:
+    std::deque<qint64> kodyTowarow;
+    std::deque<Money> wybraneCeny;
+    std::deque<QString> wyboryZListy;
+    QList<std::pair<Money, Money>> cenyDoWyboru;
+    struct Lista {
+        QString tytul, plik;
+        int szerokosc = 0, wysokosc = 0;
+    };
+    QList<Lista> listy;
+    int informacjeOZwolnieniu = 0;
+    bool funduszOK = false;
+    QString nazwaFunduszu;
+    Money procentFunduszu;
+
+    qint64 OtworzTowary(bool, const QString&) override
+    {
+        if (kodyTowarow.empty()) return 0;
+        const qint64 k = kodyTowarow.front();
+        kodyTowarow.pop_front();
+        return k;
+    }
+    Money WybierzCene(Money c1, Money c2) override
+    {
+        cenyDoWyboru.append({c1, c2});
+        if (wybraneCeny.empty()) return {};
+        const Money c = wybraneCeny.front();
+        wybraneCeny.pop_front();
+        return c;
+    }
+    QString WybierzZListy(const QString& tytul, const QString& plik, int s, int w) override
+    {
+        listy.append({tytul, plik, s, w});
+        if (wyboryZListy.empty()) return {};
+        const QString t = wyboryZListy.front();
+        wyboryZListy.pop_front();
+        return t;
+    }
+    void PokazInfoZwolnienie() override { ++informacjeOZwolnieniu; }
+    bool EdytujFundusz(QString& nazwa, Money& procent) override
+    {
+        if (!funduszOK) return false;
+        nazwa = nazwaFunduszu;
+        procent = procentFunduszu;
+        return true;
+    }
+};
+
+class PodstawioneOkna {
+public:
+    PodstawioneOkna()
+    {
+        auto o = std::make_unique<NagrywaneOkna>();
+        okna_ = o.get();
+        poprzednie_ = UstawOknaDodatkowe(std::move(o));
+    }
+    ~PodstawioneOkna() { UstawOknaDodatkowe(std::move(poprzednie_)); }
+    NagrywaneOkna* operator->() { return okna_; }
+
+private:
+    NagrywaneOkna* okna_;
+    std::unique_ptr<OknaDodatkowe> poprzednie_;
+};
+
+// Program folder with the templates and the shipped pick list, data and
+// working folders; the folder globals point at them.
+inline void PrzygotujKatalogi(const TymczasowyKatalog& k)
+{
+    const fs::path program = k / "program";
+    fs::create_directories(program);
+    for (const auto& s : xb::szablony())
+        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+    fs::copy_file(fs::path(TESSAVO_DANE_PROGRAMU) / "JPKKolumny.txt", program / "JPKKolumny.txt");
+    fs::create_directories(k / "dane");
+    fs::create_directories(k / "rob");
+    KatalogProgramu = Q(program) + '/';
+    KatalogDanych = Q(k / "dane");
+    KatalogRoboczy = Q(k / "rob");
+}
+
+// Types as the keyboard would, Polish letters too (the text is replaced).
+inline void Wpisz(QLineEdit* p, const QString& tekst)
+{
+    p->selectAll();
+    QTest::keyClick(p, Qt::Key_Backspace);
+    for (QChar z : tekst) {
+        if (z.unicode() < 0x80) {
+            QTest::keyClick(p, z.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, p, Qt::Key_unknown, QString(z), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, p, Qt::Key_unknown, QString(z), Qt::NoModifier);
+        }
+    }
+}
+
+inline void WybierzStawke(TfrmEdytujTowar& o, const QString& stawka)
+{
+    o.cbVAT->setCurrentIndex(o.cbVAT->findText(stawka));
+}
+
+// The next dialog run through the message service is the item editor: `akcja`
+// plays the user, then OK is pressed (unless the action closed it itself).
+inline void ObsluzEdytor(NagrywaneKomunikaty& k, std::function<void(TfrmEdytujTowar&)> akcja, bool ok = true)
+{
+    k.ObsluzOkno([akcja, ok](QDialog& d) {
+        auto* o = qobject_cast<TfrmEdytujTowar*>(&d);
+        QVERIFY(o);
+        akcja(*o);
+        if (ok && o->isVisible()) o->bbtnOK->click();
+    });
+}
+
+// What python3-dbfread reads in a table: one object per record, values as text
+// (numbers with 4 decimals), deleted records left out.
+inline QJsonArray CzytajPrzezDbfread(const fs::path& plik)
+{
+    static const char* skrypt = R"(
+import json, sys
+from dbfread import DBF
+def w(v):
+    if isinstance(v, bool): return 'T' if v else 'F'
+    if isinstance(v, float): return '%.4f' % v
+    if v is None: return ''
+    return str(v)
+t = DBF(sys.argv[1], encoding='cp1250', char_decode_errors='strict')
+print(json.dumps([{k: w(v) for k, v in r.items()} for r in t]))
+)";
+    QProcess p;
+    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(skrypt), Q(plik)});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
