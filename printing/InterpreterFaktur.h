@@ -1,0 +1,43 @@
+// The interpreter of the invoice-family templates (invoices, bills and their
+// corrections): one run draws one copy of the document in progress on an
+// output. The common commands ("PRT", "TEX", "TXP", "LIN", "REC") and the
+// family's own ("LOF", "LON", "PLB", "PLE", "LOG", "K2P", "P2P", "S2P",
+// "PZC", "PZK", "DOP", "DPX", "POD").
+#pragma once
+
+#include "Szablon.h"
+#include "WidokDokumentu.h"
+#include "Wyjscie.h"
+
+#include <memory>
+
+namespace tessavo::wydruk {
+
+class InterpreterFaktur {
+public:
+    // Both must outlive the interpreter. The document is only read; the lines
+    // tables of a correction are read through the interpreter's own cursor.
+    InterpreterFaktur(const WidokDokumentu& dokument, WyjscieWydruku& wyjscie);
+    ~InterpreterFaktur();
+    InterpreterFaktur(const InterpreterFaktur&) = delete;
+    InterpreterFaktur& operator=(const InterpreterFaktur&) = delete;
+
+    // Draws the template. An error (a malformed number, an unreadable logo
+    // or lines table) throws BladWydruku after the output was closed with
+    // przerwij(); the logo's shift never outlives a run.
+    void Wykonaj(const QString& sciezkaSzablonu);
+
+    // The state the last run ended in.
+    bool BezPZK() const;
+    bool LogoWczytane() const;
+    int LpPozycji() const;
+
+private:
+    struct Przebieg;
+    std::unique_ptr<Przebieg> p_;
+};
+
+// A text-printer template: its file name (without the folder) contains "igłowa".
+bool SzablonDrukarkiIglowej(const QString& sciezka);
+
+}  // namespace tessavo::wydruk
