@@ -1,5 +1,8 @@
 #include "MainFrm.h"
 
+#include "DaneSprzedawcy.h"
+#include "Haslo.h"
+
 #include "Dane.h"
 #include "EdytujTowar.h"
 #include "Formaty.h"
@@ -365,7 +368,8 @@ void TMainFrm::FormClose()
 {
     zamkniety_ = true;
     try {
-        ZapiszUstawieniaLokalne();
+        // a legacy stored password becomes its hash here, in the file and its backup
+        ZapiszUstawieniaLokalneZHaslem();
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się zapisać ustawień stanowiska:\r\n") + QString::fromStdString(e.what()));
     }
@@ -399,8 +403,12 @@ void TMainFrm::UstawDaty()
 }
 void TMainFrm::PokazPanelKorekty() {}
 void TMainFrm::PokazTrybPonownegoWydruku() {}
-bool TMainFrm::SprawdzHasloWejscia() { return true; }
-bool TMainFrm::EdytujUstawienia() { return false; }
+bool TMainFrm::SprawdzHasloWejscia() { return SprawdzHaslo(this); }
+
+bool TMainFrm::EdytujUstawienia()
+{
+    return ::EdytujUstawienia(this);
+}
 void TMainFrm::PokazKomunikatyProducenta() {}
 void TMainFrm::KasujStanWydania() {}
 void TMainFrm::KasujKorekte() {}

@@ -6,6 +6,7 @@
 #include "Komunikaty.h"
 #include "PlikiTekstowe.h"
 #include "Pomocnicze.h"
+#include "Style.h"
 #include "Ustawienia.h"
 
 #include <QApplication>
@@ -13,17 +14,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyle>
-#include <QStyleFactory>
+#include <QStandardPaths>
 
 #include <cfenv>
 
 namespace {
 
-const QString DomyslnyStyl = QStringLiteral("Iceberg Classico");
+const QString& DomyslnyStyl = StylIcebergClassico;
 
 QString Bezwzgledna(const QString& sciezka)
 {
@@ -103,23 +102,10 @@ void FinalizujZmienne()
 bool ZastosujStyl(const QString& nazwa)
 {
     if (!qApp) return false;
-    if (nazwa == DomyslnyStyl) {
-        QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"));
-        if (!s) return false;
-        QApplication::setStyle(s);
-        QPalette p = s->standardPalette();
-        p.setColor(QPalette::Window, QColor(0xE8, 0xF0, 0xF8));
-        p.setColor(QPalette::Button, QColor(0xDC, 0xE8, 0xF4));
-        p.setColor(QPalette::Highlight, QColor(0x2F, 0x6E, 0xB5));
-        p.setColor(QPalette::AlternateBase, QColor(0xF2, 0xF7, 0xFC));
-        QApplication::setPalette(p);
-        return true;
-    }
-    if (nazwa.isEmpty() || !QStyleFactory::keys().contains(nazwa, Qt::CaseInsensitive)) return false;
-    QStyle* s = QStyleFactory::create(nazwa);
-    if (!s) return false;
-    QApplication::setStyle(s);
-    QApplication::setPalette(s->standardPalette());
+    OpisStylu opis = UtworzStyl(nazwa);
+    if (!opis.styl) return false;
+    QApplication::setStyle(opis.styl.release());
+    QApplication::setPalette(opis.paleta);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Start-up and the orderly end of the main program, on fresh folders.
 #include "AboutBox.h"
 #include "Globalne.h"
+#include "Haslo.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "MainFrm.h"
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace xb = tessavo::xbase;
@@ -206,6 +209,46 @@ private slots:
         Ustawienia = TUstawienia{};
         CzytajUstawienia();
         QCOMPARE(Ustawienia.Wspolne.LicznikUruchomien, 1);
+    }
+
+    // A workstation with an entry password: a wrong one ends the start without the archiver.
+    void wrongPasswordEndsTheStart()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        UstawLimityHasla({1, 8192});
+        TMainFrm okno;
+        QVERIFY(okno.FormCreate());
+        Ustawienia.Lokalne.Uhl = true;
+        Ustawienia.Lokalne.Drwsp = SkrotHasla(QStringLiteral("Jesień"));
+        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep");
+        komunikaty->ObsluzOkno([](QDialog& d) {
+            d.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("lato"));
+            d.findChild<QPushButton*>("bbtnOK")->click();
+        });
+        QVERIFY(!okno.FormShow());
+        QCOMPARE(komunikaty->wywolania().last().tekst, QStringLiteral("Błędne hasło."));
+        QCOMPARE(komunikaty->wywolania().last().tytul, TytulBledu);
+        QVERIFY(!UruchomArchiwizator);
+        UruchomArchiwizator = true;
+    }
+
+    void rightPasswordOpensTheWindow()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        UstawLimityHasla({1, 8192});
+        TMainFrm okno;
+        QVERIFY(okno.FormCreate());
+        Ustawienia.Lokalne.Uhl = true;
+        Ustawienia.Lokalne.Drwsp = SkrotHasla(QStringLiteral("Jesień"));
+        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep");
+        komunikaty->ObsluzOkno([](QDialog& d) {
+            d.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("jesień"));
+            d.findChild<QPushButton*>("bbtnOK")->click();
+        });
+        QVERIFY(okno.FormShow());
+        QVERIFY(UruchomArchiwizator);
     }
 
     // Two workstation processes on one working folder: whichever starts second ends.
