@@ -88,6 +88,30 @@ std::string utf8NaCp852(std::string_view s) { return koduj<kCp852>(s); }
 std::string cp1250NaUtf8(std::string_view s) { return dekoduj<kCp1250>(s); }
 std::string cp852NaUtf8(std::string_view s) { return dekoduj<kCp852>(s); }
 
+char32_t malaLitera(char32_t z)
+{
+    if (z >= 'A' && z <= 'Z') return z + 32;
+    if (z >= 0xC0 && z <= 0xDE && z != 0xD7) return z + 32;
+    if (z >= 0x100 && z <= 0x137) return (z % 2 == 0) ? z + 1 : z;
+    if (z >= 0x139 && z <= 0x148) return (z % 2 == 1) ? z + 1 : z;
+    if (z >= 0x14A && z <= 0x177) return (z % 2 == 0) ? z + 1 : z;
+    if (z == 0x178) return 0xFF;
+    if (z >= 0x179 && z <= 0x17E) return (z % 2 == 1) ? z + 1 : z;
+    return z;
+}
+
+char32_t wielkaLitera(char32_t z)
+{
+    if (z >= 'a' && z <= 'z') return z - 32;
+    if (z >= 0xE0 && z <= 0xFE && z != 0xF7) return z - 32;
+    if (z == 0xFF) return 0x178;
+    if (z >= 0x100 && z <= 0x137) return (z % 2 == 1) ? z - 1 : z;
+    if (z >= 0x139 && z <= 0x148) return (z % 2 == 0) ? z - 1 : z;
+    if (z >= 0x14A && z <= 0x177) return (z % 2 == 1) ? z - 1 : z;
+    if (z >= 0x179 && z <= 0x17E) return (z % 2 == 0) ? z - 1 : z;
+    return z;
+}
+
 char32_t nastepnyZnakUtf8(std::string_view s, size_t& p)
 {
     const unsigned char c = static_cast<unsigned char>(s[p]);

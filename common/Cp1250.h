@@ -24,6 +24,11 @@ std::string utf8NaCp852(std::string_view utf8);
 std::string cp1250NaUtf8(std::string_view bajty);
 std::string cp852NaUtf8(std::string_view bajty);
 
+// Letter case of ASCII and the Latin letters U+00C0..U+017F (Polish among them);
+// other characters are returned unchanged.
+char32_t malaLitera(char32_t znak);
+char32_t wielkaLitera(char32_t znak);
+
 // Helpers for walking UTF-8 (broken sequences give U+FFFD, one byte consumed).
 char32_t nastepnyZnakUtf8(std::string_view s, size_t& poz);
 void dopiszUtf8(std::string& s, char32_t znak);

@@ -16,17 +16,7 @@ namespace tessavo::pliki {
 
 namespace {
 
-char32_t malaLitera(char32_t z)
-{
-    if (z >= 'A' && z <= 'Z') return z + 32;
-    if (z >= 0xC0 && z <= 0xDE && z != 0xD7) return z + 32;
-    if (z >= 0x100 && z <= 0x137) return (z % 2 == 0) ? z + 1 : z;
-    if (z >= 0x139 && z <= 0x148) return (z % 2 == 1) ? z + 1 : z;
-    if (z >= 0x14A && z <= 0x177) return (z % 2 == 0) ? z + 1 : z;
-    if (z == 0x178) return 0xFF;
-    if (z >= 0x179 && z <= 0x17E) return (z % 2 == 1) ? z + 1 : z;
-    return z;
-}
+using kodowanie::malaLitera;
 
 std::u32string naZnaki(std::string_view s)
 {

@@ -1,5 +1,7 @@
 #include "EdiKontr.h"
 
+#include "PomocniczeOkien.h"
+
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "Listy.h"
@@ -35,18 +37,6 @@ PobieranieDanychGUS& Pobieranie()
 }
 
 const QString BladNIP = QStringLiteral("Prawdopodobny błąd numeru NIP. Proszę go sprawdzić.");
-
-// Upper case as it is typed, the cursor kept.
-void WielkieLitery(QLineEdit* e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString w = t.toUpper();
-        if (w == t) return;
-        const int kursor = e->cursorPosition();
-        e->setText(w);
-        e->setCursorPosition(kursor);
-    });
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "Haslo.h"
 
+#include "PomocniczeOkien.h"
+
 #include "Ini.h"
 #include "Komunikaty.h"
 #include "Log.h"
@@ -73,17 +75,6 @@ std::optional<QByteArray> SekretZTekstu(const QString& tekst)
     return QByteArray::fromHex(tekst.toLatin1());
 }
 
-// Typed text upper-cased as it is typed, the cursor kept in place.
-void WielkieLitery(QLineEdit* e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString w = t.toUpper();
-        if (w == t) return;
-        const int kursor = e->cursorPosition();
-        e->setText(w);
-        e->setCursorPosition(kursor);
-    });
-}
 
 QLineEdit* PoleHasla(QWidget* rodzic, const char* nazwa)
 {

@@ -2,6 +2,7 @@
 
 #include "Ustawienia.h"
 
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QWidget>
 
@@ -31,4 +32,15 @@ int IndeksDrukarkiPDF()
 {
     return IndeksDrukarkiPDF(Ustawienia.Lokalne.NumerDrukPDF, Ustawienia.Lokalne.PDFDriver,
                              QPrinterInfo::availablePrinterNames());
+}
+
+void WielkieLitery(QLineEdit* pole)
+{
+    QObject::connect(pole, &QLineEdit::textEdited, pole, [pole](const QString& t) {
+        const QString w = t.toUpper();
+        if (w == t) return;
+        const int kursor = pole->cursorPosition();
+        pole->setText(w);
+        pole->setCursorPosition(kursor);
+    });
 }

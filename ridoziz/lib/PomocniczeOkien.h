@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 // Enables or disables every control of a panel.
@@ -14,3 +15,6 @@ int KolumnaPola(const QString& pole, const QStringList& polaKolumn);
 // printer whose name contains `PDFDriver` (letter case ignored); -1 when none.
 int IndeksDrukarkiPDF();
 int IndeksDrukarkiPDF(int numerDrukPDF, const QString& sterownikPDF, const QStringList& drukarki);
+
+// Typed text upper-cased as it is typed, the cursor kept in place.
+void WielkieLitery(QLineEdit* pole);
