@@ -7,8 +7,15 @@
 #include "SumyDokumentu.h"
 #include "Tabela.h"
 
+#include <QDate>
+
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+class PoleLiczbowe;
 class QLabel;
 class QPushButton;
 class QCloseEvent;
@@ -39,8 +46,64 @@ public:
     QComboBox* cbRodzajRidoziz = nullptr;
     QLabel* lblUpust = nullptr;
     QPushButton* bbtnWyjscie = nullptr;
-    // Room for the document header (buyer, dates, payment, currency).
+    // The document header (buyer, dates, payment, currency).
     QWidget* pnlNaglowek = nullptr;
+    QLineEdit* edtNazwa1 = nullptr;
+    QLineEdit* edtNazwa2 = nullptr;
+    QLineEdit* edtnazwa3 = nullptr;
+    QLineEdit* edtnazwa4 = nullptr;
+    QLineEdit* edtnazwa5 = nullptr;
+    QLineEdit* edtAdres = nullptr;
+    QLineEdit* edtNIP = nullptr;
+    QDateEdit* dtpDataWyst = nullptr;
+    QDateEdit* dtpDataSprze = nullptr;
+    QLineEdit* edtDataSprzeSlow = nullptr;
+    QLineEdit* edtMiejWystaw = nullptr;
+    PoleLiczbowe* rxceZaplacono = nullptr;
+    QSpinBox* rxseDni = nullptr;
+    QLineEdit* edtOsobaUpow = nullptr;
+    QLineEdit* edtKomentarz = nullptr;
+    QLabel* lblZnacznik = nullptr;
+    QLineEdit* edtZnacznik = nullptr;
+    QLabel* lblWaluta = nullptr;
+    QComboBox* cbWaluta = nullptr;
+    QCheckBox* checkb_P_16 = nullptr;
+    QCheckBox* checkb_P_17 = nullptr;
+    QCheckBox* checkb_P_18 = nullptr;
+    QCheckBox* checkb_DTUPTK = nullptr;
+    QCheckBox* cbSplitPayment = nullptr;
+    QCheckBox* cbFP = nullptr;
+    QCheckBox* cbVAT_RR = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* pnlSprzedawca = nullptr;
+    QPushButton* sbLista = nullptr;
+    QPushButton* sbKasuj = nullptr;
+    QPushButton* sbGUS = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* bbtnUstawienia = nullptr;
+    QPushButton* bbtnKontrahenci = nullptr;
+    QPushButton* bbtnTowary = nullptr;
+    QPushButton* bbtnPorzadkowanie = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* sbKorekta = nullptr;
+    QLabel* lblRazemNetto = nullptr;
+    QLabel* lblRazemBrutto = nullptr;
+
+    // Kept with the header (the buyer's Info, bank, account and e-mail live in
+    // Ustawienia.Nabywca, which the workstation file keeps).
+    QString WydrukKontrahenta;
+    bool DokumentWewnetrzny = false;
+    tessavo::Money Kurs;
+    int Jednostka = 1;
+    QString Tabela;
+    QDate DataKursu;
+    tessavo::Money NettoPLN;
+    tessavo::Money VATPLN;
+    QString InformacjaKursu;
+    QString WltExtLiniaWartosci;
+    QString WltExtLiniaTabeli;
+    QString WystawcaLinia1, WystawcaLinia2, WystawcaLinia3;
 
     // Lines
     QTableView* dbgPozycje = nullptr;
@@ -115,6 +178,45 @@ public:
     // the header panel shows them and is told by stanNaglowkaZmieniony().
     tessavo::Money Zaplacono() const;
 
+    // ---- Header ---------------------------------------------------------------------
+    // Fills the buyer from the contractors file; false when the code is not found.
+    bool WczytajKontrahenta(int kod);
+    void WydrukKontrahentaWgKodu(int kod);
+    void WydrukKontrahentaWgNazwy(const QString& nazwa);
+    void KasujNaglowek(bool pytaj);
+    void KasujDopisek();
+    void UkladNaglowka();
+    void UstawDomyslneJpkFa();
+    void UstawPrzyciskPlatnika();
+    void UstawZnacznikiDokumentu();
+    void PrzygotujLinieWystawcy();
+    bool PrzeliczNaPLN();
+    // PrzeliczNaPLN and the printed currency lines (emptied when it gives false).
+    bool PrzygotujLinieWaluty(bool wydruk);
+    // `ARokRejestru` 0: the year of the issue date, the register year every reader uses.
+    void ZapisKursWaluty(int AKlucz, const QDate& AData, const QString& AWaluta, tessavo::Money AKurs,
+                         int AJednostka, const QString& ATabela, tessavo::Money ANettoPLN, tessavo::Money AVATPLN,
+                         bool AWymuszoneWprowadzenieReczne, int ARokRejestru = 0);
+    bool GetKursWltExt(int ARok, int AKlucz, QString& AWaluta, tessavo::Money& AKurs, int& AJednostka,
+                       QString& ATabela, QDate& AData);
+    void UtworzPlikWltExt(int rok);
+
+    // Handlers
+    void sbListaClick();
+    void sbGUSClick();
+    void edtNIPExit();
+    void edtDataSprzeSlowExit();
+    void dtpDataWystChange();
+    void Button1Click();
+    void bbtnUstawieniaClick();
+    void cbSplitPaymentClick();
+    void cbFPClick();
+    void cbVAT_RRClick();
+    void cbRodzajRidozizChange();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void BitBtn1Click();
+
 signals:
     // A value of the header changed by the lines (reverse charge, supply
     // abroad, split payment, paid amount).
@@ -131,7 +233,10 @@ private:
     void ZbudujPozycje();
 
     // Steps filled in by the document's panels as they are built.
-    void UkladNaglowka();
+    void ZbudujNaglowek();
+    // The header controls from Ustawienia.Kontrolki and back.
+    void WczytajNaglowek();
+    void PokazStanNaglowka();
     void UstawDaty();
     void PokazPanelKorekty();
     void PokazTrybPonownegoWydruku();
