@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 
 #include <set>
@@ -307,6 +308,24 @@ TEST(Kontrahenci, ExportSheetReadBack)
 
     const QJsonObject k = CzytajXls(f.roboczy / "eksport.xls");
     EXPECT_EQ(k["ostrzezenia"].toArray(), QJsonArray());
+
+    // the spreadsheet program the user opens it with reads it too
+    {
+        QProcess lo;
+        lo.start(QStringLiteral("/usr/bin/soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString((f.roboczy / "lo").string()),
+                  QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                  QStringLiteral("--outdir"), QString::fromStdString(f.roboczy.string()),
+                  QString::fromStdString((f.roboczy / "eksport.xls").string())});
+        ASSERT_TRUE(lo.waitForFinished(300000));
+        EXPECT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().toStdString();
+        QFile csv(QString::fromStdString((f.roboczy / "eksport.csv").string()));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QString tekst = QString::fromUtf8(csv.readAll());
+        EXPECT_TRUE(tekst.contains(QStringLiteral("Żuraw Budowy Sp. z o.o.")));
+        EXPECT_TRUE(tekst.contains(QStringLiteral("Nazwa kontrahenta")));
+    }
     EXPECT_EQ(k["formaty"].toArray(), QJsonArray({"#,##0.0000", "dd.mm.yyyy"}));
     const QJsonObject a = k["arkusze"].toArray()[0].toObject();
     const QJsonObject wiersze = a["wiersze"].toObject();
