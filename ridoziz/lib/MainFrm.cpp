@@ -17,7 +17,9 @@
 #include "Numeracja.h"
 #include "PozycjeDokumentu.h"
 #include "Tabela.h"
+#include "GUS.h"
 #include "Globalne.h"
+#include "PomocniczeUstawien.h"
 #include "Katalogi.h"
 #include "Ify.h"
 #include "Komunikaty.h"
@@ -190,10 +192,13 @@ void TMainFrm::ZbudujPozycje()
     sumy->addWidget(pnlPozostalo, 2, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{lblRazemZakup, pnlRazemZakup, lblRazemZysk, pnlRazemZysk})
         w->hide();
-    auto* dol = new QHBoxLayout;
+    pnlDolny = new QWidget(srodek);
+    pnlDolny->setObjectName("pnlDolny");
+    auto* dol = new QHBoxLayout(pnlDolny);
+    dol->setContentsMargins(0, 0, 0, 0);
     dol->addStretch();
     dol->addLayout(sumy);
-    uklad->addLayout(dol);
+    uklad->addWidget(pnlDolny);
     btnFunduszPromocji = przycisk("btnFunduszPromocji", QStringLiteral("Fundusz Promocji"));
     btnFunduszPromocji->hide();
     connect(btnFunduszPromocji, &QPushButton::clicked, this, &TMainFrm::btnFunduszPromocjiClick);
@@ -1018,6 +1023,7 @@ void TMainFrm::ZbudujNaglowek()
     SpeedButton2 = przycisk("SpeedButton2", QStringLiteral("Edycja kodów GTU JPK VAT "));
     BitBtn1 = przycisk("BitBtn1", QStringLiteral("Dane uzupełniające"));
     sbKorekta = przycisk("sbKorekta", QStringLiteral("Korekta - pomoc"));
+    btnDopisz = przycisk("btnDopisz", QStringLiteral("Dopisz pod fakturą"));
     edtNazwa1 = edit("edtNazwa1", 40);
     edtNazwa2 = edit("edtNazwa2", 40);
     edtnazwa3 = edit("edtnazwa3", 40);
@@ -1098,7 +1104,8 @@ void TMainFrm::ZbudujNaglowek()
     siatka->addWidget(edtnazwa4, w, 1, 1, 2);
     siatka->addWidget(BitBtn1, w, 3);
     siatka->addWidget(sbKorekta, w++, 4);
-    siatka->addWidget(edtnazwa5, w++, 1, 1, 2);
+    siatka->addWidget(edtnazwa5, w, 1, 1, 2);
+    siatka->addWidget(btnDopisz, w++, 3);
     siatka->addWidget(etykieta(QStringLiteral("Adres:")), w, 0);
     siatka->addWidget(edtAdres, w++, 1, 1, 2);
     siatka->addWidget(etykieta(QStringLiteral("NIP:")), w, 0);
@@ -1197,6 +1204,7 @@ void TMainFrm::ZbudujNaglowek()
     connect(bbtnTowary, &QPushButton::clicked, this, [] { OknaDodatkoweProgramu().OtworzTowary(false, QString()); });
     connect(bbtnPorzadkowanie, &QPushButton::clicked, this,
             [this] { PorzadkowanieDanych([this] { apPozycje.pakuj(); }); });
+    connect(btnDopisz, &QPushButton::clicked, this, [] { OknaDodatkoweProgramu().EdytujDopisek(); });
     connect(sbKorekta, &QPushButton::clicked, this, [] {
         const QString plik = PlikProgramu("korekty.pdf");
         if (!SerwisPowloki().Otworz(plik)) PokazBlad(QStringLiteral("Nie można otworzyć pliku ") + plik);
@@ -1248,6 +1256,9 @@ void TMainFrm::UkladNaglowka()
     lblRazemBrutto->setText(zwolniony ? QStringLiteral("Wartość razem:") : QStringLiteral("Razem brutto:"));
     dbgPozycje->setColumnHidden(ModelPozycji::Netto, zwolniony);
     dbgPozycje->setColumnHidden(ModelPozycji::Vat, zwolniony);
+    modelPozycji->UstawTytulBrutto(zwolniony ? QStringLiteral("Wartość") : QStringLiteral("Wartość brutto"));
+    pnlDolny->setMinimumHeight(Ustawienia.Lokalne.WysokoscDolnegoPaska);
+    UstawNazweDoPoczekalni();
     dtpDataSprze->setVisible(!w.DataSprzedazySlownie);
     edtDataSprzeSlow->setVisible(w.DataSprzedazySlownie);
     lblZnacznik->setVisible(w.OznaczanieDokumentow);
@@ -1537,9 +1548,15 @@ void TMainFrm::sbGUSClick()
     DanePodmiotuGUS d;
     try {
         d = pobieranie(TylkoCyfry(nip));
+    } catch (const EGUSPolaczenie&) {
+        WyjdzZTrybuPonownegoWydruku();
+        PokazBlad(GUSBladPolaczenia);
+        return;
     } catch (const std::exception&) {
         WyjdzZTrybuPonownegoWydruku();
-        PokazBlad(QStringLiteral("Błąd połączenia z serwerem GUS."));
+        PokazBlad(QStringLiteral("Pobranie danych zakończone niepowodzeniem!\r\n\r\nMożliwe przyczyny to:\r\n"
+                                 "- problem z połączeniem intenetowym\r\n- chwilowa awaria serwisu GUS\r\n"
+                                 "- stara wersja systemu Windows (np. XP)"));
         return;
     }
     WyjdzZTrybuPonownegoWydruku();

@@ -87,6 +87,8 @@ public:
     QPushButton* SpeedButton2 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* sbKorekta = nullptr;
+    QPushButton* btnDopisz = nullptr;
+    QWidget* pnlDolny = nullptr;
     QLabel* lblRazemNetto = nullptr;
     QLabel* lblRazemBrutto = nullptr;
 

@@ -113,7 +113,7 @@ QVariant ModelPozycji::headerData(int sekcja, Qt::Orientation orientacja, int ro
     case Upust: return QStringLiteral("Upust");
     case Netto: return QStringLiteral("Wart. netto");
     case Vat: return QStringLiteral("VAT");
-    case Brutto: return QStringLiteral("Wart. brutto");
+    case Brutto: return tytulBrutto_;
     case Tluszcz: return QStringLiteral("Tł.[%]");
     case Ewidencja: return QStringLiteral("Mag.");
     case KodJpk: return QStringLiteral("JPK VAT");
@@ -141,4 +141,11 @@ std::vector<PozycjaDokumentu> ModelPozycji::pozycje() const
     w.reserve(wiersze_.size());
     for (const Wiersz& r : wiersze_) w.push_back(r.pozycja);
     return w;
+}
+
+void ModelPozycji::UstawTytulBrutto(const QString& tytul)
+{
+    if (tytul == tytulBrutto_) return;
+    tytulBrutto_ = tytul;
+    emit headerDataChanged(Qt::Horizontal, Brutto, Brutto);
 }

@@ -45,6 +45,8 @@ public:
     int columnCount(const QModelIndex& rodzic = {}) const override;
     QVariant data(const QModelIndex& indeks, int rola = Qt::DisplayRole) const override;
     QVariant headerData(int sekcja, Qt::Orientation orientacja, int rola = Qt::DisplayRole) const override;
+    // Title of the gross column ("Wartość" for a seller outside VAT).
+    void UstawTytulBrutto(const QString& tytul);
 
     uint32_t rekord(int wiersz) const;
     // Row of a record number; -1 when it is not shown.
@@ -54,6 +56,7 @@ public:
     std::vector<PozycjaDokumentu> pozycje() const;
 
 private:
+    QString tytulBrutto_ = QStringLiteral("Wart. brutto");
     struct Wiersz {
         uint32_t rekord = 0;
         PozycjaDokumentu pozycja;

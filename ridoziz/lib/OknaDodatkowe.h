@@ -27,6 +27,8 @@ public:
     virtual void PokazInfoZwolnienie() = 0;
     // Edits the fund of the document; true on OK.
     virtual bool EdytujFundusz(QString& nazwa, tessavo::Money& procent) = 0;
+    // The note printed under the document ("Dopisz.txt"); true on OK.
+    virtual bool EdytujDopisek() { return false; }
 };
 
 // What the program has until those windows are built: no goods window (0),

@@ -9,6 +9,7 @@
 #include "Ify.h"
 #include "MainFrm.h"
 #include "ModelPozycji.h"
+#include "GUS.h"
 #include "Naglowek.h"
 #include "SrodowiskoPozycji.h"
 #include "Pomocnicze.h"
@@ -417,10 +418,15 @@ private slots:
         o().sbGUS->click();
         QCOMPARE(o().edtAdres->text(), QStringLiteral("00-001 Warszawa, ul. Polna 1"));
 
-        UstawPobieranieDanychGUS([](const QString&) -> DanePodmiotuGUS { throw std::runtime_error("brak sieci"); });
+        UstawPobieranieDanychGUS([](const QString&) -> DanePodmiotuGUS { throw EGUSPolaczenie("brak sieci"); });
         k().Odpowiedz(WynikTak);
         o().sbGUS->click();
         QCOMPARE(W().last().tekst, QStringLiteral("Błąd połączenia z serwerem GUS."));
+        // anything else than the connection
+        UstawPobieranieDanychGUS([](const QString&) -> DanePodmiotuGUS { throw std::runtime_error("inny"); });
+        k().Odpowiedz(WynikTak);
+        o().sbGUS->click();
+        QVERIFY(W().last().tekst.startsWith(QStringLiteral("Pobranie danych zakończone niepowodzeniem!\r\n\r\nMożliwe przyczyny to:")));
         UstawPobieranieDanychGUS(std::move(poprzednie));
 
         o().edtNIP->clear();
