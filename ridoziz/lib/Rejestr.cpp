@@ -1,0 +1,568 @@
+#include "Rejestr.h"
+
+#include "Dane.h"
+#include "Formaty.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "Liczniki.h"
+#include "Log.h"
+#include "Numeracja.h"
+#include "Pliki.h"
+#include "PlikiTekstowe.h"
+#include "Pomocnicze.h"
+#include "Tabela.h"
+#include "Ustawienia.h"
+#include "Xbase.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace xb = tessavo::xbase;
+namespace fs = std::filesystem;
+using tessavo::Money;
+
+namespace {
+
+fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+xb::Data DoDaty(const QDate& d)
+{
+    if (!d.isValid()) return {};
+    return xb::Data(d.year(), d.month(), d.day());
+}
+
+QDate ZDaty(const xb::Data& d)
+{
+    if (d.pusta()) return {};
+    return QDate(d.rok, d.miesiac, d.dzien);
+}
+
+// Readers treat day 25000 (counted from 30.12.1899) or less as unset.
+bool DataP22AUstawiona(const QDate& d)
+{
+    return d.isValid() && QDate(1899, 12, 30).daysTo(d) > 25000;
+}
+
+bool Puste(const QString& s) { return s.trimmed().isEmpty(); }
+
+// The file of the data folder resolved ignoring case, or the given spelling.
+fs::path PlikDanych(const QString& nazwa) { return tessavo::pliki::rozwiaz(P(KatalogDanych) / S(nazwa)); }
+
+fs::path BezRozszerzenia(fs::path p) { return p.replace_extension(); }
+
+// Creates a yearly table from its template when missing; builds a missing index.
+void PrzygotujTabele(const fs::path& plik, const QString& szablon, const QString& tekstLogu,
+                     void (*indeksuj)(const QString&, xb::Tabela*))
+{
+    if (!tessavo::pliki::istnieje(plik)) {
+        KursorOczekiwania kursor;
+        ZapiszLog(tekstLogu, Q(plik), QStringLiteral("podczas drukowania"));
+        const fs::path wzor = tessavo::pliki::rozwiaz(P(KatalogProgramu) / S(szablon));
+        if (!KopiujPlik(Q(wzor), Q(plik)))
+            throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
+    }
+    const fs::path folder = plik.parent_path();
+    if (!xb::Tabela::indeksIstnieje(folder, plik.filename().string())) indeksuj(Q(BezRozszerzenia(plik)), nullptr);
+}
+
+bool JestKorektaRodzaj(const xb::Rekord& r) { return xb::RownyXbase(r.tekst("RODZAJFAKT"), "KOREKTA"); }
+
+struct Pliki {
+    fs::path rejestr, pozycje, jpk, wlt;
+};
+
+Pliki PlikiRoku(int rok)
+{
+    const QString yy = RokTabeli(rok);
+    return {PlikDanych(QStringLiteral("N_reje") + yy + QStringLiteral(".dbf")),
+            PlikDanych(QStringLiteral("P_reje") + yy + QStringLiteral(".dbf")),
+            PlikDanych(QStringLiteral("JpkFA") + yy + QStringLiteral(".dbf")),
+            PlikDanych(QStringLiteral("WltExt") + yy + QStringLiteral(".dbf"))};
+}
+
+bool KluczZajety(const Pliki& p, int64_t klucz)
+{
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru());
+        t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("KLUCZ") == klucz; });
+        if (!t.eof()) return true;
+    }
+    const auto maDoKlucza = [klucz](const fs::path& plik, const xb::ZestawTagow& tagi) {
+        if (!tessavo::pliki::istnieje(plik)) return false;
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, "DO_KLUCZ");
+        return t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)));
+    };
+    return maDoKlucza(p.pozycje, xb::tagiPozycjiRejestru()) || maDoKlucza(p.jpk, xb::tagiJpkFA())
+           || maDoKlucza(p.wlt, xb::tagiWltExt());
+}
+
+// Marks deleted every record of this posting (its key is free when it starts).
+void UsunWpisane(const fs::path& plik, const xb::ZestawTagow& tagi, const char* pole, int64_t klucz) noexcept
+{
+    try {
+        if (!tessavo::pliki::istnieje(plik)) return;
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
+        t.ustawFiltr([pole, klucz](const xb::Rekord& r) { return r.calkowita(pole) == klucz; });
+        while (!t.eof()) t.usun();
+    } catch (...) {
+        // the original failure is what the caller must see
+    }
+}
+
+void PiszPozycje(xb::Tabela& t, const PozycjaDokumentu& p, int64_t klucz)
+{
+    t.dopisz();
+    t.ustawTekst("TOWAR1", S(p.TOWAR1));
+    t.ustawTekst("TOWAR2", S(p.TOWAR2));
+    t.ustawTekst("TOWAR3", S(p.TOWAR3));
+    t.ustawTekst("KATEGORIA", S(p.KATEGORIA));
+    t.ustawTekst("SWW", S(p.SWW));
+    t.ustawLiczbe("ILOSC", p.ILOSC);
+    t.ustawTekst("JM", S(p.JM));
+    t.ustawPieniadze("C_JEDN_NET", p.C_JEDN_NET);
+    t.ustawTekst("VAT", S(p.VAT));
+    t.ustawLiczbe("UPUST", p.UPUST);
+    t.ustawPieniadze("TLUSZCZ", p.TLUSZCZ);
+    t.ustawCalkowita("KODTOWARU", p.KODTOWARU);
+    t.ustawLogiczna("EWIDENCJA", p.EWIDENCJA);
+    t.ustawPieniadze("KOREKBRUT", p.KOREKBRUT);
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    t.ustawPieniadze("ZAKUP", p.ZAKUP);
+    t.ustawPieniadze("WNETTO", p.WNETTO);
+    t.ustawTekst("KODJPK", S(p.KODJPK));
+    t.zatwierdz();
+}
+
+Money NettoRazem(const SumyDokumentu& s)
+{
+    Money m;
+    for (KoszykVAT k : WszystkieKoszyki) m = m + s.sumaNetto(k);
+    return m;
+}
+
+bool JestDaneJpk(const DokumentDoRejestru& d)
+{
+    return d.P_19 || d.P_20 || d.P_21 || d.P_106E_3 || !Puste(d.P_22B) || !Puste(d.P_22C)
+           || d.RodzajRidoziz == QLatin1String("KOREKTA") || d.RodzajRidoziz == QLatin1String("ZAL");
+}
+
+void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int64_t klucz, const QDate& dataRej,
+                  const QStringList& dopisek)
+{
+    const SumyDokumentu& s = d.Sumy;
+    t.dopisz();
+    t.ustawCalkowita("KLUCZ", klucz);
+    if (d.NumerParagonu != 0) {
+        t.ustawCalkowita("NUMER", 0);
+        t.ustawCalkowita("NUMERPAR", d.NumerParagonu);
+    } else {
+        t.ustawCalkowita("NUMER", numer);
+        t.ustawCalkowita("NUMERPAR", 0);
+    }
+    if (d.CzyNumerReczny) t.ustawTekst("NUMERFAKT", S(d.NumerReczny));
+    t.ustawCalkowita("MIESIAC", dataRej.month());
+    t.ustawCalkowita("DZIEN", dataRej.day());
+    t.ustawDate("DATASPRZ", DoDaty(d.DataSprzedazy));
+    t.ustawTekst("SPRZNAZWA1", S(d.NazwaSprzedawcy1));
+    t.ustawTekst("SPRZNIP", S(d.NIPSprzedawcy));
+    t.ustawTekst("NAZWA1", S(d.Nazwa1));
+    t.ustawTekst("NAZWA2", S(d.Nazwa2));
+    t.ustawTekst("NAZWA3", S(d.Nazwa3));
+    t.ustawTekst("ADRES", S(d.Adres));
+    t.ustawTekst("NIP", S(d.NIP));
+    t.ustawTekst("PLATNAZWA1", S(d.NazwaPlatnika1));
+    t.ustawTekst("PLATNAZWA2", S(d.NazwaPlatnika2));
+    t.ustawTekst("PLATNAZWA3", S(d.NazwaPlatnika3));
+    t.ustawTekst("PLATADRES", S(d.AdresPlatnika));
+    t.ustawTekst("PLATNIP", S(d.NIPPlatnika));
+    t.ustawLogiczna("ODBIORCA", d.Odbiorca);
+    t.ustawPieniadze("NETTO_ZW", s.SumaNetto_zw);
+    t.ustawPieniadze("NETTO_NIEP", s.SumaNetto_niep + s.SumaNetto_zl);
+    t.ustawPieniadze("NETTO_0", s.SumaNetto_0);
+    t.ustawPieniadze("NETTO_3", s.SumaNetto_3);
+    t.ustawPieniadze("NETTO_5", s.SumaNetto_5);
+    t.ustawPieniadze("NETTO_6", s.SumaNetto_6);
+    t.ustawPieniadze("NETTO_7", s.SumaNetto_7);
+    t.ustawPieniadze("NETTO_8", s.SumaNetto_8);
+    t.ustawPieniadze("NETTO_12", s.SumaNetto_12);
+    t.ustawPieniadze("NETTO_22", s.SumaNetto_22);
+    t.ustawPieniadze("NETTO_23", s.SumaNetto_23);
+    t.ustawPieniadze("KOREKTA_3", s.SumaKorektaBrutto_3);
+    t.ustawPieniadze("KOREKTA_5", s.SumaKorektaBrutto_5);
+    t.ustawPieniadze("KOREKTA_6", s.SumaKorektaBrutto_6);
+    t.ustawPieniadze("KOREKTA_7", s.SumaKorektaBrutto_7);
+    t.ustawPieniadze("KOREKTA_8", s.SumaKorektaBrutto_8);
+    t.ustawPieniadze("KOREKTA_12", s.SumaKorektaBrutto_12);
+    t.ustawPieniadze("KOREKTA_22", s.SumaKorektaBrutto_22);
+    t.ustawPieniadze("KOREKTA_23", s.SumaKorektaBrutto_23);
+    t.ustawPieniadze("D_BRUTTO", s.SumaBrutto);
+    t.ustawPieniadze("D_VAT_3", s.SumaVAT_3);
+    t.ustawPieniadze("D_VAT_5", s.SumaVAT_5);
+    t.ustawPieniadze("D_VAT_6", s.SumaVAT_6);
+    t.ustawPieniadze("D_VAT_7", s.SumaVAT_7);
+    t.ustawPieniadze("D_VAT_8", s.SumaVAT_8);
+    t.ustawPieniadze("D_VAT_12", s.SumaVAT_12);
+    t.ustawPieniadze("D_VAT_22", s.SumaVAT_22);
+    t.ustawPieniadze("D_VAT_23", s.SumaVAT_23);
+    t.ustawPieniadze("TLUSZCZ", s.SrednioTluszczu);
+    t.ustawPieniadze("ILOSC", s.IloscRazem);
+    t.ustawTekst("PLATNOSC", S(d.Platnosc));
+    t.ustawPieniadze("ZAPLACONO", d.Zaplacono);
+    t.ustawPieniadze("OSTATWPLAT", d.Zaplacono);
+    if (d.Dni > -100 && d.Dni < 1000) t.ustawCalkowita("TERMIN", std::llround(d.Dni));
+    t.ustawTekst("OSOBA", S(d.Osoba));
+    if (!dopisek.isEmpty()) t.ustawTekst("DOPIS1", S(dopisek[0]));
+    if (dopisek.size() > 1) t.ustawTekst("DOPIS2", S(dopisek[1]));
+    t.ustawTekst("ZNACZNIK", S(d.Znacznik));
+    t.ustawTekst("WALUTA", (d.FormularzZakupu || d.P_17) ? std::string("***") : S(d.Waluta));
+    t.ustawTekst("KOMENTARZ", S(d.Komentarz));
+    if (!Puste(d.OpisDokumentuKorygowanego)) t.ustawTekst("UWAGI", "KOR");
+    t.ustawLogiczna("P_16", d.P_16);
+    t.ustawLogiczna("P_17", d.P_17);
+    t.ustawLogiczna("P_18", d.P_18);
+    t.ustawLogiczna("P_18A", d.P_18A);
+    t.ustawLogiczna("DTUPTK", d.DTUPTK);
+    t.ustawLogiczna("P_19", d.P_19);
+    t.ustawLogiczna("P_20", d.P_20);
+    t.ustawLogiczna("P_21", d.P_21);
+    if (DataP22AUstawiona(d.P_22A)) {
+        if (!Puste(d.P_22B) || !Puste(d.P_22C))
+            t.ustawDate("P_22A", DoDaty(d.P_22A));
+        else
+            PokazBlad(QStringLiteral("Brak przebiegu pojazdu (kilometów lub godzin) dla\r\n"
+                                     "tego dokumentu. Proszę to poprawić w rejestrze\r\n"
+                                     "faktur (prawy przycisk myszy - Edycja ... JPK FA)."));
+    }
+    t.ustawLogiczna("P_23", d.P_23);
+    t.ustawLogiczna("P_106E_2", d.P_106E_2);
+    t.ustawLogiczna("P_106E_3", d.P_106E_3);
+    t.ustawTekst("RODZAJFAKT", S(d.RodzajRidoziz));
+    t.ustawTekst("KODYGTU", S(d.jpk_GTU));
+    if (d.FakturaDoParagonu) t.ustawTekst("TYPDOKUMEN", "FP");
+    if (d.DokumentWewnetrzny) t.ustawTekst("TYPDOKUMEN", "WEW");
+    if (d.FakturaVATRR) t.ustawTekst("DOKUMENTZA", "VAT_RR");
+    t.zatwierdz();
+}
+
+void PiszJpk(xb::Tabela& t, const DokumentDoRejestru& d, int64_t klucz)
+{
+    t.dopisz();
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    if (d.P_19) {
+        t.ustawTekst("P_19A", S(d.P_19A));
+        t.ustawTekst("P_19B", S(d.P_19B));
+        t.ustawTekst("P_19C", S(d.P_19C));
+    }
+    if (d.P_20) {
+        t.ustawTekst("P_20A", S(d.P_20A));
+        t.ustawTekst("P_20B", S(d.P_20B));
+    }
+    if (d.P_21) {
+        t.ustawTekst("P_21A", S(d.P_21A));
+        t.ustawTekst("P_21B", S(d.P_21B));
+        t.ustawTekst("P_21C", S(d.P_21C));
+    }
+    if (DataP22AUstawiona(d.P_22A) && (!Puste(d.P_22B) || !Puste(d.P_22C))) {
+        t.ustawTekst("P_22B", S(d.P_22B));
+        t.ustawTekst("P_22C", S(d.P_22C));
+    }
+    if (d.P_106E_3) t.ustawTekst("P_106E_3A", S(d.P_106E_3A));
+    if (d.RodzajRidoziz == QLatin1String("KOREKTA")) {
+        t.ustawTekst("PRZYCZYNAK", S(d.PrzyczynaKorekty));
+        t.ustawTekst("NRFAKORYGO", S(d.NrFaKorygowanej));
+        t.ustawTekst("OKRESFAKOR", S(d.OkresFaKorygowanej));
+    }
+    if (d.RodzajRidoziz == QLatin1String("ZAL")) {
+        t.ustawPieniadze("ZALZAPLATA", d.ZALZaplata);
+        t.ustawPieniadze("ZALPODATEK", d.ZALPodatek);
+    }
+    t.zatwierdz();
+}
+
+// The rate row goes to the table of the rate date's year. Returns the record
+// number appended, so that a failure removes exactly that row.
+uint32_t PiszKurs(const fs::path& plik, const KursDokumentu& k, int64_t klucz)
+{
+    if (!tessavo::pliki::istnieje(plik)) {
+        KursorOczekiwania kursor;
+        ZapiszLog(QStringLiteral("Tworzenie pliku "), Q(plik), QString());
+        const fs::path wzor = tessavo::pliki::rozwiaz(P(KatalogProgramu) / "wltext");
+        if (!KopiujPlik(Q(wzor), Q(plik)))
+            throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
+    }
+    if (!xb::Tabela::indeksIstnieje(plik.parent_path(), plik.filename().string()))
+        IndeksujWltExt(Q(BezRozszerzenia(plik)));
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiWltExt(), "DO_KLUCZ");
+    t.dopisz();
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    t.ustawTekst("WALUTA", S(k.Waluta));
+    t.ustawPieniadze("KURS", k.Kurs);
+    t.ustawCalkowita("JEDNOSTKA", k.Jednostka);
+    t.ustawTekst("TABELA", S(k.Tabela));
+    t.ustawPieniadze("NETTO", k.NettoPLN);
+    t.ustawPieniadze("VAT", k.VATPLN);
+    t.ustawDate("DATA", DoDaty(k.DataKursu));
+    t.zatwierdz();
+    return t.numerRekordu();
+}
+
+// Only a foreign-currency document converted to PLN has a rate row.
+bool ZapisacKurs(const DokumentDoRejestru& d)
+{
+    const QString w = d.Waluta.trimmed();
+    return d.Kurs && Ustawienia.Wspolne.RidozizWalutowe && Ustawienia.Wspolne.PrzeliczajNaPLN && !w.isEmpty()
+           && w != QLatin1String("PLN");
+}
+
+}  // namespace
+
+QDate DataRejestru(const DokumentDoRejestru& d)
+{
+    if (!Ustawienia.Wspolne.WgDatyDostawy) return d.DataWystawienia;
+    if (Ustawienia.Wspolne.DataSprzedazySlownie) return DataZMiesiacaSlownie(d.DataSprzedazySlownie);
+    return d.DataSprzedazy;
+}
+
+int64_t KLUCZ(const QDate& data, const QTime& czas)
+{
+    return int64_t(data.month()) * 100000000 + int64_t(data.day()) * 1000000 + czas.hour() * 10000
+           + czas.minute() * 100 + czas.second();
+}
+
+QString RokTabeli(int rok) { return QStringLiteral("%1").arg(rok % 100, 2, 10, QLatin1Char('0')); }
+
+BlokadaRejestru::BlokadaRejestru(int rok) : rok_(rok)
+{
+    QDir().mkpath(KatalogDanych);
+    const fs::path plik = P(KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".lck"));
+    b_ = std::make_unique<tessavo::pliki::BlokadaPliku>(plik, tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna);
+    if (!b_->zablokowana()) throw std::runtime_error("Nie można zablokować rejestru " + plik.string());
+}
+
+BlokadaRejestru::~BlokadaRejestru() = default;
+
+int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada,
+                        const QDateTime& chwila)
+{
+    if (!Ustawienia.Wspolne.DodawajDoRejestru) return 0;
+    const QDate dataRej = DataRejestru(d);
+    if (!dataRej.isValid()) throw std::invalid_argument("Niepoprawna data rejestru");
+    if (blokada && blokada->rok() != dataRej.year())
+        throw std::logic_error("Blokada rejestru innego roku niż data rejestru");
+    std::optional<BlokadaRejestru> wlasna;
+    if (!blokada) wlasna.emplace(dataRej.year());
+
+    const Pliki p = PlikiRoku(dataRej.year());
+    PrzygotujTabele(p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), IndeksujRejestr);
+    PrzygotujTabele(p.pozycje, QStringLiteral("Pozycje"), QStringLiteral("Tworzenie pliku pozycji rejestru"),
+                    IndeksujPozycjeRejestru);
+    PrzygotujTabele(p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), IndeksujJpkFA);
+
+    // The date-and-time key may be taken (same register date, same second on
+    // another day or workstation): the next free value keeps the link unique.
+    int64_t klucz = KLUCZ(dataRej, chwila.time());
+    while (KluczZajety(p, klucz)) ++klucz;
+
+    QStringList dopisek;
+    const QString plikDopisku = KatalogRoboczy + QStringLiteral("/Dopisz.txt");
+    if (tessavo::pliki::istnieje(P(plikDopisku))) dopisek = CzytajLinie(plikDopisku).value_or(QStringList());
+
+    fs::path archiwum, plikKursu;
+    uint32_t rekordKursu = 0;
+    try {
+        if (!dopisek.isEmpty()) {
+            Ustawienia.Wspolne.ZapiszDopisek = dopisek.size() >= 3;
+            if (Ustawienia.Wspolne.ZapiszDopisek) {
+                const fs::path folder = PlikDanych(QStringLiteral("dopisz"));
+                if (!fs::exists(folder)) {
+                    ZapiszLog(QStringLiteral("Tworzenie katalogu DOPISZ"), Q(folder), QString());
+                    fs::create_directories(folder);
+                }
+                const fs::path cel = folder / S(RokTabeli(dataRej.year()) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0')));
+                if (!KopiujPlik(Q(tessavo::pliki::rozwiaz(P(plikDopisku))), Q(cel)))
+                    throw std::runtime_error("Nie można zapisać dopisku " + cel.string());
+                archiwum = cel;
+            }
+        }
+
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
+            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek);
+        }
+        if (JestDaneJpk(d)) {
+            xb::Tabela t = xb::Tabela::otworzPlik(p.jpk, xb::Tryb::Wspolny, &xb::tagiJpkFA(), "DO_KLUCZ");
+            PiszJpk(t, d, klucz);
+        }
+        if (ZapisacKurs(d)) {
+            // the register year's table, where every reader looks for the key; a
+            // rate from the last days of December belongs to January's document
+            plikKursu = PlikiRoku(dataRej.year()).wlt;
+            rekordKursu = PiszKurs(plikKursu, *d.Kurs, klucz);
+        }
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(p.pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+            for (const PozycjaDokumentu& poz : d.Pozycje) PiszPozycje(t, poz, klucz);
+        }
+        // logged once the whole document is in
+        const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia;
+        const QString nr = NumerWgWzorca(d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, dataNumeru,
+                                         Ustawienia.Wspolne.SytemNumeracji, Ustawienia.Wspolne.SytemNumeracjiKorekt,
+                                         Ustawienia.Wspolne.OddzielnaNumeracjaKorekt);
+        ZapiszLog(QStringLiteral("Dodano do rejestru dokument ") + nr, QStringLiteral("dla ") + d.Nazwa1,
+                  QStringLiteral("wartość netto: ") + FormatujLiczbe(NettoRazem(d.Sumy), 2, false));
+    } catch (...) {
+        // No half document: what this posting wrote goes; the key was free before.
+        UsunWpisane(p.pozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ", klucz);
+        if (rekordKursu != 0) {
+            try {
+                xb::Tabela t = xb::Tabela::otworzPlik(plikKursu, xb::Tryb::Wspolny, &xb::tagiWltExt());
+                if (t.idzDo(rekordKursu) && t.calkowita("DO_KLUCZ") == klucz) t.usun();
+            } catch (...) {
+                // the original failure is what the caller must see
+            }
+        }
+        UsunWpisane(p.jpk, xb::tagiJpkFA(), "DO_KLUCZ", klucz);
+        UsunWpisane(p.rejestr, xb::tagiRejestru(), "KLUCZ", klucz);
+        if (!archiwum.empty()) {
+            std::error_code ec;
+            fs::remove(archiwum, ec);
+        }
+        throw;
+    }
+    return klucz;
+}
+
+void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
+{
+    if (!tessavo::pliki::istnieje(P(KatalogDanych) / "towary.nsx")
+        || !tessavo::pliki::istnieje(P(KatalogDanych) / "OstTowar.txt"))
+        IndeksujTowary(nullptr, QStringLiteral("podczas drukowania"));
+    xb::Tabela t = xb::Tabela::otworz(P(KatalogDanych), "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
+    for (const PozycjaDokumentu& p : pozycje) {
+        if (!p.EWIDENCJA || p.KODTOWARU == 0) continue;
+        if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(p.KODTOWARU)))) continue;
+        t.edytuj();
+        const double stan = t.liczba("STAN");
+        t.ustawLiczbe("STAN", formularzZakupu ? stan + p.ILOSC : stan - p.ILOSC);
+        t.zatwierdz();
+    }
+}
+
+// ---- Number lookups ------------------------------------------------------------------
+
+namespace {
+
+// The year's register opened on `tag`; nullopt when the table is missing.
+std::optional<xb::Tabela> OtworzRejestr(int rok, const char* tag)
+{
+    const fs::path plik = PlikiRoku(rok).rejestr;
+    if (!tessavo::pliki::istnieje(plik)) return std::nullopt;
+    if (!xb::Tabela::indeksIstnieje(plik.parent_path(), plik.filename().string()))
+        IndeksujRejestr(Q(BezRozszerzenia(plik)));
+    return xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), tag);
+}
+
+xb::Filtr FiltrKorekt(bool korekta)
+{
+    if (!Ustawienia.Wspolne.OddzielnaNumeracjaKorekt) return {};
+    return [korekta](const xb::Rekord& r) { return JestKorektaRodzaj(r) == korekta; };
+}
+
+// The DATAWYST key begins with the month of the register date.
+xb::Filtr FiltrMiesiaca(int miesiac)
+{
+    return [miesiac](const xb::Rekord& r) { return r.calkowita("MIESIAC") == miesiac; };
+}
+
+xb::Filtr FiltrMiesiacaSprzedazy(const QDate& data)
+{
+    const QDate od(data.year(), data.month(), 1);
+    const QDate nast = QDate(data.year(), data.month(), 28).addDays(5);
+    const QDate doDaty(nast.year(), nast.month(), 1);
+    const xb::Data a = DoDaty(od), b = DoDaty(doDaty);
+    return [a, b](const xb::Rekord& r) {
+        const xb::Data d = r.data("DATASPRZ");
+        return d < b && d >= a;
+    };
+}
+
+xb::Filtr Oba(xb::Filtr a, xb::Filtr b)
+{
+    if (!a) return b;
+    if (!b) return a;
+    return [a, b](const xb::Rekord& r) { return a(r) && b(r); };
+}
+
+QDate DataZapisu(const xb::Tabela& t, int rok)
+{
+    return QDate(rok, int(t.calkowita("MIESIAC")), int(t.calkowita("DZIEN")));
+}
+
+xb::Filtr FiltrMiesiacaOstatniego(const QDate& data)
+{
+    return Ustawienia.Wspolne.NumerWgDatyWystaw ? FiltrMiesiaca(data.month()) : FiltrMiesiacaSprzedazy(data);
+}
+
+int64_t Ostatni(xb::Tabela& t, const char* pole, int rok, QDate& data)
+{
+    t.ostatni();
+    if (t.eof()) return 0;
+    const int64_t n = t.calkowita(pole);
+    if (n > 0) data = Ustawienia.Wspolne.NumerWgDatyWystaw ? DataZapisu(t, rok) : ZDaty(t.data("DATASPRZ"));
+    return n;
+}
+
+}  // namespace
+
+bool JestNumerRidoziz(int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data)
+{
+    data = dataNumeru;
+    auto t = OtworzRejestr(dataNumeru.year(), "NUMER");
+    if (!t) return false;
+    xb::Filtr f = FiltrKorekt(korekta);
+    if (!Ustawienia.Wspolne.NumeracjaRoczna) f = Oba(FiltrMiesiaca(dataNumeru.month()), f);
+    if (f) t->ustawFiltr(f);
+    if (!t->szukaj(xb::WartoscKlucza(static_cast<long long>(numer)))) return false;
+    data = DataZapisu(*t, dataNumeru.year());
+    return true;
+}
+
+bool JestNumerParagonu(int64_t numer, const QDate& dataNumeru, QDate& data)
+{
+    data = dataNumeru;
+    auto t = OtworzRejestr(dataNumeru.year(), "NUMERPAR");
+    if (!t) return false;
+    if (!Ustawienia.Wspolne.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiaca(dataNumeru.month()));
+    if (!t->szukaj(xb::WartoscKlucza(static_cast<long long>(numer)))) return false;
+    data = DataZapisu(*t, dataNumeru.year());
+    return true;
+}
+
+int64_t OstatniNumerRidoziz(const QDate& dataNumeru, bool korekta, QDate& data)
+{
+    data = dataNumeru;
+    auto t = OtworzRejestr(dataNumeru.year(), "NUMER");
+    if (!t) return 0;
+    xb::Filtr f = FiltrKorekt(korekta);
+    if (!Ustawienia.Wspolne.NumeracjaRoczna) f = Oba(f, FiltrMiesiacaOstatniego(dataNumeru));
+    if (Ustawienia.Wspolne.NumeracjaDzienna) {
+        const xb::Data dzien = DoDaty(dataNumeru);
+        f = [dzien](const xb::Rekord& r) { return r.data("DATASPRZ") == dzien; };
+    }
+    if (f) t->ustawFiltr(f);
+    return Ostatni(*t, "NUMER", dataNumeru.year(), data);
+}
+
+int64_t OstatniNumerParagonu(const QDate& dataNumeru, QDate& data)
+{
+    data = dataNumeru;
+    auto t = OtworzRejestr(dataNumeru.year(), "NUMERPAR");
+    if (!t) return 0;
+    if (!Ustawienia.Wspolne.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiacaOstatniego(dataNumeru));
+    return Ostatni(*t, "NUMERPAR", dataNumeru.year(), data);
+}

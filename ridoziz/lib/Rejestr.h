@@ -1,0 +1,122 @@
+// Posting of an issued document to the yearly register tables of the data
+// folder (N_reje<YY>, P_reje<YY>, JpkFA<YY>, WltExt<YY>), the stock update and
+// the number lookups in the register. Plain logic: the main window fills
+// DokumentDoRejestru from its controls.
+#pragma once
+
+#include "Money.h"
+#include "PozycjaDokumentu.h"
+#include "SumyDokumentu.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessavo::pliki {
+class BlokadaPliku;
+}
+
+// Exchange-rate row of a foreign-currency document converted to PLN.
+struct KursDokumentu {
+    QString Waluta;
+    tessavo::Money Kurs;  // PLN per Jednostka units
+    int Jednostka = 1;
+    QString Tabela;
+    tessavo::Money NettoPLN, VATPLN;
+    QDate DataKursu;
+};
+
+// What is posted: the values of the document as the window holds them.
+struct DokumentDoRejestru {
+    // numbering
+    int64_t NumerParagonu = 0;      // not 0: a receipt
+    bool CzyNumerReczny = false;
+    QString NumerReczny;
+    bool Korekta = false;           // the correction panel is visible
+    QDate DatadoNumer;              // numbering date (log text)
+
+    // dates
+    QDate DataWystawienia;          // dtpDataWyst
+    QDate DataSprzedazy;            // dtpDataSprze
+    QString DataSprzedazySlownie;   // edtDataSprzeSlow
+
+    // seller, buyer, payer
+    QString NazwaSprzedawcy1, NIPSprzedawcy;
+    QString NazwaSprzedawcy2, NazwaSprzedawcy3, AdresSprzedawcy, BankSprzedawcy, KontoSprzedawcy;  // Sollix
+    QString Nazwa1, Nazwa2, Nazwa3, Adres, NIP;
+    QString NazwaPlatnika1, NazwaPlatnika2, NazwaPlatnika3, AdresPlatnika, NIPPlatnika;
+    bool Odbiorca = false;
+
+    SumyDokumentu Sumy;
+
+    QString Platnosc;               // cbPlatnosc
+    tessavo::Money Zaplacono;       // rxceZaplacono
+    double Dni = 0;                 // rxseDni
+    QString Osoba;                  // edtOsobaUpow
+    QString Znacznik;               // edtZnacznik
+    QString Waluta;                 // cbWaluta
+    // the chosen form is a farmer-purchase or self-billing one
+    bool FormularzZakupu = false;
+    QString Komentarz;
+    QString OpisDokumentuKorygowanego;
+
+    // JPK_FA
+    bool P_16 = false, P_17 = false, P_18 = false, P_18A = false, DTUPTK = false;
+    bool P_19 = false, P_20 = false, P_21 = false, P_23 = false, P_106E_2 = false, P_106E_3 = false;
+    QString P_19A, P_19B, P_19C, P_20A, P_20B, P_21A, P_21B, P_21C, P_22B, P_22C, P_106E_3A;
+    QDate P_22A;                    // invalid: unset
+    QString RodzajRidoziz;
+    QString PrzyczynaKorekty, NrFaKorygowanej, OkresFaKorygowanej;
+    tessavo::Money ZALZaplata, ZALPodatek;
+    QString jpk_GTU;
+    bool FakturaDoParagonu = false, DokumentWewnetrzny = false, FakturaVATRR = false;
+
+    std::vector<PozycjaDokumentu> Pozycje;
+    // only for a converted foreign-currency document
+    std::optional<KursDokumentu> Kurs;
+};
+
+// Register date: the issue date, or with WgDatyDostawy the sale date (the last
+// day of the month in words with DataSprzedazySlownie).
+QDate DataRejestru(const DokumentDoRejestru& d);
+// MMDDhhmmss of the date and the time.
+int64_t KLUCZ(const QDate& data, const QTime& czas);
+// "N_reje24.dbf" etc.: the two last digits of the year.
+QString RokTabeli(int rok);
+
+// Holds the year's register for this workstation (an exclusive lock file
+// N_reje<YY>.lck beside the tables) from the number check to the last record
+// posted, so two workstations never post the same number or key.
+class BlokadaRejestru {
+public:
+    explicit BlokadaRejestru(int rok);
+    ~BlokadaRejestru();
+    BlokadaRejestru(const BlokadaRejestru&) = delete;
+    BlokadaRejestru& operator=(const BlokadaRejestru&) = delete;
+    int rok() const { return rok_; }
+
+private:
+    int rok_;
+    std::unique_ptr<tessavo::pliki::BlokadaPliku> b_;
+};
+
+// Posts the document under `numer` (ignored for a receipt). Returns the KLUCZ
+// used, 0 when DodawajDoRejestru is off. `blokada`: the lock the caller holds
+// for the register year; without it the posting takes its own. A failure
+// deletes what this posting appended and is rethrown.
+int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada = nullptr,
+                        const QDateTime& chwila = QDateTime::currentDateTime());
+
+// Stock of "towary.dbf" from the lines: added for a purchase form, else taken.
+void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu);
+
+// Lookups in the register of the date's year; `data` starts as the date given.
+bool JestNumerRidoziz(int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data);
+bool JestNumerParagonu(int64_t numer, const QDate& dataNumeru, QDate& data);
+int64_t OstatniNumerRidoziz(const QDate& dataNumeru, bool korekta, QDate& data);
+int64_t OstatniNumerParagonu(const QDate& dataNumeru, QDate& data);

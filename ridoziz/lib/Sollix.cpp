@@ -1,0 +1,200 @@
+#include "Sollix.h"
+
+#include "Dane.h"
+#include "Formaty.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "Liczniki.h"
+#include "Log.h"
+#include "Numeracja.h"
+#include "Pliki.h"
+#include "Tabela.h"
+#include "Ustawienia.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+namespace xb = tessavo::xbase;
+namespace fs = std::filesystem;
+using tessavo::Money;
+
+namespace {
+
+fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+xb::Data DoDaty(const QDate& d) { return d.isValid() ? xb::Data(d.year(), d.month(), d.day()) : xb::Data(); }
+
+void PrzygotujTabele(const fs::path& plik, const fs::path& wzor, const QString& tekstLogu,
+                     void (*indeksuj)(const QString&, xb::Tabela*))
+{
+    if (!tessavo::pliki::istnieje(plik)) {
+        KursorOczekiwania kursor;
+        ZapiszLog(tekstLogu, Q(plik), QStringLiteral("podczas drukowania"));
+        if (!KopiujPlik(Q(wzor), Q(plik)))
+            throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
+    }
+    if (!xb::Tabela::indeksIstnieje(plik.parent_path(), plik.filename().string()))
+        indeksuj(Q(fs::path(plik).replace_extension()), nullptr);
+}
+
+bool MaKlucz(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz)
+{
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
+    t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("KLUCZ") == klucz; });
+    return !t.eof();
+}
+
+void UsunKlucz(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz) noexcept
+{
+    try {
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
+        t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("KLUCZ") == klucz; });
+        while (!t.eof()) t.usun();
+    } catch (...) {
+        // the original failure is what the caller must see
+    }
+}
+
+Money NettoRazem(const SumyDokumentu& s)
+{
+    Money m;
+    for (KoszykVAT k : WszystkieKoszyki) m = m + s.sumaNetto(k);
+    return m;
+}
+
+}  // namespace
+
+QString TrescSollix(const std::vector<PozycjaDokumentu>& pozycje, int szerokosc)
+{
+    const auto zloz = [&](int czesci) {
+        QStringList linie;
+        for (const PozycjaDokumentu& p : pozycje) {
+            QString l = p.TOWAR1.trimmed();
+            if (czesci >= 2) l += QLatin1Char(' ') + p.TOWAR2.trimmed();
+            if (czesci >= 3) l += QLatin1Char(' ') + p.TOWAR3.trimmed();
+            linie << l;
+        }
+        return linie.join(QLatin1Char('*'));
+    };
+    QString t = zloz(3);
+    if (t.size() > szerokosc) t = zloz(2);
+    if (t.size() > szerokosc) t = zloz(1);
+    return t;
+}
+
+bool CzyZaplaconoSollix(Money brutto, Money zaplacono, bool korekta)
+{
+    const Money tolerancja = Money::zSurowej(90);
+    if (korekta && brutto <= tolerancja) return brutto - zaplacono >= Money::zSurowej(-90);
+    return brutto - zaplacono <= tolerancja;
+}
+
+int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTime& chwila)
+{
+    if (!Ustawienia.Lokalne.DoSollix) return 0;
+    const fs::path katalog = tessavo::pliki::rozwiaz(P(Ustawienia.Lokalne.Sollix));
+    if (!tessavo::pliki::istnieje(katalog / "Sollix.exe")) return 0;
+    const QString waluta = d.Waluta.trimmed();
+    if (!waluta.isEmpty() && waluta != QLatin1String("PLN") && !Ustawienia.Wspolne.DodawajWalutoweDoSollix) return 0;
+    if (Zapytaj(QStringLiteral("Czy dodać dokument do Sollix ?"), QStringLiteral("Sollix")) != WynikTak) return 0;
+
+    const QDate data = d.DataWystawienia;
+    const QString yy = RokTabeli(data.year());
+    fs::path dane = tessavo::pliki::rozwiaz(katalog / "Dane");
+    fs::create_directories(dane);
+    const fs::path rejestr = tessavo::pliki::rozwiaz(dane / S(QStringLiteral("N_reje") + yy + QStringLiteral(".dbf")));
+    const fs::path platnosci = tessavo::pliki::rozwiaz(dane / S(QStringLiteral("P_reje") + yy + QStringLiteral(".dbf")));
+    // two workstations never take the same key
+    tessavo::pliki::BlokadaPliku blokada(dane / S(QStringLiteral("N_reje") + yy + QStringLiteral(".lck")),
+                                         tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna);
+    PrzygotujTabele(rejestr, tessavo::pliki::rozwiaz(katalog / "Rejestr"), QStringLiteral("Tworzenie pliku Sollix"),
+                    IndeksujRejestrSollix);
+    PrzygotujTabele(platnosci, tessavo::pliki::rozwiaz(katalog / "Platnosc"),
+                    QStringLiteral("Tworzenie pliku rozliczeń w Sollix"), IndeksujPlatnosciSollix);
+
+    int64_t klucz = KLUCZ(data, chwila.time());
+    while (MaKlucz(rejestr, xb::tagiRejestruSollix(), klucz) || MaKlucz(platnosci, xb::tagiPlatnosciSollix(), klucz))
+        ++klucz;
+
+    const SumyDokumentu& s = d.Sumy;
+    const bool korekta = !d.OpisDokumentuKorygowanego.trimmed().isEmpty();
+    const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : data;
+    const QString nr = NumerWgWzorca(numer, d.Korekta, dataNumeru, Ustawienia.Wspolne.SytemNumeracji,
+                                     Ustawienia.Wspolne.SytemNumeracjiKorekt, Ustawienia.Wspolne.OddzielnaNumeracjaKorekt);
+    try {
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(rejestr, xb::Tryb::Wspolny, &xb::tagiRejestruSollix(), "DATADOK");
+            t.dopisz();
+            t.ustawCalkowita("KLUCZ", klucz);
+            t.ustawTekst("NUMER", S(nr));
+            t.ustawCalkowita("MIESIAC", data.month());
+            t.ustawCalkowita("DZIEN", data.day());
+            t.ustawDate("DATA", DoDaty(data));
+            t.ustawTekst("FIRNAZWA1", S(d.NazwaSprzedawcy1));
+            t.ustawTekst("FIRNAZWA2", S(d.NazwaSprzedawcy2));
+            t.ustawTekst("FIRNAZWA3", S(d.NazwaSprzedawcy3));
+            t.ustawTekst("FIRADRES", S(d.AdresSprzedawcy));
+            t.ustawTekst("FIRNIP", S(d.NIPSprzedawcy));
+            t.ustawTekst("TRESC", S(TrescSollix(d.Pozycje, t.szerokosc("TRESC"))));
+            t.ustawTekst("NAZWA1", S(d.Nazwa1));
+            t.ustawTekst("NAZWA2", S(d.Nazwa2));
+            t.ustawTekst("NAZWA3", S(d.Nazwa3));
+            t.ustawTekst("ADRES", S(d.Adres));
+            t.ustawTekst("NIP", S(d.NIP));
+            t.ustawTekst("BANK", S(d.BankSprzedawcy));
+            t.ustawTekst("KONTO", S(d.KontoSprzedawcy));
+            t.ustawTekst("TELEFONY", "");
+            t.ustawPieniadze("NETTO_ZW", s.SumaNetto_zw);
+            t.ustawPieniadze("NETTO_NIEP", s.SumaNetto_niep + s.SumaNetto_zl);
+            t.ustawPieniadze("NETTO_0", s.SumaNetto_0);
+            t.ustawPieniadze("NETTO_3", s.SumaNetto_3);
+            t.ustawPieniadze("NETTO_5", s.SumaNetto_5);
+            t.ustawPieniadze("NETTO_7", s.SumaNetto_7);
+            t.ustawPieniadze("NETTO_8", s.SumaNetto_8);
+            t.ustawPieniadze("NETTO_12", s.SumaNetto_12);
+            t.ustawPieniadze("NETTO_22", s.SumaNetto_22);
+            t.ustawPieniadze("NETTO_23", s.SumaNetto_23);
+            t.ustawPieniadze("VAT_3", s.SumaVAT_3);
+            t.ustawPieniadze("VAT_5", s.SumaVAT_5);
+            t.ustawPieniadze("VAT_7", s.SumaVAT_7);
+            t.ustawPieniadze("VAT_8", s.SumaVAT_8);
+            t.ustawPieniadze("VAT_12", s.SumaVAT_12);
+            t.ustawPieniadze("VAT_22", s.SumaVAT_22);
+            t.ustawPieniadze("VAT_23", s.SumaVAT_23);
+            t.ustawLogiczna("ZAKUP", d.FormularzZakupu);
+            t.ustawTekst("PLATNOSC", S(d.Platnosc));
+            t.ustawPieniadze("ZAPLACONO", d.Zaplacono);
+            t.ustawLogiczna("CZYZAPLACO", CzyZaplaconoSollix(s.SumaBrutto, d.Zaplacono, korekta));
+            t.ustawPieniadze("OSTATWPLAT", d.Zaplacono);
+            if (d.Dni > -100 && d.Dni < 1000) t.ustawCalkowita("TERMIN", std::llround(d.Dni));
+            t.ustawTekst("OSOBA", S(d.Osoba));
+            if (korekta) t.ustawTekst("UWAGI", "KOR");
+            t.ustawTekst("TRANSPORT", "");
+            t.zatwierdz();
+        }
+        ZapiszLog(QStringLiteral("Dodano do Sollix dokument ") + nr, QStringLiteral("dla ") + d.Nazwa1,
+                  QStringLiteral("wartość netto: ") + FormatujLiczbe(NettoRazem(s), 2, false));
+        xb::Tabela t = xb::Tabela::otworzPlik(platnosci, xb::Tryb::Wspolny, &xb::tagiPlatnosciSollix(), "KLUCZ");
+        if (d.Zaplacono != Money()) {
+            t.dopisz();
+            t.ustawCalkowita("KLUCZ", klucz);
+            t.ustawDate("DATA", DoDaty(data));
+            t.ustawPieniadze("KWOTA", d.Zaplacono);
+            t.ustawTekst("PLATNOSC", S(d.Platnosc));
+            t.ustawCalkowita("NUMERKP", 0);
+            t.ustawCalkowita("NUMERKW", 0);
+            t.ustawTekst("UWAGI", "Płatność przy zakupie");
+            t.ustawLogiczna("ZAKUP", false);
+            t.zatwierdz();
+        }
+    } catch (...) {
+        UsunKlucz(platnosci, xb::tagiPlatnosciSollix(), klucz);
+        UsunKlucz(rejestr, xb::tagiRejestruSollix(), klucz);
+        throw;
+    }
+    return klucz;
+}
