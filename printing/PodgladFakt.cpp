@@ -1,0 +1,113 @@
+#include "PodgladFakt.h"
+
+#include "InterpreterFaktur.h"
+#include "Komunikaty.h"
+#include "Szablon.h"
+
+#include <cmath>
+
+namespace tessavo::wydruk {
+
+namespace {
+
+QString nazwaKroju(KrojCzcionki k)
+{
+    switch (k) {
+    case KrojCzcionki::TimesNewRoman: return QStringLiteral("Times New Roman");
+    case KrojCzcionki::CourierNew: return QStringLiteral("Courier New");
+    default: return QStringLiteral("Arial");
+    }
+}
+
+TFontStyles styl(StylCzcionki s)
+{
+    switch (s) {
+    case StylCzcionki::Pogrubiony: return fsBold;
+    case StylCzcionki::Kursywa: return fsItalic;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+WyjsciePodgladu::WyjsciePodgladu(TMWPrintObject& podglad, bool LogoNaPodgladzie)
+    : p_(podglad), cechy_(CechyPodgladu(LogoNaPodgladzie))
+{
+}
+
+void WyjsciePodgladu::rozpocznij(bool pionowo)
+{
+    p_.Orientation = pionowo ? TPrinterOrientation::poPortrait : TPrinterOrientation::poLandscape;
+    p_.Title = QStringLiteral("Ridoziz");
+    p_.Start();
+}
+
+QSize WyjsciePodgladu::rozmiarStrony() const
+{
+    return QSize(int(std::lround(p_.PageWidthInches() * 25.4f)), int(std::lround(p_.PageHeightInches() * 25.4f)));
+}
+
+void WyjsciePodgladu::ustawCzcionke(const Czcionka& c, bool zawsze)
+{
+    const QString nazwa = nazwaKroju(c.kroj);
+    if (zawsze || p_.GetFontName() != nazwa) p_.SetFontName(nazwa);
+    if (zawsze || p_.GetFontStyle() != styl(c.styl)) p_.SetFontStyle(styl(c.styl));
+    if (zawsze || p_.GetFontSize() != c.rozmiar) p_.SetFontSize(c.rozmiar);
+}
+
+double WyjsciePodgladu::szerokoscTekstu(const QString& tekst, const Czcionka& czcionka)
+{
+    ustawCzcionke(czcionka, false);
+    return double(p_.PixelsToInchesHorizontal(p_.GetTextWidth(tekst))) * 25.4;
+}
+
+void WyjsciePodgladu::tekst(QPointF pozycja, const std::optional<QRectF>&, const QString& tekst,
+                            const Czcionka& czcionka, const QColor&)
+{
+    ustawCzcionke(czcionka, true);
+    p_.WriteLine(float(pozycja.x()), float(pozycja.y()), tekst);
+}
+
+void WyjsciePodgladu::linia(const QLineF& o, const Pioro&)
+{
+    p_.DrawLine(float(o.x1()), float(o.y1()), float(o.x2()), float(o.y2()), 1);
+}
+
+void WyjsciePodgladu::prostokat(const QRectF& r, const Pioro&)
+{
+    p_.DrawBox(float(r.left()), float(r.top()), float(r.right()), float(r.bottom()), 1);
+}
+
+void WyjsciePodgladu::obraz(const QRectF& r, const QImage& obraz)
+{
+    p_.PrintGraphic(float(r.left()), float(r.top()), float(r.width()), float(r.height()), obraz);
+}
+
+void WyjsciePodgladu::zakoncz()
+{
+    zakonczone_ = true;
+    p_.Quit();
+}
+
+void WyjsciePodgladu::przerwij()
+{
+    zakonczone_ = true;
+    p_.Quit();
+}
+
+void PodgladFakt(TMWPrintObject& Podglad, const WidokDokumentu& dokument, const QString& Wzor)
+{
+    if (SzablonDrukarkiIglowej(Wzor)) return;
+    WyjsciePodgladu wyjscie(Podglad, dokument.Ustawienia.Wspolne.LogoNaPodgladzie);
+    InterpreterFaktur interpreter(dokument, wyjscie);
+    try {
+        KursorOczekiwania kursor;
+        interpreter.Wykonaj(Wzor);
+    } catch (const BladWydruku& e) {
+        // the engine's job is always closed
+        if (!wyjscie.zakonczone()) Podglad.Quit();
+        PokazBlad(e.tekst());
+    }
+}
+
+}  // namespace tessavo::wydruk
