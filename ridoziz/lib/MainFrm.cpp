@@ -251,6 +251,7 @@ TMainFrm::~TMainFrm() { FormDestroy(); }
 
 bool TMainFrm::FormCreate()
 {
+    Podglad = tessavo::wydruk::UtworzPodgladGlowny();
     if (Dystrybutor1.isEmpty()) Dystrybutor1 = KontaktProducenta;
     UtworzKatalogLokalny();
     ZapiszLog(QString(), QStringLiteral("-----Uruchomiono program-----"), QString());
@@ -397,6 +398,7 @@ void TMainFrm::FormClose()
 
 void TMainFrm::FormDestroy()
 {
+    Podglad.reset();
     if (!utworzony_ || !UruchomArchiwizator) return;
     utworzony_ = false;
     const QString archiwizator = KatalogProgramu + QStringLiteral("Pellund");

@@ -5,6 +5,7 @@
 
 #include "RachunekEdytora.h"
 #include "SumyDokumentu.h"
+#include "PrintDrv.h"
 #include "Tabela.h"
 
 #include <QDate>
@@ -41,6 +42,8 @@ public:
     // Lines of the document in progress: the working folder's Pozycje.dbf,
     // held exclusively while the program runs (a second instance fails on it).
     tessavo::xbase::Tabela apPozycje;
+    // The print engine of the previews, made with the window and freed with it.
+    std::unique_ptr<tessavo::wydruk::TMWPrintObject> Podglad;
 
     QComboBox* cbPlatnosc = nullptr;
     QComboBox* cbRodzajRidoziz = nullptr;

@@ -172,6 +172,10 @@ private slots:
             TMainFrm okno;
             QVERIFY(okno.FormCreate());
             QCOMPARE(okno.windowTitle(), "Tessavo " + WersjaProgramu() + " rev." + Rewizja());
+            // the print engine of the previews, in millimetres, previewing
+            QVERIFY(okno.Podglad);
+            QVERIFY(okno.Podglad->Measurement == tessavo::wydruk::MeasureType::mtMM);
+            QVERIFY(okno.Podglad->Preview);
             QVERIFY(QFile::exists(KatalogDanych + "/Towary.dbf"));
             QVERIFY(QFile::exists(KatalogDanych + "/kontrah.dbf"));
             QVERIFY(QFile::exists(KatalogDanych + "/poczekalnia7"));
