@@ -165,8 +165,9 @@ QString SesjaGUS(const QString& odpowiedz)
     const qsizetype p = odpowiedz.indexOf(otw);
     if (p < 0 || p + otw.size() > k) return {};
     const QString s = odpowiedz.mid(p + otw.size(), k - p - otw.size());
+    // it goes into the "sid" header: letters and digits only
     for (QChar c : s)
-        if (c.unicode() < 0x21 || c.unicode() > 0x7E) return {};
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) return {};
     return s;
 }
 

@@ -62,6 +62,8 @@ TEST(GUSSesja, ZOdpowiedziLogowania)
         // a session id must not be able to add HTTP headers
         {Zalogowano("S1\r\nX-Zle: 1"), QString()},
         {Zalogowano("S1 S2"), QString()},
+        {Zalogowano("S1;x"), QString()},
+        {Zalogowano("S1\"x"), QString()},
         {Zalogowano("S1"), QStringLiteral("S1")},
     };
     for (const auto& p : przypadki) EXPECT_EQ(SesjaGUS(QString::fromUtf8(p.odpowiedz)), p.sesja) << p.odpowiedz.constData();
@@ -405,7 +407,7 @@ TEST_F(GUSKontroler, RefusedLoginSendsNothingElse)
 TEST_F(GUSKontroler, ValuesAreEscapedInRequests)
 {
     Ustawienia.Wspolne.KluczUzytkownikaGUS = QStringLiteral("a<b&c>");
-    Odpowiedzi({Zalogowano("S&amp;1"), OdpowiedzZWynikiem("DaneSzukaj", Jednostka({{"Regon", "12<3&"}, {"Typ", "P"}})),
+    Odpowiedzi({Zalogowano("S1"), OdpowiedzZWynikiem("DaneSzukaj", Jednostka({{"Regon", "12<3&"}, {"Typ", "P"}})),
                 OdpowiedzPusta("DanePobierzPelnyRaport"), Probka("wyloguj.txt")});
     Szukaj(QStringLiteral("5261040828"));
     ASSERT_EQ(stan->Zadania.size(), 4u);
