@@ -62,7 +62,10 @@ ZestawienieObrotow ZestawObroty(xb::Tabela& rejestr, const QString& nip, const Q
             netto += n;
             brutto += n.toDouble() * Mnozniki[i];
         }
-        const Money bruttoKwota = Money::zDouble(brutto);
+        // the entry's own gross (corrections of the gross included); an entry
+        // converted from an older register without it falls back to the rates
+        const Money zapisaneBrutto = rejestr.maPole("D_BRUTTO") ? rejestr.pieniadze("D_BRUTTO") : Money();
+        const Money bruttoKwota = !zapisaneBrutto.zero() || netto.zero() ? zapisaneBrutto : Money::zDouble(brutto);
         const Money reszta = bruttoKwota - rejestr.pieniadze("ZAPLACONO");
 
         const qint64 miesiac = Calkowita(rejestr, "MIESIAC");

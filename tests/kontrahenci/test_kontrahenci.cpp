@@ -392,3 +392,26 @@ TEST(Kontrahenci, ExportSheetReadBack)
         EXPECT_TRUE(st["wypelnienie"].isNull());
     }
 }
+
+// The entry's own gross counts (a gross correction makes it differ from the rates).
+TEST(Kontrahenci, TurnoverStatementUsesTheEntrysGross)
+{
+    Foldery f;
+    f.Rejestr("N_reje24.dbf", [](xb::Tabela& t) {
+        t.dopisz();
+        t.ustawCalkowita("NUMER", 7);
+        t.ustawCalkowita("MIESIAC", 3);
+        t.ustawCalkowita("DZIEN", 4);
+        t.ustawTekst("NIP", "5261040828");
+        t.ustawPieniadze("NETTO_23", *tessavo::Money::parse("100"));
+        t.ustawPieniadze("D_BRUTTO", *tessavo::Money::parse("123,05"));
+        t.ustawPieniadze("ZAPLACONO", *tessavo::Money::parse("23,05"));
+        t.zatwierdz();
+    });
+    xb::Tabela r = xb::Tabela::otworz(f.dane, "N_reje24", xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
+    const ZestawienieObrotow z = ZestawObroty(r, QStringLiteral("5261040828"), QString(), 2024, true);
+    ASSERT_EQ(z.dokumentow, 1);
+    const QString wiersz = z.linie.filter(QStringLiteral("|      7|")).value(0);
+    EXPECT_TRUE(wiersz.contains(QStringLiteral("      123,05|"))) << wiersz.toStdString();
+    EXPECT_TRUE(wiersz.endsWith(QStringLiteral("      100,00|"))) << wiersz.toStdString();
+}
