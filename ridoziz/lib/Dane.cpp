@@ -1,4 +1,5 @@
 #include "Dane.h"
+#include "Konwersje.h"
 
 #include "Globalne.h"
 #include "Katalogi.h"
@@ -30,8 +31,8 @@ namespace {
 // Smaller Druvane templates come from versions whose contractors table we cannot share.
 constexpr qint64 NajmniejszySzablonDruvane = 3775;
 
-fs::path P(const QString& s) { return fs::path(s.toStdString()); }
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+using konwersje::P;
+using konwersje::Q;
 
 fs::path Rozwiaz(const QString& folder, const QString& nazwa) { return pl::rozwiaz(P(folder) / P(nazwa)); }
 

@@ -1,4 +1,5 @@
 #include "EdytujTowar.h"
+#include "Konwersje.h"
 
 #include "Formaty.h"
 #include "Katalogi.h"
@@ -34,9 +35,9 @@ using tessavo::Money;
 
 namespace {
 
-fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+using konwersje::P;
+using konwersje::S;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 int MiejscaCeny() { return std::clamp(Ustawienia.Wspolne.CenaIloscMiejsc, 0, Money::MaksMiejsc); }
 

@@ -1,4 +1,5 @@
 #include "KontraheDane.h"
+#include "Konwersje.h"
 
 #include "Pliki.h"
 #include "Tabela.h"
@@ -11,7 +12,7 @@ namespace xb = tessavo::xbase;
 namespace {
 
 QString T(const xb::Tabela& t, const char* pole) { return QString::fromStdString(t.tekst(pole)); }
-std::string S(const QString& s) { return s.toStdString(); }
+using konwersje::S;
 
 // Kinds of personal identifier written by the transfers program.
 bool ObcyRodzajIdentyfikatora(const QString& typ)

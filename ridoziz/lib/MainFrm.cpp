@@ -1,4 +1,5 @@
 #include "MainFrm.h"
+#include "Konwersje.h"
 
 #include "DaneSprzedawcy.h"
 #include "Haslo.h"
@@ -66,7 +67,7 @@ namespace {
 const QString TytulUsuwania = QStringLiteral("Usuwanie pozycji ridoziz");
 const QString SekcjaSzerokosci = QStringLiteral("PozycjeColumnWidth");
 
-fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+using konwersje::P;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 UstawieniaPozycji UstawieniaLinii()

@@ -1,4 +1,5 @@
 #include "Naglowek.h"
+#include "Konwersje.h"
 
 #include "Dane.h"
 #include "Log.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+using konwersje::P;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 EdycjaKursuWaluty& KursSeam()

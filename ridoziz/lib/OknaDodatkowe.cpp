@@ -1,4 +1,5 @@
 #include "OknaDodatkowe.h"
+#include "Konwersje.h"
 
 #include "Dane.h"
 #include "Katalogi.h"
@@ -18,7 +19,7 @@ std::unique_ptr<OknaDodatkowe>& Okna()
     return o;
 }
 
-fs::path P(const QString& s) { return fs::path(s.toStdString()); }
+using konwersje::P;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "PozycjeDokumentu.h"
+#include "Konwersje.h"
 
 #include "Liczniki.h"
 #include "Pliki.h"
@@ -12,7 +13,7 @@ using tessavo::Money;
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using konwersje::S;
 
 // Walks every record, the position restored afterwards.
 template <class F>

@@ -1,4 +1,5 @@
 #include "Sollix.h"
+#include "Konwersje.h"
 
 #include "Dane.h"
 #include "Formaty.h"
@@ -22,9 +23,9 @@ using tessavo::Money;
 
 namespace {
 
-fs::path P(const QString& s) { return fs::path(s.toStdString()); }
-std::string S(const QString& s) { return s.toStdString(); }
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+using konwersje::P;
+using konwersje::S;
+using konwersje::Q;
 
 xb::Data DoDaty(const QDate& d) { return d.isValid() ? xb::Data(d.year(), d.month(), d.day()) : xb::Data(); }
 
