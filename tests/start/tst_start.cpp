@@ -215,30 +215,20 @@ private slots:
         QCOMPARE(Ustawienia.Wspolne.LicznikUruchomien, 1);
     }
 
-    // A workstation with an entry password: a wrong one ends the start without the archiver.
-    void wrongPasswordEndsTheStart()
+    // A workstation with an entry password: the start shows the window only
+    // for the right one; a wrong one ends it without the archiver.
+    void entryPassword_data()
     {
-        PodstawioneKomunikaty komunikaty;
-        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
-        UstawLimityHasla({1, 8192});
-        TMainFrm okno;
-        QVERIFY(okno.FormCreate());
-        Ustawienia.Lokalne.Uhl = true;
-        Ustawienia.Lokalne.Drwsp = SkrotHasla(QStringLiteral("Jesień"));
-        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep");
-        komunikaty->ObsluzOkno([](QDialog& d) {
-            d.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("lato"));
-            d.findChild<QPushButton*>("bbtnOK")->click();
-        });
-        QVERIFY(!okno.FormShow());
-        QCOMPARE(komunikaty->wywolania().last().tekst, QStringLiteral("Błędne hasło."));
-        QCOMPARE(komunikaty->wywolania().last().tytul, TytulBledu);
-        QVERIFY(!UruchomArchiwizator);
-        UruchomArchiwizator = true;
+        QTest::addColumn<QString>("wpisane");
+        QTest::addColumn<bool>("otwarte");
+        QTest::newRow("dobre, inna wielkość liter") << QStringLiteral("jesień") << true;
+        QTest::newRow("złe") << QStringLiteral("lato") << false;
     }
 
-    void rightPasswordOpensTheWindow()
+    void entryPassword()
     {
+        QFETCH(QString, wpisane);
+        QFETCH(bool, otwarte);
         PodstawioneKomunikaty komunikaty;
         QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
         UstawLimityHasla({1, 8192});
@@ -247,12 +237,17 @@ private slots:
         Ustawienia.Lokalne.Uhl = true;
         Ustawienia.Lokalne.Drwsp = SkrotHasla(QStringLiteral("Jesień"));
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep");
-        komunikaty->ObsluzOkno([](QDialog& d) {
-            d.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("jesień"));
+        komunikaty->ObsluzOkno([&](QDialog& d) {
+            d.findChild<QLineEdit*>("Edit1")->setText(wpisane);
             d.findChild<QPushButton*>("bbtnOK")->click();
         });
-        QVERIFY(okno.FormShow());
-        QVERIFY(UruchomArchiwizator);
+        QCOMPARE(okno.FormShow(), otwarte);
+        QCOMPARE(UruchomArchiwizator, otwarte);
+        if (!otwarte) {
+            QCOMPARE(komunikaty->wywolania().last().tekst, QStringLiteral("Błędne hasło."));
+            QCOMPARE(komunikaty->wywolania().last().tytul, TytulBledu);
+        }
+        UruchomArchiwizator = true;
     }
 
     // Two workstation processes on one working folder: whichever starts second ends.
