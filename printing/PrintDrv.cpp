@@ -82,6 +82,26 @@ QString komunikatPolecenia(CommandSet c)
     case CommandSet::commFontAngle: return QStringLiteral("Error setting font angle.");
     case CommandSet::commIndent: return QStringLiteral("Error setting indent value.");
     case CommandSet::commWriteRight: return QStringLiteral("Error writing right justified text.");
+    case CommandSet::commFooterDim: return QStringLiteral("Error in Setting Footer Dimensions.");
+    case CommandSet::commFooterInf: return QStringLiteral("Error in Setting Footer Information.");
+    case CommandSet::commHeaderDim: return QStringLiteral("Error in Setting Header Dimensions.");
+    case CommandSet::commHeaderInf: return QStringLiteral("Error in Setting Header Information.");
+    case CommandSet::commPageNumber: return QStringLiteral("Error Setting Page Number Information.");
+    case CommandSet::commColumn: return QStringLiteral("Error Creating Column Setting.");
+    case CommandSet::commMoveTo: return QStringLiteral("Error in MoveTo command.");
+    case CommandSet::commLineTo: return QStringLiteral("Error in LineTo command.");
+    case CommandSet::commEllipse: return QStringLiteral("Error in Ellipse command.");
+    case CommandSet::commBrushStyle: return QStringLiteral("Error Setting Brush Style.");
+    case CommandSet::commFloodFill: return QStringLiteral("Error in FloodFill command.");
+    case CommandSet::commFillRect: return QStringLiteral("Error in FillRect command.");
+    case CommandSet::commFrameRect: return QStringLiteral("Error in FrameRect command.");
+    case CommandSet::commArc: return QStringLiteral("Error in Arc command.");
+    case CommandSet::commPie: return QStringLiteral("Error in Pie command.");
+    case CommandSet::commPolyLine: return QStringLiteral("Error in PolyLine command.");
+    case CommandSet::commPolygon: return QStringLiteral("Error in Polygon command.");
+    case CommandSet::commPStyle: return QStringLiteral("Error setting pen style.");
+    case CommandSet::commPMode: return QStringLiteral("Error setting pen mode.");
+    case CommandSet::commColRight: return QStringLiteral("Error writing right justified column text.");
     default: return {};
     }
 }
@@ -233,6 +253,80 @@ int TMWPrintObject::GetTextWidth(const QString& text) const
     return int(float(fm.horizontalAdvance(text)) / ScaleByValue);
 }
 
+void TMWPrintObject::GetGutter(int& top, int& bottom, int& left, int& right) const
+{
+    top = GutterTop, bottom = GutterBottom, left = GutterLeft, right = GutterRight;
+}
+
+int TMWPrintObject::GetLinesPerPage() const
+{
+    const int lh = GetLineHeightPixels();
+    return lh > 0 ? (TotalPageHeightPixels - GutterTop - GutterBottom) / lh : 0;
+}
+
+int TMWPrintObject::GetLinesInDetailArea() const
+{
+    const int lh = GetLineHeightPixels();
+    return lh > 0 ? std::max(0, int(float(PixelsPerInchVertical) * (DetailBottom - DetailTop))) / lh : 0;
+}
+
+int TMWPrintObject::GetColumnsPerLine() const
+{
+    // the width between the margins, the margins being positions from the left edge
+    const int b = GetTextWidth(QStringLiteral("B"));
+    return b > 0 ? std::max(0, int(float(PixelsPerInchHorizontal) * (RightMarginIn - LeftMarginIn))) / b : 0;
+}
+
+// ---- printer settings
+
+QPrinter* TMWPrintObject::specPrinter(std::unique_ptr<QPrinter>& own) const
+{
+    if (printer_) return printer_;
+    if (QPrinterInfo::availablePrinters().isEmpty()) return nullptr;
+    own = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter());
+    return own.get();
+}
+
+void TMWPrintObject::WritePrinterSpecs(bool restoreState)
+{
+    std::unique_ptr<QPrinter> wlasna;
+    QPrinter* d = specPrinter(wlasna);
+    if (!d || (restoreState && !origSaved_)) return;
+    const PaperInfo p = PaperInfoOf(restoreState ? OrigPaperSize : PaperSize);
+    const TPrinterOrientation o = restoreState ? OrigPaperOrient : Orientation;
+    if (p.widthInches > 0) d->setPageSize(QPageSize(QSizeF(p.widthInches, p.heightInches), QPageSize::Inch));
+    d->setPageOrientation(o == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TMWPrintObject::ReadPrinterSpecs(bool saveState)
+{
+    std::unique_ptr<QPrinter> wlasna;
+    QPrinter* d = specPrinter(wlasna);
+    if (!d) return;
+    const QPageLayout l = d->pageLayout();
+    const TPrinterOrientation o =
+        l.orientation() == QPageLayout::Landscape ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+    // the paper of that size in the table; an unknown size keeps the current one
+    const QSizeF cale = l.pageSize().size(QPageSize::Inch);
+    PaperSizes papier = saveState ? OrigPaperSize : PaperSize;
+    for (int i = 0; i < 38; ++i) {
+        const PaperInfo p = PaperInfoOf(PaperSizes(i));
+        if (p.widthInches > 0 && std::fabs(p.widthInches - cale.width()) < 0.1 &&
+            std::fabs(p.heightInches - cale.height()) < 0.1) {
+            papier = PaperSizes(i);
+            break;
+        }
+    }
+    if (saveState) {
+        OrigPaperSize = papier;
+        OrigPaperOrient = o;
+        origSaved_ = true;
+    } else {
+        PaperSize = papier;
+        Orientation = o;
+    }
+}
+
 // ---- canvas
 
 void TMWPrintObject::SetPrnPrinter(QImage* current)
@@ -363,6 +457,7 @@ void TMWPrintObject::freeJob()
     headerLines_.assign(10, {});
     footerLines_.assign(10, {});
     pageNumber_.text.clear();
+    std::fill(std::begin(columns_), std::end(columns_), Kolumna{});
 }
 
 void TMWPrintObject::Quit()
@@ -974,17 +1069,19 @@ void TMWPrintObject::WrapText(const QString& text, QStringList& theText, float x
 
 // ---- header, footer, page number
 
-void TMWPrintObject::SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth)
+void TMWPrintObject::SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth,
+                                  const QColor& shading)
 {
     if (!printingOK_) return;
-    header_ = {xTop, yTop, xBottom, yBottom, boxed, lineWidth};
+    header_ = {xTop, yTop, xBottom, yBottom, boxed, lineWidth, shading};
     if (recording()) pages_->StoreGeneral(CommandSet::commHeaderDim);
 }
 
-void TMWPrintObject::SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth)
+void TMWPrintObject::SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth,
+                                  const QColor& shading)
 {
     if (!printingOK_) return;
-    footer_ = {xTop, yTop, xBottom, yBottom, boxed, lineWidth};
+    footer_ = {xTop, yTop, xBottom, yBottom, boxed, lineWidth, shading};
     if (recording()) pages_->StoreGeneral(CommandSet::commFooterDim);
 }
 
@@ -1007,7 +1104,7 @@ void TMWPrintObject::SetFooterInfo(int line, float yPosition, const QString& tex
 void TMWPrintObject::writeLines(const Ramka& r, const std::vector<LiniaNaglowka>& linie)
 {
     if (!printingOK_) return;
-    if (r.boxed) DrawBox(r.xTop, r.yTop, r.xBottom, r.yBottom, r.lineWidth);
+    if (r.boxed) DrawTheBox(r.xTop, r.yTop, r.xBottom, r.yBottom, r.lineWidth, r.shading);
     // no lines: no font change recorded
     if (std::all_of(linie.begin(), linie.end(), [](const LiniaNaglowka& l) { return l.text.isEmpty(); })) return;
     SaveCurrentFont();
@@ -1113,6 +1210,21 @@ void TMWPrintObject::replay(const TMWPrintCommand& c, int)
     case CommandSet::commAutoPageFalse: AutomaticPaging = false; break;
     case CommandSet::commSaveY: SaveCurrentY(); break;
     case CommandSet::commRestoreY: RestoreCurrentY(); break;
+    case CommandSet::commColumn: CreateColumn(c.value, c.xTop, c.xBottom); break;
+    case CommandSet::commColRight: WriteLineColumnRight(c.value, c.yTop, c.sText); break;
+    case CommandSet::commPStyle: SetPenStyle(TPenStyle(c.value)); break;
+    case CommandSet::commPMode: SetPenMode(TPenMode(c.value)); break;
+    case CommandSet::commBrushStyle: SetBrushStyle(TBrushStyle(c.value)); break;
+    case CommandSet::commMoveTo:
+    case CommandSet::commLineTo:
+    case CommandSet::commEllipse:
+    case CommandSet::commFillRect:
+    case CommandSet::commFrameRect:
+    case CommandSet::commArc:
+    case CommandSet::commPie:
+    case CommandSet::commPolyLine:
+    case CommandSet::commPolygon: drawShape(c.fCommand, c.points); break;
+    case CommandSet::commFloodFill: floodFillPixels(c.xTop, c.yTop, c.iColor, TFillStyle(c.value)); break;
     default: break;  // stored values are already in inches
     }
 }

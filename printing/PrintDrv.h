@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -39,6 +40,15 @@ struct PaperInfo {
 PaperInfo PaperInfoOf(PaperSizes size);
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum class TPenMode {
+    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen,
+    pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+// Surface: fills the area of the given colour; border: fills up to a border of that colour.
+enum class TFillStyle { fsSurface, fsBorder };
 using TFontStyles = int;
 
 // Name, size (points), style and colour of a font as the caller gave them.
@@ -73,7 +83,8 @@ struct TMWPrintCommand {
     QColor iColor;  // colour commands; text: brush colour
     TMWFontInfo fFont;
     QImage image;
-    int value = 0;  // measure, angle
+    int value = 0;  // measure, angle, pen/brush style, pen mode, column number, fill style
+    std::vector<float> points;  // shapes: device pixels of the recording canvas, X and Y alternately
 };
 
 class TMWPageList {
@@ -113,6 +124,14 @@ public:
     void StoreFColor(const QColor& c);
     void StoreBColor(const QColor& c);
     void StorePColor(const QColor& c);
+    void StorePStyle(TPenStyle style);
+    void StorePMode(TPenMode mode);
+    void StoreBStyle(TBrushStyle style);
+    void StoreColumn(int number, float position, float length);
+    void StoreColRight(float y, const QString& text, int column);
+    // MoveTo, LineTo, Ellipse, FillRect, FrameRect, Arc, Pie, PolyLine, Polygon.
+    void StoreShape(CommandSet command, const std::vector<float>& points);
+    void StoreFloodFill(float x, float y, const QColor& color, TFillStyle style);
     // commNewPage opens a page; anything else is stored without data.
     void StoreGeneral(CommandSet command);
 
@@ -180,6 +199,13 @@ public:
     float GetScale() const { return ScaleByValue; }
     void CalculateMeasurements();
 
+    // Printer settings: orientation and paper of the current printer. Without
+    // a printer they do nothing.
+    void WritePrinterSpecs(bool restoreState);
+    void ReadPrinterSpecs(bool saveState);
+    void SetPrinterSpecs() { WritePrinterSpecs(false); }
+    void GetPrinterSpecs() { ReadPrinterSpecs(false); }
+
     // Progress.
     void UpdateBar(int x);
     void IncBar(int x);
@@ -209,6 +235,10 @@ public:
     float GetLineHeightInches() const;
     float GetLineHeightMM() const { return InchesToMM(GetLineHeightInches()); }
     int GetLinesLeft() const;
+    void GetGutter(int& top, int& bottom, int& left, int& right) const;
+    int GetLinesPerPage() const;
+    int GetLinesInDetailArea() const;
+    int GetColumnsPerLine() const;
     int GetTextWidth(const QString& text) const;
     float GetTextWidthInches(const QString& text) const { return PixelsToInchesHorizontal(GetTextWidth(text)); }
     float GetTextWidthMM(const QString& text) const { return InchesToMM(GetTextWidthInches(text)); }
@@ -244,6 +274,29 @@ public:
     // Lines and pens.
     void DrawLine(float topX, float topY, float bottomX, float bottomY, int lineWidth);
     void DrawBox(float xTop, float yTop, float xBottom, float yBottom, int lineWidth);
+    void DrawBoxShade(float xTop, float yTop, float xBottom, float yBottom, int lineWidth, const QColor& shading);
+    // Shaded when the shading is a colour other than black, else a plain box.
+    void DrawTheBox(float xTop, float yTop, float xBottom, float yBottom, int lineWidth, const QColor& shading);
+    int GetLineWidth() const { return penWidth_; }
+    void SetPenStyle(TPenStyle style);
+    TPenStyle GetPenStyle() const { return penStyle_; }
+    void SetPenMode(TPenMode mode);
+    TPenMode GetPenMode() const { return penMode_; }
+    void SetBrushStyle(TBrushStyle style);
+    TBrushStyle GetBrushStyle() const { return brushStyle_; }
+
+    // Shapes: drawn in device pixels of the recording canvas.
+    void MoveTo(float x1, float y1);
+    void LineTo(float x1, float y1);
+    void Ellipse(float x1, float y1, float x2, float y2);
+    void FillRect(float x1, float y1, float x2, float y2);
+    void FrameRect(float x1, float y1, float x2, float y2);
+    void FloodFill(float x, float y, const QColor& color, TFillStyle fillStyle);
+    void Arc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+    void Pie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+    // X and Y alternately, at most 50 points.
+    void PolyLine(const std::vector<float>& points);
+    void Polygon(const std::vector<float>& points);
     void SetLineWidth(int width);
     void SetPenWidth(int width);
     int GetPenWidth() const { return penWidth_; }
@@ -265,13 +318,35 @@ public:
     void WriteLineDecimal(float x, float y, const QString& text);
     // Splits the text into lines that fit between x (left) and y (right edge).
     void WrapText(const QString& text, QStringList& theText, float x, float y) const;
+    // Y: -1 next line, -2 current line, else that position.
+    void WriteLineWrap(float xl, float xr, float y, const QString& text, bool keepY, bool samePage);
+
+    // Columns 1 to 20.
+    void CreateColumn(int number, float xPosition, float length);
+    float GetColumnLeft(int number) const;
+    float GetColumnRight(int number) const;
+    float GetColumnWidth(int number) const;
+    void WriteLineColumn(int columnNumber, float y, const QString& text);
+    // 0 left, 1 centred, 2 right, 3 decimal point, 4 indent.
+    void WriteLineColumnAlign(int columnNumber, float y, const QString& text, int align);
+    void WriteLineColumnRight(int columnNumber, float y, const QString& text);
+    void WriteLineColumnCenter(int columnNumber, float y, const QString& text);
+    void WriteLineColumnWrap(int columnNumber, float y, const QString& text, bool keepY, bool samePage);
+    void WriteLineColumnDecimal(int columnNumber, float x, float y, const QString& text);
+    // Justification per column: 0 left, 1 centred, 2 right.
+    void WriteLineColumnArray(float y, const std::vector<int>& cols, const std::vector<int>& justif,
+                              const QStringList& strings, bool keepY, bool samePage);
+    void TextColumnBox(float xTop, float yTop, float xBottom, float yBottom, int lineWidth, const QColor& shading,
+                       const QString& text, int column, int alignment);
 
     // No effect on preview or printer.
     void ClearCanvas(const QColor&) {}
 
     // Header, footer (lines 1 to 10 each) and the page number at each page end.
-    void SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth);
-    void SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth);
+    void SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth,
+                      const QColor& shading = QColor());
+    void SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, int lineWidth,
+                      const QColor& shading = QColor());
     void SetHeaderInfo(int line, float yPosition, const QString& text, int alignment, const TMWFontInfo& font);
     void SetFooterInfo(int line, float yPosition, const QString& text, int alignment, const TMWFontInfo& font);
     void WriteHeader();
@@ -321,6 +396,16 @@ private:
     void drawLinePixels(float x1, float y1, float x2, float y2, int lineWidth);
     void replay(const TMWPrintCommand& c, int iPage);
     void closeProgress();
+    // Shapes in recording-canvas pixels: record, then draw.
+    std::vector<float> shapePixels(std::initializer_list<float> values) const;
+    int shapeX(float px) const;
+    int shapeY(float px) const;
+    void preparePainter(bool withBrush);
+    void drawShape(CommandSet command, const std::vector<float>& p);
+    void floodFillPixels(float x, float y, const QColor& color, TFillStyle style);
+    QPrinter* specPrinter(std::unique_ptr<QPrinter>& own) const;
+    float columnLeftIn(int number) const;
+    float columnRightIn(int number) const;
     void freeJob();
 
     bool printingOK_ = false, dryRun_ = false, previewMode_ = false, printingInternal_ = false;
@@ -340,6 +425,17 @@ private:
     TMWFontInfo font_;
     int penWidth_ = 0;
     QColor penColor_ = Qt::black, brushColor_ = Qt::white;
+    TPenStyle penStyle_ = TPenStyle::psSolid;
+    TPenMode penMode_ = TPenMode::pmCopy;
+    TBrushStyle brushStyle_ = TBrushStyle::bsSolid;
+    QPoint penPos_;
+    struct Kolumna {
+        float position = 0, length = 0;  // inches
+    };
+    Kolumna columns_[20];
+    PaperSizes OrigPaperSize = PaperSizes::PAPER_LETTER;
+    TPrinterOrientation OrigPaperOrient = TPrinterOrientation::poPortrait;
+    bool origSaved_ = false;
     std::vector<TMWFontInfo> fontStack_;
     int fontDepth_ = 0;
     std::vector<float> yStack_;
@@ -357,6 +453,7 @@ private:
         float xTop = 0, yTop = 0, xBottom = 0, yBottom = 0;  // caller's unit
         bool boxed = false;
         int lineWidth = 0;
+        QColor shading;
     };
     struct LiniaNaglowka {
         QString text;

@@ -104,6 +104,37 @@ void TMWPages::StoreFColor(const QColor& c) { nowe(CommandSet::commFColor).iColo
 void TMWPages::StoreBColor(const QColor& c) { nowe(CommandSet::commBColor).iColor = c; }
 void TMWPages::StorePColor(const QColor& c) { nowe(CommandSet::commPColor).iColor = c; }
 
+void TMWPages::StorePStyle(TPenStyle style) { nowe(CommandSet::commPStyle).value = int(style); }
+void TMWPages::StorePMode(TPenMode mode) { nowe(CommandSet::commPMode).value = int(mode); }
+void TMWPages::StoreBStyle(TBrushStyle style) { nowe(CommandSet::commBrushStyle).value = int(style); }
+
+void TMWPages::StoreColumn(int number, float position, float length)
+{
+    auto& k = nowe(CommandSet::commColumn);
+    k.value = number, k.xTop = position, k.xBottom = length;
+}
+
+void TMWPages::StoreColRight(float y, const QString& text, int column)
+{
+    auto& k = nowe(CommandSet::commColRight);
+    k.yTop = y, k.sText = text, k.value = column;
+}
+
+void TMWPages::StoreShape(CommandSet command, const std::vector<float>& points)
+{
+    auto& k = nowe(command);
+    k.points = points;
+    if (points.size() >= 2) k.xTop = points[0], k.yTop = points[1];
+    if (points.size() >= 4) k.xBottom = points[2], k.yBottom = points[3];
+}
+
+void TMWPages::StoreFloodFill(float x, float y, const QColor& color, TFillStyle style)
+{
+    auto& k = nowe(CommandSet::commFloodFill);
+    k.xTop = x, k.yTop = y, k.iColor = color, k.value = int(style);
+    k.points = {x, y};
+}
+
 void TMWPages::StoreGeneral(CommandSet command)
 {
     if (command == CommandSet::commNewPage)
