@@ -382,9 +382,10 @@ void Czytaj(const PlikIni& ini, const QString& s, const QString& klucz, T& pole,
     } else if constexpr (std::is_same_v<T, int>) {
         pole = ini.CzytajLiczbe(s, klucz, dom);
     } else if constexpr (std::is_same_v<T, quint8>) {
-        // a stored -1 must not become 255 copies
+        // the copies beyond the first: the dialogs offer 1 to 9 copies in all,
+        // so a stored -1 or 300 never prints 255 copies
         const qint64 n = ini.CzytajLiczbe64(s, klucz, dom);
-        pole = static_cast<quint8>(n < 0 ? 0 : (n > 255 ? 255 : n));
+        pole = static_cast<quint8>(n < 0 ? 0 : (n > TUstawieniaLokalne::MaksIloscKopii ? TUstawieniaLokalne::MaksIloscKopii : n));
     } else if constexpr (std::is_same_v<T, QDate>) {
         pole = ini.CzytajDate(s, klucz, dom);
     } else if constexpr (std::is_same_v<T, double>) {

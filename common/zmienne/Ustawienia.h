@@ -160,6 +160,7 @@ struct TUstawieniaLokalne {
     int MarginesLewy = 5;
     // copies beyond the first
     quint8 IloscKopii = 1;
+    static constexpr int MaksIloscKopii = 8;
     int MinLiczbaPozycji = 5;
     bool DrukujKolor = false;
     QString FormularzRidoziz;

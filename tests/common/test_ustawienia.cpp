@@ -251,7 +251,7 @@ TEST_F(UstawieniaTest, ValuesTheReadingCorrects)
     EXPECT_EQ(Ustawienia.Lokalne.IloscKopii, 0);
     Zapisz(Lokalny(), "[Ustawienia]\r\nIloscKopii=300\r\n");
     CzytajUstawieniaLokalne();
-    EXPECT_EQ(Ustawienia.Lokalne.IloscKopii, 255);
+    EXPECT_EQ(Ustawienia.Lokalne.IloscKopii, 8);
 }
 
 TEST_F(UstawieniaTest, DiscountAndMoneyKeysAreConvertedBothWays)
