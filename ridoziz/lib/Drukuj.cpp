@@ -1,0 +1,597 @@
+#include "Drukuj.h"
+
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "Kwoty.h"
+#include "Marza.h"
+#include "Money.h"
+#include "Numeracja.h"
+#include "Ustawienia.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
+
+qint64 NumerDokumentu = 0;
+QString NumerReczny;
+bool NieDrukuj = false;
+bool DrukDoPDF = false;
+bool WydrukDuplikatu = false;
+bool FormularzRR = false;
+bool FormularzSamofakturowanie = false;
+QString AdnotacjaMarza;
+qint64 NumerParagonu = 0;
+QDate DataParagonu;
+QString ZnacznikZestawienia;
+qint64 BiezacyNumerProFormy = 0;
+qint64 BiezacyNumerDowoduWew = 0;
+qint64 BiezacyNumerWZki = 0;
+QString WydrukKontrahenta;
+bool P_106E_2 = false;
+bool P_106E_3 = false;
+std::function<void(const QString& wzor)> PodgladFakt;
+
+namespace {
+
+const QString Brak = QStringLiteral("BRAK");
+
+QString TekstDaty(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString Numer(qint64 n, bool korekta, const QDate& data)
+{
+    const auto& w = Ustawienia.Wspolne;
+    return NumerWgWzorca(n, korekta, data, w.SytemNumeracji, w.SytemNumeracjiKorekt, w.OddzielnaNumeracjaKorekt);
+}
+
+bool JestWzor(const QString& nazwa)
+{
+    return !nazwa.isEmpty() && QFileInfo(QDir(KatalogFormularzy).filePath(nazwa)).isFile();
+}
+
+struct Podpisy {
+    const char* rodzaj;
+    const char* druk;
+    const char* email;
+};
+const Podpisy PodpisyRodzajow[] = {
+    {"fkt", " Drukowanie ridoziz - wybierz formularz", " Wyślij e-mailem fakturę"},
+    {"fkk", " Drukowanie ridoziz korygującej - wybierz formularz", " Wyślij e-mailem fakturę korygująca"},
+    {"rch", " Drukowanie rachunku - wybierz formularz", " Wyślij e-mailem rachunek"},
+    {"rck", " Drukowanie rachunku korygującego - wybierz formularz", " Wyślij e-mailem rachunek korygujący"},
+    {"zsv", " Drukuj zestawienia faktur, wezwania", " Wyślij e-mailem zestawienia faktur, wezwania"},
+    {"zsr", " Drukuj zestawienia rachunków, wezwania", " Wyślij e-mailem zestawienia rachunków, wezwania"},
+    {"wzo", "Drukowanie dokumentu - wybierz formularz", "Drukowanie dokumentu - wybierz formularz"},
+};
+
+bool Dokument(const QString& r)
+{
+    return r == u"fkt" || r == u"fkk" || r == u"rch" || r == u"rck";
+}
+
+// The counter's query: the stored next number, editable. nullopt when the text
+// is not an integer (the command is abandoned, the stored number stays).
+std::optional<qint64> PotwierdzLicznik(const QString& tytul, const QString& pytanie, QString& zapisany)
+{
+    QInputDialog okno;
+    okno.setObjectName(QStringLiteral("dlgLicznik"));
+    okno.setWindowTitle(tytul);
+    okno.setLabelText(pytanie);
+    okno.setTextValue(zapisany);
+    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return 0;
+    bool ok = false;
+    const qint64 n = okno.textValue().trimmed().toLongLong(&ok);
+    if (!ok) {
+        PokazBlad(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(okno.textValue()));
+        return std::nullopt;
+    }
+    zapisany = QString::number(n + 1);
+    return n;
+}
+
+std::optional<qint64> LiczbaZapisana(QString& zapisany)
+{
+    if (zapisany.trimmed().isEmpty()) zapisany = QStringLiteral("0");
+    bool ok = false;
+    const qint64 n = zapisany.trimmed().toLongLong(&ok);
+    if (!ok) {
+        PokazBlad(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(zapisany));
+        return std::nullopt;
+    }
+    return n;
+}
+
+}  // namespace
+
+QString* ZapamietanyFormularz(const QString& rodzaj)
+{
+    auto& l = Ustawienia.Lokalne;
+    if (rodzaj == u"fkt") return &l.FormularzRidoziz;
+    if (rodzaj == u"fkk") return &l.FormularzRidozizKoryg;
+    if (rodzaj == u"rch") return &l.FormularzRachunku;
+    if (rodzaj == u"rck") return &l.FormularzRachunkuKoryg;
+    if (rodzaj == u"zsv") return &l.FormularzZestawieniaFaktur;
+    if (rodzaj == u"zsr") return &l.FormularzZestawieniaRachunkow;
+    if (rodzaj == u"wzo") return &l.FormularzDokumentu;
+    return nullptr;
+}
+
+TfrmDrukuj::TfrmDrukuj(QWidget* rodzic) : QDialog(rodzic)
+{
+    setObjectName(QStringLiteral("frmDrukuj"));
+    setWindowTitle(QStringLiteral("Drukowanie"));
+    auto nazwij = [](QObject* o, const char* n) { o->setObjectName(QString::fromLatin1(n)); };
+    auto* glowny = new QHBoxLayout(this);
+
+    pnlFormularze = new QWidget(this);
+    nazwij(pnlFormularze, "pnlFormularze");
+    auto* lewy = new QVBoxLayout(pnlFormularze);
+    FileListBox1 = new QListWidget(pnlFormularze);
+    nazwij(FileListBox1, "FileListBox1");
+    FileListBox1->setSortingEnabled(false);
+    lewy->addWidget(FileListBox1);
+    glowny->addWidget(pnlFormularze, 1);
+
+    auto* prawy = new QVBoxLayout;
+    glowny->addLayout(prawy);
+
+    pnlKwota = new QWidget(this);
+    nazwij(pnlKwota, "pnlKwota");
+    auto* uk = new QGridLayout(pnlKwota);
+    rxceKwota = new QDoubleSpinBox(pnlKwota);
+    nazwij(rxceKwota, "rxceKwota");
+    rxceKwota->setRange(-1e12, 1e12);
+    rxceKwota->setDecimals(2);
+    rxceKwota->setGroupSeparatorShown(true);
+    rxseNumer = new QSpinBox(pnlKwota);
+    nazwij(rxseNumer, "rxseNumer");
+    rxseNumer->setRange(0, 999999);
+    uk->addWidget(new QLabel(QStringLiteral("Kwota:"), pnlKwota), 0, 0);
+    uk->addWidget(rxceKwota, 0, 1);
+    uk->addWidget(new QLabel(QStringLiteral("Numer:"), pnlKwota), 1, 0);
+    uk->addWidget(rxseNumer, 1, 1);
+    pnlKwota->hide();
+    prawy->addWidget(pnlKwota);
+
+    pnlZnacznik = new QWidget(this);
+    nazwij(pnlZnacznik, "pnlZnacznik");
+    auto* uz = new QHBoxLayout(pnlZnacznik);
+    cbZnacznik = new QCheckBox(QStringLiteral("drukuj tylko dokumenty ze znacznikiem:"), pnlZnacznik);
+    nazwij(cbZnacznik, "cbZnacznik");
+    edtZnacznik = new QLineEdit(pnlZnacznik);
+    nazwij(edtZnacznik, "edtZnacznik");
+    edtZnacznik->setEnabled(false);
+    uz->addWidget(cbZnacznik);
+    uz->addWidget(edtZnacznik);
+    pnlZnacznik->hide();
+    connect(cbZnacznik, &QCheckBox::toggled, edtZnacznik, &QWidget::setEnabled);
+    prawy->addWidget(pnlZnacznik);
+
+    gbNadajNumer = new QGroupBox(QStringLiteral("Nadawanie numeru dokumentu"), this);
+    nazwij(gbNadajNumer, "gbNadajNumer");
+    auto* ug = new QGridLayout(gbNadajNumer);
+    auto etykieta = [&](const QString& t) {
+        auto* l = new QLabel(t, gbNadajNumer);
+        etykietyNumeru.append(l);
+        return l;
+    };
+    lblWTym = etykieta({});
+    nazwij(lblWTym, "lblWTym");
+    lblMialNumer = etykieta({});
+    nazwij(lblMialNumer, "lblMialNumer");
+    lblZDnia = etykieta({});
+    nazwij(lblZDnia, "lblZDnia");
+    lblBiezacyNr = etykieta({});
+    nazwij(lblBiezacyNr, "lblBiezacyNr");
+    ug->addWidget(etykieta(QStringLiteral("Ostatni numer dokumentu")), 0, 0);
+    ug->addWidget(lblWTym, 0, 1);
+    ug->addWidget(etykieta(QStringLiteral("to:")), 1, 0);
+    ug->addWidget(lblMialNumer, 1, 1);
+    ug->addWidget(etykieta(QStringLiteral("z dnia:")), 2, 0);
+    ug->addWidget(lblZDnia, 2, 1);
+    ug->addWidget(etykieta(QStringLiteral("dlatego bieżącemu dokumentowi nadany")), 3, 0, 1, 2);
+    ug->addWidget(etykieta(QStringLiteral("zostanie numer:")), 4, 0);
+    ug->addWidget(lblBiezacyNr, 4, 1);
+    ug->addWidget(etykieta(QStringLiteral("Jeżeli chcesz go zmienić wprowadź inny numer:")), 5, 0, 1, 2);
+    rxseBiezacyNr = new QSpinBox(gbNadajNumer);
+    nazwij(rxseBiezacyNr, "rxseBiezacyNr");
+    rxseBiezacyNr->setRange(1, 999999);
+    ug->addWidget(rxseBiezacyNr, 6, 0, 1, 2);
+    prawy->addWidget(gbNadajNumer);
+
+    auto* wlasny = new QHBoxLayout;
+    lblDrukujNumer = new QLabel(QStringLiteral("Własny numer:"), this);
+    nazwij(lblDrukujNumer, "lblDrukujNumer");
+    edtDrukujNumer = new QLineEdit(this);
+    nazwij(edtDrukujNumer, "edtDrukujNumer");
+    edtDrukujNumer->setMaxLength(16);
+    lblDrukujNumer->hide();
+    edtDrukujNumer->hide();
+    wlasny->addWidget(lblDrukujNumer);
+    wlasny->addWidget(edtDrukujNumer);
+    prawy->addLayout(wlasny);
+
+    pnlBrakChrono = new QWidget(this);
+    nazwij(pnlBrakChrono, "pnlBrakChrono");
+    auto* uc = new QHBoxLayout(pnlBrakChrono);
+    lblBrakChrono = new QLabel(QStringLiteral("UWAGA: brak chronologii dokumentów!"), pnlBrakChrono);
+    nazwij(lblBrakChrono, "lblBrakChrono");
+    uc->addWidget(lblBrakChrono);
+    pnlBrakChrono->hide();
+    prawy->addWidget(pnlBrakChrono);
+
+    cbNieDrukuj = new QCheckBox(QStringLiteral("Nie drukuj - tylko dodaj do rejestru"), this);
+    nazwij(cbNieDrukuj, "cbNieDrukuj");
+    prawy->addWidget(cbNieDrukuj);
+
+    lblEmail = new QLabel(QStringLiteral("Wysłanie dokumentu przez e-mail\nnie powoduje dodania go do rejestru.\n"
+                                         "Aby dokument znalazł się w rejestrze\nnależy użyć funkcji DRUKUJ."),
+                          this);
+    nazwij(lblEmail, "lblEmail");
+    lblEmail->hide();
+    prawy->addWidget(lblEmail);
+
+    auto* gbMarg = new QGroupBox(QStringLiteral("Marginesy wydruku"), this);
+    nazwij(gbMarg, "gbMarginesy");
+    auto* um = new QGridLayout(gbMarg);
+    speMargGorny = new QSpinBox(gbMarg);
+    nazwij(speMargGorny, "speMargGorny");
+    speMargLewy = new QSpinBox(gbMarg);
+    nazwij(speMargLewy, "speMargLewy");
+    speMargGorny->setRange(0, 300);
+    speMargLewy->setRange(0, 300);
+    um->addWidget(new QLabel(QStringLiteral("górny:"), gbMarg), 0, 0);
+    um->addWidget(speMargGorny, 0, 1);
+    um->addWidget(new QLabel(QStringLiteral("mm"), gbMarg), 0, 2);
+    um->addWidget(new QLabel(QStringLiteral("lewy:"), gbMarg), 1, 0);
+    um->addWidget(speMargLewy, 1, 1);
+    um->addWidget(new QLabel(QStringLiteral("mm"), gbMarg), 1, 2);
+    prawy->addWidget(gbMarg);
+
+    auto* przyciski = new QHBoxLayout;
+    auto przycisk = [&](const QString& t, const char* n) {
+        auto* p = new QPushButton(t, this);
+        nazwij(p, n);
+        p->setAutoDefault(false);
+        przyciski->addWidget(p);
+        return p;
+    };
+    bbtnOK = przycisk(QStringLiteral("&Drukuj"), "bbtnOK");
+    bbtnOK->setDefault(true);
+    BitBtn1 = przycisk(QStringLiteral("PD&F"), "BitBtn1");
+    bbtnPodglad = przycisk(QStringLiteral("&Podgląd"), "bbtnPodglad");
+    bbtnAnuluj = przycisk(QStringLiteral("Anuluj"), "bbtnAnuluj");
+    bbtnWybDruk = przycisk(QStringLiteral("Drukarki"), "bbtnWybDruk");
+    prawy->addLayout(przyciski);
+
+    Timer1 = new QTimer(this);
+    nazwij(Timer1, "Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TfrmDrukuj::Timer1Timer);
+    Timer1->start();
+
+    connect(FileListBox1, &QListWidget::currentRowChanged, this, [this] { FileListBox1Change(); });
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { bbtnOKClick(); });
+    connect(bbtnOK, &QPushButton::clicked, this, &TfrmDrukuj::bbtnOKClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmDrukuj::BitBtn1Click);
+    connect(bbtnPodglad, &QPushButton::clicked, this, &TfrmDrukuj::bbtnPodgladClick);
+    connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bbtnWybDruk, &QPushButton::clicked, this, &TfrmDrukuj::bbtnWybDrukClick);
+}
+
+QString TfrmDrukuj::WybranyPlik() const
+{
+    auto* e = FileListBox1->currentItem();
+    return e ? e->text() : QString();
+}
+
+QString TfrmDrukuj::SciezkaWybranego() const
+{
+    const QString n = WybranyPlik();
+    return n.isEmpty() ? QString() : QDir(KatalogFormularzy).filePath(n);
+}
+
+void TfrmDrukuj::ZaladujListe()
+{
+    FileListBox1->clear();
+    // The mask "*." + kind, letter case ignored as on the original file system.
+    QStringList wybrane;
+    const QDir k(KatalogFormularzy);
+    for (const QString& p : k.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (QFileInfo(p).suffix().compare(Rodzaj, Qt::CaseInsensitive) == 0) wybrane.append(p);
+    FileListBox1->addItems(wybrane);
+}
+
+void TfrmDrukuj::FileListBox1Change()
+{
+    const QString n = WybranyPlik();
+    const bool bezNumeru = n.contains(u"nn");
+    for (auto* l : etykietyNumeru) l->setEnabled(!bezNumeru);
+    rxseBiezacyNr->setEnabled(!bezNumeru);
+    pnlBrakChrono->setEnabled(!bezNumeru);
+    if (bezNumeru) return;
+    if (Ustawienia.Wspolne.OddzielnaNumeracjaParagonow && n.toUpper().contains(u"PARAGON")) {
+        lblMialNumer->setText(MialNumerPar);
+        lblZDnia->setText(ZDniaPar);
+        lblBiezacyNr->setText(BiezacyNrPar);
+        rxseBiezacyNr->setValue(int(nBiezacyNrPar));
+    } else {
+        lblMialNumer->setText(MialNumerFakt);
+        lblZDnia->setText(ZDniaFakt);
+        lblBiezacyNr->setText(BiezacyNrFakt);
+        rxseBiezacyNr->setValue(int(nBiezacyNrFakt));
+    }
+}
+
+void TfrmDrukuj::Timer1Timer()
+{
+    QPalette p = lblBrakChrono->palette();
+    const bool czerwony = p.color(QPalette::WindowText) == QColor(Qt::red);
+    p.setColor(QPalette::WindowText, czerwony ? QColor(Qt::black) : QColor(Qt::red));
+    lblBrakChrono->setPalette(p);
+}
+
+void TfrmDrukuj::bbtnOKClick()
+{
+    const QString sciezka = SciezkaWybranego();
+    if (sciezka.contains(u"marża")) {
+        const QString w = WybierzMarze();
+        if (!w.isEmpty()) AdnotacjaMarza = w;
+        if (!P_106E_2 && !P_106E_3) {
+            PokazBlad(QStringLiteral("Proszę wstrzymać drukowanie i zaznaczyć DANE UZUPEŁNIAJĄCE dla JPK FA (cześć 2) - "
+                                     "Procedura marży."));
+            reject();
+            return;
+        }
+        if (w.isEmpty()) return;
+    }
+    WydrukDuplikatu = sciezka.toUpper().contains(u"DUPLIKAT");
+    if (sciezka.isEmpty()) {
+        PokazBlad(QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."), QStringLiteral("Błąd"));
+        return;
+    }
+    accept();
+}
+
+void TfrmDrukuj::BitBtn1Click()
+{
+    // The PDF file is written by QPrinter itself, so no PDF printer is needed.
+    DrukDoPDF = true;
+    bbtnOKClick();
+    if (result() != QDialog::Accepted) DrukDoPDF = false;
+}
+
+void TfrmDrukuj::bbtnPodgladClick()
+{
+    const QString sciezka = SciezkaWybranego();
+    if (sciezka.isEmpty()) {
+        PokazBlad(QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."), QStringLiteral("Błąd"));
+        return;
+    }
+    if (sciezka.contains(u"marża")) {
+        const QString w = WybierzMarze();
+        if (w.isEmpty()) return;
+        AdnotacjaMarza = w;
+    }
+    auto& ws = Ustawienia.Wspolne;
+    const auto proForma = LiczbaZapisana(ws.NumerProFormy);
+    if (!proForma) return;
+    BiezacyNumerProFormy = *proForma;
+    const auto dowod = LiczbaZapisana(ws.NumerDowoduWew);
+    if (!dowod) return;
+    BiezacyNumerDowoduWew = *dowod;
+    NumerDokumentu = rxseBiezacyNr->value();
+    NumerReczny = edtDrukujNumer->text();
+    if (ws.OddzielnaNumeracjaParagonow && sciezka.toUpper().contains(u"PARAGON")) {
+        NumerParagonu = rxseBiezacyNr->value();
+        NumerDokumentu = 0;
+    } else {
+        NumerParagonu = 0;
+    }
+    Ustawienia.Lokalne.MarginesGorny = speMargGorny->value();
+    Ustawienia.Lokalne.MarginesLewy = speMargLewy->value();
+    if (PodgladFakt) PodgladFakt(sciezka);
+}
+
+void TfrmDrukuj::bbtnWybDrukClick()
+{
+    QPrinter drukarka;
+    const QString nazwa = Ustawienia.Lokalne.Drukarka;
+    if (QPrinterInfo::availablePrinterNames().contains(nazwa)) drukarka.setPrinterName(nazwa);
+    QPrintDialog okno(&drukarka, this);
+    okno.setObjectName(QStringLiteral("dlgDrukarki"));
+    if (SerwisKomunikatowProgramu().WykonajOkno(okno) == QDialog::Accepted && !drukarka.printerName().isEmpty())
+        Ustawienia.Lokalne.Drukarka = drukarka.printerName();
+}
+
+bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& kwota, const QDate& dataOstatniego,
+                      const QDate& dataDokumentu)
+{
+    std::optional<KursorOczekiwania> kursor;
+    kursor.emplace();
+    TfrmDrukuj f;
+    auto& ws = Ustawienia.Wspolne;
+    auto& wl = Ustawienia.Lokalne;
+    if (wl.DrukujPrzezPlikiGraficzne) f.bbtnPodglad->setEnabled(false);
+    FormularzRR = false;
+    FormularzSamofakturowanie = false;
+
+    QString rodzaj = rodzajArg;
+    const bool email = rodzaj.startsWith(u'@');
+    if (email) {
+        rodzaj.remove(0, 1);
+        f.bbtnOK->setText(QStringLiteral("Wyślij"));
+        f.bbtnWybDruk->hide();
+        f.cbNieDrukuj->hide();
+        f.lblEmail->show();
+    }
+    f.Rodzaj = rodzaj;
+    if (ws.CzyNumerReczny) {
+        f.lblDrukujNumer->show();
+        f.edtDrukujNumer->show();
+    }
+    if (ws.OddzielnaNumeracjaParagonow) {
+        if (NumerParagonu < 1) {
+            f.ZDniaPar = Brak;
+            f.MialNumerPar = Brak;
+        } else {
+            f.ZDniaPar = TekstDaty(DataParagonu);
+            f.MialNumerPar = Numer(NumerParagonu, false, DataParagonu);
+        }
+        f.BiezacyNrPar = Numer(NumerParagonu + 1, false, dataDokumentu);
+        f.nBiezacyNrPar = NumerParagonu + 1;
+    }
+    const bool korekta = rodzaj == u"fkk" || rodzaj == u"rck";
+    if (numer < 1) {
+        f.ZDniaFakt = Brak;
+        f.MialNumerFakt = Brak;
+    } else {
+        f.ZDniaFakt = TekstDaty(dataOstatniego);
+        f.MialNumerFakt = Numer(numer, korekta, dataOstatniego);
+    }
+    // Below 1 counts as none yet, so the first proposal is 1.
+    const qint64 ostatni = numer < 1 ? 0 : numer;
+    f.BiezacyNrFakt = Numer(ostatni + 1, korekta, dataDokumentu);
+    f.nBiezacyNrFakt = ostatni + 1;
+    f.lblMialNumer->setText(f.MialNumerFakt);
+    f.lblZDnia->setText(f.ZDniaFakt);
+    f.lblBiezacyNr->setText(f.BiezacyNrFakt);
+    f.rxseBiezacyNr->setValue(int(f.nBiezacyNrFakt));
+
+    f.lblWTym->setText(ws.NumeracjaDzienna   ? QStringLiteral("w tym dniu")
+                       : ws.NumeracjaRoczna ? QStringLiteral("w tym roku")
+                                            : QStringLiteral("w tym miesiącu"));
+    if (dataDokumentu.isValid() && dataOstatniego.isValid() && dataDokumentu < dataOstatniego)
+        f.pnlBrakChrono->show();
+
+    if (ws.NumerRidozizPonownie != 0) {
+        f.rxseBiezacyNr->setValue(ws.NumerRidozizPonownie);
+        f.nBiezacyNrFakt = ws.NumerRidozizPonownie;
+        f.gbNadajNumer->hide();
+    } else if (ws.NumerParagonuPonownie != 0) {
+        f.rxseBiezacyNr->setValue(ws.NumerParagonuPonownie);
+        f.nBiezacyNrPar = ws.NumerParagonuPonownie;
+        f.gbNadajNumer->hide();
+    }
+
+    f.speMargGorny->setValue(wl.MarginesGorny);
+    f.speMargLewy->setValue(wl.MarginesLewy);
+    f.rxceKwota->setValue(kwota.toDouble());
+    f.edtZnacznik->setText(ZnacznikZestawienia);
+    f.ZaladujListe();
+
+    if (rodzaj == u"zsv" || rodzaj == u"zsr") {
+        f.bbtnPodglad->hide();
+        if (ws.OznaczanieDokumentow) f.pnlZnacznik->show();
+        f.gbNadajNumer->hide();
+    } else if (rodzaj == u"wzo") {
+        f.bbtnPodglad->hide();
+        f.rxseNumer->setValue(int(numer + 1));
+        f.gbNadajNumer->hide();
+        f.pnlKwota->show();
+    }
+    QString* zapamietany = ZapamietanyFormularz(rodzaj);
+    auto zaznacz = [&f](const QString& nazwa) {
+        const auto e = f.FileListBox1->findItems(nazwa, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (!e.isEmpty()) f.FileListBox1->setCurrentItem(e.first());
+    };
+    QString wybor;
+    if (zapamietany && JestWzor(*zapamietany)) wybor = *zapamietany;
+    else if (rodzaj == u"fkt" && JestWzor(QStringLiteral("Faktura.fkt"))) wybor = QStringLiteral("Faktura.fkt");
+    else if (rodzaj == u"rch" && JestWzor(QStringLiteral("Rachunek.rch"))) wybor = QStringLiteral("Rachunek.rch");
+    if (rodzaj == u"fkt" || rodzaj == u"rch") {
+        const QString glowny = wl.MainFormWydruk.trimmed();
+        if (!glowny.isEmpty() && JestWzor(glowny)) wybor = glowny;
+        const QString kontrahenta = WydrukKontrahenta.trimmed();
+        if (!kontrahenta.isEmpty() && JestWzor(kontrahenta)) wybor = kontrahenta;
+    }
+    if (!wybor.isEmpty()) zaznacz(wybor);
+    if (!f.FileListBox1->currentItem() && f.FileListBox1->count() > 0) f.FileListBox1->setCurrentRow(0);
+    f.FileListBox1Change();
+    for (const auto& p : PodpisyRodzajow)
+        if (rodzaj == QLatin1String(p.rodzaj)) f.setWindowTitle(QString::fromUtf8(email ? p.email : p.druk));
+
+    kursor.reset();
+    if (SerwisKomunikatowProgramu().WykonajOkno(f) != QDialog::Accepted) return false;
+
+    wl.MarginesGorny = f.speMargGorny->value();
+    wl.MarginesLewy = f.speMargLewy->value();
+    NumerReczny = f.edtDrukujNumer->text();
+    NieDrukuj = f.cbNieDrukuj->isChecked();
+
+    const QString plik = f.WybranyPlik();
+    if (ws.NumerowacProFormy && plik.contains(u"ProForma")) {
+        const auto n = PotwierdzLicznik(QStringLiteral("Wydruk Proformy"),
+                                        QStringLiteral("Czy zatwierdzić poniższy numer Proformy ?:"), ws.NumerProFormy);
+        if (!n) return false;
+        BiezacyNumerProFormy = *n;
+    }
+    if (plik.contains(u"Dowód wewnętrzny")) {
+        const auto n = PotwierdzLicznik(QStringLiteral("Wydruk dowodu wewnętrznego"),
+                                        QStringLiteral("Czy zatwierdzić poniższy numer dowodu ?:"), ws.NumerDowoduWew);
+        if (!n) return false;
+        BiezacyNumerDowoduWew = *n;
+    }
+    if (plik.contains(u"WZ (nn).fkt")) {
+        const auto n = PotwierdzLicznik(QStringLiteral("Wydruk WZ'ki"), QStringLiteral("Czy zatwierdzić poniższy numer WZ'ki ?:"),
+                                        ws.NumerWZki);
+        if (!n) return false;
+        BiezacyNumerWZki = *n;
+    }
+
+    if (rodzaj == u"zsv" || rodzaj == u"zsr") {
+        ZnacznikZestawienia = f.cbZnacznik->isChecked() ? f.edtZnacznik->text().trimmed() : QString();
+        *zapamietany = plik;
+    } else if (Dokument(rodzaj)) {
+        numer = f.rxseBiezacyNr->value();
+        *zapamietany = plik;
+        if (plik.contains(u"nn")) numer = 0;
+        if (rodzaj == u"fkt") {
+            FormularzRR = plik.toUpper().contains(u"RR");
+            FormularzSamofakturowanie = plik.toUpper().contains(u"SAMOFAKTUROWANIE");
+        }
+        if (ws.OddzielnaNumeracjaParagonow && zapamietany->toUpper().contains(u"PARAGON")) {
+            NumerParagonu = f.rxseBiezacyNr->value();
+            numer = 0;
+        } else {
+            NumerParagonu = 0;
+        }
+    } else if (rodzaj == u"wzo") {
+        numer = f.rxseNumer->value();
+        kwota = ZaokraglijDoMiejsc(4, f.rxceKwota->value());
+        *zapamietany = plik;
+    }
+    return true;
+}
+
+bool UstawDrukarkeWydruku(QPrinter& drukarka, const QString& plikPDF)
+{
+    if (DrukDoPDF) {
+        // One print only: the next ordinary print goes to the ordinary printer.
+        DrukDoPDF = false;
+        drukarka.setOutputFormat(QPrinter::PdfFormat);
+        drukarka.setOutputFileName(plikPDF);
+        drukarka.setCopyCount(1);
+        return true;
+    }
+    drukarka.setOutputFormat(QPrinter::NativeFormat);
+    const QString nazwa = Ustawienia.Lokalne.Drukarka;
+    if (QPrinterInfo::availablePrinterNames().contains(nazwa)) drukarka.setPrinterName(nazwa);
+    drukarka.setCopyCount(qMax(1, int(Ustawienia.Lokalne.IloscKopii)));
+    return false;
+}

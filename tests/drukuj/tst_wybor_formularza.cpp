@@ -1,0 +1,496 @@
+#include "Drukuj.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "Marza.h"
+#include "Money.h"
+#include "Ustawienia.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using tessavo::Money;
+
+namespace {
+
+TfrmDrukuj& Okno(QDialog& d)
+{
+    auto* f = qobject_cast<TfrmDrukuj*>(&d);
+    if (!f) qFatal("not the chooser");
+    return *f;
+}
+
+void Zaznacz(TfrmDrukuj& f, const QString& nazwa)
+{
+    const auto e = f.FileListBox1->findItems(nazwa, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    QVERIFY2(!e.isEmpty(), qPrintable(nazwa));
+    f.FileListBox1->setCurrentItem(e.first());
+}
+
+}  // namespace
+
+class TestWyboruFormularza : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir katalog_;
+
+    void Wzory(const QStringList& nazwy)
+    {
+        QDir(katalog_.path()).removeRecursively();
+        QDir().mkpath(katalog_.path());
+        for (const QString& n : nazwy) {
+            QFile p(QDir(katalog_.path()).filePath(n));
+            QVERIFY(p.open(QIODevice::WriteOnly));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        Ustawienia = TUstawienia{};
+        KatalogFormularzy = katalog_.path() + QLatin1Char('/');
+        NumerDokumentu = 0;
+        NumerReczny.clear();
+        NieDrukuj = DrukDoPDF = WydrukDuplikatu = false;
+        FormularzRR = FormularzSamofakturowanie = true;  // must be cleared on every call
+        AdnotacjaMarza.clear();
+        NumerParagonu = 0;
+        DataParagonu = {};
+        ZnacznikZestawienia.clear();
+        BiezacyNumerProFormy = BiezacyNumerDowoduWew = BiezacyNumerWZki = -1;
+        WydrukKontrahenta.clear();
+        P_106E_2 = P_106E_3 = false;
+        PodgladFakt = nullptr;
+        WybranaMarza = 0;
+        Wzory({"Faktura.fkt", "Faktura DUPLIKAT.fkt", "Faktura RR.fkt", "Faktura marża.fkt", "WZ (nn).fkt",
+               "Faktura ProForma.fkt", "Dowód wewnętrzny.fkt", "Faktura PARAGON.fkt", "Inna.fkt",
+               "Korekta.fkk", "Korekta PARAGON.fkk", "Rachunek.rch", "Zestawienie.zsv", "KP.wzo"});
+    }
+
+    // What the numbering group shows and proposes.
+    void propozycja_data()
+    {
+        QTest::addColumn<qint64>("ostatni");
+        QTest::addColumn<QString>("rodzaj");
+        QTest::addColumn<bool>("roczna");
+        QTest::addColumn<bool>("dzienna");
+        QTest::addColumn<QString>("mial");
+        QTest::addColumn<QString>("zDnia");
+        QTest::addColumn<QString>("biezacy");
+        QTest::addColumn<int>("proponowany");
+        QTest::addColumn<QString>("wTym");
+        QTest::newRow("none yet") << qint64(0) << "fkt" << true << false << "BRAK" << "BRAK" << "1/2026" << 1
+                                  << "w tym roku";
+        QTest::newRow("invoice") << qint64(7) << "fkt" << false << false << "7/2026" << "30.11.2026" << "8/2026" << 8
+                                 << "w tym miesiącu";
+        QTest::newRow("correction pattern") << qint64(3) << "fkk" << true << true << "K3/2026" << "30.11.2026"
+                                            << "K4/2026" << 4 << "w tym dniu";
+        QTest::newRow("e-mail correction") << qint64(3) << "@fkk" << true << false << "K3/2026" << "30.11.2026"
+                                           << "K4/2026" << 4 << "w tym roku";
+    }
+    void propozycja()
+    {
+        QFETCH(qint64, ostatni);
+        QFETCH(QString, rodzaj);
+        QFETCH(bool, roczna);
+        QFETCH(bool, dzienna);
+        Ustawienia.Wspolne.NumeracjaRoczna = roczna;
+        Ustawienia.Wspolne.NumeracjaDzienna = dzienna;
+        Ustawienia.Wspolne.SytemNumeracji = QStringLiteral("NN/RRRR");
+        Ustawienia.Wspolne.SytemNumeracjiKorekt = QStringLiteral("KNN/RRRR");
+        Ustawienia.Wspolne.OddzielnaNumeracjaKorekt = true;
+        PodstawioneKomunikaty k;
+        QString mial, zDnia, biezacy, wTym;
+        int spin = 0;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            mial = f.lblMialNumer->text();
+            zDnia = f.lblZDnia->text();
+            biezacy = f.lblBiezacyNr->text();
+            wTym = f.lblWTym->text();
+            spin = f.rxseBiezacyNr->value();
+        });
+        qint64 numer = ostatni;
+        Money kwota;
+        QVERIFY(!WybierzFormularz(numer, rodzaj, kwota, QDate(2026, 11, 30), QDate(2026, 12, 1)));
+        QTEST(mial, "mial");
+        QTEST(zDnia, "zDnia");
+        QTEST(biezacy, "biezacy");
+        QTEST(spin, "proponowany");
+        QTEST(wTym, "wTym");
+        QCOMPARE(numer, ostatni);  // cancelled: argument untouched
+        QVERIFY(!FormularzRR);
+    }
+
+    // Which template is preselected.
+    void preselekcja_data()
+    {
+        QTest::addColumn<QString>("rodzaj");
+        QTest::addColumn<QString>("zapamietany");
+        QTest::addColumn<QString>("glowny");
+        QTest::addColumn<QString>("kontrahenta");
+        QTest::addColumn<QString>("oczekiwany");
+        QTest::newRow("default") << "fkt" << "" << "" << "" << "Faktura.fkt";
+        QTest::newRow("remembered") << "fkt" << "Inna.fkt" << "" << "" << "Inna.fkt";
+        QTest::newRow("remembered missing") << "fkt" << "Brak.fkt" << "" << "" << "Faktura.fkt";
+        QTest::newRow("main wins") << "fkt" << "Inna.fkt" << " Faktura RR.fkt " << "" << "Faktura RR.fkt";
+        QTest::newRow("buyer wins") << "fkt" << "Inna.fkt" << "Faktura RR.fkt" << "Faktura DUPLIKAT.fkt"
+                                    << "Faktura DUPLIKAT.fkt";
+        QTest::newRow("buyer missing") << "fkt" << "" << "" << "Nie ma.fkt" << "Faktura.fkt";
+        QTest::newRow("correction first") << "fkk" << "" << "Faktura RR.fkt" << "" << "Korekta PARAGON.fkk";
+    }
+    void preselekcja()
+    {
+        QFETCH(QString, rodzaj);
+        QFETCH(QString, zapamietany);
+        QFETCH(QString, glowny);
+        QFETCH(QString, kontrahenta);
+        *ZapamietanyFormularz(rodzaj) = zapamietany;
+        Ustawienia.Lokalne.MainFormWydruk = glowny;
+        WydrukKontrahenta = kontrahenta;
+        PodstawioneKomunikaty k;
+        QString wybrany;
+        k->ObsluzOkno([&](QDialog& d) { wybrany = Okno(d).WybranyPlik(); });
+        qint64 numer = 0;
+        Money kwota;
+        WybierzFormularz(numer, rodzaj, kwota, QDate(2026, 1, 1), QDate(2026, 1, 1));
+        QTEST(wybrany, "oczekiwany");
+    }
+
+    // The outputs of a confirmed choice per template.
+    void potwierdzenie_data()
+    {
+        QTest::addColumn<QString>("rodzaj");
+        QTest::addColumn<QString>("plik");
+        QTest::addColumn<bool>("paragony");
+        QTest::addColumn<qint64>("numer");
+        QTest::addColumn<qint64>("paragon");
+        QTest::addColumn<bool>("rr");
+        QTest::addColumn<bool>("duplikat");
+        QTest::newRow("plain") << "fkt" << "Faktura.fkt" << false << qint64(11) << qint64(0) << false << false;
+        QTest::newRow("RR") << "fkt" << "Faktura RR.fkt" << false << qint64(11) << qint64(0) << true << false;
+        QTest::newRow("duplicate") << "fkt" << "Faktura DUPLIKAT.fkt" << false << qint64(11) << qint64(0) << false
+                                   << true;
+        QTest::newRow("no number") << "fkt" << "WZ (nn).fkt" << false << qint64(0) << qint64(0) << false << false;
+        QTest::newRow("receipt") << "fkt" << "Faktura PARAGON.fkt" << true << qint64(0) << qint64(11) << false
+                                 << false;
+        QTest::newRow("receipt off") << "fkt" << "Faktura PARAGON.fkt" << false << qint64(11) << qint64(0) << false
+                                     << false;
+        QTest::newRow("correction receipt") << "fkk" << "Korekta PARAGON.fkk" << true << qint64(0) << qint64(11)
+                                            << false << false;
+    }
+    void potwierdzenie()
+    {
+        QFETCH(QString, rodzaj);
+        QFETCH(QString, plik);
+        QFETCH(bool, paragony);
+        Ustawienia.Wspolne.OddzielnaNumeracjaParagonow = paragony;
+        NumerParagonu = 4;
+        PodstawioneKomunikaty k;
+        k->Odpowiedz(WynikOK);  // the WZ counter query, if any
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            Zaznacz(f, plik);
+            f.rxseBiezacyNr->setValue(11);
+            f.speMargGorny->setValue(12);
+            f.speMargLewy->setValue(7);
+            f.cbNieDrukuj->setChecked(true);
+            f.bbtnOK->click();
+        });
+        qint64 numer = 10;
+        Money kwota;
+        QVERIFY(WybierzFormularz(numer, rodzaj, kwota, QDate(2026, 1, 1), QDate(2026, 1, 2)));
+        QTEST(numer, "numer");
+        QTEST(NumerParagonu, "paragon");
+        QTEST(FormularzRR, "rr");
+        QTEST(WydrukDuplikatu, "duplikat");
+        QCOMPARE(*ZapamietanyFormularz(rodzaj), plik);
+        QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 12);
+        QCOMPARE(Ustawienia.Lokalne.MarginesLewy, 7);
+        QVERIFY(NieDrukuj);
+        QVERIFY(!FormularzSamofakturowanie);
+    }
+
+    void cancelStoresNothingAndNoTemplateKeepsOpen()
+    {
+        Wzory({});
+        PodstawioneKomunikaty k;
+        bool otwarte = false;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            f.speMargGorny->setValue(99);
+            f.bbtnOK->click();
+            otwarte = f.isVisible();
+        });
+        qint64 numer = 5;
+        Money kwota;
+        QVERIFY(!WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(otwarte);
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tekst, QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."));
+        QCOMPARE(k->wywolania()[0].tytul, QStringLiteral("Błąd"));
+        QCOMPARE(numer, qint64(5));
+        QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 0);
+    }
+
+    void emailVariant()
+    {
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            QCOMPARE(f.windowTitle(), QStringLiteral(" Wyślij e-mailem fakturę"));
+            QCOMPARE(f.bbtnOK->text(), QStringLiteral("Wyślij"));
+            QVERIFY(!f.bbtnWybDruk->isVisible());
+            QVERIFY(!f.cbNieDrukuj->isVisible());
+            QVERIFY(f.lblEmail->isVisible());
+            f.bbtnOK->click();
+        });
+        qint64 numer = 2;
+        Money kwota;
+        QVERIFY(WybierzFormularz(numer, QStringLiteral("@fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QCOMPARE(numer, qint64(3));
+    }
+
+    // Same day: no warning; a day earlier: warning that blinks.
+    void chronology()
+    {
+        for (int dni : {0, -1}) {
+            PodstawioneKomunikaty k;
+            bool widoczne = false;
+            QColor przed, po;
+            k->ObsluzOkno([&](QDialog& d) {
+                auto& f = Okno(d);
+                widoczne = f.pnlBrakChrono->isVisible();
+                przed = f.lblBrakChrono->palette().color(QPalette::WindowText);
+                f.Timer1Timer();
+                po = f.lblBrakChrono->palette().color(QPalette::WindowText);
+                QCOMPARE(f.Timer1->interval(), 500);
+                QVERIFY(f.Timer1->isActive());
+            });
+            qint64 numer = 1;
+            Money kwota;
+            WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 3, 10), QDate(2026, 3, 10).addDays(dni));
+            QCOMPARE(widoczne, dni < 0);
+            QVERIFY(przed != po);
+        }
+    }
+
+    void reusedNumberHidesGroup()
+    {
+        Ustawienia.Wspolne.NumerRidozizPonownie = 42;
+        for (const QString& plik : {QStringLiteral("Faktura.fkt"), QStringLiteral("WZ (nn).fkt")}) {
+            PodstawioneKomunikaty k;
+            k->Odpowiedz(WynikOK);
+            k->ObsluzOkno([&](QDialog& d) {
+                auto& f = Okno(d);
+                QVERIFY(!f.gbNadajNumer->isVisible());
+                Zaznacz(f, plik);
+                f.bbtnOK->click();
+            });
+            qint64 numer = 3;
+            Money kwota;
+            QVERIFY(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+            QCOMPARE(numer, plik.contains(u"nn") ? qint64(0) : qint64(42));
+        }
+    }
+
+    // The margin template: the JPK flags decide, the wording is stored.
+    void marginScheme_data()
+    {
+        QTest::addColumn<bool>("flaga");
+        QTest::addColumn<bool>("wybierz");
+        QTest::addColumn<bool>("wynik");
+        QTest::addColumn<bool>("otwarte");
+        QTest::addColumn<int>("bledy");
+        QTest::newRow("flag, wording") << true << true << true << false << 0;
+        QTest::newRow("flag, no wording") << true << false << false << true << 0;
+        QTest::newRow("no flag, wording") << false << true << false << false << 1;
+        QTest::newRow("no flag, no wording") << false << false << false << false << 1;
+    }
+    void marginScheme()
+    {
+        QFETCH(bool, flaga);
+        QFETCH(bool, wybierz);
+        P_106E_3 = flaga;
+        PodstawioneKomunikaty k;
+        bool otwarte = false;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            Zaznacz(f, QStringLiteral("Faktura marża.fkt"));
+            f.bbtnOK->click();
+            otwarte = f.isVisible();
+        });
+        k->ObsluzOkno([&](QDialog& d) {
+            auto* m = qobject_cast<TfrmMarza*>(&d);
+            QVERIFY(m);
+            QCOMPARE(m->windowTitle(), QStringLiteral("Wybór procedury marży"));
+            QCOMPARE(m->ListBox1->count(), 5);
+            m->ListBox1->setCurrentRow(2);
+            if (wybierz) m->bbtnOK->click();
+        });
+        qint64 numer = 0;
+        Money kwota;
+        QTEST(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
+        QTEST(otwarte, "otwarte");
+        QTEST(int(k->wywolania().size()), "bledy");
+        QCOMPARE(AdnotacjaMarza, wybierz ? QStringLiteral("procedura marży\u2013dzieła sztuki") : QString());
+        QCOMPARE(WybranaMarza, wybierz ? 2 : 0);
+    }
+
+    // Counters: OK takes the edited text, cancel gives 0, a bad text abandons.
+    void counters_data()
+    {
+        QTest::addColumn<QString>("plik");
+        QTest::addColumn<QString>("tekst");  // empty: cancel
+        QTest::addColumn<bool>("wynik");
+        QTest::addColumn<qint64>("biezacy");
+        QTest::addColumn<QString>("zapisany");
+        QTest::newRow("pro forma ok") << "Faktura ProForma.fkt" << "17" << true << qint64(17) << "18";
+        QTest::newRow("pro forma cancel") << "Faktura ProForma.fkt" << "" << true << qint64(0) << "5";
+        QTest::newRow("pro forma bad") << "Faktura ProForma.fkt" << "1x" << false << qint64(-1) << "5";
+        QTest::newRow("internal ok") << "Dowód wewnętrzny.fkt" << "9" << true << qint64(9) << "10";
+    }
+    void counters()
+    {
+        QFETCH(QString, plik);
+        QFETCH(QString, tekst);
+        Ustawienia.Wspolne.NumerowacProFormy = true;
+        Ustawienia.Wspolne.NumerProFormy = QStringLiteral("5");
+        Ustawienia.Wspolne.NumerDowoduWew = QStringLiteral("5");
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            Zaznacz(Okno(d), plik);
+            Okno(d).bbtnOK->click();
+        });
+        QString tytul, podany;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto* q = qobject_cast<QInputDialog*>(&d);
+            QVERIFY(q);
+            tytul = q->windowTitle();
+            podany = q->textValue();
+            if (!tekst.isEmpty()) {
+                q->setTextValue(tekst);
+                q->accept();
+            }
+        });
+        qint64 numer = 0;
+        Money kwota;
+        QTEST(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
+        QCOMPARE(podany, QStringLiteral("5"));
+        const bool proForma = plik.contains(u"ProForma");
+        QCOMPARE(tytul, proForma ? QStringLiteral("Wydruk Proformy") : QStringLiteral("Wydruk dowodu wewnętrznego"));
+        QTEST(proForma ? BiezacyNumerProFormy : BiezacyNumerDowoduWew, "biezacy");
+        QTEST(proForma ? Ustawienia.Wspolne.NumerProFormy : Ustawienia.Wspolne.NumerDowoduWew, "zapisany");
+    }
+
+    // PDF lasts for one print; then the kept printer and copies again.
+    void pdfForOnePrintOnly()
+    {
+        Ustawienia.Lokalne.IloscKopii = 3;
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([](QDialog& d) { Okno(d).BitBtn1->click(); });
+        qint64 numer = 0;
+        Money kwota;
+        QVERIFY(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(DrukDoPDF);
+        QTemporaryDir wyj;
+        QPrinter p1;
+        QVERIFY(UstawDrukarkeWydruku(p1, wyj.filePath(QStringLiteral("a.pdf"))));
+        QCOMPARE(p1.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(p1.outputFileName(), wyj.filePath(QStringLiteral("a.pdf")));
+        QCOMPARE(p1.copyCount(), 1);
+        QVERIFY(!DrukDoPDF);
+        QPrinter p2;
+        QVERIFY(!UstawDrukarkeWydruku(p2, wyj.filePath(QStringLiteral("b.pdf"))));
+        QVERIFY(p2.outputFileName().isEmpty());
+        QCOMPARE(p2.copyCount(), 3);
+    }
+
+    void previewStaysOpen()
+    {
+        Ustawienia.Wspolne.NumerProFormy = QStringLiteral(" ");
+        QString wzor;
+        PodgladFakt = [&](const QString& w) { wzor = w; };
+        PodstawioneKomunikaty k;
+        bool otwarte = false;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            Zaznacz(f, QStringLiteral("Faktura RR.fkt"));
+            f.rxseBiezacyNr->setValue(8);
+            f.edtDrukujNumer->setText(QStringLiteral("A/1"));
+            f.bbtnPodglad->click();
+            otwarte = f.isVisible();
+        });
+        qint64 numer = 0;
+        Money kwota;
+        QVERIFY(!WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(otwarte);
+        QCOMPARE(wzor, QDir(KatalogFormularzy).filePath(QStringLiteral("Faktura RR.fkt")));
+        QCOMPARE(Ustawienia.Wspolne.NumerProFormy, QStringLiteral("0"));
+        QCOMPARE(BiezacyNumerProFormy, qint64(0));
+        QCOMPARE(NumerDokumentu, qint64(8));
+        QCOMPARE(NumerReczny, QStringLiteral("A/1"));
+    }
+
+    void cashDocumentNumberAndAmount()
+    {
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            QCOMPARE(f.windowTitle(), QStringLiteral("Drukowanie dokumentu - wybierz formularz"));
+            QVERIFY(f.pnlKwota->isVisible());
+            QVERIFY(!f.gbNadajNumer->isVisible());
+            QCOMPARE(f.rxseNumer->value(), 6);
+            QCOMPARE(f.rxceKwota->value(), 10.5);
+            QCOMPARE(f.WybranyPlik(), QStringLiteral("KP.wzo"));
+            f.rxseNumer->setValue(9);
+            f.rxceKwota->setValue(12.34);
+            f.bbtnOK->click();
+        });
+        qint64 numer = 5;
+        Money kwota = Money::zSurowej(105000);
+        QVERIFY(WybierzFormularz(numer, QStringLiteral("wzo"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QCOMPARE(numer, qint64(9));
+        QCOMPARE(kwota, Money::zSurowej(123400));
+        QCOMPARE(Ustawienia.Lokalne.FormularzDokumentu, QStringLiteral("KP.wzo"));
+    }
+
+    void statementMarkerTrimmed()
+    {
+        Ustawienia.Wspolne.OznaczanieDokumentow = true;
+        for (bool zaznaczony : {true, false}) {
+            ZnacznikZestawienia = QStringLiteral("old");
+            PodstawioneKomunikaty k;
+            k->ObsluzOkno([&](QDialog& d) {
+                auto& f = Okno(d);
+                QVERIFY(f.pnlZnacznik->isVisible());
+                QVERIFY(!f.gbNadajNumer->isVisible());
+                QVERIFY(!f.bbtnPodglad->isVisible());
+                QCOMPARE(f.edtZnacznik->text(), QStringLiteral("old"));
+                f.cbZnacznik->setChecked(zaznaczony);
+                QCOMPARE(f.edtZnacznik->isEnabled(), zaznaczony);
+                f.edtZnacznik->setText(QStringLiteral("  X1 "));
+                f.bbtnOK->click();
+            });
+            qint64 numer = 0;
+            Money kwota;
+            QVERIFY(WybierzFormularz(numer, QStringLiteral("zsv"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+            QCOMPARE(ZnacznikZestawienia, zaznaczony ? QStringLiteral("X1") : QString());
+            QCOMPARE(Ustawienia.Lokalne.FormularzZestawieniaFaktur, QStringLiteral("Zestawienie.zsv"));
+        }
+    }
+};
+
+QTEST_MAIN(TestWyboruFormularza)
+#include "tst_wybor_formularza.moc"
