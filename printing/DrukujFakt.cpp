@@ -1,0 +1,192 @@
+#include "DrukujFakt.h"
+
+#include "InterpreterFaktur.h"
+#include "Komunikaty.h"
+#include "Szablon.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+
+#include <cmath>
+
+namespace tessavo::wydruk {
+
+namespace {
+
+QString NazwaKroju(KrojCzcionki k)
+{
+    switch (k) {
+    case KrojCzcionki::TimesNewRoman: return QStringLiteral("Times New Roman");
+    case KrojCzcionki::CourierNew: return QStringLiteral("Courier New");
+    default: return QStringLiteral("Arial");
+    }
+}
+
+Qt::PenStyle StylQt(StylPiora s)
+{
+    switch (s) {
+    case StylPiora::Kreskowe: return Qt::DashLine;
+    case StylPiora::Kropkowe: return Qt::DotLine;
+    case StylPiora::KreskaKropka: return Qt::DashDotLine;
+    case StylPiora::KreskaKropkaKropka: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+QPen PioroQt(const Pioro& p)
+{
+    QPen pen(p.kolor, double(std::max<int64_t>(p.szerokosc, 0)), StylQt(p.styl));
+    pen.setCosmetic(false);
+    return pen;
+}
+
+}  // namespace
+
+WyjscieDrukarki::WyjscieDrukarki(QPrinter& drukarka, const TUstawienia& ust)
+    : drukarka_(drukarka),
+      cechy_(CechyDrukarki(drukarka.resolution(), drukarka.resolution())),
+      ForceNewPage_(ust.Wspolne.ForceNewPage),
+      pktMarginesDolny_(ust.Wspolne.pktMarginesDolny)
+{
+}
+
+WyjscieDrukarki::~WyjscieDrukarki()
+{
+    if (malarz_.isActive()) malarz_.end();
+}
+
+void WyjscieDrukarki::rozpocznijZadanie()
+{
+    if (!malarz_.begin(&drukarka_)) throw BladWydruku(QStringLiteral("Nie można otworzyć drukarki"));
+    ++zadania_;
+    malarz_.setPen(QPen(Qt::black));
+    malarz_.setBrush(Qt::NoBrush);
+    malarz_.setBackgroundMode(Qt::TransparentMode);
+    // a plain copy of the source pixels
+    malarz_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void WyjscieDrukarki::rozpocznij(bool pionowo)
+{
+    drukarka_.setPageOrientation(pionowo ? QPageLayout::Portrait : QPageLayout::Landscape);
+    drukarka_.setDocName(QStringLiteral("Ridoziz"));
+    rozpocznijZadanie();
+}
+
+QSize WyjscieDrukarki::rozmiarStrony() const
+{
+    return drukarka_.pageLayout().paintRectPixels(drukarka_.resolution()).size();
+}
+
+std::optional<int64_t> WyjscieDrukarki::dolnaGranica() const
+{
+    return int64_t(rozmiarStrony().height()) -
+           int64_t(std::lround(double(pktMarginesDolny_) * drukarka_.resolution() / 600.0));
+}
+
+void WyjscieDrukarki::nowaStrona()
+{
+    if (ForceNewPage_) {
+        // every page a job of its own
+        malarz_.end();
+        rozpocznijZadanie();
+    } else if (!drukarka_.newPage()) {
+        throw BladWydruku(QStringLiteral("Nie można rozpocząć nowej strony"));
+    }
+}
+
+QFont WyjscieDrukarki::czcionka(const Czcionka& c) const
+{
+    QFont f(NazwaKroju(c.kroj));
+    f.setPointSize(c.rozmiar);
+    f.setBold(c.styl == StylCzcionki::Pogrubiony);
+    f.setItalic(c.styl == StylCzcionki::Kursywa);
+    return f;
+}
+
+double WyjscieDrukarki::szerokoscTekstu(const QString& tekst, const Czcionka& c)
+{
+    return QFontMetricsF(czcionka(c), &drukarka_).horizontalAdvance(tekst);
+}
+
+void WyjscieDrukarki::tekst(QPointF pozycja, const std::optional<QRectF>& obciecie, const QString& tekst,
+                            const Czcionka& c, const QColor& kolor)
+{
+    if (tekst.isEmpty()) return;
+    malarz_.save();
+    const QFont f = czcionka(c);
+    malarz_.setFont(f);
+    malarz_.setPen(kolor);
+    if (obciecie) malarz_.setClipRect(*obciecie);
+    const QFontMetricsF m(f, &drukarka_);
+    malarz_.drawText(QPointF(pozycja.x(), pozycja.y() + m.ascent()), tekst);
+    malarz_.restore();
+}
+
+void WyjscieDrukarki::linia(const QLineF& odcinek, const Pioro& pioro)
+{
+    malarz_.setPen(PioroQt(pioro));
+    malarz_.drawLine(odcinek);
+}
+
+void WyjscieDrukarki::prostokat(const QRectF& ramka, const Pioro& pioro)
+{
+    malarz_.setPen(PioroQt(pioro));
+    malarz_.setBrush(Qt::NoBrush);
+    malarz_.drawRect(ramka.normalized());
+}
+
+void WyjscieDrukarki::obraz(const QRectF& ramka, const QImage& obraz)
+{
+    malarz_.drawImage(ramka, obraz);
+}
+
+void WyjscieDrukarki::zakoncz()
+{
+    if (malarz_.isActive()) malarz_.end();
+}
+
+void WyjscieDrukarki::przerwij()
+{
+    // the pages drawn so far are printed
+    if (malarz_.isActive()) malarz_.end();
+}
+
+void DrukujFakt(const WidokDokumentu& dokument, const QString& Wzor, const OtoczenieDruku& otoczenie)
+{
+    if (SzablonDrukarkiIglowej(Wzor)) {
+        WidokDokumentu dok = dokument;
+        if (!dok.Ustawienia.Lokalne.NiePokazuj && otoczenie.UstawWydrukTekstowy &&
+            !otoczenie.UstawWydrukTekstowy(dok.Ustawienia))
+            return;
+        QString plik;
+        try {
+            KursorOczekiwania kursor;
+            plik = ZapiszWydrukTekstowy(dok, Wzor);
+        } catch (const BladWydruku& e) {
+            PokazBlad(e.tekst());
+            return;
+        }
+        if (!QFileInfo::exists(plik)) {
+            PokazInformacje(QStringLiteral("Brak pliku ") + plik);
+            return;
+        }
+        if (!otoczenie.spooler || !DrukujPlikTekstowy(*otoczenie.spooler, otoczenie.kolejkaTekstowa, plik))
+            PokazBlad(QStringLiteral("Drukarka nie przyjęła wydruku pliku ") + plik);
+        return;
+    }
+
+    if (!otoczenie.drukarka) return;
+    WyjscieDrukarki wyjscie(*otoczenie.drukarka, dokument.Ustawienia);
+    InterpreterFaktur interpreter(dokument, wyjscie);
+    try {
+        KursorOczekiwania kursor;
+        interpreter.Wykonaj(Wzor);
+    } catch (const BladWydruku& e) {
+        wyjscie.przerwij();
+        PokazBlad(e.tekst());
+    }
+}
+
+}  // namespace tessavo::wydruk

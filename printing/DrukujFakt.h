@@ -1,0 +1,66 @@
+// Printing one copy of the document in progress with an invoice-family
+// template: drawn on a QPrinter at its own resolution, or, for an "igłowa"
+// template, expanded into "Wydruk.txt" and sent as a raw job.
+#pragma once
+
+#include "DrukarkaTekstowa.h"
+#include "WidokDokumentu.h"
+#include "Wyjscie.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <functional>
+
+namespace tessavo::wydruk {
+
+class WyjscieDrukarki : public WyjscieWydruku {
+public:
+    // The printer must outlive the output; `ust` gives ForceNewPage and
+    // pktMarginesDolny.
+    WyjscieDrukarki(QPrinter& drukarka, const TUstawienia& ust);
+    ~WyjscieDrukarki() override;
+
+    const CechyWyjscia& cechy() const override { return cechy_; }
+    void rozpocznij(bool pionowo) override;
+    QSize rozmiarStrony() const override;
+    std::optional<int64_t> dolnaGranica() const override;
+    void nowaStrona() override;
+    double szerokoscTekstu(const QString& tekst, const Czcionka& czcionka) override;
+    void tekst(QPointF pozycja, const std::optional<QRectF>& obciecie, const QString& tekst, const Czcionka& czcionka,
+               const QColor& kolor) override;
+    void linia(const QLineF& odcinek, const Pioro& pioro) override;
+    void prostokat(const QRectF& ramka, const Pioro& pioro) override;
+    void obraz(const QRectF& ramka, const QImage& obraz) override;
+    void zakoncz() override;
+    void przerwij() override;
+
+    // Printer jobs begun so far (more than one with ForceNewPage).
+    int zadania() const { return zadania_; }
+
+private:
+    void rozpocznijZadanie();
+    QFont czcionka(const Czcionka& c) const;
+
+    QPrinter& drukarka_;
+    QPainter malarz_;
+    CechyWyjscia cechy_;
+    bool ForceNewPage_;
+    int pktMarginesDolny_;
+    int zadania_ = 0;
+};
+
+// What printing needs from the program around it.
+struct OtoczenieDruku {
+    QPrinter* drukarka = nullptr;      // graphic templates
+    KolejkaSurowa* spooler = nullptr;  // text-printer templates
+    // CUPS queue of text printers; empty: the default destination.
+    QString kolejkaTekstowa;
+    // The text-printer settings dialog; false: nothing is printed.
+    std::function<bool(TUstawienia&)> UstawWydrukTekstowy;
+};
+
+// Prints one copy. Errors are reported in the error box; the pages drawn so
+// far are printed.
+void DrukujFakt(const WidokDokumentu& dokument, const QString& Wzor, const OtoczenieDruku& otoczenie);
+
+}  // namespace tessavo::wydruk
