@@ -490,6 +490,23 @@ private slots:
             QCOMPARE(Ustawienia.Lokalne.FormularzZestawieniaFaktur, QStringLiteral("Zestawienie.zsv"));
         }
     }
+
+    // A picture of the chooser for a person to look at (only when a folder is given).
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("TESSAVO_ZRZUTY");
+        if (folder.isEmpty()) QSKIP("TESSAVO_ZRZUTY not set");
+        Ustawienia.Wspolne.NumeracjaRoczna = true;
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            QVERIFY(d.grab().save(QDir(folder).filePath(QStringLiteral("wybor-formularza.png"))));
+        });
+        qint64 numer = 16;
+        Money kwota;
+        WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 12, 10), QDate(2026, 12, 17));
+    }
 };
 
 QTEST_MAIN(TestWyboruFormularza)
