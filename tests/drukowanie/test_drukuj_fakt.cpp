@@ -1,7 +1,13 @@
 #include "DrukujFakt.h"
 #include "Pomoc.h"
 
+#include "Formaty.h"
+#include "Komunikaty.h"
+#include "Kwoty.h"
+#include "InterpreterFaktur.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -182,3 +188,73 @@ TEST_F(DrukujFaktTest, SzablonIglowyIdzieDoKolejkiJakoSurowePlik)
 }
 
 }  // namespace
+
+// Every shipped graphic form printed into a PDF file at 600 dpi: the number,
+// the buyer, every line, the total and the amount in words are on the page.
+TEST_F(DrukujFaktTest, KazdyFormularzGraficznyNaDrukarcePdf)
+{
+    const QString katalog = QStringLiteral(TESSAVO_FORMULARZE);
+    dok.edtNazwa1 = "Przedsiębiorstwo Handlowe";
+    dok.edtAdres = "ul. Szeroka 1, 00-950 Warszawa";
+    dok.edtNIP = "1234563218";
+    dok.cbPlatnosc = "przelewem";
+    dok.rxseDni = 14;
+    dok.DatadoNumer = QDate(2024, 3, 5);
+    dok.NumerDokumentu = 17;
+    dok.BiezacyNumerProFormy = 17;
+    dok.BiezacyNumerWZki = 17;
+    dok.BiezacyNumerDowoduWew = 17;
+    dok.Oryginal_Kopia = "pierwszy egzemplarz";
+    dok.Ustawienia.Sprzedawca.NazwaSprzedawcy1 = "Velmora Handel Sp. z o.o.";
+    dok.Ustawienia.Sprzedawca.NIPSprzedawcy = "5260001246";
+    dok.Ustawienia.Nabywca.OpisDokumentuKorygowanego = "Faktura nr 5/2024 z dnia 01.02.2024";
+    const std::vector<PozycjaDokumentu> trzy = {Pozycja("Papier ksero A4", 10, "14.50"),
+                                                Pozycja("Długopis niebieski", 25, "1.20"),
+                                                Pozycja("Segregator A4/75", 4, "8.90", "8")};
+
+    // an error of a form comes as a box: recorded here, never waited on
+    PodstawioneKomunikaty komunikaty;
+    int formularzy = 0;
+    for (const QString& folder : {QString(), QStringLiteral("form2011"), QStringLiteral("form2013")}) {
+        QDir d(folder.isEmpty() ? katalog : katalog + '/' + folder);
+        for (const QString& nazwa : d.entryList({"*.fkt", "*.fkk", "*.rch", "*.rck"}, QDir::Files)) {
+            if (SzablonDrukarkiIglowej(nazwa)) continue;
+            SCOPED_TRACE((folder + '/' + nazwa).toStdString());
+            ++formularzy;
+            // the one-item form is for documents of one line
+            const bool jedna = nazwa.contains(QStringLiteral("jedna pozycja"));
+            const std::vector<PozycjaDokumentu> pozycje = jedna ? std::vector{trzy[0]} : trzy;
+            UstawPozycje(pozycje);
+            const QString suma = FormatujLiczbe(dok.Sumy.SumaBrutto, 2, true);
+            const QString slownie = KwotaSlownie(dok.Sumy.SumaBrutto).section(' ', 0, 1);
+            const QString wzor = d.filePath(nazwa);
+            const QString tresc = QString::fromUtf8(Bajty(wzor.toStdString()).c_str());
+            fs::remove(pdf());
+            auto drukarka = DrukarkaPdf();
+            drukarka->setResolution(600);
+            DrukujFakt(dok, wzor, {drukarka.get(), &kolejka, "tekstowa", {}});
+            ASSERT_TRUE(komunikaty->wywolania().isEmpty()) << komunikaty->wywolania()[0].tekst.toStdString();
+            ASSERT_GE(Strony(pdf()), 1);
+            // for a person to look at (pdftoppm) when a folder is given
+            if (const QString zrzuty = qEnvironmentVariable("TESSAVO_ZRZUTY");
+                !zrzuty.isEmpty() && folder == QStringLiteral("form2013") && nazwa == QStringLiteral("Faktura.fkt"))
+                fs::copy_file(pdf(), fs::path(zrzuty.toStdString()) / "faktura.pdf", fs::copy_options::overwrite_existing);
+            const QString info = Program("/usr/bin/pdfinfo", {Q(pdf())});
+            const QRegularExpressionMatch m =
+                QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(info);
+            ASSERT_TRUE(m.hasMatch());
+            EXPECT_LT(m.captured(1).toDouble(), m.captured(2).toDouble()) << "portrait";
+            // pdftotext joins what a form draws apart; blanks do not matter here
+            const QString tekst = Program("/usr/bin/pdftotext", {Q(pdf()), "-"}).simplified();
+            EXPECT_TRUE(tekst.contains("Przedsiębiorstwo Handlowe")) << tekst;
+            for (const PozycjaDokumentu& p : pozycje)
+                EXPECT_TRUE(tekst.contains(p.TOWAR1)) << p.TOWAR1.toStdString() << "\n" << tekst.toStdString();
+            if (tresc.contains(",NRF")) EXPECT_TRUE(tekst.contains("17/2024")) << tekst;
+            if (tresc.contains(",SBS")) {
+                EXPECT_TRUE(tekst.contains(suma)) << suma << "\n" << tekst;
+                EXPECT_TRUE(tekst.contains(slownie)) << slownie << "\n" << tekst;
+            }
+        }
+    }
+    EXPECT_EQ(formularzy, 30);
+}
