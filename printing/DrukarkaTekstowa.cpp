@@ -1,5 +1,7 @@
 #include "DrukarkaTekstowa.h"
 
+#include "InterpreterFaktur.h"
+
 #include "Listy.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
@@ -76,45 +78,6 @@ QString Dopasuj(const QString& wartosc, const Znacznik& z)
     if (z.separator == u',') return wartosc.leftJustified(w, u' ', true);
     if (z.separator == u';') return wartosc.size() > w ? wartosc.right(w) : wartosc.rightJustified(w, u' ');
     return wartosc;
-}
-
-// The lines of a corrections table, or nullopt when it is missing.
-std::optional<std::vector<WierszPozycji>> CzytajPozycjeZPliku(const WidokDokumentu& dok, const char* nazwa)
-{
-    const auto sciezka = pliki::znajdzWKatalogu(dok.KatalogRoboczy.toStdString(), nazwa);
-    if (!sciezka) return std::nullopt;
-    std::vector<WierszPozycji> w;
-    try {
-        xbase::Tabela t = xbase::Tabela::otworzPlik(*sciezka, xbase::Tryb::Wspolny);
-        auto tekst = [&](const char* pole) { return t.maPole(pole) ? QString::fromStdString(t.tekst(pole)) : QString(); };
-        auto kwota = [&](const char* pole) { return t.maPole(pole) ? t.pieniadze(pole) : Money(); };
-        for (t.pierwszy(); !t.eof(); t.nastepny()) {
-            WierszPozycji r;
-            PozycjaDokumentu& p = r.Pozycja;
-            p.TOWAR1 = tekst("TOWAR1");
-            p.TOWAR2 = tekst("TOWAR2");
-            p.TOWAR3 = tekst("TOWAR3");
-            p.KATEGORIA = tekst("KATEGORIA");
-            p.SWW = tekst("SWW");
-            p.ILOSC = t.maPole("ILOSC") ? t.liczba("ILOSC") : 0;
-            p.JM = tekst("JM");
-            p.C_JEDN_NET = kwota("C_JEDN_NET");
-            p.VAT = tekst("VAT");
-            p.UPUST = t.maPole("UPUST") ? t.liczba("UPUST") : 0;
-            p.KOREKBRUT = kwota("KOREKBRUT");
-            p.KODJPK = tekst("KODJPK");
-            if (dok.ObliczPozycje) {
-                const WartosciPozycji v = dok.ObliczPozycje(p);
-                r.Netto = v.Netto;
-                r.Brutto = v.Brutto;
-            }
-            w.push_back(std::move(r));
-        }
-    } catch (const std::exception& e) {
-        throw BladWydruku(QStringLiteral("Nie można odczytać pozycji z pliku %1: %2")
-                              .arg(QString::fromStdString(sciezka->string()), QString::fromUtf8(e.what())));
-    }
-    return w;
 }
 
 }  // namespace

@@ -231,48 +231,9 @@ struct InterpreterFaktur::Przebieg {
     // through a cursor of our own; false when the file is missing.
     bool czytajPozycje(const char* nazwa)
     {
-        const auto sciezka = pliki::znajdzWKatalogu(dok.KatalogRoboczy.toStdString(), nazwa);
-        if (!sciezka) return false;
-        std::vector<WierszPozycji> w;
-        try {
-            xbase::Tabela t = xbase::Tabela::otworzPlik(*sciezka, xbase::Tryb::Wspolny);
-            auto tekst = [&](const char* pole) {
-                return t.maPole(pole) ? QString::fromStdString(t.tekst(pole)) : QString();
-            };
-            auto kwota = [&](const char* pole) { return t.maPole(pole) ? t.pieniadze(pole) : Money(); };
-            for (t.pierwszy(); !t.eof(); t.nastepny()) {
-                WierszPozycji r;
-                PozycjaDokumentu& p = r.Pozycja;
-                p.TOWAR1 = tekst("TOWAR1");
-                p.TOWAR2 = tekst("TOWAR2");
-                p.TOWAR3 = tekst("TOWAR3");
-                p.KATEGORIA = tekst("KATEGORIA");
-                p.SWW = tekst("SWW");
-                p.ILOSC = t.maPole("ILOSC") ? t.liczba("ILOSC") : 0;
-                p.JM = tekst("JM");
-                p.C_JEDN_NET = kwota("C_JEDN_NET");
-                p.VAT = tekst("VAT");
-                p.UPUST = t.maPole("UPUST") ? t.liczba("UPUST") : 0;
-                p.TLUSZCZ = kwota("TLUSZCZ");
-                p.KODTOWARU = t.maPole("KODTOWARU") ? t.calkowita("KODTOWARU") : 0;
-                p.EWIDENCJA = t.maPole("EWIDENCJA") && t.logiczna("EWIDENCJA");
-                p.KOREKBRUT = kwota("KOREKBRUT");
-                p.DO_KLUCZ = t.maPole("DO_KLUCZ") ? t.calkowita("DO_KLUCZ") : 0;
-                p.ZAKUP = kwota("ZAKUP");
-                p.WNETTO = kwota("WNETTO");
-                p.KODJPK = tekst("KODJPK");
-                if (dok.ObliczPozycje) {
-                    const WartosciPozycji v = dok.ObliczPozycje(p);
-                    r.Netto = v.Netto;
-                    r.Brutto = v.Brutto;
-                }
-                w.push_back(std::move(r));
-            }
-        } catch (const std::exception& e) {
-            throw BladWydruku(QStringLiteral("Nie można odczytać pozycji z pliku %1: %2")
-                                  .arg(QString::fromStdString(sciezka->string()), QString::fromUtf8(e.what())));
-        }
-        wierszeZPliku = std::move(w);
+        auto w = CzytajPozycjeZPliku(dok, nazwa);
+        if (!w) return false;
+        wierszeZPliku = std::move(*w);
         wiersze = &wierszeZPliku;
         return true;
     }
@@ -622,6 +583,51 @@ int InterpreterFaktur::LpPozycji() const { return p_->LpPozycji; }
 bool SzablonDrukarkiIglowej(const QString& sciezka)
 {
     return QFileInfo(sciezka).fileName().contains(QStringLiteral("igłowa"));
+}
+
+
+std::optional<std::vector<WierszPozycji>> CzytajPozycjeZPliku(const WidokDokumentu& dok, const char* nazwa)
+{
+    const auto sciezka = pliki::znajdzWKatalogu(dok.KatalogRoboczy.toStdString(), nazwa);
+    if (!sciezka) return std::nullopt;
+    std::vector<WierszPozycji> w;
+    try {
+        xbase::Tabela t = xbase::Tabela::otworzPlik(*sciezka, xbase::Tryb::Wspolny);
+        auto tekst = [&](const char* pole) { return t.maPole(pole) ? QString::fromStdString(t.tekst(pole)) : QString(); };
+        auto kwota = [&](const char* pole) { return t.maPole(pole) ? t.pieniadze(pole) : Money(); };
+        for (t.pierwszy(); !t.eof(); t.nastepny()) {
+            WierszPozycji r;
+            PozycjaDokumentu& p = r.Pozycja;
+            p.TOWAR1 = tekst("TOWAR1");
+            p.TOWAR2 = tekst("TOWAR2");
+            p.TOWAR3 = tekst("TOWAR3");
+            p.KATEGORIA = tekst("KATEGORIA");
+            p.SWW = tekst("SWW");
+            p.ILOSC = t.maPole("ILOSC") ? t.liczba("ILOSC") : 0;
+            p.JM = tekst("JM");
+            p.C_JEDN_NET = kwota("C_JEDN_NET");
+            p.VAT = tekst("VAT");
+            p.UPUST = t.maPole("UPUST") ? t.liczba("UPUST") : 0;
+            p.TLUSZCZ = kwota("TLUSZCZ");
+            p.KODTOWARU = t.maPole("KODTOWARU") ? t.calkowita("KODTOWARU") : 0;
+            p.EWIDENCJA = t.maPole("EWIDENCJA") && t.logiczna("EWIDENCJA");
+            p.KOREKBRUT = kwota("KOREKBRUT");
+            p.DO_KLUCZ = t.maPole("DO_KLUCZ") ? t.calkowita("DO_KLUCZ") : 0;
+            p.ZAKUP = kwota("ZAKUP");
+            p.WNETTO = kwota("WNETTO");
+            p.KODJPK = tekst("KODJPK");
+            if (dok.ObliczPozycje) {
+                const WartosciPozycji v = dok.ObliczPozycje(p);
+                r.Netto = v.Netto;
+                r.Brutto = v.Brutto;
+            }
+            w.push_back(std::move(r));
+        }
+    } catch (const std::exception& e) {
+        throw BladWydruku(QStringLiteral("Nie można odczytać pozycji z pliku %1: %2")
+                              .arg(QString::fromStdString(sciezka->string()), QString::fromUtf8(e.what())));
+    }
+    return w;
 }
 
 }  // namespace tessavo::wydruk

@@ -5,6 +5,9 @@
 // "PZC", "PZK", "DOP", "DPX", "POD").
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "Szablon.h"
 #include "WidokDokumentu.h"
 #include "Wyjscie.h"
@@ -39,5 +42,10 @@ private:
 
 // A text-printer template: its file name (without the folder) contains "igłowa".
 bool SzablonDrukarkiIglowej(const QString& sciezka);
+
+// The lines of a lines-layout table of the working folder ("korekta.dbf",
+// "pokorekcie.dbf"), read through a cursor of our own; nullopt when missing.
+// A table that cannot be read stops the run (BladWydruku naming the file).
+std::optional<std::vector<WierszPozycji>> CzytajPozycjeZPliku(const WidokDokumentu& dok, const char* nazwa);
 
 }  // namespace tessavo::wydruk

@@ -249,7 +249,9 @@ TEST_F(DrukujFaktTest, KazdyFormularzGraficznyNaDrukarcePdf)
             EXPECT_TRUE(tekst.contains("Przedsiębiorstwo Handlowe")) << tekst;
             for (const PozycjaDokumentu& p : pozycje)
                 EXPECT_TRUE(tekst.contains(p.TOWAR1)) << p.TOWAR1.toStdString() << "\n" << tekst.toStdString();
-            if (tresc.contains(",NRF")) EXPECT_TRUE(tekst.contains("17/2024")) << tekst;
+            if (tresc.contains(",NRF")) {
+                EXPECT_TRUE(tekst.contains("17/2024")) << tekst;
+            }
             if (tresc.contains(",SBS")) {
                 EXPECT_TRUE(tekst.contains(suma)) << suma << "\n" << tekst;
                 EXPECT_TRUE(tekst.contains(slownie)) << slownie << "\n" << tekst;
