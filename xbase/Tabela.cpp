@@ -493,6 +493,23 @@ struct Tabela::Impl {
     }
 
     // Under the header write lock (or exclusive): a fresh index of every live record.
+    // The complete new file takes the table's name: locked as ours before
+    // anyone can open it, renamed into place, then read as the table.
+    void zastapPlikiem(PlikTymczasowy& tmp)
+    {
+        if (zablokuj(tmp.fd(), F_WRLCK, BajtOtwarcia, false) != Wynik::Ok) bladZapisu(plik);
+        if (::rename(tmp.sciezka().c_str(), sciezka.c_str()) != 0) bladZapisu(plik);
+        tmp.oddany();
+        synchronizujKatalog(sciezka);
+        ::close(fd);
+        fd = tmp.oddajFd();
+        liczbaNaglowka = UINT32_MAX;
+        odswiez(true);
+        blokWersja = UINT64_MAX;
+        if (indeks) przebudujIndeks();
+        pierwszy();
+    }
+
     void przebudujIndeks()
     {
         if (tylkoOdczyt) throw BladXbase("Indeks " + plikIndeksu.string() + " jest nieaktualny, a tabeli " + plik + " nie można zapisać");
@@ -1238,18 +1255,7 @@ void Tabela::pakuj()
     ustawLiczbeINaglowek(h, n, i.licznik + 1);
     if (!pwriteCale(tmp.fd(), h.data(), 32, 0)) bladZapisu(i.plik);
     tmp.zamknijZapis();
-    // the new file is ours before anyone can open it by name
-    if (zablokuj(tmp.fd(), F_WRLCK, BajtOtwarcia, false) != Wynik::Ok) bladZapisu(i.plik);
-    if (::rename(tmp.sciezka().c_str(), i.sciezka.c_str()) != 0) bladZapisu(i.plik);
-    tmp.oddany();
-    synchronizujKatalog(i.sciezka);
-    ::close(i.fd);
-    i.fd = tmp.oddajFd();
-    i.liczbaNaglowka = UINT32_MAX;
-    i.odswiez(true);
-    i.blokWersja = UINT64_MAX;
-    if (i.indeks) i.przebudujIndeks();
-    i.pierwszy();
+    i.zastapPlikiem(tmp);
 }
 
 void Tabela::zeruj()
@@ -1265,17 +1271,7 @@ void Tabela::zeruj()
     tmp.dopisz(h);
     tmp.dopisz("\x1A");
     tmp.zamknijZapis();
-    if (zablokuj(tmp.fd(), F_WRLCK, BajtOtwarcia, false) != Wynik::Ok) bladZapisu(i.plik);
-    if (::rename(tmp.sciezka().c_str(), i.sciezka.c_str()) != 0) bladZapisu(i.plik);
-    tmp.oddany();
-    synchronizujKatalog(i.sciezka);
-    ::close(i.fd);
-    i.fd = tmp.oddajFd();
-    i.liczbaNaglowka = UINT32_MAX;
-    i.odswiez(true);
-    i.blokWersja = UINT64_MAX;
-    if (i.indeks) i.przebudujIndeks();
-    i.pierwszy();
+    i.zastapPlikiem(tmp);
 }
 
 uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
