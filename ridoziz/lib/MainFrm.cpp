@@ -821,19 +821,30 @@ bool TMainFrm::UstawKolumny(int szerokoscEkranu)
     return szerokoscEkranu > 1024;
 }
 
+namespace {
+
+// A ".pozc" file picked in our own file dialog (run through the message
+// service); empty when cancelled. Overwriting is asked by the caller.
+QString WybierzPlikPozycji(QWidget* wlasciciel, const QString& tytul, const char* nazwa, QFileDialog::AcceptMode tryb)
+{
+    QFileDialog okno(wlasciciel, tytul);
+    okno.setObjectName(nazwa);
+    okno.setOption(QFileDialog::DontUseNativeDialog);
+    okno.setOption(QFileDialog::DontConfirmOverwrite);
+    okno.setAcceptMode(tryb);
+    if (tryb == QFileDialog::AcceptOpen) okno.setFileMode(QFileDialog::ExistingFile);
+    okno.setNameFilter(QStringLiteral("Pozycje towarowe (*.pozc)"));
+    okno.setDefaultSuffix(QStringLiteral("pozc"));
+    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return {};
+    return okno.selectedFiles().value(0);
+}
+
+}  // namespace
+
 void TMainFrm::ZapiszPozycjeDoPliku()
 {
     const QString tytul = QStringLiteral("Zapisz plik z pozycjami towarowymi");
-    QFileDialog okno(this, tytul);
-    okno.setObjectName("dlgZapiszPozycje");
-    okno.setOption(QFileDialog::DontUseNativeDialog);
-    // the overwrite question goes through the message service like every box
-    okno.setOption(QFileDialog::DontConfirmOverwrite);
-    okno.setAcceptMode(QFileDialog::AcceptSave);
-    okno.setNameFilter(QStringLiteral("Pozycje towarowe (*.pozc)"));
-    okno.setDefaultSuffix(QStringLiteral("pozc"));
-    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return;
-    QString plik = okno.selectedFiles().value(0);
+    QString plik = WybierzPlikPozycji(this, tytul, "dlgZapiszPozycje", QFileDialog::AcceptSave);
     if (plik.isEmpty()) return;
     if (QFileInfo(plik).suffix().isEmpty()) plik += QStringLiteral(".pozc");
     if (QFileInfo::exists(plik)
@@ -851,15 +862,8 @@ void TMainFrm::ZapiszPozycjeDoPliku()
 
 void TMainFrm::OtworzPozycjeZPliku()
 {
-    QFileDialog okno(this, QStringLiteral("Otwórz plik z pozycjami towarowymi"));
-    okno.setObjectName("dlgOtworzPozycje");
-    okno.setOption(QFileDialog::DontUseNativeDialog);
-    okno.setAcceptMode(QFileDialog::AcceptOpen);
-    okno.setFileMode(QFileDialog::ExistingFile);
-    okno.setNameFilter(QStringLiteral("Pozycje towarowe (*.pozc)"));
-    okno.setDefaultSuffix(QStringLiteral("pozc"));
-    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return;
-    const QString plik = okno.selectedFiles().value(0);
+    const QString plik = WybierzPlikPozycji(this, QStringLiteral("Otwórz plik z pozycjami towarowymi"),
+                                            "dlgOtworzPozycje", QFileDialog::AcceptOpen);
     if (plik.isEmpty()) return;
     try {
         WczytajPozycjeZPliku(apPozycje, P(plik), P(KatalogRoboczy) / "pozycje_.dbf");
