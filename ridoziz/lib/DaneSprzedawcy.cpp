@@ -1,5 +1,7 @@
 #include "DaneSprzedawcy.h"
 
+#include "PomocniczeOkien.h"
+
 #include "Globalne.h"
 #include "Haslo.h"
 #include "Ify.h"
@@ -214,16 +216,7 @@ TfrmDaneSprzedawcy::TfrmDaneSprzedawcy(QWidget* wlasciciel)
     PageControl1->addTab(StronaJPK(), QStringLiteral("JPK"));
     uklad->addWidget(PageControl1);
 
-    bbtnOK = new QPushButton(QStringLiteral("OK"), this);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbtnAnuluj->setObjectName(QStringLiteral("bbtnAnuluj"));
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(bbtnOK);
-    przyciski->addWidget(bbtnAnuluj);
-    uklad->addLayout(przyciski);
+    uklad->addLayout(PrzyciskiOkAnuluj(this, QStringLiteral("OK"), bbtnOK, bbtnAnuluj));
     connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 

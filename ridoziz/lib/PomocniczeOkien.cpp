@@ -2,7 +2,9 @@
 
 #include "Ustawienia.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPrinterInfo>
 #include <QWidget>
 
@@ -43,4 +45,18 @@ void WielkieLitery(QLineEdit* pole)
         pole->setText(w);
         pole->setCursorPosition(kursor);
     });
+}
+
+QHBoxLayout* PrzyciskiOkAnuluj(QWidget* rodzic, const QString& tekstOk, QPushButton*& ok, QPushButton*& anuluj)
+{
+    ok = new QPushButton(tekstOk, rodzic);
+    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setDefault(true);
+    anuluj = new QPushButton(QStringLiteral("Anuluj"), rodzic);
+    anuluj->setObjectName(QStringLiteral("bbtnAnuluj"));
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(ok);
+    przyciski->addWidget(anuluj);
+    return przyciski;
 }

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Enables or disables every control of a panel.
@@ -18,3 +20,7 @@ int IndeksDrukarkiPDF(int numerDrukPDF, const QString& sterownikPDF, const QStri
 
 // Typed text upper-cased as it is typed, the cursor kept in place.
 void WielkieLitery(QLineEdit* pole);
+
+// The row of a dialog's confirming button (default) and "Anuluj", right-aligned;
+// named bbtnOK and bbtnAnuluj. The caller connects them.
+QHBoxLayout* PrzyciskiOkAnuluj(QWidget* rodzic, const QString& tekstOk, QPushButton*& ok, QPushButton*& anuluj);

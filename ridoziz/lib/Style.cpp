@@ -1,5 +1,7 @@
 #include "Style.h"
 
+#include "PomocniczeOkien.h"
+
 #include "Globalne.h"
 #include "Komunikaty.h"
 
@@ -81,16 +83,7 @@ TfrmStyleChooser::TfrmStyleChooser(const QString& biezacy, QWidget* wlasciciel)
     ukladGrupy->addWidget(bbtnPodglad);
     uklad->addWidget(GroupBox1);
 
-    bbtnOK = new QPushButton(QStringLiteral("Zatwierdź"), this);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbtnAnuluj->setObjectName(QStringLiteral("bbtnAnuluj"));
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(bbtnOK);
-    przyciski->addWidget(bbtnAnuluj);
-    uklad->addLayout(przyciski);
+    uklad->addLayout(PrzyciskiOkAnuluj(this, QStringLiteral("Zatwierdź"), bbtnOK, bbtnAnuluj));
 
     const auto znalezione = ListBox1->findItems(biezacy, Qt::MatchFixedString);
     if (!znalezione.isEmpty()) ListBox1->setCurrentItem(znalezione.first());
