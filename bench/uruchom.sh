@@ -1,22 +1,32 @@
 #!/bin/bash
-# Configures the Release build, runs the table engine benchmarks and prints a
-# results table (ours next to shapelib's reader for the scan).
+# Configures the Release build, runs the table engine benchmarks and the
+# register posting benchmark, and prints a results table for each (ours next
+# to shapelib's reader for the scan).
 #   bench/uruchom.sh [extra Google Benchmark flags, e.g. --benchmark_filter=Skan]
-# The fixture tables go to $TMPDIR (default /tmp) and are removed at the end.
+# The extra flags go to both programs. The fixture tables go to $TMPDIR
+# (default /tmp) and are removed at the end.
 set -euo pipefail
 zrodla=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_xbase
+cmake --build "$build" --target bench_xbase bench_rejestr
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
 "$build/bench-bin/bench_xbase" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out="$wyniki" --benchmark_out_format=json "$@"
 
-command -v python3 >/dev/null || { echo "python3 not found: see $wyniki"; exit 0; }
-python3 - "$wyniki" <<'EOF'
+wynikiRejestru=$build/bench_rejestr.json
+# every repetition kept in the file: the slowest posting is the maximum of all
+"$build/bench-bin/bench_rejestr" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true \
+  --benchmark_out="$wynikiRejestru" --benchmark_out_format=json "$@"
+
+command -v python3 >/dev/null || { echo "python3 not found: see $wyniki and $wynikiRejestru"; exit 0; }
+status=0
+# a file is empty when the filter left out every benchmark of its program
+if [ -s "$wyniki" ]; then
+python3 - "$wyniki" <<'EOF' || status=1
 import json, sys
 
 # by run name: the median of the repetitions, or the single run
@@ -79,3 +89,36 @@ for n in bledy:
     print(f"ERROR {n}: {dane[n].get('error_message')}")
 sys.exit(1 if bledy else 0)
 EOF
+fi
+
+if [ -s "$wynikiRejestru" ]; then
+python3 - "$wynikiRejestru" <<'EOF' || status=1
+import json, statistics, sys
+
+# by register size: the per-posting medians and the slowest postings of every repetition
+dane, bledy = {}, []
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") != "iteration" or not b["name"].startswith("BM_DodajDoRejestru/"):
+        continue
+    if b.get("error_occurred"):
+        bledy.append(f"ERROR {b['name']}: {b.get('error_message')}")
+        continue
+    n = int(b["name"].split("dokumentow:")[1].split("/")[0])
+    d = dane.setdefault(n, {"mediana": [], "max": [], "postingow": 0})
+    d["mediana"].append(b["mediana_ms"])
+    d["max"].append(b["max_ms"])
+    d["postingow"] += b["iterations"]
+print()
+print("Posting one 5-line document (DodajDoRejestru), ms")
+print(f"{'documents in the year':<22}  {'median':>8}  {'slowest':>8}  {'postings':>8}")
+print("-" * 52)
+for n in sorted(dane):
+    d = dane[n]
+    print(f"{n:<22,}".replace(",", " ")
+          + f"  {statistics.median(d['mediana']):>8.2f}  {max(d['max']):>8.2f}  {d['postingow']:>8}")
+for e in bledy:
+    print(e)
+sys.exit(1 if bledy else 0)
+EOF
+fi
+exit $status

@@ -59,7 +59,9 @@ const ZestawTagow& tagiRejestru()
                        return StrZero(r.pieniadze("MIESIAC"), 2, 0) + StrZero(r.pieniadze("DZIEN"), 2, 0)
                            + StrZero(r.pieniadze("NUMER"), 6, 0) + StrZero(r.pieniadze("NUMERPAR"), 6, 0);
                    }),
-         naPolu("NUMER"), naPolu("NUMERPAR")}};
+         naPolu("NUMER"), naPolu("NUMERPAR"),
+         // posting checks that its key is free without reading the whole year
+         naPolu("KLUCZ")}};
     return z;
 }
 

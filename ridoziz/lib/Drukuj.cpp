@@ -43,6 +43,7 @@ qint64 BiezacyNumerProFormy = 0;
 qint64 BiezacyNumerDowoduWew = 0;
 qint64 BiezacyNumerWZki = 0;
 QString WydrukKontrahenta;
+QString NazwaDrukarki;
 bool P_106E_2 = false;
 bool P_106E_3 = false;
 std::function<void(const QString& wzor)> PodgladFakt;
@@ -411,12 +412,11 @@ void TfrmDrukuj::bbtnPodgladClick()
 void TfrmDrukuj::bbtnWybDrukClick()
 {
     QPrinter drukarka;
-    const QString nazwa = Ustawienia.Lokalne.Drukarka;
-    if (QPrinterInfo::availablePrinterNames().contains(nazwa)) drukarka.setPrinterName(nazwa);
+    if (QPrinterInfo::availablePrinterNames().contains(NazwaDrukarki)) drukarka.setPrinterName(NazwaDrukarki);
     QPrintDialog okno(&drukarka, this);
     okno.setObjectName(QStringLiteral("dlgDrukarki"));
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) == QDialog::Accepted && !drukarka.printerName().isEmpty())
-        Ustawienia.Lokalne.Drukarka = drukarka.printerName();
+        NazwaDrukarki = drukarka.printerName();
 }
 
 bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& kwota, const QDate& dataOstatniego,
@@ -590,8 +590,7 @@ bool UstawDrukarkeWydruku(QPrinter& drukarka, const QString& plikPDF)
         return true;
     }
     drukarka.setOutputFormat(QPrinter::NativeFormat);
-    const QString nazwa = Ustawienia.Lokalne.Drukarka;
-    if (QPrinterInfo::availablePrinterNames().contains(nazwa)) drukarka.setPrinterName(nazwa);
+    if (QPrinterInfo::availablePrinterNames().contains(NazwaDrukarki)) drukarka.setPrinterName(NazwaDrukarki);
     drukarka.setCopyCount(qMax(1, int(Ustawienia.Lokalne.IloscKopii)));
     return false;
 }

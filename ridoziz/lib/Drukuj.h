@@ -43,6 +43,9 @@ extern qint64 BiezacyNumerDowoduWew;
 extern qint64 BiezacyNumerWZki;
 // The buyer's own template, set by the caller before the call.
 extern QString WydrukKontrahenta;
+// The printer chosen with "Drukarki" for this run (empty: the system's
+// default). Not the setting `Drukarka`, which is the text-printer emulation.
+extern QString NazwaDrukarki;
 // The margin-scheme flags of the document being printed.
 extern bool P_106E_2;
 extern bool P_106E_3;

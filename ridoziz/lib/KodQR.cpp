@@ -42,7 +42,7 @@ std::optional<QString> TekstKodQR(const QString& nip, const QString& nazwa, cons
                                   const QString& waluta, tessavo::Money kwota, const QString& numerDokumentu)
 {
     const qint64 grosze = kwota.zaokraglij(2).surowa() / (tessavo::Money::Skala / 100);
-    if (grosze < 0) return std::nullopt;
+    if (grosze <= 0) return std::nullopt;
     QString kodWaluty = PoleQR(waluta);
     if (kodWaluty.isEmpty()) kodWaluty = QStringLiteral("PLN");
     return TylkoLiteryICyfry(nip) + QStringLiteral("|PL|") + TylkoLiteryICyfry(konto) + u'|' + UzupelnijZerami(grosze, 9) + u'|' +

@@ -9,12 +9,12 @@
 #include <optional>
 
 // The one line of payment data (without its line end). nullopt for a gross
-// total below zero: a correcting document asks the buyer for no payment.
+// total not above zero: there is nothing for the buyer to pay.
 std::optional<QString> TekstKodQR(const QString& nip, const QString& nazwa, const QString& konto,
                                   const QString& waluta, tessavo::Money kwota, const QString& numerDokumentu);
 
-// Builds both files anew; true when the bitmap was made. For a negative total
-// only the old files are removed.
+// Builds both files anew; true when the bitmap was made. For a total not
+// above zero only the old files are removed.
 bool UtworzKodQR(const QString& nip, const QString& nazwa, const QString& konto, const QString& waluta,
                  tessavo::Money kwota, const QString& numerDokumentu);
 

@@ -5,6 +5,9 @@
 #include "Haslo.h"
 
 #include "Dane.h"
+#include "Wydanie.h"
+#include "Drukuj.h"
+#include "PodgladFakt.h"
 #include "EdytujTowar.h"
 #include "Formaty.h"
 #include "ModelPozycji.h"
@@ -114,12 +117,38 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent)
 
     auto* przyciski = new QHBoxLayout;
     przyciski->addWidget(btnFunduszPromocji);
+    pnlKorekta = new QLabel(srodek);
+    pnlKorekta->setObjectName("pnlKorekta");
+    pnlKorekta->setAutoFillBackground(true);
+    pnlKorekta->setStyleSheet(QStringLiteral("QLabel { background: #c00000; color: white; font-weight: bold; padding: 3px; }"));
+    pnlKorekta->hide();
+    przyciski->addWidget(pnlKorekta);
+    lblPonownyWydruk = new QLabel(srodek);
+    lblPonownyWydruk->setObjectName("lblPonownyWydruk");
+    lblPonownyWydruk->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    lblPonownyWydruk->hide();
+    przyciski->addWidget(lblPonownyWydruk);
+    sbNumerRidozizPonownie = new QPushButton(QStringLiteral("X"), srodek);
+    sbNumerRidozizPonownie->setObjectName("sbNumerRidozizPonownie");
+    sbNumerRidozizPonownie->setToolTip(QStringLiteral("Usuń tryb \"ponowny wydruk ridoziz\""));
+    sbNumerRidozizPonownie->setFixedWidth(28);
+    sbNumerRidozizPonownie->hide();
+    przyciski->addWidget(sbNumerRidozizPonownie);
     przyciski->addStretch();
+    bbtnEmail = new QPushButton(QStringLiteral("E-mail"), srodek);
+    bbtnEmail->setObjectName("bbtnEmail");
+    przyciski->addWidget(bbtnEmail);
+    bbtnDrukuj = new QPushButton(QStringLiteral("&Drukuj"), srodek);
+    bbtnDrukuj->setObjectName("bbtnDrukuj");
+    przyciski->addWidget(bbtnDrukuj);
     bbtnWyjscie = new QPushButton(QStringLiteral("&Zamknij"), srodek);
     bbtnWyjscie->setObjectName("bbtnWyjscie");
     przyciski->addWidget(bbtnWyjscie);
     uklad->addLayout(przyciski);
     connect(bbtnWyjscie, &QPushButton::clicked, this, &QWidget::close);
+    connect(bbtnDrukuj, &QPushButton::clicked, this, &TMainFrm::bbtnDrukujClick);
+    connect(bbtnEmail, &QPushButton::clicked, this, &TMainFrm::bbtnEmailClick);
+    connect(sbNumerRidozizPonownie, &QPushButton::clicked, this, &TMainFrm::sbNumerRidozizPonownieClick);
     // the paid amount follows a cash or card payment
     connect(cbPlatnosc, &QComboBox::currentTextChanged, this, [this] { PokazPozostalo(); });
 }
@@ -253,6 +282,10 @@ TMainFrm::~TMainFrm() { FormDestroy(); }
 bool TMainFrm::FormCreate()
 {
     Podglad = tessavo::wydruk::UtworzPodgladGlowny();
+    // the chooser's preview shows the document in progress
+    ::PodgladFakt = [this](const QString& wzor) {
+        if (Podglad) tessavo::wydruk::PodgladFakt(*Podglad, WidokDoWydruku(), wzor);
+    };
     if (Dystrybutor1.isEmpty()) Dystrybutor1 = KontaktProducenta;
     UtworzKatalogLokalny();
     ZapiszLog(QString(), QStringLiteral("-----Uruchomiono program-----"), QString());
@@ -399,6 +432,7 @@ void TMainFrm::FormClose()
 
 void TMainFrm::FormDestroy()
 {
+    ::PodgladFakt = nullptr;
     Podglad.reset();
     if (!utworzony_ || !UruchomArchiwizator) return;
     utworzony_ = false;
@@ -427,8 +461,6 @@ void TMainFrm::UstawDaty()
     dtpDataSprze->setDate(daty.dataSprzedazy);
     edtDataSprzeSlow->setText(daty.dataSprzedazySlownie);
 }
-void TMainFrm::PokazPanelKorekty() {}
-void TMainFrm::PokazTrybPonownegoWydruku() {}
 bool TMainFrm::SprawdzHasloWejscia() { return SprawdzHaslo(this); }
 
 bool TMainFrm::EdytujUstawienia()
@@ -436,8 +468,13 @@ bool TMainFrm::EdytujUstawienia()
     return ::EdytujUstawienia(this);
 }
 void TMainFrm::PokazKomunikatyProducenta() {}
-void TMainFrm::KasujStanWydania() {}
-void TMainFrm::KasujKorekte() {}
+void TMainFrm::KasujStanWydania()
+{
+    NumerDoZalacznika = 0;
+    NumerRecznyDoZalacznika.clear();
+    SzybkiWydruk = false;
+    FakturaZaliczkowa = false;
+}
 
 void TMainFrm::WczytajSzerokosciKolumn()
 {
@@ -1482,16 +1519,20 @@ void TMainFrm::BitBtn1Click()
         QStringLiteral("Dane uzupełniające JPK FA"),
         QStringLiteral("Dane uzupełniające (część 1)#Dane uzupełniające (część 2)"));
     if (odp == 1) {
-        if (!EdytujDaneJpkFA1()) return;
-        PokazStanNaglowka();
-        QString rodzaj = Ustawienia.JPKFA.RodzajRidoziz;
-        const QString opis = OpisRodzajuRidoziz(rodzaj);
-        Ustawienia.JPKFA.RodzajRidoziz = rodzaj;
-        const QSignalBlocker b(cbRodzajRidoziz);
-        cbRodzajRidoziz->setCurrentText(opis);
+        if (EdytujDaneJpkFA1()) PoEdycjiJpkFA1();
     } else if (odp == 2) {
         EdytujDaneJpkFA2();
     }
+}
+
+void TMainFrm::PoEdycjiJpkFA1()
+{
+    PokazStanNaglowka();
+    QString rodzaj = Ustawienia.JPKFA.RodzajRidoziz;
+    const QString opis = OpisRodzajuRidoziz(rodzaj);
+    Ustawienia.JPKFA.RodzajRidoziz = rodzaj;
+    const QSignalBlocker b(cbRodzajRidoziz);
+    cbRodzajRidoziz->setCurrentText(opis);
 }
 
 void TMainFrm::cbVAT_RRClick() { Ustawienia.Kontrolki.JPK.jpk_VAT_RR = cbVAT_RR->isChecked(); }

@@ -9,7 +9,12 @@
 #include "Tabela.h"
 
 #include <QDate>
+#include <optional>
 
+struct DokumentDoRejestru;
+namespace tessavo::wydruk {
+struct WidokDokumentu;
+}
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -144,6 +149,36 @@ public:
     SumyDokumentu Sumy;
     FunduszPromocji Fundusz;
 
+    // ---- Issue ----------------------------------------------------------------------
+    QPushButton* bbtnDrukuj = nullptr;
+    QPushButton* bbtnEmail = nullptr;
+    // Reprint mode: the label with the number taken back from the register and
+    // the button that ends the mode.
+    QLabel* lblPonownyWydruk = nullptr;
+    QPushButton* sbNumerRidozizPonownie = nullptr;
+    // Shown for a correction in progress; its visibility marks correction mode.
+    QLabel* pnlKorekta = nullptr;
+    // The numbering date of the issue.
+    QDate DatadoNumer;
+    // The copy wording printed on the current copy.
+    QString Oryginal_Kopia, Oryginal_Kopia_Ang;
+
+    // Issues the document: checks, number, chooser, posting, copies. With a
+    // quick reprint the register may hand the next document back.
+    void bbtnDrukujClick();
+    // Prepares the document the same way and sends it as page images; posts nothing.
+    void bbtnEmailClick();
+    void PrzygotujKodQR();
+    void PokazTrybPonownegoWydruku();
+    void WylaczTrybPonownegoWydruku();
+    void sbNumerRidozizPonownieClick();
+    // A correction is in progress (the correction panel is shown).
+    bool JestKorekta() const;
+    // What posting writes, from the controls, lines and settings.
+    DokumentDoRejestru DaneDoRejestru();
+    // What the templates print, from the same.
+    tessavo::wydruk::WidokDokumentu WidokDoWydruku();
+
     // Width of a buyer name line on printouts.
     int SzerokoscLiniiNazwy = 90;
     // Screen scale (width of a 100-pixel reference at this screen's settings / 100).
@@ -244,7 +279,6 @@ private:
     void PokazStanNaglowka();
     void UstawDaty();
     void PokazPanelKorekty();
-    void PokazTrybPonownegoWydruku();
     bool SprawdzHasloWejscia();
     bool EdytujUstawienia();
     void PokazKomunikatyProducenta();
@@ -270,6 +304,26 @@ private:
     void UstawPoleZaplacono(tessavo::Money m);
     void OdznaczSplitPayment();
     void PoWpisaniuStawki(const QString& vat);
+    // The JPK_FA boxes and the kind text after the data dialog part 1.
+    void PoEdycjiJpkFA1();
+
+    // Issue steps
+    bool WydajDokument();
+    QString NazwaNabywcy() const;
+    bool BrakNabywcy() const;
+    // Steps 2-3 of issuing and e-mail; false: the issue ends.
+    bool PrzygotujWaluteIZnaczniki(bool wydruk);
+    // Numbering date and the last numbers of the period; false on a read failure.
+    bool UstalOstatnieNumery(bool korekta, QDate& dataOstatniego);
+    QString SzablonDokumentu(bool korekta) const;
+    // Under the register locks: with `sprawdz` the number is checked first
+    // (taken: nothing posted); with `dodac` the document is posted. `d` gets
+    // what was posted. A failure is shown.
+    enum class Ksiegowanie { Zaksiegowano, Pominieto, Zajety, Blad };
+    Ksiegowanie Zaksieguj(qint64 numer, bool korekta, bool sprawdz, bool dodac, DokumentDoRejestru& d);
+    // Stock and the settlements hand-over of a posted document.
+    void PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool stany);
+    void DrukujKopie(bool korekta);
 
     bool utworzony_ = false;
     bool zamkniety_ = false;

@@ -2,6 +2,7 @@
 #include "Konwersje.h"
 
 #include "Dane.h"
+#include "Dopisz.h"
 #include "Katalogi.h"
 #include "Liczniki.h"
 #include "Log.h"
@@ -55,3 +56,5 @@ QString OknaDodatkoweWstepne::WybierzZListy(const QString&, const QString&, int,
 void OknaDodatkoweWstepne::PokazInfoZwolnienie() {}
 
 bool OknaDodatkoweWstepne::EdytujFundusz(QString&, tessavo::Money&) { return false; }
+
+bool OknaDodatkoweWstepne::EdytujDopisek() { return ::EdytujDopisek(); }

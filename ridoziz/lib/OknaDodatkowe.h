@@ -33,7 +33,8 @@ public:
 
 // What the program has until those windows are built: no goods window (0),
 // no price choice (0), no pick list (empty), no notice, no fund dialog; the
-// goods table is created from its template and indexed when needed.
+// goods table is created from its template and indexed when needed; the note
+// dialog is the real one.
 class OknaDodatkoweWstepne : public OknaDodatkowe {
 public:
     qint64 OtworzTowary(bool wybor, const QString& nazwa) override;
@@ -42,6 +43,7 @@ public:
     QString WybierzZListy(const QString& tytul, const QString& plik, int szerokosc, int wysokosc) override;
     void PokazInfoZwolnienie() override;
     bool EdytujFundusz(QString& nazwa, tessavo::Money& procent) override;
+    bool EdytujDopisek() override;
 };
 
 OknaDodatkowe& OknaDodatkoweProgramu();

@@ -88,18 +88,13 @@ Pliki PlikiRoku(int rok)
 
 bool KluczZajety(const Pliki& p, int64_t klucz)
 {
-    {
-        xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru());
-        t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("KLUCZ") == klucz; });
-        if (!t.eof()) return true;
-    }
-    const auto maDoKlucza = [klucz](const fs::path& plik, const xb::ZestawTagow& tagi) {
+    const auto ma = [klucz](const fs::path& plik, const xb::ZestawTagow& tagi, const char* tag) {
         if (!tessavo::pliki::istnieje(plik)) return false;
-        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, "DO_KLUCZ");
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, tag);
         return t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)));
     };
-    return maDoKlucza(p.pozycje, xb::tagiPozycjiRejestru()) || maDoKlucza(p.jpk, xb::tagiJpkFA())
-           || maDoKlucza(p.wlt, xb::tagiWltExt());
+    return ma(p.rejestr, xb::tagiRejestru(), "KLUCZ") || ma(p.pozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ")
+           || ma(p.jpk, xb::tagiJpkFA(), "DO_KLUCZ") || ma(p.wlt, xb::tagiWltExt(), "DO_KLUCZ");
 }
 
 // Marks deleted every record of this posting (its key is free when it starts).
@@ -392,8 +387,8 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
         }
 
         {
-            xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
-            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek);
+            xb::Tabela t = xb::Tabela::otworzPlik(p.pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+            for (const PozycjaDokumentu& poz : d.Pozycje) PiszPozycje(t, poz, klucz);
         }
         if (JestDaneJpk(d)) {
             xb::Tabela t = xb::Tabela::otworzPlik(p.jpk, xb::Tryb::Wspolny, &xb::tagiJpkFA(), "DO_KLUCZ");
@@ -405,9 +400,11 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
             plikKursu = PlikiRoku(dataRej.year()).wlt;
             rekordKursu = PiszKurs(plikKursu, *d.Kurs, klucz);
         }
+        // The header last: it makes the document visible, so a process killed
+        // before it leaves no header without its items.
         {
-            xb::Tabela t = xb::Tabela::otworzPlik(p.pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-            for (const PozycjaDokumentu& poz : d.Pozycje) PiszPozycje(t, poz, klucz);
+            xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
+            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek);
         }
         // logged once the whole document is in
         const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia;

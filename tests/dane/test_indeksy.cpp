@@ -47,7 +47,7 @@ TEST_F(Indeksy, KazdyRebuilderPakujeTworzyTagiILoguje)
     const fs::path sollix = tmp / "Sollix" / "Dane";
     const std::vector<Przypadek> przypadki = {
         {"rejestr", dane, "N_reje24", xb::ukladRejestru(), IndeksujRejestr, "Indeksowanie pliku rejestru",
-         {"DATAWYST", "NUMER", "NUMERPAR"}},
+         {"DATAWYST", "NUMER", "NUMERPAR", "KLUCZ"}},
         {"pozycje rejestru", dane, "P_reje24", xb::ukladPozycji(), IndeksujPozycjeRejestru,
          "Indeksowanie pliku pozycji rejestru", {"DO_KLUCZ"}},
         {"JpkFA", dane, "JpkFA24", xb::ukladJpkFA(), IndeksujJpkFA, "Indeksowanie pliku JpkFA ", {"DO_KLUCZ"}},

@@ -61,7 +61,6 @@ TEST(TekstKodQR, PolaWKolejnosci)
         {"long amount keeps its digits", "1234563218", "X", "1", " EUR ", "12345678.90", "1",
          "1234563218|PL|1|1234567890|X|1|||EUR"},
         {"half a grosz rounds away from zero", "1", "X", "1", "PLN", "0.005", "1", "1|PL|1|000000001|X|1|||PLN"},
-        {"zero", "1", "X", "1", "PLN", "0", "1", "1|PL|1|000000000|X|1|||PLN"},
         {"separator inside a field", "1", "A|B\r\nC", "1", "PLN", "1", "N|1", "1|PL|1|000000100|A B  C|N 1|||PLN"},
         {"Polish letters kept", "1", "Łódź Spółka", "1", "PLN", "1", "Ż/1", "1|PL|1|000000100|Łódź Spółka|Ż/1|||PLN"},
     };
@@ -70,8 +69,11 @@ TEST(TekstKodQR, PolaWKolejnosci)
         ASSERT_TRUE(tekst) << p.opis;
         EXPECT_EQ(tekst->toStdString(), p.oczekiwany.toStdString()) << p.opis;
     }
+    // nothing to pay: no symbol
     EXPECT_FALSE(TekstKodQR("1", "X", "1", "PLN", Kwota("-0.01"), "1"));
-    EXPECT_TRUE(TekstKodQR("1", "X", "1", "PLN", Kwota("-0.004"), "1"));  // rounds to zero grosze
+    EXPECT_FALSE(TekstKodQR("1", "X", "1", "PLN", Kwota("0"), "1"));
+    EXPECT_FALSE(TekstKodQR("1", "X", "1", "PLN", Kwota("0.004"), "1"));  // rounds to zero grosze
+    EXPECT_TRUE(TekstKodQR("1", "X", "1", "PLN", Kwota("0.005"), "1"));
 }
 
 TEST_F(KodQRTest, PlikTekstuIBitmapaOdczytywanaPrzezSkaner)
@@ -131,12 +133,14 @@ TEST_F(KodQRTest, NiezapisanyTekstNieZostawiaBitmapy)
     EXPECT_FALSE(fs::exists(Plik("KodQR.bmp")));
 }
 
-TEST_F(KodQRTest, UjemnaKwotaUsuwaStarePliki)
+TEST_F(KodQRTest, KwotaNiedodatniaUsuwaStarePliki)
 {
-    Zapisz(Plik("KodQR.txt"), "stale\r\n");
-    Zapisz(Plik("KodQR.bmp"), "stale");
-    EXPECT_FALSE(UtworzKodQR("1", "X", "1", "PLN", Kwota("-10"), "KOR 1"));
-    EXPECT_TRUE(fs::is_empty(katalog_.sciezka()));
+    for (const char* kwota : {"-10", "0"}) {
+        Zapisz(Plik("KodQR.txt"), "stale\r\n");
+        Zapisz(Plik("KodQR.bmp"), "stale");
+        EXPECT_FALSE(UtworzKodQR("1", "X", "1", "PLN", Kwota(kwota), "KOR 1")) << kwota;
+        EXPECT_TRUE(fs::is_empty(katalog_.sciezka())) << kwota;
+    }
 }
 
 TEST_F(KodQRTest, BezPlikuTekstuBrakBitmapy)

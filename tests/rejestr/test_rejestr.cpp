@@ -477,12 +477,22 @@ TEST_F(Rejestr, BladWTrakcieNieZostawiaPolowyDokumentu)
     Dopisek({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     // one good posting first: it must stay
     const int64_t dobry = DodajDoRejestru(Dokument(), 1, nullptr, chwila);
-    // an items table that lacks a field: header and JPK_FA row are written, the items fail
-    fs::remove(Plik("P_reje24.dbf"));
-    fs::remove(Plik("P_reje24.nsx"));
-    std::vector<xb::OpisPola> pola = xb::ukladPozycji();
-    std::erase_if(pola, [](const xb::OpisPola& p) { return p.nazwa == "KODJPK"; });
-    xb::Tabela::utworz(Plik("P_reje24.dbf"), pola);
+    // a header table that lacks a field: items, JPK_FA and rate rows are
+    // written, the header (written last) fails
+    std::vector<xb::OpisPola> pola;
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wylaczny);
+        pola = t.pola();
+    }
+    std::erase_if(pola, [](const xb::OpisPola& p) { return p.nazwa == "KODYGTU"; });
+    const fs::path stary = dane / "stary.dbf";
+    fs::rename(Plik("N_reje24.dbf"), stary);
+    fs::remove(Plik("N_reje24.nsx"));
+    xb::Tabela::utworz(Plik("N_reje24.dbf"), pola);
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wylaczny);
+        t.dopiszZ(stary);
+    }
 
     Ustawienia.Wspolne.RidozizWalutowe = true;
     Ustawienia.Wspolne.PrzeliczajNaPLN = true;

@@ -1,0 +1,713 @@
+// Issuing the document in progress: "&Drukuj" and "E-mail" of the main window,
+// the payment QR, the reprint mode and the correction panel.
+#include "MainFrm.h"
+#include "Konwersje.h"
+
+#include "Drukuj.h"
+#include "DrukujFakt.h"
+#include "KodQR.h"
+#include "Naglowek.h"
+#include "OknaDodatkowe.h"
+#include "PowtNum.h"
+#include "PozycjeDokumentu.h"
+#include "Rejestr.h"
+#include "Sollix.h"
+#include "WidokDokumentu.h"
+#include "Wydanie.h"
+
+#include "Globalne.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "Log.h"
+#include "Numeracja.h"
+#include "Pliki.h"
+#include "Pomocnicze.h"
+#include "PomocniczeUstawien.h"
+#include "Powloka.h"
+#include "Ustawienia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+
+using namespace tessavo;
+namespace wd = tessavo::wydruk;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString NumerWgUstawien(qint64 numer, bool korekta, const QDate& data)
+{
+    const auto& w = Ustawienia.Wspolne;
+    return NumerWgWzorca(numer, korekta, data, w.SytemNumeracji, w.SytemNumeracjiKorekt, w.OddzielnaNumeracjaKorekt);
+}
+
+// The register years of one posting, locked in ascending order so that two
+// workstations never wait on each other: the year posted to and the year
+// whose numbers were checked.
+struct BlokadyRejestru {
+    std::optional<BlokadaRejestru> rejestru, numeru;
+    BlokadyRejestru(int rokRejestru, int rokNumeru)
+    {
+        if (rokNumeru < rokRejestru) numeru.emplace(rokNumeru);
+        rejestru.emplace(rokRejestru);
+        if (rokNumeru > rokRejestru) numeru.emplace(rokNumeru);
+    }
+};
+
+// The ordinary print of one copy: the kept printer, or a PDF file.
+void DrukujKopieNaDrukarce(const wd::WidokDokumentu& dok, const QString& wzor, const QString& plikPDF)
+{
+    QPrinter drukarka(QPrinter::HighResolution);
+    if (!plikPDF.isEmpty()) DrukDoPDF = true;
+    UstawDrukarkeWydruku(drukarka, plikPDF);
+    wd::KolejkaCups cups;
+    wd::OtoczenieDruku o;
+    o.drukarka = &drukarka;
+    o.spooler = &cups;
+    o.kolejkaTekstowa = NazwaDrukarki;
+    wd::DrukujFakt(dok, wzor, o);
+}
+
+QString WybierzPlikPDFOknem(const QString& proponowany)
+{
+    QFileDialog okno(nullptr, QStringLiteral("Zapisz dokument do pliku PDF"));
+    okno.setObjectName(QStringLiteral("dlgPlikPDF"));
+    okno.setOption(QFileDialog::DontUseNativeDialog);
+    okno.setAcceptMode(QFileDialog::AcceptSave);
+    okno.setNameFilter(QStringLiteral("Dokument PDF (*.pdf)"));
+    okno.setDefaultSuffix(QStringLiteral("pdf"));
+    okno.setDirectory(QFileInfo(proponowany).absolutePath());
+    okno.selectFile(QFileInfo(proponowany).fileName());
+    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return {};
+    return okno.selectedFiles().value(0);
+}
+
+}  // namespace
+
+// ---- The document as posted and as printed ---------------------------------------
+
+bool TMainFrm::JestKorekta() const { return !Ustawienia.Nabywca.OpisDokumentuKorygowanego.trimmed().isEmpty(); }
+
+QString TMainFrm::NazwaNabywcy() const
+{
+    return (edtNazwa1->text() + edtNazwa2->text() + edtnazwa3->text()).trimmed();
+}
+
+bool TMainFrm::BrakNabywcy() const { return NazwaNabywcy().isEmpty(); }
+
+DokumentDoRejestru TMainFrm::DaneDoRejestru()
+{
+    DokumentDoRejestru d;
+    const auto& ws = Ustawienia.Wspolne;
+    d.NumerParagonu = ::NumerParagonu;
+    d.CzyNumerReczny = ws.CzyNumerReczny;
+    d.NumerReczny = ::NumerReczny;
+    d.Korekta = JestKorekta();
+    d.DatadoNumer = DatadoNumer;
+    d.DataWystawienia = dtpDataWyst->date();
+    d.DataSprzedazy = dtpDataSprze->date();
+    d.DataSprzedazySlownie = edtDataSprzeSlow->text();
+
+    const auto& s = Ustawienia.Sprzedawca;
+    d.NazwaSprzedawcy1 = s.NazwaSprzedawcy1;
+    d.NazwaSprzedawcy2 = s.NazwaSprzedawcy2;
+    d.NazwaSprzedawcy3 = s.NazwaSprzedawcy3;
+    d.AdresSprzedawcy = s.AdresSprzedawcy;
+    d.NIPSprzedawcy = s.NIPSprzedawcy;
+    d.BankSprzedawcy = s.Bank;
+    d.KontoSprzedawcy = s.Konto;
+    d.Nazwa1 = edtNazwa1->text();
+    d.Nazwa2 = edtNazwa2->text();
+    d.Nazwa3 = edtnazwa3->text();
+    d.Adres = edtAdres->text();
+    d.NIP = edtNIP->text();
+    const auto& p = Ustawienia.Platnik;
+    d.NazwaPlatnika1 = p.NazwaPlatnika1;
+    d.NazwaPlatnika2 = p.NazwaPlatnika2;
+    d.NazwaPlatnika3 = p.NazwaPlatnika3;
+    d.AdresPlatnika = p.AdresPlatnika;
+    d.NIPPlatnika = p.NIPPlatnika;
+    d.Odbiorca = Ustawienia.Nabywca.Odbiorca;
+
+    d.Sumy = Sumy;
+    d.Platnosc = cbPlatnosc->currentText();
+    d.Zaplacono = Zaplacono();
+    d.Dni = rxseDni->value();
+    d.Osoba = edtOsobaUpow->text();
+    d.Znacznik = edtZnacznik->text();
+    d.Waluta = cbWaluta->currentText();
+    d.FormularzZakupu = FormularzRR || FormularzSamofakturowanie;
+    d.Komentarz = edtKomentarz->text();
+    d.OpisDokumentuKorygowanego = Ustawienia.Nabywca.OpisDokumentuKorygowanego;
+
+    const auto& k = Ustawienia.Kontrolki;
+    d.P_16 = k.JPKFA.P_16;
+    d.P_17 = k.JPKFA.P_17;
+    d.P_18 = k.JPKFA.P_18;
+    d.DTUPTK = k.JPKFA.DTUPTK;
+    d.P_18A = cbSplitPayment->isChecked();
+    const auto& j = Ustawienia.JPKFA;
+    d.P_19 = j.P_19;
+    d.P_19A = j.P_19A;
+    d.P_19B = j.P_19B;
+    d.P_19C = j.P_19C;
+    d.P_20 = j.P_20;
+    d.P_20A = j.P_20A;
+    d.P_20B = j.P_20B;
+    d.P_21 = j.P_21;
+    d.P_21A = j.P_21A;
+    d.P_21B = j.P_21B;
+    d.P_21C = j.P_21C;
+    d.P_22A = j.P_22A;
+    d.P_22B = j.P_22B;
+    d.P_22C = j.P_22C;
+    d.P_23 = j.P_23;
+    d.P_106E_2 = j.P_106E_2;
+    d.P_106E_3 = j.P_106E_3;
+    d.P_106E_3A = j.P_106E_3A;
+    d.RodzajRidoziz = j.RodzajRidoziz;
+    d.PrzyczynaKorekty = j.PrzyczynaKorekty;
+    d.NrFaKorygowanej = j.NrFaKorygowanej;
+    d.OkresFaKorygowanej = j.OkresFaKorygowanej;
+    d.ZALZaplata = j.ZALZaplata;
+    d.ZALPodatek = j.ZALPodatek;
+    d.jpk_GTU = Ustawienia.JPK.jpk_GTU;
+    d.FakturaDoParagonu = k.JPK.jpk_FP;
+    d.DokumentWewnetrzny = DokumentWewnetrzny;
+    d.FakturaVATRR = k.JPK.jpk_VAT_RR;
+
+    if (apPozycje.otwarta())
+        for (::WierszPozycji& w : CzytajWszystkiePozycje(apPozycje)) d.Pozycje.push_back(std::move(w.pozycja));
+    if (DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, d.Waluta) && Kurs > Money() && Jednostka > 0)
+        d.Kurs = KursDokumentu{d.Waluta.trimmed(), Kurs, Jednostka, Tabela, NettoPLN, VATPLN, DataKursu};
+    return d;
+}
+
+wd::WidokDokumentu TMainFrm::WidokDoWydruku()
+{
+    wd::WidokDokumentu w;
+    const UstawieniaPozycji u{Ustawienia.Wspolne.CenaIloscMiejsc, Ustawienia.Sprzedawca.ZwolnionyzVAT};
+    if (apPozycje.otwarta())
+        for (::WierszPozycji& r : CzytajWszystkiePozycje(apPozycje)) {
+            const WartosciPozycji v = ObliczPozycje(r.pozycja, u);
+            w.Pozycje.push_back({std::move(r.pozycja), v.Netto, v.Brutto});
+        }
+    w.Sumy = Sumy;
+    w.ObliczPozycje = [u](const PozycjaDokumentu& p) { return ObliczPozycje(p, u); };
+
+    w.JestFundusz = JestFundusz();
+    w.NazwaFunduszu = Fundusz.NazwaFunduszu;
+    w.ProcentFunduszu = Fundusz.ProcentFunduszu;
+    w.KwotaFunduszu = KwotaFunduszu();
+    w.DoZaplatyPoPotraceniu = DoZaplatyPoPotraceniu();
+
+    w.edtNazwa1 = edtNazwa1->text();
+    w.edtNazwa2 = edtNazwa2->text();
+    w.edtnazwa3 = edtnazwa3->text();
+    w.edtnazwa4 = edtnazwa4->text();
+    w.edtnazwa5 = edtnazwa5->text();
+    w.edtAdres = edtAdres->text();
+    w.edtNIP = edtNIP->text();
+    w.edtOsobaUpow = edtOsobaUpow->text();
+    w.cbPlatnosc = cbPlatnosc->currentText();
+    w.rxseDni = rxseDni->value();
+    w.rxceZaplacono = Zaplacono();
+    w.dtpDataWyst = dtpDataWyst->date().startOfDay();
+    w.dtpDataSprze = dtpDataSprze->date().startOfDay();
+    w.edtDataSprzeSlow = edtDataSprzeSlow->text();
+    w.cbRodzajRidoziz = cbRodzajRidoziz->currentText();
+    w.cbWaluta = cbWaluta->currentText();
+    w.cbWalutaWidoczny = !cbWaluta->isHidden();
+    w.cbSplitPayment = cbSplitPayment->isChecked();
+    w.pnlKorektaWidoczny = JestKorekta();
+
+    w.Oryginal_Kopia = Oryginal_Kopia;
+    w.Oryginal_Kopia_Ang = Oryginal_Kopia_Ang;
+    w.NabywcyBank = Ustawienia.Nabywca.NabywcyBank;
+    w.NabywcyKonto = Ustawienia.Nabywca.NabywcyKonto;
+    w.Info = Ustawienia.Nabywca.Info;
+    w.DatadoNumer = DatadoNumer;
+    w.WltExtLiniaWartosci = WltExtLiniaWartosci;
+    w.WltExtLiniaTabeli = WltExtLiniaTabeli;
+    w.SzerokoscLiniiNazwy = SzerokoscLiniiNazwy;
+
+    w.NumerDokumentu = ::NumerDokumentu;
+    w.NumerParagonu = ::NumerParagonu;
+    w.NumerDoZalacznika = ::NumerDoZalacznika;
+    w.BiezacyNumerProFormy = ::BiezacyNumerProFormy;
+    w.BiezacyNumerWZki = ::BiezacyNumerWZki;
+    w.BiezacyNumerDowoduWew = ::BiezacyNumerDowoduWew;
+    w.NumerReczny = ::NumerReczny;
+    w.NumerRecznyDoZalacznika = ::NumerRecznyDoZalacznika;
+    w.AdnotacjaMarza = ::AdnotacjaMarza;
+    w.NumeryFakturZaliczkowych = ::NumeryFakturZaliczkowych;
+    w.ZaplaconoGotowka = ::ZaplaconoGotowka;
+    w.FakturaZaliczkowa = ::FakturaZaliczkowa;
+    w.DataSystemowa = ::DataSystemowa;
+
+    w.Ustawienia = Ustawienia;
+    w.Ustawienia.Sprzedawca.MiejsceWystawienia = edtMiejWystaw->text();
+    w.KatalogRoboczy = KatalogRoboczy;
+    return w;
+}
+
+// ---- Payment QR --------------------------------------------------------------------
+
+void TMainFrm::PrzygotujKodQR()
+{
+    const auto& ws = Ustawienia.Wspolne;
+    if (!ws.DrukowacQRCode) return;
+    const QString numer = ws.CzyNumerReczny && !::NumerReczny.trimmed().isEmpty()
+                              ? ::NumerReczny
+                              : NumerWgUstawien(::NumerDokumentu, JestKorekta(), DatadoNumer);
+    const QString waluta = !cbWaluta->isHidden() && !cbWaluta->currentText().trimmed().isEmpty()
+                               ? cbWaluta->currentText().trimmed()
+                               : QStringLiteral("PLN");
+    const auto& s = Ustawienia.Sprzedawca;
+    const QString nazwa = s.NazwaSprzedawcy1 + u' ' + s.NazwaSprzedawcy2 + u' ' + s.NazwaSprzedawcy3;
+    UtworzKodQR(s.NIPSprzedawcy, nazwa, s.Konto, waluta, Sumy.SumaBrutto, numer);
+}
+
+// ---- Reprint mode and the correction panel -----------------------------------------
+
+void TMainFrm::PokazTrybPonownegoWydruku()
+{
+    lblPonownyWydruk->hide();
+    sbNumerRidozizPonownie->hide();
+    const auto& ws = Ustawienia.Wspolne;
+    if (ws.NumerRidozizPonownie != 0) {
+        lblPonownyWydruk->setText(QStringLiteral("Ponowny wydruk/e-mail RIDOZIZ numer ")
+                                  + QString::number(ws.NumerRidozizPonownie));
+        lblPonownyWydruk->show();
+        sbNumerRidozizPonownie->show();
+    }
+    if (ws.NumerParagonuPonownie != 0) {
+        lblPonownyWydruk->setText(QStringLiteral("Ponowny wydruk/e-mail PARAGONU numer ")
+                                  + QString::number(ws.NumerParagonuPonownie));
+        lblPonownyWydruk->show();
+        sbNumerRidozizPonownie->show();
+    }
+}
+
+void TMainFrm::WylaczTrybPonownegoWydruku()
+{
+    lblPonownyWydruk->hide();
+    sbNumerRidozizPonownie->hide();
+    WyjdzZTrybuPonownegoWydruku();
+}
+
+void TMainFrm::sbNumerRidozizPonownieClick()
+{
+    if (Zapytaj(QStringLiteral("Czy wyłączyć tryb \"") + lblPonownyWydruk->text().toLower() + QStringLiteral("\" ?"))
+        != WynikTak)
+        return;
+    SzybkiWydruk = false;
+    WylaczTrybPonownegoWydruku();
+}
+
+void TMainFrm::PokazPanelKorekty()
+{
+    const QString opis = Ustawienia.Nabywca.OpisDokumentuKorygowanego;
+    const bool jest = !opis.trimmed().isEmpty();
+    const qsizetype koniec = opis.indexOf(QStringLiteral(" - data"));
+    pnlKorekta->setText(QStringLiteral(" Korekta dok. nr ") + (koniec >= 0 ? opis.left(koniec) : QString()));
+    pnlKorekta->setVisible(jest);
+    sbKorekta->setVisible(jest);
+}
+
+void TMainFrm::KasujKorekte()
+{
+    auto& n = Ustawienia.Nabywca;
+    n.OpisDokumentuKorygowanego.clear();
+    n.NettoDokumentuKorygowanego = Money();
+    n.VATDokumentuKorygowanego = Money();
+    n.KluczDokumentuKorygowanego = 0;
+    n.RokDokumentuKorygowanego = 0;
+    for (const char* nazwa : {"korekta.dbf", "pokorekcie.dbf"})
+        if (const auto p = pliki::znajdzWKatalogu(konwersje::P(KatalogRoboczy), nazwa)) {
+            std::error_code ec;
+            std::filesystem::remove(*p, ec);
+        }
+    PokazPanelKorekty();
+    UstawPrzyciskiPozycji();
+}
+
+// ---- Issuing -------------------------------------------------------------------------
+
+bool TMainFrm::PrzygotujWaluteIZnaczniki(bool wydruk)
+{
+    const auto& ws = Ustawienia.Wspolne;
+    DataKursu = dtpDataWyst->date();
+    NettoPLN = VATPLN = Money();
+    try {
+        UtworzPlikWltExt(dtpDataWyst->date().year());
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie można utworzyć tabeli kursów walut:\r\n") + Q(e.what()));
+        return false;
+    }
+    // A document that must be converted goes no further without its rate:
+    // posted without one it would carry no PLN values.
+    if (!PrzygotujLinieWaluty(wydruk) && DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, cbWaluta->currentText()))
+        return false;
+    if (Ustawienia.JPK.PokazujJPKGTU && EdytujKodyGTU()) UstawZnacznikiDokumentu();
+    return true;
+}
+
+bool TMainFrm::UstalOstatnieNumery(bool korekta, QDate& dataOstatniego)
+{
+    DatadoNumer = Ustawienia.Wspolne.NumerWgDatyWystaw ? dtpDataWyst->date() : dtpDataSprze->date();
+    try {
+        dataOstatniego = DatadoNumer;
+        ::NumerDokumentu = OstatniNumerRidoziz(DatadoNumer, korekta, dataOstatniego);
+        ::NumerParagonu = 0;
+        if (Ustawienia.Wspolne.OddzielnaNumeracjaParagonow) {
+            DataParagonu = DatadoNumer;
+            ::NumerParagonu = OstatniNumerParagonu(DatadoNumer, DataParagonu);
+        }
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie można odczytać numerów z rejestru:\r\n") + Q(e.what()));
+        return false;
+    }
+    return true;
+}
+
+QString TMainFrm::SzablonDokumentu(bool korekta) const
+{
+    const auto& l = Ustawienia.Lokalne;
+    if (Ustawienia.Sprzedawca.ZwolnionyzVAT) return korekta ? l.FormularzRachunkuKoryg : l.FormularzRachunku;
+    return korekta ? l.FormularzRidozizKoryg : l.FormularzRidoziz;
+}
+
+TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(qint64 numer, bool korekta, bool sprawdz, bool dodac,
+                                         DokumentDoRejestru& d)
+{
+    d = DaneDoRejestru();
+    try {
+        // Held from the check to the last record: no other workstation posts
+        // this number in between.
+        const int rok = DataRejestru(d).year();
+        BlokadyRejestru blokady(rok, DatadoNumer.year());
+        if (sprawdz) {
+            QDate data = DatadoNumer;
+            const bool zajety = d.NumerParagonu != 0 ? JestNumerParagonu(d.NumerParagonu, DatadoNumer, data)
+                                                     : JestNumerRidoziz(numer, DatadoNumer, korekta, data);
+            if (zajety) return Ksiegowanie::Zajety;
+        }
+        if (!dodac) return Ksiegowanie::Pominieto;
+        DodajDoRejestru(d, numer, &*blokady.rejestru);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się dodać dokumentu do rejestru. Dokument nie został wydrukowany.\r\n")
+                  + Q(e.what()));
+        return Ksiegowanie::Blad;
+    }
+    return Ksiegowanie::Zaksiegowano;
+}
+
+void TMainFrm::PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool stany)
+{
+    // the document is in the register: these failures are told, not undone
+    if (stany) {
+        try {
+            AktualizujStany(d.Pozycje, d.FormularzZakupu);
+        } catch (const std::exception& e) {
+            PokazBlad(QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n") + Q(e.what()));
+        }
+    }
+    try {
+        DodajDoSollix(d, numer);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się przekazać dokumentu do programu Sollix:\r\n") + Q(e.what()));
+    }
+}
+
+void TMainFrm::bbtnDrukujClick()
+{
+    // A quick reprint hands the register's next document back to be issued at once.
+    for (;;) {
+        WydajDokument();
+        if (!SzybkiWydruk) return;
+        const auto& otworz = UslugiWydaniaProgramu().OtworzRejestr;
+        if (!otworz || !otworz()) return;
+    }
+}
+
+bool TMainFrm::WydajDokument()
+{
+    // totals and the paid amount as the printout will show them
+    PrzeliczSumy();
+    if (!Ustawienia.Nabywca.DopuszczajBrakNabywcy && BrakNabywcy()) {
+        PokazBlad(QStringLiteral("Brak danych nabywcy !"));
+        return false;
+    }
+    try {
+        std::vector<PozycjaDokumentu> linie;
+        if (apPozycje.otwarta())
+            for (::WierszPozycji& w : CzytajWszystkiePozycje(apPozycje)) linie.push_back(std::move(w.pozycja));
+        if (const auto blad = BladStawkiPozycji(linie)) {
+            PokazBlad(*blad);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie można odczytać pozycji dokumentu:\r\n") + Q(e.what()));
+        return false;
+    }
+    if (!PrzygotujWaluteIZnaczniki(true)) return false;
+
+    // split payment
+    if (PytacOPodzielonaPlatnosc(cbWaluta->currentText(), NettoPLN, VATPLN, Sumy.SumaVAT, Sumy.SumaBrutto,
+                                 cbSplitPayment->isChecked())
+        && Zapytaj(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona\r\n"
+                                  "podlegać mechanizmowi podzielonej płatności\r\n\r\n"
+                                  "Czy ustawić opcję wydruku dopisku\r\n"
+                                  "o podzielonej płatności (split payment) ?"))
+               == WynikTak) {
+        cbSplitPayment->setChecked(true);
+        cbSplitPaymentClick();
+    }
+    if (WydrukKontrahenta.trimmed().isEmpty()) WydrukKontrahentaWgNazwy(edtNazwa1->text());
+
+    // JPK_FA data the flags promise
+    auto& j = Ustawienia.JPKFA;
+    const auto uzupelnij = [](const QString& tekst) {
+        PokazInformacje(tekst);
+        EdytujDaneJpkFA2();
+    };
+    if (j.P_106E_3 && j.P_106E_3A.trimmed().isEmpty())
+        uzupelnij(QStringLiteral("Proszę uzupełnić informacje o rodzaju procedury marży."));
+    if (j.P_19 && (j.P_19A + j.P_19B + j.P_19C).trimmed().isEmpty())
+        uzupelnij(QStringLiteral("Proszę uzupełnić informacje o zwolnieniach."));
+    if (j.P_20 && (j.P_20A + j.P_20B).trimmed().isEmpty())
+        uzupelnij(QStringLiteral("Proszę uzupełnić informacje o organie egzekucyjnym lub komorniku"));
+    if (j.P_21 && (j.P_21A + j.P_21B + j.P_21C).trimmed().isEmpty())
+        uzupelnij(QStringLiteral("Proszę uzupełnić informacje o przedstawicielu podatkowym."));
+
+    // advance or final invoice
+    if (cbRodzajRidoziz->currentText().contains(u"ZAL")) {
+        if (Zapytaj(QStringLiteral("Czy to faktura ZALICZKOWA czy KOŃCOWA (do wcześniejszej zaliczki) ?\r\n\r\n"
+                                   "ZALICZKOWA - wciśnij TAK\r\nKOŃCOWA - wciśnij NIE"))
+            == WynikTak) {
+            if (Zaplacono() == Money()) PokazOstrzezenie(QStringLiteral("Wykryta możliwa nieprawidłowość: ZAPŁACONO = 0.00"));
+            FakturaZaliczkowa = true;
+            PokazInformacje(QStringLiteral("Faktura zaliczkowa wymaga podania danych dotyczących\r\n"
+                                           "zamówienia lub umowy, której jest efektem:\r\n"
+                                           "- nazwę (rodzaj) towaru lub usługi\r\n"
+                                           "- cenę jednostkową netto\r\n"
+                                           "- ilość zamówionych towarów\r\n"
+                                           "- wartość zamówionych towarów lub usług netto\r\n"
+                                           "- stawkę i kwotę podatku\r\n"
+                                           "- wartość brutto zamówienia lub umowy\r\n\r\n"
+                                           "Należy to zrobić w następnym polu: DOPISZ POD FAKTURĄ"));
+            OknaDodatkoweProgramu().EdytujDopisek();
+        } else {
+            FakturaZaliczkowa = false;
+        }
+        if (NumeryFakturZaliczkowych.trimmed().isEmpty()) {
+            j.ZALZaplata = Sumy.SumaBrutto;
+            j.ZALPodatek = Sumy.SumaVAT;
+            if (EdytujDaneJpkFA1()) PoEdycjiJpkFA1();
+        }
+    }
+
+    const bool korekta = JestKorekta();
+    if (korekta) {
+        if (const auto& przelicz = UslugiWydaniaProgramu().PrzeliczKorekte) przelicz();
+        if (j.PrzyczynaKorekty.trimmed().isEmpty() || j.NrFaKorygowanej.trimmed().isEmpty()
+            || j.OkresFaKorygowanej.trimmed().isEmpty())
+            if (EdytujDaneJpkFA1()) PoEdycjiJpkFA1();
+    }
+
+    ZaplaconoGotowka = Zaplacono() == Sumy.SumaBrutto && Platnosc() == u"gotówką";
+
+    QDate dataOstatniego;
+    if (!UstalOstatnieNumery(korekta, dataOstatniego)) return false;
+    const QString rodzaj = RodzajDokumentu(Ustawienia.Sprzedawca.ZwolnionyzVAT, korekta);
+    KatalogFormularzy = UstalKatalogFormularzy(QDateTime(dtpDataWyst->date(), QTime::currentTime()), KatalogProgramu);
+
+    ::WydrukKontrahenta = WydrukKontrahenta;
+    ::P_106E_2 = j.P_106E_2;
+    ::P_106E_3 = j.P_106E_3;
+    Money kwota;
+    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer)) return false;
+
+    if (::NumerDokumentu != 0) NumerDoZalacznika = ::NumerDokumentu;
+    if (!::NumerReczny.isEmpty()) NumerRecznyDoZalacznika = ::NumerReczny;
+    PrzygotujKodQR();
+    Sumy.IloscRazem = Money();
+    Sumy.SrednioTluszczu = SredniTluszcz(Sumy.IloscRazem);
+    bool drukuj = false;
+    const QString nabywca = edtNazwa1->text();
+
+    // Receipt, then the document's own number: a free number is printed and
+    // posted; a taken one asks whether to print and post it again.
+    const auto wydajNumer = [&](bool paragon, qint64 numer, bool korekta, bool stany, bool sprawdz) {
+        const QString nr = NumerWgUstawien(numer, korekta && !paragon, DatadoNumer);
+        const QString wymuszono = paragon ? QStringLiteral("Wymuszono wydruk powtórzenego paragonu")
+                                          : QStringLiteral("Wymuszono wydruk powtórzenego numeru");
+        const qint64 numerPosting = paragon ? 0 : numer;
+        DokumentDoRejestru d;
+        const Ksiegowanie k = Zaksieguj(numerPosting, korekta, sprawdz, !WydrukDuplikatu, d);
+        if (k == Ksiegowanie::Blad) return false;
+        if (k != Ksiegowanie::Zajety) {
+            drukuj = true;
+            if (k == Ksiegowanie::Zaksiegowano) PoZaksiegowaniu(d, numer, stany);
+            return true;
+        }
+        if (SzybkiWydruk) {
+            drukuj = true;
+            ZapiszLog(wymuszono, nr + QStringLiteral(" dla"), nabywca);
+            return true;
+        }
+        const QChar odp = PowtorzonyNumer((paragon ? QStringLiteral("Paragon nr ") : QStringLiteral("Dokument nr ")) + nr
+                                          + QStringLiteral(" był już wystawiony"));
+        if (odp == u'D') {
+            drukuj = true;
+            if (!WydrukDuplikatu) {
+                const Ksiegowanie k2 = Zaksieguj(numerPosting, korekta, false, true, d);
+                if (k2 == Ksiegowanie::Blad) return false;
+                PoZaksiegowaniu(d, numer, stany);
+            }
+            ZapiszLog(paragon ? QStringLiteral("Wymuszono wydruk powtórzonego numeru paragonu") : wymuszono,
+                      nr + QStringLiteral(" dla"), nabywca);
+            ZapiszLog(QStringLiteral("Powtórzono w rejestrze"), QStringLiteral("numer ") + nr + QStringLiteral(" dla"),
+                      nabywca);
+        } else if (odp == u'P') {
+            drukuj = true;
+            ZapiszLog(wymuszono, nr + QStringLiteral(" dla"), nabywca);
+        }
+        return true;
+    };
+    if (::NumerParagonu != 0 && !wydajNumer(true, ::NumerParagonu, false, true, true)) return false;
+    // a price correction changes no quantity
+    const bool stany = !(korekta && Ustawienia.Nabywca.OpisDokumentuKorygowanego.contains(u'_'));
+    if (::NumerDokumentu != 0
+        && !wydajNumer(false, ::NumerDokumentu, korekta, stany, !Ustawienia.Wspolne.NumeracjaDzienna))
+        return false;
+    if (::NumerParagonu == 0 && ::NumerDokumentu == 0) {
+        drukuj = true;
+        if (Ustawienia.Lokalne.FormularzRidoziz.contains(u"WZ (nn).fkt")
+            && ZapytajDomyslnieNie(QStringLiteral("Czy zdjąć towar ze stanu magazynowego ?")) == WynikTak) {
+            try {
+                AktualizujStany(DaneDoRejestru().Pozycje, FormularzRR || FormularzSamofakturowanie);
+            } catch (const std::exception& e) {
+                PokazBlad(QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n") + Q(e.what()));
+            }
+        }
+    }
+    if (drukuj) DrukujKopie(korekta);
+    return drukuj;
+}
+
+void TMainFrm::DrukujKopie(bool korekta)
+{
+    auto& wl = Ustawienia.Lokalne;
+    UslugiWydania& uslugi = UslugiWydaniaProgramu();
+    const bool pdf = DrukDoPDF;
+    const quint8 kopie = wl.IloscKopii;
+    // restored however printing ends, so a failed print never leaves 0 copies behind
+    const auto przywroc = qScopeGuard([&] {
+        if (!pdf) return;
+        wl.IloscKopii = kopie;
+        DrukDoPDF = false;
+    });
+    if (pdf) wl.IloscKopii = 0;
+    const QString wzor = SzablonDokumentu(korekta);
+    const QDate dataWyst = dtpDataWyst->date();
+    const TekstyKopii teksty = TekstyKopiiWydruku(dataWyst, wl.IloscKopii);
+    Oryginal_Kopia = teksty.Pierwsza;
+    if (dataWyst < QDate(2013, 1, 1) || Oryginal_Kopia_Ang.isEmpty()) Oryginal_Kopia_Ang = teksty.PierwszaAng;
+    ZapiszLog(QStringLiteral("Drukowanie dokumentu numer"), QString::number(::NumerDokumentu) + QStringLiteral(" dla"),
+              edtNazwa1->text());
+    if (NieDrukuj) return;
+
+    QString plikPDF;
+    if (pdf) {
+        const QString numer = Ustawienia.Wspolne.CzyNumerReczny && !::NumerReczny.trimmed().isEmpty()
+                                  ? ::NumerReczny
+                                  : NumerWgUstawien(::NumerDokumentu != 0 ? ::NumerDokumentu : ::NumerParagonu, korekta,
+                                                    DatadoNumer);
+        const QString proponowany = QDir(KatalogSpecjalny(FolderSpecjalny::Dokumenty)).filePath(NazwaPlikuPDF(numer));
+        plikPDF = uslugi.WybierzPlikPDF ? uslugi.WybierzPlikPDF(proponowany) : WybierzPlikPDFOknem(proponowany);
+        if (plikPDF.isEmpty()) return;
+    }
+    const bool graficzny = wl.DrukujPrzezPlikiGraficzne && uslugi.WydrukGraficzny;
+    if (graficzny) {
+        NumerStronyObrazu = 1;
+        if (uslugi.CzyscWydruki) uslugi.CzyscWydruki();
+    }
+    for (int kopia = 0; kopia <= wl.IloscKopii; ++kopia) {
+        const bool drukowac = !wl.PokazKomunikatyPrzedWydrukiem
+                              || Zapytaj(QStringLiteral("Czy drukować ") + Oryginal_Kopia + QStringLiteral(" ?"),
+                                         QStringLiteral("Drukowanie"))
+                                     == WynikTak;
+        if (drukowac) {
+            const wd::WidokDokumentu dok = WidokDoWydruku();
+            const QString sciezka = KatalogFormularzy + wzor;
+            if (graficzny) {
+                uslugi.WydrukGraficzny(dok, sciezka, QString());
+                ++NumerStronyObrazu;
+            } else if (uslugi.DrukujKopie) {
+                uslugi.DrukujKopie(dok, sciezka, plikPDF);
+            } else {
+                DrukujKopieNaDrukarce(dok, sciezka, plikPDF);
+            }
+        }
+        Oryginal_Kopia = teksty.Kolejna;
+        Oryginal_Kopia_Ang = teksty.KolejnaAng;
+    }
+    if (graficzny) {
+        SerwisPowloki().Otworz(KatalogRoboczy + QStringLiteral("/Wydruki"));
+        SerwisPowloki().Otworz(KatalogRoboczy + QStringLiteral("/Wydruki/plik1.bmp"));
+    }
+}
+
+// ---- E-mail ----------------------------------------------------------------------------
+
+void TMainFrm::bbtnEmailClick()
+{
+    PrzeliczSumy();
+    if (BrakNabywcy()) {
+        PokazBlad(QStringLiteral("Brak danych nabywcy !"));
+        return;
+    }
+    if (!PrzygotujWaluteIZnaczniki(false)) return;
+    ZaplaconoGotowka = Zaplacono() == Sumy.SumaBrutto && Platnosc() == u"gotówką";
+    const bool korekta = JestKorekta();
+    QDate dataOstatniego;
+    if (!UstalOstatnieNumery(korekta, dataOstatniego)) return;
+    const QString rodzaj = u'@' + RodzajDokumentu(Ustawienia.Sprzedawca.ZwolnionyzVAT, korekta);
+    KatalogFormularzy = UstalKatalogFormularzy(QDateTime(dtpDataWyst->date(), QTime::currentTime()), KatalogProgramu);
+    ::WydrukKontrahenta = WydrukKontrahenta;
+    ::P_106E_2 = Ustawienia.JPKFA.P_106E_2;
+    ::P_106E_3 = Ustawienia.JPKFA.P_106E_3;
+    Money kwota;
+    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer)) return;
+
+    PrzygotujKodQR();
+    Sumy.IloscRazem = Money();
+    Sumy.SrednioTluszczu = SredniTluszcz(Sumy.IloscRazem);
+    const QString wzor = SzablonDokumentu(korekta);
+    const TekstyKopii teksty = TekstyKopiiEmail(dtpDataWyst->date());
+    Oryginal_Kopia = teksty.Pierwsza;
+    Oryginal_Kopia_Ang = teksty.PierwszaAng;
+    ZapiszLog(QStringLiteral("E-mail dokumentu numer"), QString::number(::NumerDokumentu) + QStringLiteral(" dla"),
+              edtNazwa1->text());
+    NumerStronyObrazu = 1;
+    QString adres = Ustawienia.Nabywca.Email;
+    if (adres.isEmpty()) adres = QStringLiteral(" ");
+    const auto& wyslij = UslugiWydaniaProgramu().WydrukGraficzny;
+    if (!wyslij) {
+        PokazInformacje(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
+        return;
+    }
+    wyslij(WidokDoWydruku(), KatalogFormularzy + wzor, adres);
+}
