@@ -1,0 +1,717 @@
+// Issuing from the main window end to end: the chooser scripted as a user
+// would answer it, the yearly tables read back by python3-dbfread, the log,
+// the copies and the PDF.
+// Qt first: moc stumbles on <compare> reached before any Qt header.
+#include <QtTest>
+
+#include "Drukuj.h"
+#include "Globalne.h"
+#include "KodQR.h"
+#include "Log.h"
+#include "MainFrm.h"
+#include "Naglowek.h"
+#include "PlikiTekstowe.h"
+#include "PowtNum.h"
+#include "SrodowiskoPozycji.h"
+#include "Start.h"
+#include "WidokDokumentu.h"
+#include "Wydanie.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+
+namespace {
+
+struct Kopia {
+    QString wording, wzor, pdf;
+};
+
+struct Linia {
+    const char* nazwa;
+    double ilosc;
+    const char* cena;
+    const char* vat;
+};
+
+}  // namespace
+
+class TestWydanie : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TymczasowyKatalog> katalog_;
+    std::unique_ptr<PodstawioneKomunikaty> k_;
+    std::unique_ptr<PodstawioneOkna> okna_;
+    std::unique_ptr<TMainFrm> okno_;
+    QList<Kopia> kopie_;
+    QList<tessavo::wydruk::WidokDokumentu> maile_;
+    QStringList adresy_;
+
+    NagrywaneKomunikaty& k() { return **k_; }
+    TMainFrm& o() { return *okno_; }
+    qsizetype poStarcie_ = 0;
+    QList<NagrywaneKomunikaty::Wywolanie> W() { return k().wywolania().mid(poStarcie_); }
+    QStringList TekstyOkien()
+    {
+        QStringList t;
+        for (const auto& w : W()) t << w.tekst;
+        return t;
+    }
+
+    // The data folder's file whatever its letter case.
+    fs::path Dane(const std::string& nazwa)
+    {
+        const fs::path folder(KatalogDanych.toStdString());
+        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
+        return folder / nazwa;
+    }
+
+    void DopiszLinie(const Linia& l)
+    {
+        xb::Tabela& t = o().apPozycje;
+        t.dopisz();
+        t.ustawTekst("TOWAR1", l.nazwa);
+        t.ustawLiczbe("ILOSC", l.ilosc);
+        t.ustawTekst("JM", "szt");
+        t.ustawPieniadze("C_JEDN_NET", M(l.cena));
+        t.ustawTekst("VAT", l.vat);
+        t.zatwierdz();
+        o().UstawPrzyciskiPozycji();
+        o().PrzeliczSumy();
+    }
+
+    // 2 x 100.00 and 3 x 10.00 at 23 %, 1 x 50.00 at 8 %: net 280.00, VAT 56.90, gross 336.90
+    void TrzyLinie()
+    {
+        DopiszLinie({"Śruba M8", 2, "100.00", "23"});
+        DopiszLinie({"Łożysko", 1, "50.00", "8"});
+        DopiszLinie({"Podkładka", 3, "10.00", "23"});
+    }
+
+    void Nabywca()
+    {
+        o().edtNazwa1->setText(QStringLiteral("Zakład Łąkowy"));
+        o().edtAdres->setText(QStringLiteral("ul. Polna 1, 00-001 Wieś"));
+        o().edtNIP->setText(QStringLiteral("526-000-12-46"));
+        o().cbPlatnosc->setCurrentText(QStringLiteral("przelewem"));
+        o().rxseDni->setValue(14);
+        o().edtOsobaUpow->setText(QStringLiteral("Jan Kowalski"));
+        o().edtKomentarz->setText(QStringLiteral("pilne"));
+    }
+
+    // The next chooser: `plik` selected, `ustaw` plays the user, then `przycisk`.
+    void Wybierz(const QString& plik, std::function<void(TfrmDrukuj&)> ustaw = {}, const char* przycisk = "bbtnOK")
+    {
+        k().ObsluzOkno([=](QDialog& d) {
+            auto* f = qobject_cast<TfrmDrukuj*>(&d);
+            QVERIFY2(f, qPrintable(d.objectName()));
+            const auto e = f->FileListBox1->findItems(plik, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            QVERIFY2(!e.isEmpty(), qPrintable(plik));
+            f->FileListBox1->setCurrentItem(e.first());
+            f->FileListBox1Change();
+            if (ustaw) ustaw(*f);
+            f->findChild<QPushButton*>(przycisk)->click();
+        });
+    }
+    void NieDrukujWybierz(const QString& plik = QStringLiteral("Faktura.fkt"))
+    {
+        Wybierz(plik, [](TfrmDrukuj& f) { f.cbNieDrukuj->setChecked(true); });
+    }
+
+    // The same-number dialog answered with the button of that name.
+    void OdpowiedzNaPowtorzenie(const QString& przycisk)
+    {
+        k().ObsluzOkno([=](QDialog& d) {
+            auto* f = qobject_cast<TfrmPowtNumer*>(&d);
+            QVERIFY2(f, qPrintable(d.objectName()));
+            f->findChild<QPushButton*>(przycisk)->click();
+        });
+    }
+
+    QJsonArray Tabela(const std::string& nazwa)
+    {
+        if (!fs::exists(Dane(nazwa))) return {};
+        return CzytajPrzezDbfread(Dane(nazwa));
+    }
+
+    QString Log()
+    {
+        QFile f(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return ZCp1250(f.readAll());
+    }
+
+private slots:
+    void init()
+    {
+        katalog_ = std::make_unique<TymczasowyKatalog>();
+        Ustawienia = TUstawienia{};
+        PrzygotujKatalogi(*katalog_);
+        // the shipped forms: root (up to 2010), form2011/ and form2013/
+        const fs::path program = *katalog_ / "program";
+        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
+            const fs::path cel = program / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
+            if (e.is_directory()) fs::create_directories(cel);
+            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
+        }
+        fs::copy_file(program / "form2013" / "Faktura.fkt", program / "form2013" / "Paragon.fkt");
+        k_ = std::make_unique<PodstawioneKomunikaty>();
+        okna_ = std::make_unique<PodstawioneOkna>();
+        ParametryStartu start;
+        start.katalogProgramu = Q(program);
+        start.parametry = {Q(*katalog_ / "rob")};
+        start.katalogDomowy = Q(*katalog_ / "dom");
+        QCOMPARE(InicjalizujZmienne(start), WynikStartu::Dalej);
+        okno_ = std::make_unique<TMainFrm>();
+        QVERIFY(okno_->FormCreate());
+        auto& s = Ustawienia.Sprzedawca;
+        s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
+        s.NazwaSprzedawcy2 = QStringLiteral("Spółka z o.o.");
+        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
+        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
+        s.Konto = QStringLiteral("12 1020 1026 0000 0402 0123 4567");
+        QVERIFY(okno_->FormShow());
+        okno_->resize(1280, 760);
+        Ustawienia.Lokalne.IloscKopii = 0;
+        o().dtpDataWyst->setDate(QDate(2026, 3, 5));
+        Nabywca();
+        kopie_.clear();
+        maile_.clear();
+        adresy_.clear();
+        UslugiWydaniaProgramu().DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
+                                                     const QString& pdf) {
+            kopie_.append({w.Oryginal_Kopia, QFileInfo(wzor).fileName(), pdf});
+        };
+        UslugiWydaniaProgramu().WydrukGraficzny = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
+                                                         const QString& adres) {
+            maile_.append(w);
+            adresy_.append(adres + u'|' + QFileInfo(wzor).fileName());
+            return true;
+        };
+        poStarcie_ = k().wywolania().size();
+    }
+
+    void cleanup()
+    {
+        UslugiWydaniaProgramu() = UslugiWydania{};
+        UstawEdytujKursWaluty({});
+        UstawEdytujDaneJpkFA1({});
+        SzybkiWydruk = false;
+        NumeryFakturZaliczkowych.clear();
+        okno_.reset();
+        okna_.reset();
+        k_.reset();
+        katalog_.reset();
+        UruchomArchiwizator = true;
+    }
+
+    // The main road: three lines at two rates issued into a PDF file.
+    void threeLineInvoiceIssuedToPdf()
+    {
+        TrzyLinie();
+        UslugiWydaniaProgramu().DrukujKopie = nullptr;  // the real print engine
+        const QString pdf = Q(*katalog_ / "faktura.pdf");
+        QString proponowany;
+        UslugiWydaniaProgramu().WybierzPlikPDF = [&](const QString& p) {
+            proponowany = p;
+            return pdf;
+        };
+        Ustawienia.Lokalne.IloscKopii = 2;
+        Wybierz(QStringLiteral("Faktura.fkt"), {}, "BitBtn1");
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), QStringList());
+        QCOMPARE(QFileInfo(proponowany).fileName(), QStringLiteral("1_2026.pdf"));
+        // the print to PDF is one copy; the kept number of copies comes back
+        QCOMPARE(int(Ustawienia.Lokalne.IloscKopii), 2);
+        QVERIFY(!DrukDoPDF);
+
+        const QJsonArray n = Tabela("N_reje26.dbf");
+        QCOMPARE(n.size(), 1);
+        const QJsonObject h = n[0].toObject();
+        const QList<std::pair<const char*, QString>> pola = {
+            {"NUMER", "1"},          {"NUMERPAR", "0"},         {"MIESIAC", "3"},
+            {"DZIEN", "5"},          {"DATASPRZ", "2026-03-05"}, {"SPRZNAZWA1", "Hurtownia Bławatek"},
+            {"SPRZNIP", "123-456-32-18"}, {"NAZWA1", "Zakład Łąkowy"}, {"ADRES", "ul. Polna 1, 00-001 Wieś"},
+            {"NIP", "526-000-12-46"}, {"NETTO_23", "230.0000"},  {"NETTO_8", "50.0000"},
+            {"D_VAT_23", "52.9000"}, {"D_VAT_8", "4.0000"},      {"D_BRUTTO", "336.9000"},
+            {"PLATNOSC", "przelewem"}, {"ZAPLACONO", "0.0000"},  {"TERMIN", "14"},
+            {"OSOBA", "Jan Kowalski"}, {"KOMENTARZ", "pilne"},   {"RODZAJFAKT", "VAT"},
+            {"P_18A", "F"},          {"UWAGI", ""}};
+        for (const auto& [pole, wartosc] : pola) QCOMPARE(h[pole].toString(), wartosc);
+        const QString klucz = h["KLUCZ"].toString();
+        QCOMPARE(klucz.left(3), QStringLiteral("305"));
+
+        const QJsonArray p = Tabela("P_reje26.dbf");
+        QCOMPARE(p.size(), 3);
+        QStringList towary;
+        for (const auto& r : p) {
+            QCOMPARE(r.toObject()["DO_KLUCZ"].toString(), klucz);
+            towary << r.toObject()["TOWAR1"].toString();
+        }
+        QCOMPARE(towary, (QStringList{"Śruba M8", "Łożysko", "Podkładka"}));
+        QCOMPARE(Tabela("JpkFA26.dbf").size(), 0);  // a plain VAT invoice carries no JPK_FA data
+
+        const QString log = Log();
+        QVERIFY(log.contains(QStringLiteral("Dodano do rejestru dokument 1/2026")));
+        QVERIFY(log.contains(QStringLiteral("dla Zakład Łąkowy")));
+        QVERIFY(log.contains(QStringLiteral("Drukowanie dokumentu numer\r\n1 dla\r\nZakład Łąkowy")));
+
+        QProcess pt;
+        pt.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(pt.waitForFinished(60000));
+        const QString tekst = QString::fromUtf8(pt.readAllStandardOutput());
+        QVERIFY2(tekst.contains(QStringLiteral("1/2026")), qPrintable(tekst));
+        QVERIFY2(tekst.contains(QStringLiteral("336,90")), qPrintable(tekst));
+        QVERIFY2(tekst.contains(QStringLiteral("280,00")), qPrintable(tekst));
+        QVERIFY2(tekst.contains(QStringLiteral("Zakład Łąkowy")), qPrintable(tekst));
+        QVERIFY2(tekst.contains(QStringLiteral("pierwszy egzemplarz")), qPrintable(tekst));
+
+        o().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&o()));
+        o().resize(1280, 760);
+        QCoreApplication::processEvents();
+        o().grab().save(QStringLiteral("/tmp/tessavo_po_wydaniu.png"));
+    }
+
+    // EUR converted to PLN: the rate row under the key, the split-payment
+    // question at 16 605.00 PLN, the JPK_FA row of an exemption.
+    void euroInvoiceWithSplitPaymentAndJpkData()
+    {
+        Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+        o().UkladNaglowka();
+        o().cbWaluta->setCurrentText(QStringLiteral("EUR"));
+        UstawEdytujKursWaluty([](const QString&, KursWaluty& kurs) {
+            kurs = {QDate(2026, 3, 4), M("4.5"), 1, QStringLiteral("044/A/NBP/2026")};
+            return true;
+        });
+        auto& j = Ustawienia.JPKFA;
+        j.P_19 = true;
+        j.P_19A = QStringLiteral("art. 43 ust. 1 pkt 37");
+        DopiszLinie({"Usługa", 1, "3000.00", "23"});
+        k().Odpowiedz(WynikTak);  // split payment
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        QVERIFY(!W().isEmpty());
+        QVERIFY(W()[0].tekst.startsWith(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona")));
+        QCOMPARE(W().size(), 1);
+        QVERIFY(o().cbSplitPayment->isChecked());
+        QCOMPARE(kopie_.size(), 0);
+
+        const QJsonObject h = Tabela("N_reje26.dbf")[0].toObject();
+        QCOMPARE(h["P_18A"].toString(), QStringLiteral("T"));
+        QCOMPARE(h["WALUTA"].toString(), QStringLiteral("EUR"));
+        QCOMPARE(h["P_19"].toString(), QStringLiteral("T"));
+        const QString klucz = h["KLUCZ"].toString();
+        const QJsonArray w = Tabela("WltExt26.dbf");
+        QCOMPARE(w.size(), 1);
+        QCOMPARE(w[0].toObject()["DO_KLUCZ"].toString(), klucz);
+        QCOMPARE(w[0].toObject()["KURS"].toString(), QStringLiteral("4.5000"));
+        QCOMPARE(w[0].toObject()["WALUTA"].toString(), QStringLiteral("EUR"));
+        QCOMPARE(o().NettoPLN, M("13500.00"));
+        QCOMPARE(o().VATPLN, M("3105.00"));
+        const QJsonArray jpk = Tabela("JpkFA26.dbf");
+        QCOMPARE(jpk.size(), 1);
+        QCOMPARE(jpk[0].toObject()["DO_KLUCZ"].toString(), klucz);
+        QCOMPARE(jpk[0].toObject()["P_19A"].toString(), QStringLiteral("art. 43 ust. 1 pkt 37"));
+    }
+
+    // A document that must be converted goes no further without its rate.
+    void cancelledRateEndsTheIssue()
+    {
+        Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+        o().UkladNaglowka();
+        o().cbWaluta->setCurrentText(QStringLiteral("EUR"));
+        DopiszLinie({"Usługa", 1, "100.00", "23"});
+        o().bbtnDrukujClick();
+        QCOMPARE(k().okna(), QStringList());
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")));
+    }
+
+    void numberingByYearAndByMonth_data()
+    {
+        QTest::addColumn<bool>("roczna");
+        QTest::addColumn<QStringList>("numery");
+        QTest::addColumn<QString>("drugi");
+        QTest::newRow("yearly") << true << QStringList{"1", "2"} << "2/2026";
+        QTest::newRow("monthly") << false << QStringList{"1", "1"} << "1/04/2026";
+    }
+    void numberingByYearAndByMonth()
+    {
+        QFETCH(bool, roczna);
+        Ustawienia.Wspolne.NumeracjaRoczna = roczna;
+        if (!roczna) Ustawienia.Wspolne.SytemNumeracji = QStringLiteral("NN/MM/RRRR");
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        o().dtpDataWyst->setDate(QDate(2026, 4, 2));
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        QStringList numery;
+        for (const auto& r : Tabela("N_reje26.dbf")) numery << r.toObject()["NUMER"].toString();
+        QTEST(numery, "numery");
+        QFETCH(QString, drugi);
+        QVERIFY(Log().contains(QStringLiteral("Dodano do rejestru dokument ") + drugi));
+    }
+
+    void receiptHasItsOwnNumber()
+    {
+        Ustawienia.Wspolne.OddzielnaNumeracjaParagonow = true;
+        DopiszLinie({"Chleb", 1, "4.00", "5"});
+        Wybierz(QStringLiteral("Paragon.fkt"));
+        o().bbtnDrukujClick();
+        const QJsonArray n = Tabela("N_reje26.dbf");
+        QCOMPARE(n.size(), 1);
+        QCOMPARE(n[0].toObject()["NUMER"].toString(), QStringLiteral("0"));
+        QCOMPARE(n[0].toObject()["NUMERPAR"].toString(), QStringLiteral("1"));
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(kopie_[0].wzor, QStringLiteral("Paragon.fkt"));
+        // the next receipt is proposed 2 and the invoice series is untouched
+        Wybierz(QStringLiteral("Paragon.fkt"));
+        o().bbtnDrukujClick();
+        QCOMPARE(Tabela("N_reje26.dbf")[1].toObject()["NUMERPAR"].toString(), QStringLiteral("2"));
+    }
+
+    void repeatedNumber_data()
+    {
+        QTest::addColumn<QString>("przycisk");
+        QTest::addColumn<int>("naglowkow");
+        QTest::addColumn<int>("kopii");
+        QTest::addColumn<bool>("powtorzono");
+        QTest::newRow("A: abandon") << "btnAnuluj" << 1 << 0 << false;
+        QTest::newRow("D: print and post again") << "btnDrukujIDodaj" << 2 << 1 << true;
+        QTest::newRow("P: print only") << "btnDrukujBezRejestru" << 1 << 1 << false;
+    }
+    void repeatedNumber()
+    {
+        QFETCH(QString, przycisk);
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
+        OdpowiedzNaPowtorzenie(przycisk);
+        o().bbtnDrukujClick();
+        QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
+        const QJsonArray n = Tabela("N_reje26.dbf");
+        QTEST(int(n.size()), "naglowkow");
+        for (const auto& r : n) QCOMPARE(r.toObject()["NUMER"].toString(), QStringLiteral("1"));
+        QTEST(int(kopie_.size()), "kopii");
+        QFETCH(bool, powtorzono);
+        QFETCH(int, kopii);
+        QCOMPARE(Log().contains(QStringLiteral("Powtórzono w rejestrze\r\nnumer 1/2026 dla")), powtorzono);
+        QCOMPARE(Log().contains(QStringLiteral("Wymuszono wydruk powtórzenego numeru\r\n1/2026 dla")), kopii > 0);
+        if (powtorzono) QCOMPARE(Tabela("P_reje26.dbf").size(), 2);
+    }
+
+    void quickReprintPrintsTakenNumberWithoutAsking()
+    {
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        SzybkiWydruk = true;
+        int rejestr = 0;
+        UslugiWydaniaProgramu().OtworzRejestr = [&] { return ++rejestr < 2; };  // hands one document back
+        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
+        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
+        o().bbtnDrukujClick();
+        QCOMPARE(rejestr, 2);
+        QCOMPARE(kopie_.size(), 2);
+        QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
+        QVERIFY(!k().okna().contains(QStringLiteral("frmPowtNumer")));
+        QCOMPARE(Log().count(QStringLiteral("Wymuszono wydruk powtórzenego numeru\r\n1/2026 dla")), 2);
+    }
+
+    // A correction numbered in its own series, with its own template.
+    void correctionWithSeparateNumbering()
+    {
+        auto& ws = Ustawienia.Wspolne;
+        ws.OddzielnaNumeracjaKorekt = true;
+        ws.SytemNumeracjiKorekt = QStringLiteral("KOR/NN/RRRR");
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+
+        Ustawienia.Nabywca.OpisDokumentuKorygowanego = QStringLiteral("1/2026 - data 05.03.2026");
+        auto& j = Ustawienia.JPKFA;
+        j.PrzyczynaKorekty = QStringLiteral("zwrot");
+        j.NrFaKorygowanej = QStringLiteral("1/2026");
+        j.OkresFaKorygowanej = QStringLiteral("03.2026");
+        int korekty = 0;
+        UslugiWydaniaProgramu().PrzeliczKorekte = [&] { ++korekty; };
+        Wybierz(QStringLiteral("Faktura korygująca.fkk"));
+        o().bbtnDrukujClick();
+        QCOMPARE(korekty, 1);
+        const QJsonArray n = Tabela("N_reje26.dbf");
+        QCOMPARE(n.size(), 2);
+        QCOMPARE(n[1].toObject()["NUMER"].toString(), QStringLiteral("1"));
+        QCOMPARE(n[1].toObject()["UWAGI"].toString(), QStringLiteral("KOR"));
+        QVERIFY(Log().contains(QStringLiteral("Dodano do rejestru dokument KOR/1/2026")));
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(kopie_[0].wzor, QStringLiteral("Faktura korygująca.fkk"));
+    }
+
+    void notPrintedOnlyPosted()
+    {
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
+        QCOMPARE(kopie_.size(), 0);
+        QVERIFY(Log().contains(QStringLiteral("Drukowanie dokumentu numer")));
+    }
+
+    void duplicateTemplatePrintsWithoutPosting()
+    {
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        Wybierz(QStringLiteral("Faktura DUPLIKAT.fkt"));
+        o().bbtnDrukujClick();
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(kopie_[0].wzor, QStringLiteral("Faktura DUPLIKAT.fkt"));
+    }
+
+    void copyWording_data()
+    {
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<int>("ilosc");
+        QTest::addColumn<QStringList>("teksty");
+        QTest::newRow("2012, two copies") << QDate(2012, 6, 1) << 2
+                                          << QStringList{"**** Oryginał ****", "**** Kopia ****", "**** Kopia ****"};
+        QTest::newRow("2012, no copy") << QDate(2012, 6, 1) << 0 << QStringList{"** Oryginał - Kopia **"};
+        QTest::newRow("2026, two copies") << QDate(2026, 3, 5) << 2
+                                          << QStringList{"pierwszy egzemplarz", "kolejny egzemplarz", "kolejny egzemplarz"};
+    }
+    void copyWording()
+    {
+        QFETCH(QDate, data);
+        QFETCH(int, ilosc);
+        o().dtpDataWyst->setDate(data);
+        Ustawienia.Lokalne.IloscKopii = quint8(ilosc);
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QStringList teksty;
+        for (const Kopia& c : kopie_) teksty << c.wording;
+        QTEST(teksty, "teksty");
+    }
+
+    // Asked before each copy: a declined copy still moves the wording on.
+    void copiesAskedOneByOne()
+    {
+        Ustawienia.Lokalne.PokazKomunikatyPrzedWydrukiem = true;
+        Ustawienia.Lokalne.IloscKopii = 1;
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        k().Odpowiedz(WynikNie);
+        k().Odpowiedz(WynikTak);
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), (QStringList{"Czy drukować pierwszy egzemplarz ?", "Czy drukować kolejny egzemplarz ?"}));
+        QCOMPARE(W()[0].tytul, QStringLiteral("Drukowanie"));
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(kopie_[0].wording, QStringLiteral("kolejny egzemplarz"));
+    }
+
+    void nothingIssued_data()
+    {
+        QTest::addColumn<int>("przypadek");
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("no buyer") << 0 << "Brak danych nabywcy !";
+        QTest::newRow("unknown VAT code") << 1
+                                          << "Pozycja nr 2 (Klej) ma nieznaną stawkę VAT \"15\".\r\n"
+                                             "Dokument nie został wystawiony. Proszę poprawić stawkę tej pozycji.";
+        QTest::newRow("chooser cancelled") << 2 << "";
+    }
+    void nothingIssued()
+    {
+        QFETCH(int, przypadek);
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        if (przypadek == 0) {
+            Ustawienia.Nabywca.DopuszczajBrakNabywcy = false;
+            o().edtNazwa1->clear();
+        }
+        if (przypadek == 1) DopiszLinie({"Klej", 1, "10.00", "15"});
+        if (przypadek == 2) Wybierz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
+        o().bbtnDrukujClick();
+        QFETCH(QString, komunikat);
+        QCOMPARE(TekstyOkien(), komunikat.isEmpty() ? QStringList() : QStringList{komunikat});
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        QCOMPARE(kopie_.size(), 0);
+    }
+
+    // "ZAL": the advance question, the zero-paid warning, the note dialog and
+    // the advance amounts posted in the JPK_FA row.
+    void advanceInvoice()
+    {
+        o().cbRodzajRidoziz->setCurrentIndex(2);
+        QVERIFY(o().cbRodzajRidoziz->currentText().startsWith(u"ZAL"));
+        TrzyLinie();
+        int jpk = 0;
+        UstawEdytujDaneJpkFA1([&] { ++jpk; return false; });
+        k().Odpowiedz(WynikTak);  // advance
+        k().Odpowiedz(WynikOK);   // paid 0
+        k().Odpowiedz(WynikOK);   // the advance information
+        k().ObsluzOkno([](QDialog& d) { d.reject(); });  // the note dialog
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        QCOMPARE(W().size(), 3);
+        QCOMPARE(W()[1].tekst, QStringLiteral("Wykryta możliwa nieprawidłowość: ZAPŁACONO = 0.00"));
+        QVERIFY(W()[2].tekst.endsWith(QStringLiteral("Należy to zrobić w następnym polu: DOPISZ POD FAKTURĄ")));
+        QCOMPARE(k().okna().first(), QStringLiteral("frmDopisz"));
+        QVERIFY(FakturaZaliczkowa);
+        QCOMPARE(jpk, 1);
+        const QJsonArray j = Tabela("JpkFA26.dbf");
+        QCOMPARE(j.size(), 1);
+        QCOMPARE(j[0].toObject()["ZALZAPLATA"].toString(), QStringLiteral("336.9000"));
+        QCOMPARE(j[0].toObject()["ZALPODATEK"].toString(), QStringLiteral("56.9000"));
+    }
+
+    void paymentQrOfTheIssuedNumber_data()
+    {
+        QTest::addColumn<bool>("reczny");
+        QTest::addColumn<QString>("tytul");
+        QTest::newRow("pattern") << false << "1/2026";
+        QTest::newRow("typed number") << true << "FV 77/A";
+    }
+    void paymentQrOfTheIssuedNumber()
+    {
+        QFETCH(bool, reczny);
+        Ustawienia.Wspolne.DrukowacQRCode = true;
+        Ustawienia.Wspolne.CzyNumerReczny = reczny;
+        TrzyLinie();
+        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) {
+            f.cbNieDrukuj->setChecked(true);
+            f.edtDrukujNumer->setText(QStringLiteral("FV 77/A"));
+        });
+        o().bbtnDrukujClick();
+        QFETCH(QString, tytul);
+        const auto bajty = CzytajPlikBajtowo(KatalogRoboczy + QStringLiteral("/KodQR.txt"));
+        QVERIFY(bajty);
+        QCOMPARE(ZCp1250(*bajty), QStringLiteral("1234563218|PL|12102010260000040201234567|000033690|"
+                                                 "Hurtownia Bławatek Spółka z o.o.|")
+                                      + tytul + QStringLiteral("|||PLN\r\n"));
+        QVERIFY(QFileInfo::exists(KatalogRoboczy + QStringLiteral("/KodQR.bmp")));
+    }
+
+    // E-mail: the chooser's e-mail kind, nothing posted, the pages sent to the
+    // buyer's address (a blank when there is none).
+    void emailPostsNothing()
+    {
+        Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+        o().UkladNaglowka();
+        o().cbWaluta->setCurrentText(QStringLiteral("USD"));
+        UstawEdytujKursWaluty([](const QString&, KursWaluty& kurs) {
+            kurs = {QDate(2026, 3, 4), M("3.9"), 1, QStringLiteral("044/A/NBP/2026")};
+            return true;
+        });
+        DopiszLinie({"Towar", 1, "20000.00", "23"});
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnEmailClick();
+        QCOMPARE(TekstyOkien(), QStringList());  // no split-payment question by e-mail
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        QCOMPARE(adresy_, QStringList{" |Faktura.fkt"});
+        QCOMPARE(maile_.size(), 1);
+        QVERIFY(maile_[0].WltExtLiniaTabeli.contains(QStringLiteral("USD")));
+        QCOMPARE(maile_[0].Oryginal_Kopia, QStringLiteral("kolejny egzemplarz"));
+        QVERIFY(Log().contains(QStringLiteral("E-mail dokumentu numer")));
+    }
+
+    void emailNeedsABuyer()
+    {
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        o().edtNazwa1->clear();
+        o().bbtnEmailClick();
+        QCOMPARE(TekstyOkien(), QStringList{"Brak danych nabywcy !"});
+        QCOMPARE(k().okna(), QStringList());
+    }
+
+    // Stock follows the issue: sold goods leave it, a quantity correction
+    // brings them back, a price correction and a duplicate leave it alone,
+    // a goods-issue note asks first.
+    void stockByKindOfDocument_data()
+    {
+        QTest::addColumn<QString>("wzor");
+        QTest::addColumn<QString>("korekta");
+        QTest::addColumn<double>("ilosc");
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<double>("stan");
+        QTest::newRow("invoice") << "Faktura.fkt" << "" << 2.0 << 0 << 8.0;
+        QTest::newRow("quantity correction") << "Faktura korygująca.fkk" << "1/2026 - data 05.03.2026" << -2.0 << 0
+                                             << 12.0;
+        QTest::newRow("price correction") << "Faktura korygująca.fkk" << "_1/2026 - data 05.03.2026" << -2.0 << 0
+                                          << 10.0;
+        QTest::newRow("duplicate") << "Faktura DUPLIKAT.fkt" << "" << 2.0 << 0 << 10.0;
+        QTest::newRow("goods issue, yes") << "WZ (nn).fkt" << "" << 2.0 << int(WynikTak) << 8.0;
+        QTest::newRow("goods issue, no") << "WZ (nn).fkt" << "" << 2.0 << int(WynikNie) << 10.0;
+    }
+    void stockByKindOfDocument()
+    {
+        QFETCH(QString, wzor);
+        QFETCH(QString, korekta);
+        QFETCH(double, ilosc);
+        QFETCH(int, odpowiedz);
+        (*okna_)->PrzygotujTowary(QStringLiteral("test"));
+        {
+            xb::Tabela t = xb::Tabela::otworz(KatalogDanych.toStdString(), "towary", xb::Tryb::Wspolny,
+                                              &xb::tagiTowarow(), "KOD");
+            t.dopisz();
+            t.ustawCalkowita("KOD", 1);
+            t.ustawTekst("TOWAR1", "Śruba");
+            t.ustawLiczbe("STAN", 10);
+            t.zatwierdz();
+        }
+        Ustawienia.Nabywca.OpisDokumentuKorygowanego = korekta;
+        auto& j = Ustawienia.JPKFA;
+        j.PrzyczynaKorekty = j.NrFaKorygowanej = j.OkresFaKorygowanej = QStringLiteral("x");
+        DopiszLinie({"Śruba", ilosc, "10.00", "23"});
+        o().apPozycje.idzDo(1);
+        o().apPozycje.edytuj();
+        o().apPozycje.ustawCalkowita("KODTOWARU", 1);
+        o().apPozycje.ustawLogiczna("EWIDENCJA", true);
+        o().apPozycje.zatwierdz();
+        if (odpowiedz != 0) k().Odpowiedz(odpowiedz);
+        Wybierz(wzor);
+        if (odpowiedz != 0) k().ObsluzOkno([](QDialog& d) { d.accept(); });  // the goods-issue counter
+        o().bbtnDrukujClick();
+        xb::Tabela t = xb::Tabela::otworz(KatalogDanych.toStdString(), "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(),
+                                          "KOD");
+        QVERIFY(t.szukaj(xb::WartoscKlucza(1)));
+        QTEST(t.liczba("STAN"), "stan");
+        if (odpowiedz != 0) QCOMPARE(TekstyOkien().last(), QStringLiteral("Czy zdjąć towar ze stanu magazynowego ?"));
+    }
+
+    // The chooser's preview shows the document in progress; then cancel.
+    void chooserPreviewShowsTheDocument()
+    {
+        TrzyLinie();
+        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.bbtnPodglad->click(); }, "bbtnAnuluj");
+        k().ObsluzOkno([](QDialog& d) { d.reject(); });
+        o().bbtnDrukujClick();
+        QCOMPARE(k().okna(), (QStringList{"frmDrukuj", "TPreviewForm"}));
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+    }
+
+    void reprintModeLabelAndButton()
+    {
+        Ustawienia.Wspolne.NumerRidozizPonownie = 7;
+        o().PokazTrybPonownegoWydruku();
+        QVERIFY(!o().lblPonownyWydruk->isHidden());
+        QCOMPARE(o().lblPonownyWydruk->text(), QStringLiteral("Ponowny wydruk/e-mail RIDOZIZ numer 7"));
+        Ustawienia.Wspolne.NumerParagonuPonownie = 3;
+        o().PokazTrybPonownegoWydruku();
+        QCOMPARE(o().lblPonownyWydruk->text(), QStringLiteral("Ponowny wydruk/e-mail PARAGONU numer 3"));
+        SzybkiWydruk = true;
+        k().Odpowiedz(WynikTak);
+        o().sbNumerRidozizPonownie->click();
+        QCOMPARE(TekstyOkien(), QStringList{"Czy wyłączyć tryb \"ponowny wydruk/e-mail paragonu numer 3\" ?"});
+        QVERIFY(o().lblPonownyWydruk->isHidden());
+        QVERIFY(o().sbNumerRidozizPonownie->isHidden());
+        QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
+        QCOMPARE(Ustawienia.Wspolne.NumerParagonuPonownie, 0);
+        QVERIFY(!SzybkiWydruk);
+    }
+};
+
+QTEST_MAIN(TestWydanie)
+#include "tst_wydanie.moc"
