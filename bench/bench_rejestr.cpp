@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "KatalogBenchmarku.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,27 +50,9 @@ Money Zl(int64_t grosze) { return Money::zSurowej(grosze * 100); }
 
 // ---- temporary folder ----------------------------------------------------------------
 
-const fs::path& katalog()
-{
-    static const fs::path k = [] {
-        std::string wzor = (fs::temp_directory_path() / "tessavo-bench-rejestr-XXXXXX").string();
-        if (!::mkdtemp(wzor.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        return fs::path(wzor);
-    }();
-    return k;
-}
-
-bool katalogUtworzony = false;
-
-void usunKatalog()
-{
-    if (!katalogUtworzony) return;
-    std::error_code ec;
-    fs::remove_all(katalog(), ec);
-}
+KatalogBenchmarku Katalog("tessavo-bench-rejestr");
+const fs::path& katalog() { return Katalog.sciezka(); }
+void usunKatalog() { Katalog.usun(); }
 
 // ---- values ------------------------------------------------------------------------
 
@@ -156,7 +140,7 @@ Rejestr& rejestr(int n)
     auto it = gotowe.find(n);
     if (it != gotowe.end()) return it->second;
 
-    katalogUtworzony = true;
+    Katalog.uzyj();
     Rejestr r;
     const fs::path baza = katalog() / std::to_string(n);
     r.program = baza / "program";

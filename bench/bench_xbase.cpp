@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "KatalogBenchmarku.h"
+
 namespace {
 
 using namespace tessavo::xbase;
@@ -37,31 +39,13 @@ constexpr uint32_t Mala = 10000;
 
 // ---- temporary folder ----------------------------------------------------------
 
-const fs::path& katalog()
-{
-    static const fs::path k = [] {
-        std::string wzor = (fs::temp_directory_path() / "tessavo-bench-XXXXXX").string();
-        if (!::mkdtemp(wzor.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        return fs::path(wzor);
-    }();
-    return k;
-}
-
-bool katalogUtworzony = false;
-
-void usunKatalog()
-{
-    if (!katalogUtworzony) return;
-    std::error_code ec;
-    fs::remove_all(katalog(), ec);
-}
+KatalogBenchmarku Katalog("tessavo-bench");
+const fs::path& katalog() { return Katalog.sciezka(); }
+void usunKatalog() { Katalog.usun(); }
 
 fs::path wKatalogu(const std::string& nazwa)
 {
-    katalogUtworzony = true;
+    Katalog.uzyj();
     return katalog() / nazwa;
 }
 
