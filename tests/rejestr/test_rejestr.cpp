@@ -600,6 +600,33 @@ TEST_F(Rejestr, DwaProcesyNigdyNieDublujaNumeruAniKlucza)
     for (int64_t k : klucze) EXPECT_EQ(Liczba("P_reje24.dbf", "DO_KLUCZ", k), 2) << k;
 }
 
+// A workstation killed in the middle of posting: every header that made it
+// into the register has all its items (the header is written last).
+TEST_F(Rejestr, ZabityWTrakcieNieZostawiaNaglowkaBezPozycji)
+{
+    BlokadaRejestru(2024);
+    for (int proba = 0; proba < 8; ++proba) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DokumentDoRejestru d = Dokument();
+            // many items: a kill lands inside a document's items now and then
+            for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
+            for (int64_t n = 1;; ++n) DodajDoRejestru(d, n, nullptr, chwila);
+        }
+        // long enough for a few postings, at a different moment each time
+        ::usleep(useconds_t(80000 + 23000 * proba));
+        ::kill(pid, SIGKILL);
+        int stan = 0;
+        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+    }
+    xb::Tabela t = Otworz("N_reje24.dbf");
+    int naglowkow = 0;
+    for (t.pierwszy(); !t.eof(); t.nastepny(), ++naglowkow)
+        EXPECT_EQ(Liczba("P_reje24.dbf", "DO_KLUCZ", t.calkowita("KLUCZ")), 42) << t.calkowita("KLUCZ");
+    EXPECT_GT(naglowkow, 0);
+}
+
 TEST_F(Rejestr, BlokadaInnegoRokuJestBledem)
 {
     BlokadaRejestru b(2023);
