@@ -330,23 +330,31 @@ private slots:
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")));
     }
 
-    void numberingByYearAndByMonth_data()
+    void numberingByYearMonthAndDay_data()
     {
-        QTest::addColumn<bool>("roczna");
+        QTest::addColumn<int>("okres");  // 0 year, 1 month, 2 day
+        QTest::addColumn<QDate>("data");
         QTest::addColumn<QStringList>("numery");
         QTest::addColumn<QString>("drugi");
-        QTest::newRow("yearly") << true << QStringList{"1", "2"} << "2/2026";
-        QTest::newRow("monthly") << false << QStringList{"1", "1"} << "1/04/2026";
+        QTest::newRow("yearly") << 0 << QDate(2026, 4, 2) << QStringList{"1", "2"} << "2/2026";
+        QTest::newRow("monthly") << 1 << QDate(2026, 4, 2) << QStringList{"1", "1"} << "1/04/2026";
+        QTest::newRow("monthly, same month") << 1 << QDate(2026, 3, 9) << QStringList{"1", "2"} << "2/03/2026";
+        QTest::newRow("daily") << 2 << QDate(2026, 3, 6) << QStringList{"1", "1"} << "1/06/03/2026";
+        QTest::newRow("daily, same day") << 2 << QDate(2026, 3, 5) << QStringList{"1", "2"} << "2/05/03/2026";
     }
-    void numberingByYearAndByMonth()
+    void numberingByYearMonthAndDay()
     {
-        QFETCH(bool, roczna);
-        Ustawienia.Wspolne.NumeracjaRoczna = roczna;
-        if (!roczna) Ustawienia.Wspolne.SytemNumeracji = QStringLiteral("NN/MM/RRRR");
+        QFETCH(int, okres);
+        QFETCH(QDate, data);
+        auto& ws = Ustawienia.Wspolne;
+        ws.NumeracjaRoczna = okres == 0;
+        ws.NumeracjaDzienna = okres == 2;
+        if (okres == 1) ws.SytemNumeracji = QStringLiteral("NN/MM/RRRR");
+        if (okres == 2) ws.SytemNumeracji = QStringLiteral("NN/DD/MM/RRRR");
         DopiszLinie({"Towar", 1, "10.00", "23"});
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        o().dtpDataWyst->setDate(QDate(2026, 4, 2));
+        o().dtpDataWyst->setDate(data);
         NieDrukujWybierz();
         o().bbtnDrukujClick();
         QStringList numery;
