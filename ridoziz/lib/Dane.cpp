@@ -72,17 +72,7 @@ bool Fsync(const fs::path& p, bool katalog)
 // table exists afterwards.
 bool KopiujSzablonJesliBrak(const char* szablon, const fs::path& celWe)
 {
-    const fs::path cel = pl::rozwiaz(celWe);
-    if (pl::istnieje(cel)) return true;
-    const fs::path tymczasowy = cel.parent_path() / (cel.filename().string() + ".nowy" + std::to_string(::getpid()));
-    if (!KopiujPlik(Q(Szablon(szablon)), Q(tymczasowy))) {
-        ::unlink(tymczasowy.c_str());
-        return false;
-    }
-    const bool ok = ::link(tymczasowy.c_str(), cel.c_str()) == 0 || errno == EEXIST;
-    ::unlink(tymczasowy.c_str());
-    if (ok) Fsync(cel.parent_path(), true);
-    return ok;
+    return KopiujJesliBrak(Szablon(szablon), celWe);
 }
 
 QString TekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
@@ -319,12 +309,10 @@ void UtworzKatalogiIPliki()
     tabela(P(KatalogRoboczy) / "Pozycje.dbf", "pozycje", QStringLiteral("Tworzenie pliku pozycji towarowych"));
     tabela(dane / "kontrah.dbf", "kontrah", QStringLiteral("Tworzenie pliku kontrahentów"));
     // always the own folder, also when the contractors are shared with Druvane
-    if (!xb::Tabela::indeksIstnieje(dane, "kontrah") && pl::istnieje(dane / "kontrah.dbf")) {
-        try {
-            IndeksujKontrahentow(KatalogDanych);
-        } catch (const std::exception& e) {
-            PokazBlad(TekstBledu(e));
-        }
+    try {
+        ZbudujBrakujacyIndeks(dane / "kontrah.dbf", xb::tagiKontrahentow(), [] { IndeksujKontrahentow(KatalogDanych); });
+    } catch (const std::exception& e) {
+        PokazBlad(TekstBledu(e));
     }
 }
 
@@ -486,6 +474,63 @@ void IndeksujRejestrSollix(const QString& sciezka, xb::Tabela* tabela)
 void IndeksujPlatnosciSollix(const QString& sciezka, xb::Tabela* tabela)
 {
     Indeksuj(sciezka, xb::tagiPlatnosciSollix(), QString(), false, tabela);
+}
+
+void ZbudujBrakujacyIndeks(const fs::path& tabela, const xb::ZestawTagow& tagi, const std::function<void()>& indeksuj,
+                           const std::function<bool()>& potrzebny)
+{
+    const auto trzeba = [&] {
+        if (potrzebny) return potrzebny();
+        const fs::path t = pl::rozwiaz(tabela);
+        return pl::istnieje(t) && !xb::Tabela::indeksIstnieje(t.parent_path(), t.filename().string());
+    };
+    if (!trzeba()) return;
+    const fs::path t = pl::rozwiaz(tabela);
+    const pl::BlokadaPliku blokada(fs::path(t.string() + ".lck"), pl::BlokadaPliku::Rodzaj::Wylaczna);
+    if (!trzeba()) return;
+    try {
+        indeksuj();
+    } catch (const xb::PlikUzywany&) {
+        xb::Tabela::otworzPlik(t, xb::Tryb::Wspolny, &tagi);
+    }
+}
+
+void IndeksujGdyBrak(const fs::path& tabela, const xb::ZestawTagow& tagi, void (*indeksuj)(const QString&, xb::Tabela*))
+{
+    ZbudujBrakujacyIndeks(tabela, tagi, [&] { indeksuj(Q(fs::path(pl::rozwiaz(tabela)).replace_extension()), nullptr); });
+}
+
+void IndeksujKontrahentowGdyBrak(const QString& folder)
+{
+    ZbudujBrakujacyIndeks(P(folder) / "kontrah.dbf", xb::tagiKontrahentow(), [&] { IndeksujKontrahentow(folder); });
+}
+
+bool KopiujJesliBrak(const fs::path& wzor, const fs::path& celWe)
+{
+    const fs::path cel = pl::rozwiaz(celWe);
+    if (pl::istnieje(cel)) return true;
+    const fs::path tymczasowy = cel.parent_path() / (cel.filename().string() + ".nowy" + std::to_string(::getpid()));
+    if (!KopiujPlik(Q(wzor), Q(tymczasowy))) {
+        ::unlink(tymczasowy.c_str());
+        return false;
+    }
+    // a link never replaces a table another workstation made meanwhile
+    const bool ok = ::link(tymczasowy.c_str(), cel.c_str()) == 0 || errno == EEXIST;
+    ::unlink(tymczasowy.c_str());
+    if (ok) Fsync(cel.parent_path(), true);
+    return ok;
+}
+
+void PrzygotujTabele(const fs::path& plik, const fs::path& wzor, const QString& tekstLogu, const xb::ZestawTagow& tagi,
+                     void (*indeksuj)(const QString&, xb::Tabela*))
+{
+    if (!pl::istnieje(plik)) {
+        KursorOczekiwania kursor;
+        ZapiszLog(tekstLogu, Q(plik), QStringLiteral("podczas drukowania"));
+        if (!KopiujJesliBrak(wzor, plik))
+            throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
+    }
+    IndeksujGdyBrak(plik, tagi, indeksuj);
 }
 
 // ---- Maintenance ---------------------------------------------------------------------------

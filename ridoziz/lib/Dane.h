@@ -12,9 +12,12 @@
 #include <functional>
 #include <vector>
 
+#include <filesystem>
+
 namespace tessavo::xbase {
 class Tabela;
 struct OpisPola;
+struct ZestawTagow;
 }  // namespace tessavo::xbase
 
 // ---- Folders ----------------------------------------------------------------
@@ -83,6 +86,28 @@ void IndeksujJpkFA(const QString& sciezka, tessavo::xbase::Tabela* tabela = null
 void IndeksujWltExt(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
 void IndeksujRejestrSollix(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
 void IndeksujPlatnosciSollix(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
+
+// Runs `indeksuj` when `potrzebny` (default: the table has no index), once
+// across workstations: checked again under "<table>.dbf.lck" beside it, so a
+// second workstation waits for the first one's rebuild and then sees it. When
+// the table is open elsewhere, so the packing rebuild cannot have it alone,
+// the engine builds the index on a shared open instead (without the pack).
+void ZbudujBrakujacyIndeks(const std::filesystem::path& tabela, const tessavo::xbase::ZestawTagow& tagi,
+                           const std::function<void()>& indeksuj, const std::function<bool()>& potrzebny = {});
+// A rebuilder above for the table `tabela` (its path with extension), run
+// through ZbudujBrakujacyIndeks.
+void IndeksujGdyBrak(const std::filesystem::path& tabela, const tessavo::xbase::ZestawTagow& tagi,
+                     void (*indeksuj)(const QString& sciezka, tessavo::xbase::Tabela* tabela));
+void IndeksujKontrahentowGdyBrak(const QString& folder);
+
+// Copies `wzor` to `cel` unless `cel` exists (any letter case); never replaces
+// a file another workstation made meanwhile. False when the copy failed.
+bool KopiujJesliBrak(const std::filesystem::path& wzor, const std::filesystem::path& cel);
+// A table made from its template when missing (the log entry `tekstLogu`,
+// "podczas drukowania") and indexed when it has no index.
+void PrzygotujTabele(const std::filesystem::path& plik, const std::filesystem::path& wzor, const QString& tekstLogu,
+                     const tessavo::xbase::ZestawTagow& tagi,
+                     void (*indeksuj)(const QString& sciezka, tessavo::xbase::Tabela* tabela));
 
 // ---- Maintenance ----------------------------------------------------------------
 

@@ -102,7 +102,7 @@ void ZestawienieObrotowKontrahenta(const QString& nip, const QString& nazwa1)
         PokazInformacje(QStringLiteral("Brak obrotów w roku ") + rok + u'.', QStringLiteral("Brak danych"));
         return;
     }
-    if (!xb::Tabela::indeksIstnieje(dane, nazwa.toStdString())) IndeksujRejestr(KatalogDanych + u'/' + nazwa);
+    IndeksujGdyBrak(dane / (nazwa + QStringLiteral(".dbf")).toStdString(), xb::tagiRejestru(), IndeksujRejestr);
 
     ZestawienieObrotow z;
     {

@@ -1228,13 +1228,11 @@ void TMainFrm::ZbudujNaglowek()
     connect(bbtnUstawienia, &QPushButton::clicked, this, &TMainFrm::bbtnUstawieniaClick);
     connect(pnlSprzedawca, &QPushButton::clicked, this, &TMainFrm::bbtnUstawieniaClick);
     connect(bbtnKontrahenci, &QPushButton::clicked, this, [this] {
-        if (!xb::Tabela::indeksIstnieje(P(KatalogKontrahentow), "kontrah")) {
-            try {
-                IndeksujKontrahentow(KatalogKontrahentow);
-            } catch (const std::exception& e) {
-                PokazBlad(Q(e.what()));
-                return;
-            }
+        try {
+            IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
+        } catch (const std::exception& e) {
+            PokazBlad(Q(e.what()));
+            return;
         }
         OtworzKontrahentow(u'A', false, this);
     });
@@ -1319,7 +1317,7 @@ bool TMainFrm::WczytajKontrahenta(int kod)
 {
     std::optional<DaneKontrahenta> d;
     try {
-        if (!xb::Tabela::indeksIstnieje(P(KatalogKontrahentow), "kontrah")) IndeksujKontrahentow(KatalogKontrahentow);
+        IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
         xb::Tabela t = xb::Tabela::otworz(P(KatalogKontrahentow), "kontrah", xb::Tryb::Wspolny,
                                           &xb::tagiKontrahentow(), "KOD");
         if (t.szukaj(kod)) d = CzytajKontrahenta(t);
@@ -1380,13 +1378,11 @@ void TMainFrm::WydrukKontrahentaWgNazwy(const QString& nazwa)
 
 void TMainFrm::sbListaClick()
 {
-    if (!xb::Tabela::indeksIstnieje(P(KatalogKontrahentow), "kontrah")) {
-        try {
-            IndeksujKontrahentow(KatalogKontrahentow);
-        } catch (const std::exception& e) {
-            PokazBlad(Q(e.what()));
-            return;
-        }
+    try {
+        IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
+    } catch (const std::exception& e) {
+        PokazBlad(Q(e.what()));
+        return;
     }
     const int kod = OtworzKontrahentow(u'D', true, this);
     if (kod == 0) return;
@@ -1624,12 +1620,10 @@ void TMainFrm::sbGUSClick()
 
 void TMainFrm::bbtnUstawieniaClick()
 {
-    if (!xb::Tabela::indeksIstnieje(P(KatalogKontrahentow), "kontrah")) {
-        try {
-            IndeksujKontrahentow(KatalogKontrahentow);
-        } catch (const std::exception& e) {
-            PokazBlad(Q(e.what()));
-        }
+    try {
+        IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
+    } catch (const std::exception& e) {
+        PokazBlad(Q(e.what()));
     }
     if (!EdytujUstawienia()) return;
     edtMiejWystaw->setText(Ustawienia.Sprzedawca.MiejsceWystawienia);

@@ -154,11 +154,7 @@ void UtworzPlikWltExt(const QString& folderDanych, const QString& folderProgramu
         }
         PolozJesliBrak(tymczasowy, cel);
     }
-    const std::string bez = nazwa.left(nazwa.size() - 4).toStdString();
-    if (!xb::Tabela::indeksIstnieje(folder, bez)) {
-        const fs::path tabela = pl::rozwiaz(folder / nazwa.toStdString());
-        IndeksujWltExt(Q(tabela.parent_path() / tabela.stem()));
-    }
+    IndeksujGdyBrak(folder / nazwa.toStdString(), xb::tagiWltExt(), IndeksujWltExt);
 }
 
 void DopiszKursWaluty(const QString& folderDanych, const QString& folderProgramu, int rokRejestru,

@@ -47,8 +47,9 @@ void OknaDodatkoweWstepne::PrzygotujTowary(const QString& gdzie)
             throw std::runtime_error("Nie można utworzyć pliku Towary.dbf z pustego wzorca");
         ZapiszLog(QString(), QStringLiteral("Tworzenie pliku towarów"), gdzie);
     }
-    if (!tessavo::xbase::Tabela::indeksIstnieje(dane, "Towary") || !pl::istnieje(dane / "OstTowar.txt"))
-        IndeksujTowary(nullptr, gdzie);
+    ZbudujBrakujacyIndeks(
+        dane / "Towary.dbf", tessavo::xbase::tagiTowarow(), [&] { IndeksujTowary(nullptr, gdzie); },
+        [&] { return !tessavo::xbase::Tabela::indeksIstnieje(dane, "Towary") || !pl::istnieje(dane / "OstTowar.txt"); });
 }
 
 QString OknaDodatkoweWstepne::WybierzZListy(const QString&, const QString&, int, int) { return {}; }

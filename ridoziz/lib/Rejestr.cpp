@@ -54,21 +54,11 @@ bool Puste(const QString& s) { return s.trimmed().isEmpty(); }
 // The file of the data folder resolved ignoring case, or the given spelling.
 fs::path PlikDanych(const QString& nazwa) { return tessavo::pliki::rozwiaz(P(KatalogDanych) / S(nazwa)); }
 
-fs::path BezRozszerzenia(fs::path p) { return p.replace_extension(); }
-
-// Creates a yearly table from its template when missing; builds a missing index.
-void PrzygotujTabele(const fs::path& plik, const QString& szablon, const QString& tekstLogu,
+// A yearly table from its template in the program folder.
+void PrzygotujTabele(const fs::path& plik, const QString& szablon, const QString& tekstLogu, const xb::ZestawTagow& tagi,
                      void (*indeksuj)(const QString&, xb::Tabela*))
 {
-    if (!tessavo::pliki::istnieje(plik)) {
-        KursorOczekiwania kursor;
-        ZapiszLog(tekstLogu, Q(plik), QStringLiteral("podczas drukowania"));
-        const fs::path wzor = tessavo::pliki::rozwiaz(P(KatalogProgramu) / S(szablon));
-        if (!KopiujPlik(Q(wzor), Q(plik)))
-            throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
-    }
-    const fs::path folder = plik.parent_path();
-    if (!xb::Tabela::indeksIstnieje(folder, plik.filename().string())) indeksuj(Q(BezRozszerzenia(plik)), nullptr);
+    ::PrzygotujTabele(plik, tessavo::pliki::rozwiaz(P(KatalogProgramu) / S(szablon)), tekstLogu, tagi, indeksuj);
 }
 
 bool JestKorektaRodzaj(const xb::Rekord& r) { return xb::RownyXbase(r.tekst("RODZAJFAKT"), "KOREKTA"); }
@@ -288,11 +278,10 @@ uint32_t PiszKurs(const fs::path& plik, const KursDokumentu& k, int64_t klucz)
         KursorOczekiwania kursor;
         ZapiszLog(QStringLiteral("Tworzenie pliku "), Q(plik), QString());
         const fs::path wzor = tessavo::pliki::rozwiaz(P(KatalogProgramu) / "wltext");
-        if (!KopiujPlik(Q(wzor), Q(plik)))
+        if (!KopiujJesliBrak(wzor, plik))
             throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
     }
-    if (!xb::Tabela::indeksIstnieje(plik.parent_path(), plik.filename().string()))
-        IndeksujWltExt(Q(BezRozszerzenia(plik)));
+    IndeksujGdyBrak(plik, xb::tagiWltExt(), IndeksujWltExt);
     xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiWltExt(), "DO_KLUCZ");
     t.dopisz();
     t.ustawCalkowita("DO_KLUCZ", klucz);
@@ -354,10 +343,13 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
     if (!blokada) wlasna.emplace(dataRej.year());
 
     const Pliki p = PlikiRoku(dataRej.year());
-    PrzygotujTabele(p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), IndeksujRejestr);
+    PrzygotujTabele(p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
+                    IndeksujRejestr);
     PrzygotujTabele(p.pozycje, QStringLiteral("Pozycje"), QStringLiteral("Tworzenie pliku pozycji rejestru"),
+                    xb::tagiPozycjiRejestru(),
                     IndeksujPozycjeRejestru);
-    PrzygotujTabele(p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), IndeksujJpkFA);
+    PrzygotujTabele(p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(),
+                    IndeksujJpkFA);
 
     // The date-and-time key may be taken (same register date, same second on
     // another day or workstation): the next free value keeps the link unique.
@@ -437,9 +429,13 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
 
 void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
 {
-    if (!tessavo::pliki::istnieje(P(KatalogDanych) / "towary.nsx")
-        || !tessavo::pliki::istnieje(P(KatalogDanych) / "OstTowar.txt"))
-        IndeksujTowary(nullptr, QStringLiteral("podczas drukowania"));
+    ZbudujBrakujacyIndeks(
+        P(KatalogDanych) / "Towary.dbf", xb::tagiTowarow(),
+        [] { IndeksujTowary(nullptr, QStringLiteral("podczas drukowania")); },
+        [] {
+            return !tessavo::pliki::istnieje(P(KatalogDanych) / "towary.nsx")
+                   || !tessavo::pliki::istnieje(P(KatalogDanych) / "OstTowar.txt");
+        });
     xb::Tabela t = xb::Tabela::otworz(P(KatalogDanych), "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
     for (const PozycjaDokumentu& p : pozycje) {
         if (!p.EWIDENCJA || p.KODTOWARU == 0) continue;
@@ -460,8 +456,7 @@ std::optional<xb::Tabela> OtworzRejestr(int rok, const char* tag)
 {
     const fs::path plik = PlikiRoku(rok).rejestr;
     if (!tessavo::pliki::istnieje(plik)) return std::nullopt;
-    if (!xb::Tabela::indeksIstnieje(plik.parent_path(), plik.filename().string()))
-        IndeksujRejestr(Q(BezRozszerzenia(plik)));
+    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
     return xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), tag);
 }
 

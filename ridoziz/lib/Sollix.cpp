@@ -29,19 +29,6 @@ using konwersje::Q;
 
 xb::Data DoDaty(const QDate& d) { return d.isValid() ? xb::Data(d.year(), d.month(), d.day()) : xb::Data(); }
 
-void PrzygotujTabele(const fs::path& plik, const fs::path& wzor, const QString& tekstLogu,
-                     void (*indeksuj)(const QString&, xb::Tabela*))
-{
-    if (!tessavo::pliki::istnieje(plik)) {
-        KursorOczekiwania kursor;
-        ZapiszLog(tekstLogu, Q(plik), QStringLiteral("podczas drukowania"));
-        if (!KopiujPlik(Q(wzor), Q(plik)))
-            throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
-    }
-    if (!xb::Tabela::indeksIstnieje(plik.parent_path(), plik.filename().string()))
-        indeksuj(Q(fs::path(plik).replace_extension()), nullptr);
-}
-
 bool MaKlucz(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz)
 {
     xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
@@ -113,9 +100,9 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
     tessavo::pliki::BlokadaPliku blokada(dane / S(QStringLiteral("N_reje") + yy + QStringLiteral(".lck")),
                                          tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna);
     PrzygotujTabele(rejestr, tessavo::pliki::rozwiaz(katalog / "Rejestr"), QStringLiteral("Tworzenie pliku Sollix"),
-                    IndeksujRejestrSollix);
+                    xb::tagiRejestruSollix(), IndeksujRejestrSollix);
     PrzygotujTabele(platnosci, tessavo::pliki::rozwiaz(katalog / "Platnosc"),
-                    QStringLiteral("Tworzenie pliku rozliczeń w Sollix"), IndeksujPlatnosciSollix);
+                    QStringLiteral("Tworzenie pliku rozliczeń w Sollix"), xb::tagiPlatnosciSollix(), IndeksujPlatnosciSollix);
 
     int64_t klucz = KLUCZ(data, chwila.time());
     while (MaKlucz(rejestr, xb::tagiRejestruSollix(), klucz) || MaKlucz(platnosci, xb::tagiPlatnosciSollix(), klucz))
