@@ -90,6 +90,34 @@ TEST_F(Indeksy, TabelaOtwartaGdzieIndziejToBlad)
     EXPECT_THROW(IndeksujPozycjeRejestru(Q(dane / "P_reje24")), xb::PlikUzywany);
 }
 
+// Only a missing index is built; with the table open elsewhere the engine
+// builds it on a shared open (no pack) instead of failing.
+TEST_F(Indeksy, BrakujacyIndeksBudowanyRaz)
+{
+    fs::create_directories(dane);
+    UtworzTabele(dane / "P_reje24.dbf", xb::ukladPozycji(), TrzyRekordyJedenUsuniety);
+    int wywolan = 0;
+    const auto indeksuj = [&] {
+        ++wywolan;
+        IndeksujPozycjeRejestru(Q(dane / "P_reje24"));
+    };
+    ZbudujBrakujacyIndeks(dane / "P_reje24.dbf", xb::tagiPozycjiRejestru(), indeksuj);
+    ZbudujBrakujacyIndeks(dane / "P_reje24.dbf", xb::tagiPozycjiRejestru(), indeksuj);
+    EXPECT_EQ(wywolan, 1);
+    EXPECT_EQ(xb::Tabela::otworzPlik(dane / "P_reje24.dbf").liczbaRekordow(), 2u);  // packed
+
+    fs::remove(dane / "P_reje24.nsx");
+    {
+        const xb::Tabela inna = xb::Tabela::otworzPlik(dane / "P_reje24.dbf");
+        ZbudujBrakujacyIndeks(dane / "P_reje24.dbf", xb::tagiPozycjiRejestru(), indeksuj);
+    }
+    EXPECT_EQ(wywolan, 2);
+    EXPECT_TRUE(xb::Tabela::indeksIstnieje(dane, "P_reje24"));
+    // a missing table is nobody's to index
+    ZbudujBrakujacyIndeks(dane / "N_reje24.dbf", xb::tagiRejestru(), indeksuj);
+    EXPECT_EQ(wywolan, 2);
+}
+
 TEST_F(Indeksy, KontrahenciWPodanymKatalogu)
 {
     const fs::path folder = tmp / "Druvane" / "dane";
