@@ -220,6 +220,24 @@ private slots:
             return pdf;
         };
         Ustawienia.Lokalne.IloscKopii = 2;
+        // every other value posting takes from the window
+        o().edtNazwa2->setText(QStringLiteral("Spółdzielnia"));
+        o().edtnazwa3->setText(QStringLiteral("Oddział 2"));
+        auto& pl = Ustawienia.Platnik;
+        pl.NazwaPlatnika1 = QStringLiteral("Płatnik SA");
+        pl.NazwaPlatnika2 = QStringLiteral("linia 2");
+        pl.NazwaPlatnika3 = QStringLiteral("linia 3");
+        pl.AdresPlatnika = QStringLiteral("ul. Długa 5");
+        pl.NIPPlatnika = QStringLiteral("1234563218");
+        Ustawienia.Nabywca.Odbiorca = true;
+        o().edtZnacznik->setText(QStringLiteral("AB"));
+        Ustawienia.Kontrolki.JPKFA.P_16 = true;
+        Ustawienia.Kontrolki.JPKFA.DTUPTK = true;
+        Ustawienia.Kontrolki.JPK.jpk_FP = true;
+        Ustawienia.Kontrolki.JPK.jpk_VAT_RR = true;
+        Ustawienia.JPK.jpk_GTU = QStringLiteral("0010000000000000000000000000");
+        o().ZmianaZaplacono(M("100.00"));
+        ZapiszLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt"), {QStringLiteral("Dziękujemy"), QStringLiteral("Zapraszamy")});
         Wybierz(QStringLiteral("Faktura.fkt"), {}, "BitBtn1");
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList());
@@ -237,10 +255,23 @@ private slots:
             {"SPRZNIP", "123-456-32-18"}, {"NAZWA1", "Zakład Łąkowy"}, {"ADRES", "ul. Polna 1, 00-001 Wieś"},
             {"NIP", "526-000-12-46"}, {"NETTO_23", "230.0000"},  {"NETTO_8", "50.0000"},
             {"D_VAT_23", "52.9000"}, {"D_VAT_8", "4.0000"},      {"D_BRUTTO", "336.9000"},
-            {"PLATNOSC", "przelewem"}, {"ZAPLACONO", "0.0000"},  {"TERMIN", "14"},
+            {"PLATNOSC", "przelewem"}, {"TERMIN", "14"},
             {"OSOBA", "Jan Kowalski"}, {"KOMENTARZ", "pilne"},   {"RODZAJFAKT", "VAT"},
-            {"P_18A", "F"},          {"UWAGI", ""}};
-        for (const auto& [pole, wartosc] : pola) QCOMPARE(h[pole].toString(), wartosc);
+            {"P_18A", "F"},          {"UWAGI", ""},             {"NAZWA2", "Spółdzielnia"},
+            {"NAZWA3", "Oddział 2"}, {"PLATNAZWA1", "Płatnik SA"}, {"PLATNAZWA2", "linia 2"},
+            {"PLATNAZWA3", "linia 3"}, {"PLATADRES", "ul. Długa 5"}, {"PLATNIP", "1234563218"},
+            {"ODBIORCA", "T"},       {"NETTO_ZW", "0.0000"},      {"NETTO_NIEP", "0.0000"},
+            {"NETTO_0", "0.0000"},   {"NETTO_5", "0.0000"},       {"KOREKTA_23", "0.0000"},
+            {"D_VAT_5", "0.0000"},   {"OSTATWPLAT", "100.0000"},  {"DOPIS1", "Dziękujemy"},
+            {"DOPIS2", "Zapraszamy"}, {"ZNACZNIK", "AB"},          {"WALUTA", ""},
+            {"P_16", "T"},           {"P_17", "F"},               {"P_18", "F"},
+            {"DTUPTK", "T"},         {"P_19", "F"},               {"P_20", "F"},
+            {"P_21", "F"},           {"P_23", "F"},               {"P_106E_2", "F"},
+            {"P_106E_3", "F"},       {"KODYGTU", "0010000000000000000000000000"},
+            {"DOKUMENTZA", "VAT_RR"}, {"NUMERFAKT", ""},          {"TRANSPORT", ""}};
+        for (const auto& [pole, wartosc] : pola) QVERIFY2(h[pole].toString() == wartosc, pole);
+        QCOMPARE(h["ZAPLACONO"].toString(), QStringLiteral("100.0000"));
+        QCOMPARE(h["TYPDOKUMEN"].toString(), QStringLiteral("FP"));
         const QString klucz = h["KLUCZ"].toString();
         QCOMPARE(klucz.left(3), QStringLiteral("305"));
 
@@ -600,6 +631,8 @@ private slots:
                                                  "Hurtownia Bławatek Spółka z o.o.|")
                                       + tytul + QStringLiteral("|||PLN\r\n"));
         QVERIFY(QFileInfo::exists(KatalogRoboczy + QStringLiteral("/KodQR.bmp")));
+        // the typed number is posted beside the series number
+        QCOMPARE(Tabela("N_reje26.dbf")[0].toObject()["NUMERFAKT"].toString(), reczny ? tytul : QString());
     }
 
     // E-mail: the chooser's e-mail kind, nothing posted, the pages sent to the
