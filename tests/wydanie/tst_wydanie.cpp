@@ -299,6 +299,9 @@ private slots:
         QVERIFY2(tekst.contains(QStringLiteral("280,00")), qPrintable(tekst));
         QVERIFY2(tekst.contains(QStringLiteral("Zakład Łąkowy")), qPrintable(tekst));
         QVERIFY2(tekst.contains(QStringLiteral("pierwszy egzemplarz")), qPrintable(tekst));
+        // kept to be looked at
+        QFile::remove(QStringLiteral("/tmp/tessavo_wydanie.pdf"));
+        QFile::copy(pdf, QStringLiteral("/tmp/tessavo_wydanie.pdf"));
 
         o().show();
         QVERIFY(QTest::qWaitForWindowExposed(&o()));
