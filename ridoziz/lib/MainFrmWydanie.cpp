@@ -674,6 +674,12 @@ void TMainFrm::DrukujKopie(bool korekta)
 
 void TMainFrm::bbtnEmailClick()
 {
+    const auto& wyslij = UslugiWydaniaProgramu().WydrukGraficzny;
+    if (!wyslij) {
+        // said before the user fills in anything
+        PokazInformacje(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
+        return;
+    }
     PrzeliczSumy();
     if (BrakNabywcy()) {
         PokazBlad(QStringLiteral("Brak danych nabywcy !"));
@@ -704,10 +710,5 @@ void TMainFrm::bbtnEmailClick()
     NumerStronyObrazu = 1;
     QString adres = Ustawienia.Nabywca.Email;
     if (adres.isEmpty()) adres = QStringLiteral(" ");
-    const auto& wyslij = UslugiWydaniaProgramu().WydrukGraficzny;
-    if (!wyslij) {
-        PokazInformacje(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
-        return;
-    }
     wyslij(WidokDoWydruku(), KatalogFormularzy + wzor, adres);
 }

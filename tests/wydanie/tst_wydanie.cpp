@@ -661,6 +661,15 @@ private slots:
         QVERIFY(Log().contains(QStringLiteral("E-mail dokumentu numer")));
     }
 
+    void emailNotAvailableSaidFirst()
+    {
+        UslugiWydaniaProgramu().WydrukGraficzny = nullptr;
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        o().bbtnEmailClick();
+        QCOMPARE(TekstyOkien(), QStringList{"Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."});
+        QCOMPARE(k().okna(), QStringList());
+    }
+
     void emailNeedsABuyer()
     {
         DopiszLinie({"Towar", 1, "10.00", "23"});
