@@ -10,6 +10,8 @@
 
 #include <stdlib.h>
 
+#include <benchmark/benchmark.h>
+
 class KatalogBenchmarku {
 public:
     explicit KatalogBenchmarku(const char* przedrostek) : przedrostek_(przedrostek) {}
@@ -44,3 +46,21 @@ private:
     std::filesystem::path sciezka_;
     bool uzyty_ = false;
 };
+
+// The main of a benchmark program: runs what the flags select, reports an
+// exception as a failure, removes the folder.
+inline int UruchomBenchmarki(int argc, char** argv, const char* nazwa, KatalogBenchmarku& katalog)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    int wynik = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", nazwa, e.what());
+        wynik = 1;
+    }
+    benchmark::Shutdown();
+    katalog.usun();
+    return wynik;
+}

@@ -52,7 +52,6 @@ Money Zl(int64_t grosze) { return Money::zSurowej(grosze * 100); }
 
 KatalogBenchmarku Katalog("tessavo-bench-rejestr");
 const fs::path& katalog() { return Katalog.sciezka(); }
-void usunKatalog() { Katalog.usun(); }
 
 // ---- values ------------------------------------------------------------------------
 
@@ -271,18 +270,4 @@ BENCHMARK(BM_DodajDoRejestru)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    int wynik = 0;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_rejestr: %s\n", e.what());
-        wynik = 1;
-    }
-    benchmark::Shutdown();
-    usunKatalog();
-    return wynik;
-}
+int main(int argc, char** argv) { return UruchomBenchmarki(argc, argv, "bench_rejestr", Katalog); }

@@ -41,7 +41,6 @@ constexpr uint32_t Mala = 10000;
 
 KatalogBenchmarku Katalog("tessavo-bench");
 const fs::path& katalog() { return Katalog.sciezka(); }
-void usunKatalog() { Katalog.usun(); }
 
 fs::path wKatalogu(const std::string& nazwa)
 {
@@ -605,18 +604,4 @@ BENCHMARK(BM_OtworzISzukaj)->Arg(Mala)->Arg(Duza)->ArgName("rekordow")->Unit(ben
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    int wynik = 0;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_xbase: %s\n", e.what());
-        wynik = 1;
-    }
-    benchmark::Shutdown();
-    usunKatalog();
-    return wynik;
-}
+int main(int argc, char** argv) { return UruchomBenchmarki(argc, argv, "bench_xbase", Katalog); }
