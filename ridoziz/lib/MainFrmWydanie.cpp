@@ -624,7 +624,7 @@ void TMainFrm::DrukujKopie(bool korekta)
     const QDate dataWyst = dtpDataWyst->date();
     const TekstyKopii teksty = TekstyKopiiWydruku(dataWyst, wl.IloscKopii);
     Oryginal_Kopia = teksty.Pierwsza;
-    if (dataWyst < QDate(2013, 1, 1) || Oryginal_Kopia_Ang.isEmpty()) Oryginal_Kopia_Ang = teksty.PierwszaAng;
+    Oryginal_Kopia_Ang = teksty.PierwszaAng;
     ZapiszLog(QStringLiteral("Drukowanie dokumentu numer"), QString::number(::NumerDokumentu) + QStringLiteral(" dla"),
               edtNazwa1->text());
     if (NieDrukuj) return;

@@ -27,7 +27,7 @@
 namespace {
 
 struct Kopia {
-    QString wording, wzor, pdf;
+    QString wording, wzor, pdf, ang;
 };
 
 struct Linia {
@@ -183,7 +183,7 @@ private slots:
         adresy_.clear();
         UslugiWydaniaProgramu().DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
                                                      const QString& pdf) {
-            kopie_.append({w.Oryginal_Kopia, QFileInfo(wzor).fileName(), pdf});
+            kopie_.append({w.Oryginal_Kopia, QFileInfo(wzor).fileName(), pdf, w.Oryginal_Kopia_Ang});
         };
         UslugiWydaniaProgramu().WydrukGraficzny = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
                                                          const QString& adres) {
@@ -519,11 +519,15 @@ private slots:
         QTest::addColumn<QDate>("data");
         QTest::addColumn<int>("ilosc");
         QTest::addColumn<QStringList>("teksty");
+        QTest::addColumn<QStringList>("angielskie");
+        const QStringList ang{"**** Original ****", "**** Copy ****", "**** Copy ****"};
         QTest::newRow("2012, two copies") << QDate(2012, 6, 1) << 2
-                                          << QStringList{"**** Oryginał ****", "**** Kopia ****", "**** Kopia ****"};
-        QTest::newRow("2012, no copy") << QDate(2012, 6, 1) << 0 << QStringList{"** Oryginał - Kopia **"};
+                                          << QStringList{"**** Oryginał ****", "**** Kopia ****", "**** Kopia ****"} << ang;
+        QTest::newRow("2012, no copy") << QDate(2012, 6, 1) << 0 << QStringList{"** Oryginał - Kopia **"}
+                                       << QStringList{"** Original - Copy **"};
         QTest::newRow("2026, two copies") << QDate(2026, 3, 5) << 2
-                                          << QStringList{"pierwszy egzemplarz", "kolejny egzemplarz", "kolejny egzemplarz"};
+                                          << QStringList{"pierwszy egzemplarz", "kolejny egzemplarz", "kolejny egzemplarz"}
+                                          << ang;
     }
     void copyWording()
     {
@@ -534,9 +538,20 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         Wybierz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
-        QStringList teksty;
-        for (const Kopia& c : kopie_) teksty << c.wording;
+        QStringList teksty, angielskie;
+        for (const Kopia& c : kopie_) {
+            teksty << c.wording;
+            angielskie << c.ang;
+        }
         QTEST(teksty, "teksty");
+        QTEST(angielskie, "angielskie");
+        // the next document starts again from the first copy's wording
+        kopie_.clear();
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QVERIFY(!kopie_.isEmpty());
+        QCOMPARE(kopie_[0].wording, teksty.value(0));
+        QCOMPARE(kopie_[0].ang, angielskie.value(0));
     }
 
     // Asked before each copy: a declined copy still moves the wording on.
