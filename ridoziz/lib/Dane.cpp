@@ -486,7 +486,8 @@ void ZbudujBrakujacyIndeks(const fs::path& tabela, const xb::ZestawTagow& tagi, 
     };
     if (!trzeba()) return;
     const fs::path t = pl::rozwiaz(tabela);
-    const pl::BlokadaPliku blokada(fs::path(t.string() + ".lck"), pl::BlokadaPliku::Rodzaj::Wylaczna);
+    // one lock file a folder: index builds are rare, and the folder stays tidy
+    const pl::BlokadaPliku blokada(t.parent_path() / "indeksy.lck", pl::BlokadaPliku::Rodzaj::Wylaczna);
     if (!trzeba()) return;
     try {
         indeksuj();

@@ -88,7 +88,7 @@ void IndeksujRejestrSollix(const QString& sciezka, tessavo::xbase::Tabela* tabel
 void IndeksujPlatnosciSollix(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
 
 // Runs `indeksuj` when `potrzebny` (default: the table has no index), once
-// across workstations: checked again under "<table>.dbf.lck" beside it, so a
+// across workstations: checked again under "indeksy.lck" beside it, so a
 // second workstation waits for the first one's rebuild and then sees it. When
 // the table is open elsewhere, so the packing rebuild cannot have it alone,
 // the engine builds the index on a shared open instead (without the pack).

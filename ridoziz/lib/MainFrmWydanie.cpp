@@ -635,7 +635,9 @@ void TMainFrm::DrukujKopie(bool korekta)
                                   ? ::NumerReczny
                                   : NumerWgUstawien(::NumerDokumentu != 0 ? ::NumerDokumentu : ::NumerParagonu, korekta,
                                                     DatadoNumer);
-        const QString proponowany = QDir(KatalogSpecjalny(FolderSpecjalny::Dokumenty)).filePath(NazwaPlikuPDF(numer));
+        QString folder = KatalogSpecjalny(FolderSpecjalny::Dokumenty);
+        if (!QFileInfo(folder).isDir()) folder = KatalogSpecjalny(FolderSpecjalny::Domowy);
+        const QString proponowany = QDir(folder).filePath(NazwaPlikuPDF(numer));
         plikPDF = uslugi.WybierzPlikPDF ? uslugi.WybierzPlikPDF(proponowany) : WybierzPlikPDFOknem(proponowany);
         if (plikPDF.isEmpty()) return;
     }
