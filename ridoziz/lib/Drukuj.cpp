@@ -591,6 +591,6 @@ bool UstawDrukarkeWydruku(QPrinter& drukarka, const QString& plikPDF)
     }
     drukarka.setOutputFormat(QPrinter::NativeFormat);
     if (QPrinterInfo::availablePrinterNames().contains(NazwaDrukarki)) drukarka.setPrinterName(NazwaDrukarki);
-    drukarka.setCopyCount(qMax(1, int(Ustawienia.Lokalne.IloscKopii)));
+    drukarka.setCopyCount(1);
     return false;
 }

@@ -115,7 +115,8 @@ bool WybierzFormularz(qint64& numer, const QString& rodzaj, tessavo::Money& kwot
 QString* ZapamietanyFormularz(const QString& rodzaj);
 
 // Points the printer at the next print's target: with DrukDoPDF a PDF file
-// `plikPDF`, one copy, and DrukDoPDF is cleared so the print after goes to the
-// ordinary printer; else the kept printer (by name, when installed) with
-// IloscKopii copies. Returns true for a PDF target.
+// `plikPDF`, and DrukDoPDF is cleared so the print after goes to the ordinary
+// printer; else the kept printer (by name, when installed). One copy either
+// way: the issue prints every copy on its own, each with its own wording.
+// Returns true for a PDF target.
 bool UstawDrukarkeWydruku(QPrinter& drukarka, const QString& plikPDF);

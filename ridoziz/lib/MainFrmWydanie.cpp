@@ -392,6 +392,11 @@ TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(qint64 numer, bool korekta, bool spraw
                                          DokumentDoRejestru& d)
 {
     d = DaneDoRejestru();
+    QStringList ostrzezenia;
+    // no box while other workstations wait on the lock
+    const auto pokaz = qScopeGuard([&] {
+        for (const QString& o : ostrzezenia) PokazBlad(o);
+    });
     try {
         // Held from the check to the last record: no other workstation posts
         // this number in between.
@@ -404,7 +409,7 @@ TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(qint64 numer, bool korekta, bool spraw
             if (zajety) return Ksiegowanie::Zajety;
         }
         if (!dodac) return Ksiegowanie::Pominieto;
-        DodajDoRejestru(d, numer, &*blokady.rejestru);
+        DodajDoRejestru(d, numer, &*blokady.rejestru, QDateTime::currentDateTime(), &ostrzezenia);
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się dodać dokumentu do rejestru. Dokument nie został wydrukowany.\r\n")
                   + Q(e.what()));
@@ -443,6 +448,8 @@ void TMainFrm::bbtnDrukujClick()
 
 bool TMainFrm::WydajDokument()
 {
+    // a PDF chosen for a document that is not printed never reaches the next print
+    const auto bezPDF = qScopeGuard([] { DrukDoPDF = false; });
     // totals and the paid amount as the printout will show them
     PrzeliczSumy();
     if (!Ustawienia.Nabywca.DopuszczajBrakNabywcy && BrakNabywcy()) {
@@ -629,8 +636,10 @@ void TMainFrm::DrukujKopie(bool korekta)
               edtNazwa1->text());
     if (NieDrukuj) return;
 
+    const bool graficzny = wl.DrukujPrzezPlikiGraficzne && uslugi.WydrukGraficzny;
     QString plikPDF;
-    if (pdf) {
+    // page images are drawn whatever the PDF button said
+    if (pdf && !graficzny) {
         const QString numer = Ustawienia.Wspolne.CzyNumerReczny && !::NumerReczny.trimmed().isEmpty()
                                   ? ::NumerReczny
                                   : NumerWgUstawien(::NumerDokumentu != 0 ? ::NumerDokumentu : ::NumerParagonu, korekta,
@@ -641,7 +650,6 @@ void TMainFrm::DrukujKopie(bool korekta)
         plikPDF = uslugi.WybierzPlikPDF ? uslugi.WybierzPlikPDF(proponowany) : WybierzPlikPDFOknem(proponowany);
         if (plikPDF.isEmpty()) return;
     }
-    const bool graficzny = wl.DrukujPrzezPlikiGraficzne && uslugi.WydrukGraficzny;
     if (graficzny) {
         NumerStronyObrazu = 1;
         if (uslugi.CzyscWydruki) uslugi.CzyscWydruki();
@@ -682,6 +690,7 @@ void TMainFrm::bbtnEmailClick()
         PokazInformacje(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
         return;
     }
+    const auto bezPDF = qScopeGuard([] { DrukDoPDF = false; });
     PrzeliczSumy();
     if (BrakNabywcy()) {
         PokazBlad(QStringLiteral("Brak danych nabywcy !"));

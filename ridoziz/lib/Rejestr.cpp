@@ -138,7 +138,7 @@ bool JestDaneJpk(const DokumentDoRejestru& d)
 }
 
 void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int64_t klucz, const QDate& dataRej,
-                  const QStringList& dopisek)
+                  const QStringList& dopisek, QStringList& ostrzezenia)
 {
     const SumyDokumentu& s = d.Sumy;
     t.dopisz();
@@ -220,9 +220,9 @@ void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int
         if (!Puste(d.P_22B) || !Puste(d.P_22C))
             t.ustawDate("P_22A", DoDaty(d.P_22A));
         else
-            PokazBlad(QStringLiteral("Brak przebiegu pojazdu (kilometów lub godzin) dla\r\n"
-                                     "tego dokumentu. Proszę to poprawić w rejestrze\r\n"
-                                     "faktur (prawy przycisk myszy - Edycja ... JPK FA)."));
+            ostrzezenia << QStringLiteral("Brak przebiegu pojazdu (kilometów lub godzin) dla\r\n"
+                                          "tego dokumentu. Proszę to poprawić w rejestrze\r\n"
+                                          "faktur (prawy przycisk myszy - Edycja ... JPK FA).");
     }
     t.ustawLogiczna("P_23", d.P_23);
     t.ustawLogiczna("P_106E_2", d.P_106E_2);
@@ -332,8 +332,9 @@ BlokadaRejestru::BlokadaRejestru(int rok) : rok_(rok)
 BlokadaRejestru::~BlokadaRejestru() = default;
 
 int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada,
-                        const QDateTime& chwila)
+                        const QDateTime& chwila, QStringList* ostrzezenia)
 {
+    QStringList bledy;
     if (!Ustawienia.Wspolne.DodawajDoRejestru) return 0;
     const QDate dataRej = DataRejestru(d);
     if (!dataRej.isValid()) throw std::invalid_argument("Niepoprawna data rejestru");
@@ -396,7 +397,7 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
         // before it leaves no header without its items.
         {
             xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
-            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek);
+            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, bledy);
         }
         // logged once the whole document is in
         const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia;
@@ -424,6 +425,11 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
         }
         throw;
     }
+    // every table is closed by now; a caller holding the lock shows them later
+    wlasna.reset();
+    if (ostrzezenia) *ostrzezenia << bledy;
+    else
+        for (const QString& b : bledy) PokazBlad(b);
     return klucz;
 }
 

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -108,9 +109,11 @@ private:
 // Posts the document under `numer` (ignored for a receipt). Returns the KLUCZ
 // used, 0 when DodawajDoRejestru is off. `blokada`: the lock the caller holds
 // for the register year; without it the posting takes its own. A failure
-// deletes what this posting appended and is rethrown.
+// deletes what this posting appended and is rethrown. Warnings about the
+// posted data go to `ostrzezenia` when given (a caller holding the register
+// lock shows them after releasing it), else to error boxes at the end.
 int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada = nullptr,
-                        const QDateTime& chwila = QDateTime::currentDateTime());
+                        const QDateTime& chwila = QDateTime::currentDateTime(), QStringList* ostrzezenia = nullptr);
 
 // Stock of "towary.dbf" from the lines: added for a purchase form, else taken.
 void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu);

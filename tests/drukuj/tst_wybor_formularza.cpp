@@ -394,7 +394,7 @@ private slots:
         QTEST(proForma ? Ustawienia.Wspolne.NumerProFormy : Ustawienia.Wspolne.NumerDowoduWew, "zapisany");
     }
 
-    // PDF lasts for one print; then the kept printer and copies again.
+    // PDF lasts for one print; then the kept printer again.
     void pdfForOnePrintOnly()
     {
         Ustawienia.Lokalne.IloscKopii = 3;
@@ -414,7 +414,8 @@ private slots:
         QPrinter p2;
         QVERIFY(!UstawDrukarkeWydruku(p2, wyj.filePath(QStringLiteral("b.pdf"))));
         QVERIFY(p2.outputFileName().isEmpty());
-        QCOMPARE(p2.copyCount(), 3);
+        // the copies are the issue's own prints, never multiplied by the printer
+        QCOMPARE(p2.copyCount(), 1);
     }
 
     void previewStaysOpen()

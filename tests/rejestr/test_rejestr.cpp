@@ -322,6 +322,18 @@ TEST_F(Rejestr, BrakPrzebieguPojazdu)
     d.P_22A = QDate(1899, 12, 30).addDays(25000);
     DodajDoRejestru(d, 3, nullptr, chwila);
     EXPECT_EQ(komunikaty->wywolania().size(), 1);
+
+    // a caller holding the register lock gets the warning to show afterwards
+    d = Dokument();
+    d.P_22A = QDate(2024, 1, 10);
+    QStringList ostrzezenia;
+    {
+        BlokadaRejestru blokada(2024);
+        DodajDoRejestru(d, 4, &blokada, chwila, &ostrzezenia);
+    }
+    EXPECT_EQ(komunikaty->wywolania().size(), 1);
+    ASSERT_EQ(ostrzezenia.size(), 1);
+    EXPECT_TRUE(ostrzezenia[0].startsWith(QStringLiteral("Brak przebiegu pojazdu")));
 }
 
 TEST_F(Rejestr, WierszJpkFA)

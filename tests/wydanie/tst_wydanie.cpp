@@ -447,6 +447,60 @@ private slots:
         if (powtorzono) QCOMPARE(Tabela("P_reje26.dbf").size(), 2);
     }
 
+    // The PDF button of a document that is not printed never reaches the next print.
+    void pdfChoiceEndsWithTheIssue()
+    {
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); }, "BitBtn1");
+        OdpowiedzNaPowtorzenie(QStringLiteral("btnAnuluj"));
+        o().bbtnDrukujClick();
+        QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
+        QVERIFY(!DrukDoPDF);
+        Ustawienia.Lokalne.IloscKopii = 1;
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QCOMPARE(kopie_.size(), 2);
+        QCOMPARE(kopie_[0].pdf, QString());
+    }
+
+    // A warning about the posted data waits until the register lock is let go:
+    // when the box shows, another workstation could take the lock at once.
+    void postingWarningShownAfterTheLock()
+    {
+        struct Sprawdzajacy : NagrywaneKomunikaty {
+            fs::path lck;
+            QList<bool> wolny;
+            int PokazKomunikat(const QString& t, const QString& ty, int f) override
+            {
+                const tessavo::pliki::BlokadaPliku b(lck, tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna, false);
+                wolny << b.zablokowana();
+                return NagrywaneKomunikaty::PokazKomunikat(t, ty, f);
+            }
+        };
+        auto serwis = std::make_unique<Sprawdzajacy>();
+        Sprawdzajacy* s = serwis.get();
+        s->lck = fs::path(KatalogDanych.toStdString()) / "N_reje26.lck";
+        auto poprzedni = UstawSerwisKomunikatow(std::move(serwis));
+        s->ObsluzOkno([](QDialog& d) {
+            auto* f = qobject_cast<TfrmDrukuj*>(&d);
+            QVERIFY(f);
+            f->cbNieDrukuj->setChecked(true);
+            f->bbtnOK->click();
+        });
+        Ustawienia.JPKFA.P_22A = QDate(2026, 1, 10);
+        DopiszLinie({"Paliwo", 1, "10.00", "23"});
+        o().bbtnDrukujClick();
+        const QList<NagrywaneKomunikaty::Wywolanie> w = s->wywolania();
+        const QList<bool> wolny = s->wolny;
+        UstawSerwisKomunikatow(std::move(poprzedni));
+        QCOMPARE(w.size(), 1);
+        QVERIFY(w[0].tekst.startsWith(QStringLiteral("Brak przebiegu pojazdu")));
+        QCOMPARE(wolny, QList<bool>{true});
+        QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
+    }
+
     void quickReprintPrintsTakenNumberWithoutAsking()
     {
         DopiszLinie({"Towar", 1, "10.00", "23"});
