@@ -1,5 +1,6 @@
 #include "PomocniczeUstawien.h"
 
+#include "Numeracja.h"
 #include "Pomocnicze.h"
 #include "Ustawienia.h"
 
@@ -9,6 +10,12 @@
 #include <QStringList>
 
 QString NazwaWPoczekalni = QStringLiteral("Faktura dla ");
+
+QString NumerWgUstawien(qint64 numer, bool korekta, const QDate& data)
+{
+    const auto& w = Ustawienia.Wspolne;
+    return NumerWgWzorca(numer, korekta, data, w.SytemNumeracji, w.SytemNumeracjiKorekt, w.OddzielnaNumeracjaKorekt);
+}
 
 void UstawNazweDoPoczekalni()
 {

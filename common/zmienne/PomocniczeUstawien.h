@@ -1,10 +1,14 @@
 // Small helpers that read or set the settings and the document globals.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Name of a document parked in the waiting room, before the buyer's name.
 extern QString NazwaWPoczekalni;
+
+// The document number by the numbering patterns of the settings.
+QString NumerWgUstawien(qint64 numer, bool korekta, const QDate& data);
 
 // "Rachunek dla " for a seller outside VAT, else "Faktura dla ".
 void UstawNazweDoPoczekalni();

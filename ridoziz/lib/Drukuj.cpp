@@ -6,6 +6,7 @@
 #include "Marza.h"
 #include "Money.h"
 #include "Numeracja.h"
+#include "PomocniczeUstawien.h"
 #include "Ustawienia.h"
 
 #include <QCheckBox>
@@ -54,11 +55,7 @@ const QString Brak = QStringLiteral("BRAK");
 
 QString TekstDaty(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
-QString Numer(qint64 n, bool korekta, const QDate& data)
-{
-    const auto& w = Ustawienia.Wspolne;
-    return NumerWgWzorca(n, korekta, data, w.SytemNumeracji, w.SytemNumeracjiKorekt, w.OddzielnaNumeracjaKorekt);
-}
+QString Numer(qint64 n, bool korekta, const QDate& data) { return NumerWgUstawien(n, korekta, data); }
 
 bool JestWzor(const QString& nazwa)
 {

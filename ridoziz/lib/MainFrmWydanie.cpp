@@ -45,12 +45,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QString NumerWgUstawien(qint64 numer, bool korekta, const QDate& data)
-{
-    const auto& w = Ustawienia.Wspolne;
-    return NumerWgWzorca(numer, korekta, data, w.SytemNumeracji, w.SytemNumeracjiKorekt, w.OddzielnaNumeracjaKorekt);
-}
-
 // The register years of one posting, locked in ascending order so that two
 // workstations never wait on each other: the year posted to and the year
 // whose numbers were checked.
@@ -76,6 +70,16 @@ void DrukujKopieNaDrukarce(const wd::WidokDokumentu& dok, const QString& wzor, c
     o.spooler = &cups;
     o.kolejkaTekstowa = NazwaDrukarki;
     wd::DrukujFakt(dok, wzor, o);
+}
+
+// Stock after the document is in the register: a failure is told, not undone.
+void AktualizujStanyPoWydaniu(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
+{
+    try {
+        AktualizujStany(pozycje, formularzZakupu);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n") + Q(e.what()));
+    }
 }
 
 QString WybierzPlikPDFOknem(const QString& proponowany)
@@ -421,13 +425,7 @@ TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(qint64 numer, bool korekta, bool spraw
 void TMainFrm::PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool stany)
 {
     // the document is in the register: these failures are told, not undone
-    if (stany) {
-        try {
-            AktualizujStany(d.Pozycje, d.FormularzZakupu);
-        } catch (const std::exception& e) {
-            PokazBlad(QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n") + Q(e.what()));
-        }
-    }
+    if (stany) AktualizujStanyPoWydaniu(d.Pozycje, d.FormularzZakupu);
     try {
         DodajDoSollix(d, numer);
     } catch (const std::exception& e) {
@@ -602,13 +600,8 @@ bool TMainFrm::WydajDokument()
     if (::NumerParagonu == 0 && ::NumerDokumentu == 0) {
         drukuj = true;
         if (Ustawienia.Lokalne.FormularzRidoziz.contains(u"WZ (nn).fkt")
-            && ZapytajDomyslnieNie(QStringLiteral("Czy zdjąć towar ze stanu magazynowego ?")) == WynikTak) {
-            try {
-                AktualizujStany(DaneDoRejestru().Pozycje, FormularzRR || FormularzSamofakturowanie);
-            } catch (const std::exception& e) {
-                PokazBlad(QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n") + Q(e.what()));
-            }
-        }
+            && ZapytajDomyslnieNie(QStringLiteral("Czy zdjąć towar ze stanu magazynowego ?")) == WynikTak)
+            AktualizujStanyPoWydaniu(DaneDoRejestru().Pozycje, FormularzRR || FormularzSamofakturowanie);
     }
     if (drukuj) DrukujKopie(korekta);
     return drukuj;

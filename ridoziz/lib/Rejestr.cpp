@@ -4,6 +4,7 @@
 #include "Dane.h"
 #include "Formaty.h"
 #include "Katalogi.h"
+#include "PomocniczeUstawien.h"
 #include "Komunikaty.h"
 #include "Liczniki.h"
 #include "Log.h"
@@ -401,9 +402,7 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
         }
         // logged once the whole document is in
         const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia;
-        const QString nr = NumerWgWzorca(d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, dataNumeru,
-                                         Ustawienia.Wspolne.SytemNumeracji, Ustawienia.Wspolne.SytemNumeracjiKorekt,
-                                         Ustawienia.Wspolne.OddzielnaNumeracjaKorekt);
+        const QString nr = NumerWgUstawien(d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, dataNumeru);
         ZapiszLog(QStringLiteral("Dodano do rejestru dokument ") + nr, QStringLiteral("dla ") + d.Nazwa1,
                   QStringLiteral("wartość netto: ") + FormatujLiczbe(NettoRazem(d.Sumy), 2, false));
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "Sollix.h"
+#include "PomocniczeUstawien.h"
 #include "Konwersje.h"
 
 #include "Dane.h"
@@ -111,8 +112,7 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
     const SumyDokumentu& s = d.Sumy;
     const bool korekta = !d.OpisDokumentuKorygowanego.trimmed().isEmpty();
     const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : data;
-    const QString nr = NumerWgWzorca(numer, d.Korekta, dataNumeru, Ustawienia.Wspolne.SytemNumeracji,
-                                     Ustawienia.Wspolne.SytemNumeracjiKorekt, Ustawienia.Wspolne.OddzielnaNumeracjaKorekt);
+    const QString nr = NumerWgUstawien(numer, d.Korekta, dataNumeru);
     try {
         {
             xb::Tabela t = xb::Tabela::otworzPlik(rejestr, xb::Tryb::Wspolny, &xb::tagiRejestruSollix(), "DATADOK");
