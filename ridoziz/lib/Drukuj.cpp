@@ -5,7 +5,6 @@
 #include "Kwoty.h"
 #include "Marza.h"
 #include "Money.h"
-#include "Numeracja.h"
 #include "PomocniczeUstawien.h"
 #include "Ustawienia.h"
 

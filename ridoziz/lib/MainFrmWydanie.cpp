@@ -19,7 +19,6 @@
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "Log.h"
-#include "Numeracja.h"
 #include "Pliki.h"
 #include "Pomocnicze.h"
 #include "PomocniczeUstawien.h"

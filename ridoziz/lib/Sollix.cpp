@@ -8,7 +8,6 @@
 #include "Komunikaty.h"
 #include "Liczniki.h"
 #include "Log.h"
-#include "Numeracja.h"
 #include "Pliki.h"
 #include "Tabela.h"
 #include "Ustawienia.h"
