@@ -87,8 +87,9 @@ std::optional<int64_t> WyjscieDrukarki::dolnaGranica() const
 
 void WyjscieDrukarki::nowaStrona()
 {
-    if (ForceNewPage_) {
-        // every page a job of its own
+    // Every page a job of its own, for printers that need it; never into a
+    // file, which each job would open anew, keeping only its last page.
+    if (ForceNewPage_ && drukarka_.outputFileName().isEmpty()) {
         malarz_.end();
         rozpocznijZadanie();
     } else if (!drukarka_.newPage()) {

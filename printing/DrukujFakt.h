@@ -34,7 +34,8 @@ public:
     void zakoncz() override;
     void przerwij() override;
 
-    // Printer jobs begun so far (more than one with ForceNewPage).
+    // Printer jobs begun so far (more than one with ForceNewPage on a
+    // printer; a file takes every page in one job).
     int zadania() const { return zadania_; }
 
 private:

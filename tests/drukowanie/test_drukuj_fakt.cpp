@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <numeric>
+
 // fontconfig keeps its caches for the life of the process; the suppressions
 // file may not reach discovered tests, so they are named here as well.
 extern "C" const char* __lsan_default_suppressions()
@@ -128,26 +130,50 @@ TEST_F(DrukujFaktTest, LogoIKodQRSaObrazamiNaStronie)
     EXPECT_TRUE(tekst.contains("Tessavo")) << tekst;
 }
 
-TEST_F(DrukujFaktTest, ForceNewPageDrukujeKazdaStroneJakoZadanie)
+// The rows of an item table in the text of a PDF, in the order they stand.
+std::vector<int> NumeryTowarow(const QString& tekst)
+{
+    std::vector<int> n;
+    for (const auto& m : QRegularExpression(R"(Towar (\d+)\b)").globalMatch(tekst)) n.push_back(m.captured(1).toInt());
+    return n;
+}
+
+// ForceNewPage makes every page a printer job of its own; a PDF file is one
+// document all the same: every page in it, in order, as without the setting.
+TEST_F(DrukujFaktTest, ForceNewPageWPdfZachowujeWszystkieStrony)
 {
     Pozycje(120);
-    const QStringList wzor = {"PZC,0,0,ARI,8,100,LPO,200,R,Lp,TW1,1000,L,Nazwa"};
+    const QStringList linie = {"PRT", "PZC,0,0,ARI,8,100,LPO,200,R,Lp,TW1,1000,L,Nazwa"};
+    const QString wzor = Szablon(linie);
+    std::vector<int> wszystkie(120);
+    std::iota(wszystkie.begin(), wszystkie.end(), 1);
     int strony = 0;
     for (bool osobno : {false, true}) {
         SCOPED_TRACE(osobno);
         dok.Ustawienia.Wspolne.ForceNewPage = osobno;
+        fs::remove(pdf());
         auto drukarka = DrukarkaPdf();
-        WyjscieDrukarki wyj(*drukarka, dok.Ustawienia);
-        ASSERT_EQ(Uruchom(wyj, wzor), "");
-        if (!osobno) {
-            strony = Strony(pdf());
-            EXPECT_EQ(wyj.zadania(), 1);
-            EXPECT_GE(strony, 2);
-        } else {
-            EXPECT_EQ(wyj.zadania(), strony);
-            EXPECT_EQ(drukarka->docName(), "Ridoziz");
-        }
+        DrukujFakt(dok, wzor, {drukarka.get(), &kolejka, {}, {}});
+        const int n = Strony(pdf());
+        EXPECT_GE(n, 2);
+        if (!osobno) strony = n;
+        EXPECT_EQ(n, strony);
+        const QString tekst = Program("/usr/bin/pdftotext", {"-layout", Q(pdf()), "-"});
+        EXPECT_EQ(tekst.count('\f'), n);
+        EXPECT_EQ(NumeryTowarow(tekst), wszystkie) << tekst;
+        // the first and the last line on the first and the last page
+        const QStringList kartki = tekst.split('\f');
+        EXPECT_TRUE(kartki.first().contains(QRegularExpression(R"(Towar 1\b)")));
+        EXPECT_TRUE(kartki.at(n - 1).contains("Towar 120"));
     }
+    // a file takes the pages in one job
+    dok.Ustawienia.Wspolne.ForceNewPage = true;
+    auto drukarka = DrukarkaPdf();
+    WyjscieDrukarki wyj(*drukarka, dok.Ustawienia);
+    ASSERT_EQ(Uruchom(wyj, linie), "");
+    EXPECT_EQ(wyj.zadania(), 1);
+    EXPECT_EQ(drukarka->docName(), "Ridoziz");
+    EXPECT_EQ(Strony(pdf()), strony);
 }
 
 TEST_F(DrukujFaktTest, SzablonIglowyIdzieDoKolejkiJakoSurowePlik)
