@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -285,4 +286,221 @@ TEST_F(DrukujFaktTest, KazdyFormularzGraficznyNaDrukarcePdf)
         }
     }
     EXPECT_EQ(formularzy, 30);
+}
+
+// The issue sets the attachment number to the document's own number. Only the
+// forms that go with an invoice (goods issue, internal document) print it; an
+// invoice or a bill never says it is an attachment to itself. Every shipped
+// form is printed into a PDF with a three-line document; its first page is
+// rendered into the test's folder (and copied to TESSAVO_ZRZUTY when set).
+TEST_F(DrukujFaktTest, NumerZalacznikaTylkoNaFormularzachZalacznikow)
+{
+    struct Formularz {
+        QString nazwa;
+        bool zalacznik;
+    };
+    const std::vector<Formularz> formularze = {
+        {"Faktura.fkt", false},          {"Faktura DUPLIKAT.fkt", false},   {"Faktura ProForma.fkt", false},
+        {"Faktura marża.fkt", false},    {"Faktura A5 - jedna pozycja.fkt", false},
+        {"Faktura korygująca.fkk", false}, {"Rachunek.rch", false},          {"Rachunek korygujący.rck", false},
+        {"Dowód wewnętrzny.fkt", true},  {"WZ (nn).fkt", true}};
+    const QString katalog = QStringLiteral(TESSAVO_FORMULARZE);
+    const QString zrzuty = qEnvironmentVariable("TESSAVO_ZRZUTY");
+    dok.edtNazwa1 = "Przedsiębiorstwo Handlowe";
+    dok.edtNIP = "1234563218";
+    dok.Ustawienia.Sprzedawca.NazwaSprzedawcy1 = "Velmora Handel Sp. z o.o.";
+    dok.DatadoNumer = QDate(2026, 3, 5);
+    dok.dtpDataWyst = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    dok.dtpDataSprze = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+    dok.NumerDokumentu = dok.NumerDoZalacznika = 1;
+    dok.BiezacyNumerProFormy = dok.BiezacyNumerWZki = dok.BiezacyNumerDowoduWew = 1;
+    UstawPozycje({Pozycja("Papier ksero A4", 10, "14.50"), Pozycja("Kalendarz książkowy", 4, "32.00", "8"),
+                  Pozycja("Szkolenie BHP", 1, "450.00", "zw")});
+
+    int formularzy = 0;
+    for (const QString& folder : {QString(), QStringLiteral("form2011"), QStringLiteral("form2013")}) {
+        const QDir d(folder.isEmpty() ? katalog : katalog + '/' + folder);
+        for (const QString& nazwa : d.entryList({"*.fkt", "*.fkk", "*.rch", "*.rck"}, QDir::Files)) {
+            if (SzablonDrukarkiIglowej(nazwa)) continue;  // a raw text job, no page
+            SCOPED_TRACE((folder + '/' + nazwa).toStdString());
+            const auto f = std::find_if(formularze.begin(), formularze.end(),
+                                        [&](const Formularz& x) { return x.nazwa == nazwa; });
+            ASSERT_NE(f, formularze.end()) << "a shipped form nobody has classified";
+            ++formularzy;
+            PodstawioneKomunikaty komunikaty;
+            fs::remove(pdf());
+            auto drukarka = DrukarkaPdf();
+            DrukujFakt(dok, d.filePath(nazwa), {drukarka.get(), &kolejka, {}, {}});
+            // the one-item form only warns about the three lines
+            EXPECT_EQ(komunikaty->wywolania().size(), nazwa.contains("A5") ? 1 : 0);
+            ASSERT_GE(Strony(pdf()), 1);
+            const QString tekst = Program("/usr/bin/pdftotext", {Q(pdf()), "-"}).simplified();
+            EXPECT_TRUE(tekst.contains("Papier ksero A4")) << tekst;
+            EXPECT_EQ(tekst.contains(QStringLiteral("Załącznik do")), f->zalacznik) << tekst;
+            if (f->zalacznik) {
+                EXPECT_TRUE(tekst.contains(QStringLiteral("Załącznik do ridoziz nr 1/2026"))) << tekst;
+            }
+
+            QString plik = (folder.isEmpty() ? QStringLiteral("program") : folder) + '_' + QFileInfo(nazwa).completeBaseName();
+            plik.replace(' ', '_');
+            const QString png = Q(kat / plik.toStdString());
+            Program("/usr/bin/pdftoppm", {"-r", "60", "-png", "-singlefile", "-f", "1", "-l", "1", Q(pdf()), png});
+            const QImage strona(png + ".png");
+            ASSERT_FALSE(strona.isNull());
+            EXPECT_EQ(strona.size(), QSize(496, 702));  // A4 portrait at 60 dpi
+            if (!zrzuty.isEmpty())
+                fs::copy_file((png + ".png").toStdString(), fs::path(zrzuty.toStdString()) / (plik + ".png").toStdString(),
+                              fs::copy_options::overwrite_existing);
+        }
+    }
+    EXPECT_EQ(formularzy, 30);
+}
+
+namespace {
+
+// The fonts of the printer output on a 600 dpi page.
+const QImage& Strona600()
+{
+    static const QImage u = [] {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.setDotsPerMeterX(23622);
+        i.setDotsPerMeterY(23622);
+        return i;
+    }();
+    return u;
+}
+
+QFont CzcionkaDruku(const Czcionka& c)
+{
+    static const char* const kroje[] = {"Arial", "Times New Roman", "Courier New"};
+    QFont f(QString::fromLatin1(kroje[int(c.kroj)]));
+    f.setPointSize(c.rozmiar);
+    f.setBold(c.styl == StylCzcionki::Pogrubiony);
+    f.setItalic(c.styl == StylCzcionki::Kursywa);
+    return f;
+}
+
+// The ink of a text drawn with its top-left corner at its position.
+QRectF Atrament(const WyjscieRejestrujace::Wpis& w)
+{
+    const QFontMetricsF m(CzcionkaDruku(w.czcionka), &Strona600());
+    return m.tightBoundingRect(w.tekst).translated(w.pozycja.x(), w.pozycja.y() + m.ascent());
+}
+
+}  // namespace
+
+// On paper no text of a shipped form may cross a frame or another text, or be
+// cut by its own cell: with every name line filled, a PKWiU code, a two-line
+// item, payer, issuer and notes, the sale date apart from the issue date and
+// on the same day.
+TEST_F(DrukujFaktTest, KazdyFormularzNaPapierzeTekstyNieDotykajaRamekAniSiebie)
+{
+    TUstawienia& u = dok.Ustawienia;
+    u.Lokalne.MarginesGorny = u.Lokalne.MarginesLewy = 10;
+    u.Lokalne.MinLiczbaPozycji = 5;
+    u.Sprzedawca.NazwaSprzedawcy1 = "Velmora Handel Sp. z o.o.";
+    u.Sprzedawca.NazwaSprzedawcy2 = "Oddział Wielkopolska";
+    u.Sprzedawca.NazwaSprzedawcy3 = "Magazyn Centralny";
+    u.Sprzedawca.AdresSprzedawcy = "ul. Długa 15, 60-100 Poznań";
+    u.Sprzedawca.NIPSprzedawcy = "5260001246";
+    u.Sprzedawca.Bank = "PKO BP#O/Poznań";
+    u.Sprzedawca.Konto = "12 1020 4027 0000 1102 0000 0001";
+    u.Sprzedawca.Telefony = "tel. 61 123 45 67";
+    u.Sprzedawca.OsobaUpowazniona = "Jan Kowalski";
+    u.Nabywca.OpisDokumentuKorygowanego = "Faktura nr 5/2026 z dnia 02.02.2026";
+    u.Platnik.NazwaPlatnika1 = "Gmina Kórnik";
+    u.Platnik.AdresPlatnika = "Plac Niepodległości 1";
+    u.Wystawca.NazwaWystawcy1 = "Biuro Rachunkowe";
+    u.Wspolne.DodatkoweSplitPayment = dok.cbSplitPayment = true;
+    ZapiszLinie(Q(kat / "Dopisz.txt"), {"Towar odebrano bez zastrzeżeń."});
+    dok.edtNazwa1 = "Przedsiębiorstwo Handlowe";
+    dok.edtNazwa2 = "Żółty Jeż Sp. j.";
+    dok.edtnazwa3 = "Oddział Gdańsk";
+    dok.edtnazwa4 = "Filia 2";
+    dok.edtnazwa5 = "Biuro";
+    dok.edtAdres = "ul. Szeroka 1, 00-950 Warszawa";
+    dok.edtNIP = "1234563218";
+    dok.edtOsobaUpow = "Anna Nowak";
+    dok.cbPlatnosc = "przelewem";
+    dok.rxseDni = 14;
+    dok.DatadoNumer = QDate(2026, 3, 5);
+    dok.dtpDataWyst = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    dok.NumerDokumentu = dok.NumerDoZalacznika = 1;
+    dok.BiezacyNumerProFormy = dok.BiezacyNumerWZki = dok.BiezacyNumerDowoduWew = 1;
+    dok.Oryginal_Kopia = "pierwszy egzemplarz";
+    dok.AdnotacjaMarza = "procedura marży – towary używane";
+    dok.memKorekta = "Ilość 10 szt.";
+    dok.memPoKorekcie = "Ilość 8 szt.";
+    dok.DataSystemowa = QDate(2026, 3, 6);
+    std::vector<PozycjaDokumentu> pozycje = {Pozycja("Papier ksero A4", 1000, "14.50"),
+                                             Pozycja("Kalendarz książkowy", 4, "32.00", "8"),
+                                             Pozycja("Szkolenie BHP", 1, "4450.00", "zw")};
+    pozycje[0].SWW = "17.12.14.0";
+    pozycje[0].UPUST = 5;
+    pozycje[1].TOWAR2 = "druga linia nazwy";
+    ZapiszTabelePozycji(kat / "korekta.dbf", {pozycje[0]});
+    ZapiszTabelePozycji(kat / "pokorekcie.dbf", {pozycje[0]});
+    const WyjscieRejestrujace::Miara miara = [](const QString& t, const Czcionka& c) {
+        return QFontMetricsF(CzcionkaDruku(c), &Strona600()).horizontalAdvance(t);
+    };
+
+    const QString katalog = QStringLiteral(TESSAVO_FORMULARZE);
+    for (const QString& folder : {QString(), QStringLiteral("form2011"), QStringLiteral("form2013")}) {
+        const QDir d(folder.isEmpty() ? katalog : katalog + '/' + folder);
+        for (const QString& nazwa : d.entryList({"*.fkt", "*.fkk", "*.rch", "*.rck"}, QDir::Files)) {
+            if (SzablonDrukarkiIglowej(nazwa)) continue;
+            for (const QDate sprzedaz : {QDate(2026, 3, 2), QDate(2026, 3, 5)}) {
+                SCOPED_TRACE((folder + '/' + nazwa + ' ' + sprzedaz.toString()).toStdString());
+                dok.dtpDataSprze = QDateTime(sprzedaz, QTime(10, 0));
+                dok.pnlKorektaWidoczny = nazwa.endsWith(".fkk") || nazwa.endsWith(".rck");
+                UstawPozycje(nazwa.contains("A5") ? std::vector{pozycje[0]} : pozycje);
+                PodstawioneKomunikaty komunikaty;
+                auto w = WyjscieRejestrujace(CechyDrukarki(600, 600), QSize(4800, 6800), 300, miara);
+                InterpreterFaktur(dok, w).Wykonaj(d.filePath(nazwa));
+
+                struct Tekst {
+                    QRectF atrament;
+                    const WyjscieRejestrujace::Wpis* wpis;
+                };
+                std::vector<Tekst> teksty;
+                std::vector<std::pair<QRectF, const WyjscieRejestrujace::Wpis*>> kreski;
+                for (const auto& p : w.wpisy()) {
+                    if (p.rodzaj == WyjscieRejestrujace::Rodzaj::Tekst) {
+                        // the filler row's "=" line is cut at its column by design
+                        if (p.tekst.count('=') == p.tekst.size()) continue;
+                        const QRectF a = Atrament(p);
+                        if (p.obciecie) {
+                            // an italic letter may lean, an accent on a capital stand, a hair out of its cell
+                            EXPECT_TRUE(p.obciecie->normalized().adjusted(-5, -3, 5, 3).contains(a))
+                                << "cut by its cell: " << p.opis().toStdString();
+                        }
+                        teksty.push_back({a, &p});
+                    } else if (p.rodzaj == WyjscieRejestrujace::Rodzaj::Linia ||
+                               p.rodzaj == WyjscieRejestrujace::Rodzaj::Prostokat) {
+                        const QRectF r = p.ramka.normalized();
+                        const std::vector<QLineF> odcinki =
+                            p.rodzaj == WyjscieRejestrujace::Rodzaj::Linia
+                                ? std::vector{p.odcinek}
+                                : std::vector{QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
+                                              QLineF(r.bottomLeft(), r.bottomRight()), QLineF(r.topLeft(), r.bottomLeft())};
+                        const double pol = std::max<double>(double(p.pioro.szerokosc), 1) / 2;
+                        for (const QLineF& o : odcinki)
+                            kreski.push_back({QRectF(o.p1(), o.p2()).normalized().adjusted(-pol, -pol, pol, pol), &p});
+                    }
+                }
+                for (size_t i = 0; i < teksty.size(); ++i) {
+                    for (size_t j = i + 1; j < teksty.size(); ++j)
+                        if (teksty[i].wpis->strona == teksty[j].wpis->strona) {
+                            EXPECT_FALSE(teksty[i].atrament.intersects(teksty[j].atrament))
+                                << teksty[i].wpis->opis().toStdString() << "\n" << teksty[j].wpis->opis().toStdString();
+                        }
+                    for (const auto& [pas, k] : kreski)
+                        if (k->strona == teksty[i].wpis->strona) {
+                            EXPECT_FALSE(pas.intersects(teksty[i].atrament))
+                                << teksty[i].wpis->opis().toStdString() << "\n" << k->opis().toStdString();
+                        }
+                }
+            }
+        }
+    }
 }

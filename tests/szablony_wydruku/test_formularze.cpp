@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -236,6 +238,40 @@ TEST(FormularzeDane, FakturaZawieraObowiazkoweElementy)
         EXPECT_TRUE(KodyFormularza(Sciezka(e.folder, "Dowód wewnętrzny.fkt")).count("NRO"));
         EXPECT_TRUE(KodyFormularza(Sciezka(e.folder, "WZ (nn).fkt")).count("NRW"));
     }
+}
+
+// Rows under a table stand relative to it, and the preview turns every
+// position into whole millimetres: rows of 8 points or more must stay 95 units
+// (4 mm) apart, or there they run into each other.
+TEST(FormularzeDane, WierszePodTabelaOdsunieteOCalyMilimetrWPodgladzie)
+{
+    for (const QString& folder : Foldery)
+        for (const QString& n : Graficzne) {
+            SCOPED_TRACE((folder + '/' + n).toStdString());
+            struct Wiersz {
+                int y, rozmiar;
+                QString tekst;
+            };
+            std::map<int, std::vector<Wiersz>> kolumny;  // by x1
+            auto sprawdz = [&] {
+                for (auto& [x, w] : kolumny) {
+                    std::sort(w.begin(), w.end(), [](const Wiersz& a, const Wiersz& b) { return a.y < b.y; });
+                    for (size_t i = 1; i < w.size(); ++i)
+                        if (w[i - 1].rozmiar >= 8 && w[i].y > w[i - 1].y) {
+                            EXPECT_GE(w[i].y - w[i - 1].y, 95) << w[i - 1].tekst.toStdString() << " / " << w[i].tekst.toStdString();
+                        }
+                }
+                kolumny.clear();
+            };
+            for (const QString& l : Linie(Sciezka(folder, n))) {
+                const QStringList p = l.split(',');
+                // these move the running position the rows count from
+                if (p[0] == "PZC" || p[0] == "PZK" || p[0] == "DOP" || p[0] == "DPX") sprawdz();
+                else if ((p[0] == "TEX" || p[0] == "TXP") && p[2].toInt() >= 100000)
+                    kolumny[p[1].toInt()].push_back({p[2].toInt(), p[7].toInt(), p[9]});
+            }
+            sprawdz();
+        }
 }
 
 TEST_F(Formularze, KazdyFormularzGraficznyDzialaNaTrzechWyjsciach)
