@@ -185,16 +185,20 @@ const PlikIndeksu::Bajty& PlikIndeksu::wczytaj(uint32_t nr, int tag)
 {
     if (nr == 0 || nr >= liczbaStron_) throw BladIndeksu("strona poza plikiem");
     if (pamiec_.size() < liczbaStron_) pamiec_.resize(liczbaStron_);
-    if (pamiec_[nr]) return *pamiec_[nr];
-    auto b = std::make_unique<Bajty>(Strona);
-    if (!preadCale(fd_, b->data(), Strona, static_cast<off_t>(nr) * Strona)) throw BladIndeksu("strona niepełna");
-    if (g64(b->data() + Suma) != sumaKontrolna(b->data(), nr)) throw BladIndeksu("zła suma kontrolna strony");
-    const unsigned char typ = (*b)[0];
-    const uint32_t n = g16(b->data() + 2);
-    if ((*b)[1] != static_cast<unsigned char>(tag)) throw BladIndeksu("strona innego tagu");
+    if (!pamiec_[nr]) {
+        auto b = std::make_unique<Bajty>(Strona);
+        if (!preadCale(fd_, b->data(), Strona, static_cast<off_t>(nr) * Strona)) throw BladIndeksu("strona niepełna");
+        if (g64(b->data() + Suma) != sumaKontrolna(b->data(), nr)) throw BladIndeksu("zła suma kontrolna strony");
+        pamiec_[nr] = std::move(b);
+    }
+    // Checked on every use, cached or not: a damaged tree of one tag may point
+    // into a page cached for another, whose entries have another length.
+    const Bajty& b = *pamiec_[nr];
+    const unsigned char typ = b[0];
+    const uint32_t n = g16(b.data() + 2);
+    if (b[1] != static_cast<unsigned char>(tag)) throw BladIndeksu("strona innego tagu");
     if (!((typ == Lisc && n <= pojLisc(tag)) || (typ == Wezel && n <= pojWezel(tag)))) throw BladIndeksu("zła strona");
-    pamiec_[nr] = std::move(b);
-    return *pamiec_[nr];
+    return b;
 }
 
 void PlikIndeksu::zapiszStrone(uint32_t nr, Bajty& b, bool doPamieci)
@@ -354,6 +358,7 @@ void PlikIndeksu::wstaw(int t, std::string_view x)
         droga.pop_back();
         Bajty wz = wczytaj(wn, t);
         const uint32_t ns = g16(wz.data() + 2);
+        if (wz[0] != Wezel || j > ns) throw BladIndeksu("zła strona");
         const size_t offSep = 8 + (capW + 1) * 4;
         std::vector<uint32_t> dz(ns + 2);
         for (uint32_t k = 0; k <= ns; ++k) dz[k] = g32(wz.data() + 8 + k * 4);

@@ -4,6 +4,8 @@
 #include "UkladyTabel.h"
 #include "Xbase.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -526,6 +528,92 @@ TEST(Indeks, PrzerwanyZapisIndeksuZostawiaZnacznikIIndeksJestOdbudowany)
     zapiszBajty(k / "P_reje24.nsx", b);  // checksum now wrong as well as the state
     Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
     wszystkieKluczeZnalezione(t, 50);
+}
+
+namespace {
+
+// The header of an index with every checksum right: what a damaged tree looks
+// like when the damage is not caught by a checksum (a stray write of ours).
+void zapiszNaglowekIndeksu(std::string& b)
+{
+    constexpr size_t Suma = 4096 - 8;
+    auto g64 = [&](size_t o) {
+        uint64_t v;
+        std::memcpy(&v, b.data() + o, 8);
+        return v;
+    };
+    uint64_t h = 0x9E3779B97F4A7C15ULL;
+    for (size_t i = 0; i < Suma; i += 8) {
+        h = (h ^ g64(i)) * 0x100000001B3ULL;
+        h ^= h >> 29;
+    }
+    std::memcpy(b.data() + Suma, &h, 8);
+}
+
+}  // namespace
+
+TEST(Indeks, DrzewoJednegoTaguWskazujaceStroneInnegoJestPrzebudowane)
+{
+    // KOD keys are short, NAZWA1 keys long: the KOD leaf holds more entries than
+    // a NAZWA1 page can. NAZWA1's root is pointed at that leaf, and the leaf is
+    // read for KOD first, so it is already in memory when NAZWA1 reaches it.
+    const int n = 150;
+    auto nazwa = [](int i) { return "Nazwa " + std::to_string(1000 + i); };
+    struct {
+        const char* opis;
+        std::function<void(Tabela&)> zrob;
+    } przypadki[] = {
+        {"dopisanie", [&](Tabela& t) {
+             t.dopisz();
+             t.ustawCalkowita("KOD", n + 1);
+             t.ustawTekst("NAZWA1", nazwa(n + 1));
+             t.zatwierdz();
+         }},
+        {"usunięcie", [&](Tabela& t) {
+             ASSERT_TRUE(t.idzDo(5));
+             t.usun();
+         }},
+        {"szukanie", [&](Tabela& t) {
+             t.ustawTag("NAZWA1");
+             EXPECT_TRUE(t.szukaj(Lower(nazwa(77))));
+             EXPECT_EQ(t.tekst("NAZWA1"), nazwa(77));
+         }},
+        {"przejście wstecz", [&](Tabela& t) {
+             t.ustawTag("NAZWA1");
+             t.ostatni();
+             EXPECT_EQ(t.tekst("NAZWA1"), nazwa(n));
+         }},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        TymczasowyKatalog k;
+        {
+            Tabela::utworz(k / "kontrah.dbf", testowyKontrahentow());
+            Tabela t = Tabela::otworz(k.sciezka(), "kontrah", Tryb::Wylaczny, &tagiKontrahentow());
+            for (int i = 1; i <= n; ++i) {
+                t.dopisz();
+                t.ustawCalkowita("KOD", i);
+                t.ustawTekst("NAZWA1", nazwa(i));
+                t.zatwierdz();
+            }
+        }
+        std::string b = czytajBajty(k / "kontrah.nsx");
+        std::memcpy(b.data() + 128 + 48 + 32, b.data() + 128 + 32, 4);  // NAZWA1's root := KOD's root
+        zapiszNaglowekIndeksu(b);
+        zapiszBajty(k / "kontrah.nsx", b);
+
+        Tabela t = Tabela::otworz(k.sciezka(), "kontrah", Tryb::Wspolny, &tagiKontrahentow(), "KOD");
+        ASSERT_EQ(kolejnosc(t, "KOD").size(), static_cast<size_t>(n));
+        p.zrob(t);
+        // whatever the change, the rebuilt NAZWA1 agrees with the table
+        t.ustawTag("NAZWA1");
+        std::vector<std::string> oczekiwane;
+        for (t.ustawTag(""), t.pierwszy(); !t.eof(); t.nastepny()) oczekiwane.push_back(t.tekst("NAZWA1"));
+        std::sort(oczekiwane.begin(), oczekiwane.end());
+        t.ustawTag("NAZWA1");
+        EXPECT_EQ(kolejnosc(t, "NAZWA1"), oczekiwane);
+        for (const auto& x : oczekiwane) EXPECT_TRUE(t.szukaj(Lower(x))) << x;
+    }
 }
 
 TEST(Indeks, InnyProcesDopisujeAOtwartaTabelaWidziToPrzyNastepnymSzukaniu)
