@@ -8,6 +8,11 @@
 
 int main(int argc, char** argv)
 {
+    // for the service technician: the code goes to standard output only, no window, no log
+    if (argc == 2 && qstrcmp(argv[1], "--kod-serwisowy") == 0) {
+        QCoreApplication konsola(argc, argv);
+        return WypiszKodSerwisowy(QCoreApplication::applicationDirPath());
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tessavo"));
 

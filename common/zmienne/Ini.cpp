@@ -3,10 +3,12 @@
 #include "Cp1250.h"
 #include "Pliki.h"
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -63,17 +65,45 @@ PlikIni PlikIni::ZBajtow(std::string_view bajty)
     if (bajty.substr(0, 3) == "\xEF\xBB\xBF") {
         bajty.remove_prefix(3);
         tekst = QString::fromUtf8(bajty.data(), static_cast<qsizetype>(bajty.size()));
+    } else if (bajty.substr(0, 2) == "\xFF\xFE" || bajty.substr(0, 2) == "\xFE\xFF") {
+        // Notepad's "Unicode": the profile functions read it, so it is no damage
+        const bool le = bajty[0] == '\xFF';
+        for (size_t i = 2; i + 1 < bajty.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bajty[i]), b = static_cast<unsigned char>(bajty[i + 1]);
+            tekst += QChar(char16_t(le ? (b << 8 | a) : (a << 8 | b)));
+        }
     } else {
         tekst = QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(bajty));
     }
     if (tekst.isEmpty()) return ini;
     const QStringList linie = tekst.split(u'\n');
+    bool wSekcji = false;
     for (qsizetype i = 0; i < linie.size(); ++i) {
         QString l = linie[i];
         if (l.endsWith(u'\r')) l.chop(1);
         // the break after the last line does not start another one
         if (i == linie.size() - 1 && l.isEmpty()) break;
         ini.linie_.push_back(rozbierzLinie(l));
+        if (ini.uszkodzenie_) continue;
+        const QString wiersz = QString::number(i + 1);
+        for (QChar z : l) {
+            const ushort k = z.unicode();
+            if (k < 0x20 && k != '\t' && k != '\r' && k != '\v' && k != '\f' && k != 0x1A) {
+                ini.uszkodzenie_ = QStringLiteral("znaki binarne w wierszu ") + wiersz;
+                break;
+            }
+        }
+        if (ini.uszkodzenie_) continue;
+        const Linia& linia = ini.linie_.back();
+        const QString t = przytnij(l);
+        if (linia.rodzaj == Linia::Rodzaj::Sekcja) {
+            wSekcji = true;
+        } else if (!t.isEmpty() && !t.startsWith(u';') && !t.startsWith(u'#')) {
+            if (t.startsWith(u'['))
+                ini.uszkodzenie_ = QStringLiteral("niedomknięty nagłówek sekcji w wierszu ") + wiersz;
+            else if (!wSekcji)
+                ini.uszkodzenie_ = QStringLiteral("wiersz ") + wiersz + QStringLiteral(" przed pierwszą sekcją");
+        }
     }
     return ini;
 }
@@ -314,8 +344,39 @@ void ZmienPlikIni(const std::filesystem::path& plik, const std::function<void(Pl
 {
     BlokadaIni blokada(plik);
     PlikIni ini = PlikIni::Wczytaj(plik);
+    if (ini.Uszkodzenie())
+        throw std::runtime_error("Plik " + tessavo::pliki::rozwiaz(plik).string() + " jest uszkodzony ("
+                                 + ini.Uszkodzenie()->toStdString() + "), nie zapisano w nim zmian");
     zmiana(ini);
     if (ini.Zmieniony()) tessavo::pliki::zapiszAtomowo(plik, ini.DoBajtow());
+}
+
+std::filesystem::path OdlozUszkodzonyPlik(const std::filesystem::path& plik)
+{
+    const auto zrodlo = tessavo::pliki::rozwiaz(plik);
+    for (int n = 1; n < 1000; ++n) {
+        auto cel = zrodlo;
+        cel += ".uszkodzony";
+        if (n > 1) cel += std::to_string(n);
+        // a link fails on a taken name, so an earlier kept copy is never replaced
+        if (::link(zrodlo.c_str(), cel.c_str()) == 0) {
+            if (::unlink(zrodlo.c_str()) != 0) {
+                const int blad = errno;
+                ::unlink(cel.c_str());
+                throw std::system_error(blad, std::generic_category(), "Nie można przenieść pliku " + zrodlo.string());
+            }
+            return cel;
+        }
+        if (errno == EEXIST) continue;
+        // file systems without hard links: a checked rename
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+            std::error_code ec;
+            if (std::filesystem::exists(cel, ec)) continue;
+            if (::rename(zrodlo.c_str(), cel.c_str()) == 0) return cel;
+        }
+        throw std::system_error(errno, std::generic_category(), "Nie można przenieść pliku " + zrodlo.string());
+    }
+    throw std::runtime_error("Nie można przenieść pliku " + zrodlo.string() + ": zbyt wiele zachowanych kopii");
 }
 
 std::filesystem::path SciezkaPliku(const QString& plik)

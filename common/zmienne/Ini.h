@@ -19,7 +19,7 @@ class PlikIni {
 public:
     PlikIni() = default;
 
-    // Code page 1250, or UTF-8 after a byte-order mark; lines end in CR LF or LF.
+    // Code page 1250, or UTF-8 or UTF-16 after a byte-order mark; lines end in CR LF or LF.
     static PlikIni ZBajtow(std::string_view bajty);
     // A missing file gives an empty one (Istnial() false). A file that exists but
     // cannot be read throws std::runtime_error naming it: writing our keys into
@@ -29,6 +29,16 @@ public:
     std::string DoBajtow() const;
 
     bool Istnial() const { return istnial_; }
+    // Why the content cannot be read as settings (Polish, naming the line), or
+    // nullopt. Damaged is: a control character other than tab, CR, LF, VT, FF
+    // and the end-of-file byte 0x1A (binary content, zeroed blocks); a line
+    // before the first section header that is neither blank nor a comment (keys
+    // outside every section, text that is no INI file); a line opening a section
+    // header without closing it (a file cut short). Odd but legal content is
+    // not: blank lines, comments (";" or "#"), lines without "=" inside a
+    // section (the profile functions skip them), repeated sections and keys,
+    // empty values. Empty content is no damage either: that is a first run.
+    const std::optional<QString>& Uszkodzenie() const { return uszkodzenie_; }
     // Something was written since reading (a write of the stored value is no change).
     bool Zmieniony() const { return zmieniony_; }
 
@@ -81,6 +91,7 @@ private:
     const Linia* znajdzKlucz(const QString& sekcja, const QString& klucz) const;
 
     std::vector<Linia> linie_;
+    std::optional<QString> uszkodzenie_;
     bool istnial_ = false;
     bool zmieniony_ = false;
 };
@@ -109,8 +120,15 @@ private:
 // `zmiana` applied and the result saved atomically (temporary file + rename)
 // when anything changed. Two processes changing different keys thus never lose
 // each other's. Throws std::runtime_error naming the file when it cannot be
-// read or written.
+// read or written, or when it is damaged (PlikIni::Uszkodzenie): nothing is
+// ever added to a file that is not one of settings.
 void ZmienPlikIni(const std::filesystem::path& plik, const std::function<void(PlikIni&)>& zmiana);
+
+// Moves a damaged file aside whole, as plik + ".uszkodzony" (".uszkodzony2",
+// ".uszkodzony3"... when that name is taken: a copy kept earlier is never
+// replaced), and returns the new path. Throws std::runtime_error naming the
+// file when it cannot be moved.
+std::filesystem::path OdlozUszkodzonyPlik(const std::filesystem::path& plik);
 
 // Path of a QString file name (UTF-8 on Linux).
 std::filesystem::path SciezkaPliku(const QString& plik);

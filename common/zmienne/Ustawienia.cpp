@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 TUstawienia Ustawienia;
 
@@ -422,18 +423,47 @@ QString IdKlucza(const QString& sekcja, const QString& klucz)
 struct Odczyt {
     PlikIni ini;
     bool jest = false;
+    std::optional<UszkodzonyPlikUstawien> uszkodzony;
 };
 
-// A file that exists but cannot be read counts as present and empty.
-Odczyt WczytajDoOdczytu(const QString& plik)
+// A file that exists but cannot be read counts as present and empty. A file
+// that is not one of settings is moved aside and counts as missing.
+Odczyt WczytajDoOdczytu(const QString& plik, bool wspolny)
 {
+    const auto sciezka = SciezkaPliku(plik);
     try {
-        Odczyt o{PlikIni::Wczytaj(SciezkaPliku(plik))};
+        Odczyt o{PlikIni::Wczytaj(sciezka)};
         o.jest = o.ini.Istnial();
-        return o;
+        if (!o.ini.Uszkodzenie()) return o;
+        UszkodzonyPlikUstawien u;
+        u.wspolny = wspolny;
+        u.plik = QString::fromStdString(tessavo::pliki::rozwiaz(sciezka).string());
+        {
+            BlokadaIni blokada(sciezka);
+            // another workstation may have moved it aside or written it meanwhile
+            PlikIni znow = PlikIni::Wczytaj(sciezka);
+            if (!znow.Uszkodzenie()) {
+                o.jest = znow.Istnial();
+                o.ini = std::move(znow);
+                return o;
+            }
+            u.powod = *znow.Uszkodzenie();
+            try {
+                u.odlozony = QString::fromStdString(OdlozUszkodzonyPlik(sciezka).string());
+            } catch (const std::exception& e) {
+                u.bladPrzeniesienia = QString::fromStdString(e.what());
+            }
+        }
+        return Odczyt{PlikIni(), false, std::move(u)};
     } catch (const std::exception&) {
         return Odczyt{PlikIni(), true};
     }
+}
+
+// Damaged content of a file read whole.
+bool Uszkodzony(const std::optional<std::string>& bajty)
+{
+    return bajty && PlikIni::ZBajtow(*bajty).Uszkodzenie().has_value();
 }
 
 bool IstniejePlik(const std::filesystem::path& p)
@@ -459,35 +489,68 @@ QString Znacznik(const std::optional<std::string>& bajty, const QString& sekcja,
 
 // The backup step. The marker is the stored value, not the field: a missing or
 // emptied file reads as defaults, and those must not pass for a sound file that
-// is then copied over the good backup.
-void Kopia(TUstawienia& u, const QString& plik, const QString& kopia, const QString& sekcja,
-           const QString& klucz, void (*czytaj)(TUstawienia&, const QString&))
+// is then copied over the good backup. True when the backup was copied back.
+bool Kopia(TUstawienia& u, const QString& plik, const QString& kopia, const QString& sekcja,
+           const QString& klucz, std::optional<UszkodzonyPlikUstawien> (*czytaj)(TUstawienia&, const QString&))
 {
     const auto sciezka = SciezkaPliku(plik);
     const auto sciezkaKopii = SciezkaPliku(kopia);
     const bool jest = IstniejePlik(sciezka);
     const auto bajty = jest ? tessavo::pliki::czytajCalosc(sciezka) : std::nullopt;
-    // a file we cannot read is neither backed up nor replaced
-    if (jest && !bajty) return;
+    // a file we cannot read, or one that is no settings (left where it could
+    // not be moved aside), is neither backed up nor replaced
+    if (jest && (!bajty || Uszkodzony(bajty))) return false;
 
     if (!Znacznik(bajty, sekcja, klucz).isEmpty()) {
         try {
             tessavo::pliki::zapiszAtomowo(sciezkaKopii, *bajty);
         } catch (const std::exception&) {
         }
-        return;
+        return false;
     }
 
     const auto zKopii = tessavo::pliki::czytajCalosc(sciezkaKopii);
-    if (!zKopii) return;
+    if (!zKopii || Uszkodzony(zKopii)) return false;
+    bool przywrocona = false;
     try {
         BlokadaIni blokada(sciezka);
         // another workstation may have restored or written it meanwhile
-        if (Znacznik(tessavo::pliki::czytajCalosc(sciezka), sekcja, klucz).isEmpty())
+        if (Znacznik(tessavo::pliki::czytajCalosc(sciezka), sekcja, klucz).isEmpty()) {
             tessavo::pliki::zapiszAtomowo(sciezka, *zKopii);
+            przywrocona = true;
+        }
     } catch (const std::exception&) {
     }
     czytaj(u, plik);
+    return przywrocona;
+}
+
+ZgloszenieUszkodzonychUstawien& Zgloszenie()
+{
+    static ZgloszenieUszkodzonychUstawien zglos;
+    return zglos;
+}
+
+// Damaged files the start-up's reads found, reported after their backup step.
+std::optional<UszkodzonyPlikUstawien>& UszkodzonyWspolny()
+{
+    static std::optional<UszkodzonyPlikUstawien> u;
+    return u;
+}
+
+std::optional<UszkodzonyPlikUstawien>& UszkodzonyLokalny()
+{
+    static std::optional<UszkodzonyPlikUstawien> u;
+    return u;
+}
+
+void Zglos(std::optional<UszkodzonyPlikUstawien>& uszkodzony, bool przywrocona, const QString& kopia)
+{
+    if (!uszkodzony) return;
+    UszkodzonyPlikUstawien u = std::move(*uszkodzony);
+    uszkodzony.reset();
+    if (przywrocona) u.kopia = kopia;
+    if (Zgloszenie()) Zgloszenie()(u);
 }
 
 }  // namespace
@@ -512,9 +575,9 @@ QString KopiaPlikuUstawienLokalnych()
     return KatalogRoboczy + QStringLiteral("/gifnoclok");
 }
 
-void CzytajUstawienia(TUstawienia& u, const QString& plik)
+std::optional<UszkodzonyPlikUstawien> CzytajUstawienia(TUstawienia& u, const QString& plik)
 {
-    const auto [ini, jest] = WczytajDoOdczytu(plik);
+    auto [ini, jest, uszkodzony] = WczytajDoOdczytu(plik, true);
     const TUstawienia d;
     if (jest) {
         PolaWspolne(u, d, [&](const QString& s, const QString& k, auto& pole, const auto& dom, Konw konw) {
@@ -536,11 +599,12 @@ void CzytajUstawienia(TUstawienia& u, const QString& plik)
     });
     // after the snapshot, so that the start is counted in the file
     if (jest && u.Wspolne.LicznikUruchomien < INT_MAX) ++u.Wspolne.LicznikUruchomien;
+    return uszkodzony;
 }
 
-void CzytajUstawieniaLokalne(TUstawienia& u, const QString& plik)
+std::optional<UszkodzonyPlikUstawien> CzytajUstawieniaLokalne(TUstawienia& u, const QString& plik)
 {
-    const auto [ini, jest] = WczytajDoOdczytu(plik);
+    auto [ini, jest, uszkodzony] = WczytajDoOdczytu(plik, false);
     TUstawienia d;
     d.Kontrolki.Nabywca.Platnosc = u.Wspolne.Platnosc;
     d.Kontrolki.Nabywca.Dni = u.Wspolne.Termin;
@@ -552,18 +616,21 @@ void CzytajUstawieniaLokalne(TUstawienia& u, const QString& plik)
     } else {
         PolaLokalne(u, d, [](const QString&, const QString&, auto& pole, const auto& dom, Konw) { pole = dom; });
     }
+    return uszkodzony;
 }
 
-void KopiaUstawien(TUstawienia& u, const QString& plik, const QString& kopia)
+using CzytajPlik = std::optional<UszkodzonyPlikUstawien> (*)(TUstawienia&, const QString&);
+
+bool KopiaUstawien(TUstawienia& u, const QString& plik, const QString& kopia)
 {
-    Kopia(u, plik, kopia, sUstawienia, QStringLiteral("SytemNumeracji"),
-          static_cast<void (*)(TUstawienia&, const QString&)>(&CzytajUstawienia));
+    return Kopia(u, plik, kopia, sUstawienia, QStringLiteral("SytemNumeracji"),
+                 static_cast<CzytajPlik>(&CzytajUstawienia));
 }
 
-void KopiaUstawienLokalnych(TUstawienia& u, const QString& plik, const QString& kopia)
+bool KopiaUstawienLokalnych(TUstawienia& u, const QString& plik, const QString& kopia)
 {
-    Kopia(u, plik, kopia, sSprzedawca, QStringLiteral("NazwaSprzedawcy1"),
-          static_cast<void (*)(TUstawienia&, const QString&)>(&CzytajUstawieniaLokalne));
+    return Kopia(u, plik, kopia, sSprzedawca, QStringLiteral("NazwaSprzedawcy1"),
+                 static_cast<CzytajPlik>(&CzytajUstawieniaLokalne));
 }
 
 void ZapiszUstawieniaLokalne(const TUstawienia& u, const QString& plik)
@@ -598,22 +665,30 @@ void ZapiszUstawienia(TUstawienia& u, const QString& plik)
 
 void CzytajUstawienia()
 {
-    CzytajUstawienia(Ustawienia, PlikUstawien());
+    UszkodzonyWspolny() = CzytajUstawienia(Ustawienia, PlikUstawien());
 }
 
 void KopiaUstawien()
 {
-    KopiaUstawien(Ustawienia, PlikUstawien(), KopiaPlikuUstawien());
+    const bool przywrocona = KopiaUstawien(Ustawienia, PlikUstawien(), KopiaPlikuUstawien());
+    Zglos(UszkodzonyWspolny(), przywrocona, KopiaPlikuUstawien());
 }
 
 void CzytajUstawieniaLokalne()
 {
-    CzytajUstawieniaLokalne(Ustawienia, PlikUstawienLokalnych());
+    UszkodzonyLokalny() = CzytajUstawieniaLokalne(Ustawienia, PlikUstawienLokalnych());
 }
 
 void KopiaUstawienLokalnych()
 {
-    KopiaUstawienLokalnych(Ustawienia, PlikUstawienLokalnych(), KopiaPlikuUstawienLokalnych());
+    const bool przywrocona =
+        KopiaUstawienLokalnych(Ustawienia, PlikUstawienLokalnych(), KopiaPlikuUstawienLokalnych());
+    Zglos(UszkodzonyLokalny(), przywrocona, KopiaPlikuUstawienLokalnych());
+}
+
+ZgloszenieUszkodzonychUstawien UstawZgloszenieUszkodzonychUstawien(ZgloszenieUszkodzonychUstawien zglos)
+{
+    return std::exchange(Zgloszenie(), std::move(zglos));
 }
 
 void ZapiszUstawieniaLokalne()

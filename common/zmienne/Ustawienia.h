@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 // Linux stand-ins for the old drive-letter defaults: folders under ~/Velmora.
 QString DomyslnyKatalogDruvane();
@@ -386,26 +388,46 @@ QString KopiaPlikuUstawien();
 QString PlikUstawienLokalnych();
 QString KopiaPlikuUstawienLokalnych();
 
+// A settings file that cannot be read as settings (PlikIni::Uszkodzenie). The
+// read moves it aside whole and reads on as if it were missing: the start is a
+// first run, or a restore from the backup. Nothing is written to it afterwards.
+struct UszkodzonyPlikUstawien {
+    bool wspolny = false;  // the shared file (else the workstation's)
+    QString plik;
+    QString powod;         // what is wrong with it
+    QString odlozony;      // where it was kept; empty when it could not be moved
+    QString bladPrzeniesienia;  // why it could not be moved
+    QString kopia;         // the backup the settings were restored from, if any
+};
+
 // Start-up, in this order. Each works on the global record and the files above;
-// the overloads take both explicitly.
+// the overloads take both explicitly. A damaged file found by a read is
+// reported once its backup step has run, through the function set below.
 void CzytajUstawienia();
 void KopiaUstawien();
 void CzytajUstawieniaLokalne();
 void KopiaUstawienLokalnych();
-void CzytajUstawienia(TUstawienia& u, const QString& plik);
+// Who is told of a damaged file (the start-up shows a message); unset: nobody.
+// Returns the function it replaces.
+using ZgloszenieUszkodzonychUstawien = std::function<void(const UszkodzonyPlikUstawien&)>;
+ZgloszenieUszkodzonychUstawien UstawZgloszenieUszkodzonychUstawien(ZgloszenieUszkodzonychUstawien zglos);
+
+// A damaged file is moved aside (nullopt: there was none).
+std::optional<UszkodzonyPlikUstawien> CzytajUstawienia(TUstawienia& u, const QString& plik);
 // Marker: the stored SytemNumeracji, trimmed (empty when the file or the key is
 // missing). Not empty: the file is copied over its backup. Empty with a backup
-// present: the backup is copied over the file and the file read again. A failed
-// copy is ignored.
-void KopiaUstawien(TUstawienia& u, const QString& plik, const QString& kopia);
+// present: the backup is copied over the file and the file read again (true).
+// A failed copy is ignored. A damaged file is never copied over the backup, and
+// a damaged backup never over the file.
+bool KopiaUstawien(TUstawienia& u, const QString& plik, const QString& kopia);
 // Needs the shared settings read first (defaults of Platnosc, Dni and PlikLogo).
-void CzytajUstawieniaLokalne(TUstawienia& u, const QString& plik);
+std::optional<UszkodzonyPlikUstawien> CzytajUstawieniaLokalne(TUstawienia& u, const QString& plik);
 // As KopiaUstawien, with the stored [Sprzedawca] NazwaSprzedawcy1 as marker.
-void KopiaUstawienLokalnych(TUstawienia& u, const QString& plik, const QString& kopia);
+bool KopiaUstawienLokalnych(TUstawienia& u, const QString& plik, const QString& kopia);
 
 // The main window's close, in this order. Both write key by key under the
 // file's lock, so other keys and sections stay; they throw std::runtime_error
-// naming the file when it cannot be written.
+// naming the file when it cannot be written or is damaged.
 void ZapiszUstawieniaLokalne();
 void ZapiszUstawienia();
 // Every key of the workstation file.

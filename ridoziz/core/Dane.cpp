@@ -282,20 +282,33 @@ QString UstalPlikKontrahentow()
     return KatalogDanych;
 }
 
+QString BladZapisuKataloguDanych()
+{
+    const fs::path k = pl::rozwiaz(P(KatalogDanych));
+    // access() also sees a read-only mount and, for root, an immutable folder
+    if (JestKatalogiem(k) && ::access(k.c_str(), W_OK | X_OK) == 0) return {};
+    return QStringLiteral("Nie można zapisywać w katalogu danych\r\n") + KatalogDanych
+           + QStringLiteral("\r\n(katalog jest tylko do odczytu albo niedostępny).");
+}
+
 void UtworzKatalogiIPliki()
 {
-    auto katalog = [](const fs::path& k, const QString& log) {
+    // what could not be made, told together at the end
+    QStringList nieutworzone;
+    auto katalog = [&](const fs::path& k, const QString& log) {
         if (JestKatalogiem(k)) return;
         std::error_code ec;
         fs::create_directories(k, ec);
-        if (!JestKatalogiem(k)) PokazBlad(QStringLiteral("Nie można utworzyć katalogu ") + Q(k));
+        if (!JestKatalogiem(k)) nieutworzone << Q(k);
         ZapiszLog(QString(), log, QString());
     };
-    auto tabela = [](const fs::path& t, const char* szablon, const QString& log) {
+    auto tabela = [&](const fs::path& t, const char* szablon, const QString& log) {
         if (pl::istnieje(t)) return;
-        if (!KopiujSzablonJesliBrak(szablon, t))
+        if (!pl::istnieje(Szablon(szablon)))
             PokazBlad(QStringLiteral("Nie można utworzyć pliku ") + Q(pl::rozwiaz(t)) + QStringLiteral(" z pustego wzorca ")
                       + Q(Szablon(szablon)));
+        else if (!KopiujSzablonJesliBrak(szablon, t))
+            nieutworzone << Q(pl::rozwiaz(t));
         ZapiszLog(QString(), log, QString());
     };
     const fs::path dane = P(KatalogDanych);
@@ -309,11 +322,36 @@ void UtworzKatalogiIPliki()
     tabela(P(KatalogRoboczy) / "Pozycje.dbf", "pozycje", QStringLiteral("Tworzenie pliku pozycji towarowych"));
     tabela(dane / "kontrah.dbf", "kontrah", QStringLiteral("Tworzenie pliku kontrahentów"));
     // always the own folder, also when the contractors are shared with Druvane
+    const QString bladKatalogu = BladZapisuKataloguDanych();
     try {
-        ZbudujBrakujacyIndeks(dane / "kontrah.dbf", xb::tagiKontrahentow(), [] { IndeksujKontrahentow(KatalogDanych); });
+        if (bladKatalogu.isEmpty())
+            ZbudujBrakujacyIndeks(dane / "kontrah.dbf", xb::tagiKontrahentow(),
+                                  [] { IndeksujKontrahentow(KatalogDanych); });
+    } catch (const xb::PlikUszkodzony& e) {
+        // the upgrade opens this very table next and shows its error: once is enough
+        const fs::path nasz = pl::rozwiaz(dane / "kontrah.dbf");
+        std::error_code ec;
+        bool powieUpgrade = fs::equivalent(nasz, pl::rozwiaz(P(KatalogKontrahentow) / "Kontrah.dbf"), ec);
+        try {
+            xb::Tabela::otworzPlik(nasz, xb::Tryb::Wspolny);
+            powieUpgrade = false;
+        } catch (const xb::BladXbase&) {
+        }
+        if (!powieUpgrade) PokazBlad(TekstBledu(e));
     } catch (const std::exception& e) {
         PokazBlad(TekstBledu(e));
     }
+
+    if (bladKatalogu.isEmpty() && nieutworzone.isEmpty()) return;
+    QString tekst = bladKatalogu.isEmpty() ? QStringLiteral("Nie można utworzyć:") : bladKatalogu;
+    if (!nieutworzone.isEmpty()) {
+        if (!bladKatalogu.isEmpty()) tekst += QStringLiteral("\r\nNie utworzono:");
+        // within the data folder by their names, the rest by the full path
+        const QString przedrostek = Q(pl::rozwiaz(dane)) + QLatin1Char('/');
+        for (const QString& n : nieutworzone)
+            tekst += QStringLiteral("\r\n") + (n.startsWith(przedrostek) ? n.mid(przedrostek.size()) : n);
+    }
+    PokazBlad(tekst);
 }
 
 // ---- Start-up upgrade ----------------------------------------------------------------
@@ -413,7 +451,8 @@ WynikKonwersji KonwersjaDanych(xb::Tabela* pozycje)
     try {
         ZapiszLinie(dane + QStringLiteral("/wersja.txt"), {WersjaProgramu()});
     } catch (const std::exception& e) {
-        Komunikat(TekstBledu(e));
+        // a read-only data folder was told by UtworzKatalogiIPliki already
+        if (BladZapisuKataloguDanych().isEmpty()) Komunikat(TekstBledu(e));
     }
 
     if (pozycje) *pozycje = std::move(poz);

@@ -37,7 +37,15 @@ bool UtworzKatalogLokalny();
 // result in KatalogKontrahentow.
 QString UstalPlikKontrahentow();
 // The data folder, its sub-folders and the missing tables, from the templates.
+// A data folder that cannot be written is told once, in one message naming it
+// and what could not be made (also when nothing is missing: no document could
+// be posted there). A damaged contractors table is left to the upgrade, which
+// opens it next and says so.
 void UtworzKatalogiIPliki();
+// "Nie można zapisywać w katalogu danych" naming KatalogDanych when it is
+// missing, not a folder, or read-only; empty when it can be written. Checked
+// at the call.
+QString BladZapisuKataloguDanych();
 
 // ---- Start-up upgrade ---------------------------------------------------------
 

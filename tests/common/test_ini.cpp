@@ -200,3 +200,71 @@ TEST(IniPlik, TwoProcessesChangingDifferentKeysLoseNothing)
     EXPECT_EQ(ini.CzytajLiczbe(u"Licznik"_s, u"Pierwszy"_s, 0), ile);
     EXPECT_EQ(ini.CzytajLiczbe(u"Licznik"_s, u"Drugi"_s, 0), ile);
 }
+
+// What cannot be read as settings, and odd content that still can: a file is
+// moved aside only for the first kind.
+TEST(IniUszkodzenie, TellsDamagedContentFromOddButLegalContent)
+{
+    const std::string windows = Bajty(KatalogWzorcow() / "windows.ini");
+    ASSERT_FALSE(windows.empty());
+    auto utf16 = [](const std::u16string& t) {
+        std::string b = "\xFF\xFE";
+        for (char16_t z : t) b += {char(z & 0xFF), char(z >> 8)};
+        return b;
+    };
+    struct Przypadek { const char* opis; std::string bajty; std::optional<QString> uszkodzenie; };
+    const Przypadek przypadki[] = {
+        {"text that is no INI file", "Lista zakupów:\r\nmleko, chleb\r\n", u"wiersz 1 przed pierwszą sekcją"_s},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10), u"znaki binarne w wierszu 1"_s},
+        {"zeroed tail", "[Ustawienia]\r\nTermin=3\r\n" + std::string(512, '\0'), u"znaki binarne w wierszu 3"_s},
+        {"cut in a section header", "[Ustawienia]\r\nTermin=3\r\n[Sprzeda", u"niedomknięty nagłówek sekcji w wierszu 3"_s},
+        {"key before any section", "Termin=3\r\n[Ustawienia]\r\nPlatnosc=przelewem\r\n", u"wiersz 1 przed pierwszą sekcją"_s},
+        {"empty", "", std::nullopt},
+        {"blank lines only", "\r\n   \r\n\t\r\n", std::nullopt},
+        {"comments before the first section", "; uwaga\r\n# też uwaga\r\n\r\n[A]\r\nk=1\r\n", std::nullopt},
+        {"stray lines, repeats and empty values in a section",
+         "[A]\r\nwiersz bez znaku równości\r\n=bez klucza\r\nk=\r\n[a]\r\nk=2\r\n[]\r\n", std::nullopt},
+        {"cut after a complete key", "[Sprzedawca]\r\nNazwaSprzedawcy1=Fir", std::nullopt},
+        {"end-of-file byte", "[A]\r\nk=1\r\n\x1A", std::nullopt},
+        {"UTF-16 from Notepad", utf16(u"[Sprzedawca]\r\nNazwaSprzedawcy1=Żuraw\r\n"), std::nullopt},
+        {"a file written by the old program", windows, std::nullopt},
+    };
+    for (const auto& p : przypadki) EXPECT_EQ(PlikIni::ZBajtow(p.bajty).Uszkodzenie(), p.uszkodzenie) << p.opis;
+    EXPECT_EQ(PlikIni::ZBajtow(przypadki[11].bajty).Wartosc(u"Sprzedawca"_s, u"NazwaSprzedawcy1"_s), u"Żuraw"_s);
+}
+
+TEST(IniPlik, NothingIsWrittenToADamagedFile)
+{
+    TymczasowyKatalog kat;
+    const fs::path plik = kat / "CONFIG.INI";
+    const std::string smieci = "Lista zakupów:\r\nmleko\r\n";
+    std::ofstream(plik, std::ios::binary) << smieci;
+    bool zmieniano = false;
+    try {
+        ZmienPlikIni(plik, [&](PlikIni& ini) {
+            zmieniano = true;
+            ini.ZapiszTekst(u"Ustawienia"_s, u"Termin"_s, u"7"_s);
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(plik.string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(zmieniano);
+    EXPECT_EQ(Bajty(plik), smieci);
+}
+
+// Kept aside whole, under a name never taken before.
+TEST(IniPlik, ADamagedFileIsMovedAsideWithoutReplacingAnEarlierCopy)
+{
+    TymczasowyKatalog kat;
+    const std::string tresci[] = {"pierwszy\r\n", std::string("drugi\0", 6), "trzeci"};
+    const char* nazwy[] = {"config.ini.uszkodzony", "config.ini.uszkodzony2", "config.ini.uszkodzony3"};
+    for (int i = 0; i < 3; ++i) {
+        // found whatever the letter case of its name
+        std::ofstream(kat / "config.ini", std::ios::binary) << tresci[i];
+        EXPECT_EQ(OdlozUszkodzonyPlik(kat / "CONFIG.INI"), kat / nazwy[i]);
+        EXPECT_FALSE(fs::exists(kat / "config.ini"));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Bajty(kat / nazwy[i]), tresci[i]) << nazwy[i];
+    EXPECT_THROW(OdlozUszkodzonyPlik(kat / "CONFIG.INI"), std::runtime_error);
+}

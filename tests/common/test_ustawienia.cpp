@@ -3,6 +3,7 @@
 #include "Ini.h"
 #include "Katalogi.h"
 #include "TymczasowyKatalog.h"
+#include "dane/ZablokowanyKatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,21 @@ protected:
         KatalogRoboczy = poprzedniRoboczy_;
         if (dom_) setenv("HOME", dom_->c_str(), 1);
         else unsetenv("HOME");
+    }
+
+    // The start's four steps on the globals, collecting what they report.
+    QList<UszkodzonyPlikUstawien> Start()
+    {
+        QList<UszkodzonyPlikUstawien> zgloszone;
+        const auto poprzednie =
+            UstawZgloszenieUszkodzonychUstawien([&](const UszkodzonyPlikUstawien& u) { zgloszone << u; });
+        Ustawienia = TUstawienia();
+        CzytajUstawienia();
+        KopiaUstawien();
+        CzytajUstawieniaLokalne();
+        KopiaUstawienLokalnych();
+        UstawZgloszenieUszkodzonychUstawien(poprzednie);
+        return zgloszone;
     }
 
     fs::path Wspolny() const { return program_ / "CONFIG.INI"; }
@@ -471,6 +487,117 @@ TEST_F(UstawieniaTest, WithoutABackupAMarkerlessFileIsLeftAlone)
     EXPECT_EQ(Bajty(Wspolny()), plik);
     EXPECT_FALSE(fs::exists(Gifnoc()));
     EXPECT_EQ(Ustawienia.Wspolne.Termin, 3);
+}
+
+// A file that cannot be read as settings and has no backup: kept aside byte for
+// byte under a new name, reported once, read as missing (a first run), and at
+// the close a new file is written in its place; a second damaged file never
+// replaces the first kept copy. An emptied file is a first run, nothing kept.
+TEST_F(UstawieniaTest, ADamagedFileIsKeptAsideWholeAndTheStartIsAFirstRun)
+{
+    const std::string sprzedawca = "[Ustawienia]\r\nIloscKopii=3\r\n[Sprzedawca]\r\nNazwaSprzedawcy1=Firma \xAFuraw\r\n";
+    struct Przypadek { const char* opis; std::string bajty; std::optional<QString> powod; };
+    const Przypadek przypadki[] = {
+        {"garbage", "Lista zakup\xF3w:\r\nmleko, chleb\r\nNazwaSprzedawcy1=Firma\r\n", u"wiersz 1 przed pierwszą sekcją"_s},
+        {"binary", std::string("\x03\x7C\x05\x1F\x02\0\0\0\xC1\0\xE5", 11), u"znaki binarne w wierszu 1"_s},
+        {"zeroed blocks", sprzedawca + std::string(4096, '\0'), u"znaki binarne w wierszu 5"_s},
+        {"truncated", sprzedawca + "[Naby", u"niedomknięty nagłówek sekcji w wierszu 5"_s},
+        {"empty", "", std::nullopt},
+    };
+    for (const bool wspolny : {false, true}) {
+        const fs::path plik = wspolny ? Wspolny() : Lokalny();
+        const fs::path odlozony = fs::path(plik).concat(".uszkodzony");
+        const fs::path drugi = fs::path(plik).concat(".uszkodzony2");
+        for (const auto& p : przypadki) {
+            const std::string opis = std::string(p.opis) + (wspolny ? " (shared)" : " (workstation)");
+            for (const fs::path& k : {program_.sciezka(), roboczy_.sciezka()})
+                for (const auto& e : fs::directory_iterator(k)) fs::remove(e.path());
+            Zapisz(plik, p.bajty);
+            const auto zgloszone = Start();
+            if (!p.powod) {
+                EXPECT_TRUE(zgloszone.isEmpty()) << opis;
+                EXPECT_EQ(Bajty(plik), p.bajty) << opis;
+                EXPECT_FALSE(fs::exists(odlozony)) << opis;
+                EXPECT_TRUE(Ustawienia.Sprzedawca.NazwaSprzedawcy1.isEmpty()) << opis;
+                continue;
+            }
+            ASSERT_EQ(zgloszone.size(), 1) << opis;
+            const UszkodzonyPlikUstawien& u = zgloszone[0];
+            EXPECT_EQ(u.wspolny, wspolny) << opis;
+            EXPECT_EQ(u.plik, Q(plik)) << opis;
+            EXPECT_EQ(u.odlozony, Q(odlozony)) << opis;
+            EXPECT_EQ(u.powod, *p.powod) << opis;
+            EXPECT_TRUE(u.bladPrzeniesienia.isEmpty()) << opis;
+            EXPECT_TRUE(u.kopia.isEmpty()) << opis;
+            EXPECT_FALSE(fs::exists(plik)) << opis;
+            EXPECT_EQ(Bajty(odlozony), p.bajty) << opis;
+            // read as missing
+            EXPECT_TRUE(Ustawienia.Sprzedawca.NazwaSprzedawcy1.isEmpty()) << opis;
+            EXPECT_EQ(Ustawienia.Lokalne.IloscKopii, 1) << opis;
+            EXPECT_EQ(Ustawienia.Wspolne.LicznikUruchomien, 0) << opis;
+            EXPECT_FALSE(Ustawienia.Wspolne.OdBrutto) << opis;
+
+            // the close writes a file of settings only
+            Ustawienia.Sprzedawca.NazwaSprzedawcy1 = u"Nowa"_s;
+            ZapiszUstawieniaLokalne();
+            ZapiszUstawienia();
+            EXPECT_FALSE(PlikIni::Wczytaj(plik).Uszkodzenie()) << opis;
+            EXPECT_EQ(Bajty(plik).rfind("[Ustawienia]\r\n", 0), 0u) << opis;
+            EXPECT_EQ(Bajty(odlozony), p.bajty) << opis;
+
+            Zapisz(plik, p.bajty + "x");
+            ASSERT_EQ(Start().size(), 1) << opis;
+            EXPECT_EQ(Bajty(odlozony), p.bajty) << opis;
+            EXPECT_EQ(Bajty(drugi), p.bajty + "x") << opis;
+        }
+    }
+}
+
+// A sound backup is restored in place of a damaged file, which is kept aside
+// and never copied over the backup, although it still holds the marker.
+TEST_F(UstawieniaTest, ADamagedFileWithASoundBackupIsRestoredFromIt)
+{
+    const std::string uszkodzony = "[Sprzedawca]\r\nNazwaSprzedawcy1=Stara\r\n" + std::string(100, '\0');
+    const std::string kopia = "[Sprzedawca]\r\nNazwaSprzedawcy1=Firma\r\n";
+    Zapisz(Lokalny(), uszkodzony);
+    Zapisz(Gifnoclok(), kopia);
+    const auto zgloszone = Start();
+    ASSERT_EQ(zgloszone.size(), 1);
+    EXPECT_EQ(zgloszone[0].kopia, Q(Gifnoclok()));
+    EXPECT_EQ(Ustawienia.Sprzedawca.NazwaSprzedawcy1, u"Firma"_s);
+    EXPECT_EQ(Bajty(Lokalny()), kopia);
+    EXPECT_EQ(Bajty(Gifnoclok()), kopia);
+    EXPECT_EQ(Bajty(fs::path(Lokalny()).concat(".uszkodzony")), uszkodzony);
+}
+
+// A damaged backup is no backup: it is not copied over a missing file.
+TEST_F(UstawieniaTest, ADamagedBackupIsNeverRestored)
+{
+    const std::string kopia = "SytemNumeracji=FV/NN\r\n[Ustawienia]\r\n";
+    Zapisz(Gifnoc(), kopia);
+    EXPECT_TRUE(Start().isEmpty());
+    EXPECT_FALSE(fs::exists(Wspolny()));
+    EXPECT_EQ(Bajty(Gifnoc()), kopia);
+    EXPECT_EQ(Ustawienia.Wspolne.SytemNumeracji, u"NN/RRRR"_s);
+}
+
+// Where it cannot be moved aside, a damaged file is reported, left exactly as it
+// is, read as missing, and the close writes nothing into it.
+TEST_F(UstawieniaTest, ADamagedFileThatCannotBeMovedIsLeftAlone)
+{
+    const std::string uszkodzony = "[Sprzedawca]\r\nNazwaSprzedawcy1=Firma\r\n[Naby";
+    Zapisz(Lokalny(), uszkodzony);
+    Zapisz(Gifnoclok(), "[Sprzedawca]\r\nNazwaSprzedawcy1=Kopia\r\n");
+    ZablokowanyKatalog blokada(roboczy_.sciezka());
+    if (!blokada.Zablokowany()) GTEST_SKIP() << "no way to make a folder read-only here";
+    const auto zgloszone = Start();
+    ASSERT_EQ(zgloszone.size(), 1);
+    EXPECT_TRUE(zgloszone[0].odlozony.isEmpty());
+    EXPECT_FALSE(zgloszone[0].bladPrzeniesienia.isEmpty());
+    EXPECT_TRUE(Ustawienia.Sprzedawca.NazwaSprzedawcy1.isEmpty());
+    EXPECT_THROW(ZapiszUstawieniaLokalne(), std::runtime_error);
+    EXPECT_EQ(Bajty(Lokalny()), uszkodzony);
+    EXPECT_EQ(Bajty(Gifnoclok()), "[Sprzedawca]\r\nNazwaSprzedawcy1=Kopia\r\n");
 }
 
 TEST_F(UstawieniaTest, ColumnWidths)

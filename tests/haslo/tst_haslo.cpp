@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -464,6 +465,75 @@ private slots:
         // nor is the code the date itself or a key made from it alone
         QVERIFY(KodSerwisowy(s1, QDate(2025, 1, 1)) != QStringLiteral("20250101"));
         QVERIFY(KodSerwisowy(s1, QDate(2025, 1, 1)) != KodSerwisowy(QByteArray(), QDate(2025, 1, 1)));
+    }
+
+    // What the --kod-serwisowy switch prints is what the login takes that day,
+    // and only that day; it is never written anywhere but the secret's file.
+    void serviceCodeOfTheSwitchIsAcceptedThatDay()
+    {
+        Zapisz(PlikWspolny(), "[Ustawienia]\r\nUHA=1\r\nSytemNumeracji=NN/RRRR\r\n");
+        const QDate dzien(2025, 11, 28);
+        const QString kod = KodSerwisowyInstalacji(PlikWspolny(), dzien);
+        QCOMPARE(kod.size(), 8);
+        QCOMPARE(KodSerwisowyInstalacji(PlikWspolny(), dzien), kod);
+        TUstawienia u;
+        CzytajUstawienia(u, PlikWspolny());
+        PodstawioneKomunikaty k;
+        OdpowiedzLogowania(k, kod);
+        OdpowiedzLogowania(k, kod);
+        QVERIFY(SprawdzHaslo(u, PlikWspolny(), dzien));
+        QVERIFY2(!SprawdzHaslo(u, PlikWspolny(), dzien.addDays(1)), "a code is good for its own day only");
+        QVERIFY(KodSerwisowyInstalacji(PlikWspolny(), dzien.addDays(1)) != kod);
+        QDirIterator pliki(Q(katalog_->sciezka()), QDir::Files, QDirIterator::Subdirectories);
+        while (pliki.hasNext()) QVERIFY2(!Zawartosc(pliki.next()).contains(kod.toLatin1()), qPrintable(pliki.filePath()));
+    }
+
+    // No installation, or a damaged shared file: an error naming the file, and
+    // no file made or changed.
+    void serviceCodeOfTheSwitchNeedsASoundSharedFile()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, KodSerwisowyInstalacji(PlikWspolny(), QDate(2025, 1, 1)));
+        QVERIFY(!QFile::exists(PlikWspolny()));
+        const QByteArray smieci("Lista zakup\xF3w\r\n");
+        Zapisz(PlikWspolny(), smieci);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, KodSerwisowyInstalacji(PlikWspolny(), QDate(2025, 1, 1)));
+        QCOMPARE(Zawartosc(PlikWspolny()), smieci);
+    }
+
+    // The program itself, run from a program folder of its own.
+    void serviceCodeSwitchOfTheProgram()
+    {
+        const auto program = katalog_->sciezka() / "program";
+        const auto exe = program / "ridoziz";
+        std::error_code ec;
+        std::filesystem::create_hard_link(TESSAVO_PROGRAM, exe, ec);
+        if (ec) std::filesystem::copy_file(TESSAVO_PROGRAM, exe);
+        const auto uruchom = [&](QByteArray& wyjscie, QByteArray& bledy) {
+            QProcess p;
+            p.start(Q(exe), {QStringLiteral("--kod-serwisowy")});
+            if (!p.waitForFinished(60000)) return -1;
+            wyjscie = p.readAllStandardOutput();
+            bledy = p.readAllStandardError();
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QByteArray wyjscie, bledy;
+        QCOMPARE(uruchom(wyjscie, bledy), 1);
+        QVERIFY(wyjscie.isEmpty());
+        QVERIFY2(bledy.contains("CONFIG.INI"), bledy.constData());
+
+        Zapisz(PlikWspolny(), "[Ustawienia]\r\nUHA=1\r\n");
+        const QDate przed = QDate::currentDate();
+        QCOMPARE(uruchom(wyjscie, bledy), 0);
+        const QDate po = QDate::currentDate();
+        QVERIFY2(wyjscie == KodSerwisowyInstalacji(PlikWspolny(), przed).toLatin1() + '\n'
+                     || wyjscie == KodSerwisowyInstalacji(PlikWspolny(), po).toLatin1() + '\n',
+                 wyjscie.constData());
+        // nothing beside the shared file and its lock
+        QDirIterator pliki(Q(program), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList nazwy;
+        while (pliki.hasNext()) nazwy << QFileInfo(pliki.next()).fileName();
+        nazwy.sort();
+        QCOMPARE(nazwy, (QStringList{"CONFIG.INI", "CONFIG.INI.lck", "ridoziz"}));
     }
 
     void malformedSecretReplaced()

@@ -1,5 +1,6 @@
 // Start-up and the orderly end of the main program, on fresh folders.
 #include "AboutBox.h"
+#include "Dane.h"
 #include "Globalne.h"
 #include "Haslo.h"
 #include "Katalogi.h"
@@ -14,6 +15,7 @@
 #include "UkladyTabel.h"
 #include "Ustawienia.h"
 #include "Wersja.h"
+#include "dane/ZablokowanyKatalog.h"
 
 #include <QCloseEvent>
 #include <QProcess>
@@ -213,6 +215,128 @@ private slots:
         Ustawienia = TUstawienia{};
         CzytajUstawienia();
         QCOMPARE(Ustawienia.Wspolne.LicznikUruchomien, 1);
+    }
+
+    // A settings file that is no settings: kept aside whole, the user told which
+    // file and where it went, then the first run's request for the seller's
+    // data; the close writes a new file and leaves the kept one alone.
+    void damagedSettingsFile_data()
+    {
+        QTest::addColumn<bool>("wspolny");
+        QTest::addColumn<QByteArray>("tresc");
+        QTest::addColumn<QString>("powod");
+        QTest::newRow("workstation, garbage") << false << QByteArray("Lista zakup\xF3w:\r\nmleko\r\n")
+                                               << QStringLiteral("wiersz 1 przed pierwszą sekcją");
+        QTest::newRow("workstation, truncated")
+            << false << QByteArray("[Sprzedawca]\r\nNazwaSprzedawcy1=Sklep\r\n[Naby")
+            << QStringLiteral("niedomknięty nagłówek sekcji w wierszu 3");
+        QTest::newRow("shared, binary") << true << QByteArray("[Ustawienia]\r\n\0\0\0\0", 18)
+                                        << QStringLiteral("znaki binarne w wierszu 2");
+    }
+
+    void damagedSettingsFile()
+    {
+        QFETCH(bool, wspolny);
+        QFETCH(QByteArray, tresc);
+        QFETCH(QString, powod);
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        QVERIFY(QDir().mkpath(KatalogRoboczy));
+        const QString plik = wspolny ? KatalogProgramu + "CONFIG.INI" : KatalogRoboczy + "/CONFIG.INI";
+        {
+            QFile f(plik);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(tresc);
+        }
+        TMainFrm okno;
+        QVERIFY(okno.FormCreate());
+        const QString odlozony = plik + ".uszkodzony";
+        QVERIFY(!QFile::exists(plik));
+        QFile kopia(odlozony);
+        QVERIFY(kopia.open(QIODevice::ReadOnly));
+        QCOMPARE(kopia.readAll(), tresc);
+        kopia.close();
+
+        // first, before the contractors' folder is settled
+        QVERIFY(!komunikaty->wywolania().isEmpty());
+        const auto w = komunikaty->wywolania()[0];
+        QCOMPARE(w.tytul, QStringLiteral("UWAGA"));
+        QCOMPARE(w.tekst, (wspolny ? QStringLiteral("Plik ustawień wspólnych") : QStringLiteral("Plik ustawień stanowiska"))
+                              + "\r\n" + plik + "\r\njest uszkodzony (" + powod
+                              + ") i nie można z niego odczytać ustawień.\r\nZachowano go bez zmian jako\r\n" + odlozony
+                              + "\r\n"
+                              + (wspolny ? QStringLiteral("Ustawienia wspólne przyjmą wartości domyślne.")
+                                         : QStringLiteral("Proszę ponownie wprowadzić dane sprzedawcy i inne ustawienia.")));
+
+        int razy = 0;
+        for (const auto& k : komunikaty->wywolania()) razy += k.tekst.contains(plik);
+        QCOMPARE(razy, 1);
+
+        // then the first run
+        komunikaty->Odpowiedz(WynikOK);
+        QVERIFY(okno.FormShow());
+        QCOMPARE(komunikaty->wywolania().last().tytul, QStringLiteral("UWAGA"));
+        QVERIFY(komunikaty->wywolania().last().tekst.startsWith(QStringLiteral("Aby korzystać z programu")));
+
+        komunikaty->Odpowiedz(WynikTak);
+        QCloseEvent tak;
+        QApplication::sendEvent(&okno, &tak);
+        QVERIFY(tak.isAccepted());
+        QFile nowy(plik);
+        QVERIFY(nowy.open(QIODevice::ReadOnly));
+        QVERIFY(nowy.readAll().startsWith("[Ustawienia]\r\n"));
+        QVERIFY(kopia.open(QIODevice::ReadOnly));
+        QCOMPARE(kopia.readAll(), tresc);
+    }
+
+    // The first start on an empty data folder that cannot be written: one error
+    // naming the folder and what could not be made, where there were a dozen.
+    void readOnlyDataFolderAtStart()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko"), Q(katalog_->sciezka() / "wspolne")})),
+                 WynikStartu::Dalej);
+        QVERIFY(QDir().mkpath(KatalogDanych));
+        {
+            ZablokowanyKatalog blokada(KatalogDanych.toStdString());
+            if (!blokada.Zablokowany()) QSKIP("no way to make a folder read-only here");
+            TMainFrm okno;
+            QVERIFY(okno.FormCreate());
+            QStringList bledy;
+            for (const auto& w : komunikaty->wywolania())
+                if (w.tytul != QStringLiteral("Informacja")) bledy << w.tekst;  // no Druvane here
+            QCOMPARE(bledy.size(), 1);
+            QVERIFY2(bledy[0].startsWith(QStringLiteral("Nie można zapisywać w katalogu danych\r\n") + KatalogDanych),
+                     qPrintable(bledy[0]));
+            QVERIFY(bledy[0].contains(QStringLiteral("\r\nTowary.dbf\r\nkontrah.dbf")));
+            QVERIFY(QDir(KatalogDanych).isEmpty());
+        }
+    }
+
+    // A data folder made read-only after the start: issuing a plain PLN document
+    // stops with one message about the folder, not about exchange rates.
+    void issueOnAReadOnlyDataFolder()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        TMainFrm okno;
+        QVERIFY(okno.FormCreate());
+        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep");
+        QVERIFY(okno.FormShow());
+        const qsizetype przed = komunikaty->wywolania().size();
+        const auto dane = std::filesystem::path(KatalogDanych.toStdString());
+        QStringList plikiPrzed = QDir(KatalogDanych).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QString blad;
+        {
+            ZablokowanyKatalog blokada(dane);
+            if (!blokada.Zablokowany()) QSKIP("no way to make a folder read-only here");
+            blad = BladZapisuKataloguDanych();
+            okno.bbtnDrukujClick();
+        }
+        QCOMPARE(komunikaty->wywolania().size(), przed + 1);
+        QCOMPARE(komunikaty->wywolania().last().tekst, blad + QStringLiteral("\r\nDokument nie został wystawiony."));
+        QCOMPARE(komunikaty->wywolania().last().tytul, TytulBledu);
+        QCOMPARE(QDir(KatalogDanych).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), plikiPrzed);
     }
 
     // A workstation with an entry password: the start shows the window only

@@ -3,6 +3,7 @@
 #include "MainFrm.h"
 #include "Konwersje.h"
 
+#include "Dane.h"
 #include "Drukuj.h"
 #include "DrukujFakt.h"
 #include "KodQR.h"
@@ -355,7 +356,10 @@ bool TMainFrm::PrzygotujWaluteIZnaczniki(bool wydruk)
     try {
         UtworzPlikWltExt(dtpDataWyst->date().year());
     } catch (const std::exception& e) {
-        PokazBlad(QStringLiteral("Nie można utworzyć tabeli kursów walut:\r\n") + Q(e.what()));
+        // the rate table is only the first thing a read-only data folder refuses
+        const QString folder = BladZapisuKataloguDanych();
+        PokazBlad(!folder.isEmpty() ? folder + QStringLiteral("\r\nDokument nie został wystawiony.")
+                                    : QStringLiteral("Nie można utworzyć tabeli kursów walut:\r\n") + Q(e.what()));
         return false;
     }
     // A document that must be converted goes no further without its rate:

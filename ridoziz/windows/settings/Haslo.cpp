@@ -216,6 +216,17 @@ QByteArray SekretKoduSerwisowego(const QString& plikWspolny)
     return sekret;
 }
 
+QString KodSerwisowyInstalacji(const QString& plikWspolny, const QDate& dzien)
+{
+    // a secret written into a new file would make a shared file of one key
+    if (!PlikIni::Wczytaj(SciezkaPliku(plikWspolny)).Istnial())
+        throw std::runtime_error("Brak pliku ustawień wspólnych " + plikWspolny.toStdString());
+    QByteArray sekret = SekretKoduSerwisowego(plikWspolny);
+    const QString kod = KodSerwisowy(sekret, dzien);
+    Wyczysc(sekret);
+    return kod;
+}
+
 // ---- Dialogs ------------------------------------------------------------------
 
 TfrmPass::TfrmPass(QWidget* wlasciciel)

@@ -55,6 +55,11 @@ QString KodSerwisowy(const QByteArray& sekret, const QDate& dzien);
 // is missing or malformed, so every workstation of the installation gets the
 // same one. Throws std::runtime_error naming the file.
 QByteArray SekretKoduSerwisowego(const QString& plikWspolny);
+// The code of that day for the installation whose shared file is given, the
+// one the login accepts: the secret is read, or made as the login makes it.
+// Throws std::runtime_error naming the file when it is missing (no
+// installation there), damaged, or cannot be read or written.
+QString KodSerwisowyInstalacji(const QString& plikWspolny, const QDate& dzien);
 
 // ---- Dialogs ------------------------------------------------------------------
 

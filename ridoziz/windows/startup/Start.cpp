@@ -2,6 +2,7 @@
 
 #include "Dane.h"
 #include "Globalne.h"
+#include "Haslo.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "PlikiTekstowe.h"
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 
 #include <cfenv>
+#include <cstdio>
 
 namespace {
 
@@ -35,6 +37,7 @@ WynikStartu InicjalizujZmienne(const ParametryStartu& p)
 {
     // Conversions of positions and sizes round halves to even.
     std::fesetround(FE_TONEAREST);
+    UstawZgloszenieUszkodzonychUstawien(&PokazUszkodzoneUstawienia);
     DataSystemowa = QDate::currentDate();
     BiezacaDataKP = DataSystemowa;
     UruchomArchiwizator = true;
@@ -96,6 +99,40 @@ void FinalizujZmienne()
         ZapiszStyl(NazwaStylu, KatalogRoboczy);
     } catch (const std::exception&) {
         // the style name is not worth a message at exit
+    }
+}
+
+QString TekstUszkodzonychUstawien(const UszkodzonyPlikUstawien& u)
+{
+    const QString nl = QStringLiteral("\r\n");
+    QString t = (u.wspolny ? QStringLiteral("Plik ustawień wspólnych") : QStringLiteral("Plik ustawień stanowiska")) + nl
+                + u.plik + nl + QStringLiteral("jest uszkodzony (") + u.powod
+                + QStringLiteral(") i nie można z niego odczytać ustawień.") + nl;
+    if (u.odlozony.isEmpty())
+        return t + QStringLiteral("Nie udało się go przenieść: ") + u.bladPrzeniesienia + nl
+               + QStringLiteral("Program nie zapisze w nim ustawień i przyjmie ustawienia domyślne.");
+    t += QStringLiteral("Zachowano go bez zmian jako") + nl + u.odlozony + nl;
+    if (!u.kopia.isEmpty()) return t + QStringLiteral("Ustawienia odtworzono z kopii zapasowej ") + u.kopia + u'.';
+    if (u.wspolny) return t + QStringLiteral("Ustawienia wspólne przyjmą wartości domyślne.");
+    return t + QStringLiteral("Proszę ponownie wprowadzić dane sprzedawcy i inne ustawienia.");
+}
+
+void PokazUszkodzoneUstawienia(const UszkodzonyPlikUstawien& u)
+{
+    KomunikatSystemowy(TekstUszkodzonychUstawien(u), QStringLiteral("UWAGA"), FlagiOstrzezenia);
+}
+
+int WypiszKodSerwisowy(const QString& katalogProgramu)
+{
+    try {
+        const QString kod =
+            KodSerwisowyInstalacji(QDir(Bezwzgledna(katalogProgramu)).filePath(QStringLiteral("CONFIG.INI")),
+                                   QDate::currentDate());
+        std::fputs(qPrintable(kod + u'\n'), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
 }
 

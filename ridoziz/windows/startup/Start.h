@@ -22,6 +22,19 @@ WynikStartu InicjalizujZmienne(const ParametryStartu& p);
 // The last step: the style name back to the working folder.
 void FinalizujZmienne();
 
+struct UszkodzonyPlikUstawien;
+// The start-up message of a settings file that could not be read as settings:
+// which file, what is wrong, where it was kept, and what the start does instead.
+QString TekstUszkodzonychUstawien(const UszkodzonyPlikUstawien& u);
+// Shows it in the plain start-up box ("UWAGA"). InicjalizujZmienne makes this
+// the report of the settings reads.
+void PokazUszkodzoneUstawienia(const UszkodzonyPlikUstawien& u);
+
+// The --kod-serwisowy switch of the main program: today's service code of the
+// installation in `katalogProgramu` on standard output, one line, or the reason
+// on standard error. Returns the program's exit code. Nothing is logged.
+int WypiszKodSerwisowy(const QString& katalogProgramu);
+
 // Applies a visual style by name; false when there is none of that name.
 bool ZastosujStyl(const QString& nazwa);
 // Applies NazwaStylu, falling back to "Iceberg Classico".
