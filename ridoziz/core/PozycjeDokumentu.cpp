@@ -143,8 +143,9 @@ StawkaIKod StawkaNowejPozycji(const QDate& dzis, bool zwolnionyzVAT, const QStri
     if (odwrotneObciazenie) {
         s.VAT = QStringLiteral("oo");
         s.KodJPK = QStringLiteral("K_31");
-        if (dostawaPozaKrajem) s.KodJPK = QStringLiteral("K_11");
     }
+    // a supply of goods and services takes its own column with or without reverse charge
+    if (dostawaPozaKrajem) s.KodJPK = QStringLiteral("K_11");
     return s;
 }
 

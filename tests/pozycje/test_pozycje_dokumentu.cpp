@@ -97,8 +97,10 @@ TEST(PozycjeDokumentu, RateProposedForANewLine)
         {"outside VAT ignores the previous line", po, true, "8", "K_17", false, false, "zw", "K_10"},
         {"reverse charge", po, false, "23", "K_19", true, false, "oo", "K_31"},
         {"reverse charge, supply abroad", po, false, "23", "K_19", true, true, "oo", "K_11"},
-        {"supply abroad alone", po, false, "", "", false, true, "23", "K_19"},
+        {"supply abroad alone", po, false, "", "", false, true, "23", "K_11"},
+        {"supply abroad alone, previous line", po, false, "8", "K_17", false, true, "8", "K_11"},
         {"outside VAT, reverse charge", po, true, "", "", true, false, "oo", "K_31"},
+        {"outside VAT, supply abroad", po, true, "", "", false, true, "zw", "K_11"},
     };
     for (const auto& c : przypadki) {
         SCOPED_TRACE(c.opis);

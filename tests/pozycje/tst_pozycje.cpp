@@ -312,6 +312,19 @@ private slots:
         QCOMPARE(Pole("KODJPK"), (QStringList{"K_17", "K_17", "K_31", "K_11"}));
     }
 
+    // "dostawa towarów i usług" alone gives its code; the rate stays the usual one
+    void supplyAloneGivesItsCode()
+    {
+        Ustawienia.Kontrolki.JPKFA.DTUPTK = true;
+        ObsluzEdytor(k(), [](TfrmEdytujTowar& e) {
+            QCOMPARE(e.cbVAT->currentText(), QStringLiteral("23"));
+            QCOMPARE(e.edtKodJPK->text(), QStringLiteral("K_11"));
+        });
+        QVERIFY(o().DodajPozycje());
+        QCOMPARE(Pole("VAT"), QStringList{"23"});
+        QCOMPARE(Pole("KODJPK"), QStringList{"K_11"});
+    }
+
     void linesSetHeaderFlags()
     {
         QSignalSpy naglowek(&o(), &TMainFrm::stanNaglowkaZmieniony);
