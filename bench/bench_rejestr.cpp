@@ -9,8 +9,7 @@
 
 #include "Katalogi.h"
 #include "Tabela.h"
-#include "Tagi.h"
-#include "Uklady.h"
+#include "TagiTabel.h"
 #include "UkladyTabel.h"
 #include "Ustawienia.h"
 
@@ -247,7 +246,7 @@ void BM_DodajDoRejestru(benchmark::State& st)
         }
         const QDateTime chwila(DzienPostingu, QTime(0, 0).addSecs(r.nastepnaSekunda++));
         const auto t0 = std::chrono::steady_clock::now();
-        const int64_t klucz = DodajDoRejestru(d, r.nastepnyNumer++, nullptr, chwila);
+        const int64_t klucz = DodajDoRejestru(d, r.nastepnyNumer++, nullptr, chwila).Klucz;
         czasy.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         innyKlucz |= klucz != KLUCZ(DzienPostingu, chwila.time());
     }

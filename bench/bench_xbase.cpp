@@ -6,9 +6,7 @@
 // at the end. Everything is timed in wall-clock time: the engine's cost is
 // mostly system calls and page-cache reads.
 #include "Tabela.h"
-#include "Tagi.h"
-#include "Uklady.h"
-#include "UkladyTabel.h"
+#include "Xbase.h"
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
@@ -85,6 +83,55 @@ Odcisk odciskPliku(const fs::path& p)
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return {};
     return {st.st_ino, st.st_size, st.st_mtim};
+}
+
+// ---- the benchmark's tables ------------------------------------------------------------
+// Shaped like the busiest tables of a data folder, so that the figures carry
+// over: the 18-field lines table and the 29-field contractors table.
+
+const std::vector<OpisPola>& ukladLinii()
+{
+    static const std::vector<OpisPola> pola = {
+        {"TOWAR1", 'C', 50, 0},   {"TOWAR2", 'C', 50, 0},     {"TOWAR3", 'C', 50, 0},     {"KATEGORIA", 'C', 3, 0},
+        {"SWW", 'C', 20, 0},      {"ILOSC", 'N', 14, 4},      {"JM", 'C', 7, 0},          {"C_JEDN_NET", 'N', 16, 4},
+        {"VAT", 'C', 2, 0},       {"UPUST", 'N', 7, 2},       {"TLUSZCZ", 'N', 16, 4},    {"KODTOWARU", 'N', 10, 0},
+        {"EWIDENCJA", 'L', 1, 0}, {"KOREKBRUT", 'N', 16, 4},  {"DO_KLUCZ", 'N', 10, 0},   {"ZAKUP", 'N', 16, 4},
+        {"WNETTO", 'N', 16, 4},   {"KODJPK", 'C', 4, 0}};
+    return pola;
+}
+
+const std::vector<OpisPola>& ukladKontrahenta()
+{
+    static const std::vector<OpisPola> pola = {
+        {"KOD", 'N', 10, 0},        {"NAZWA1", 'C', 40, 0},    {"NAZWA2", 'C', 40, 0},     {"NAZWA3", 'C', 40, 0},
+        {"NAZWA4", 'C', 40, 0},     {"NAZWA5", 'C', 40, 0},    {"ADRES", 'C', 50, 0},      {"NIP", 'C', 13, 0},
+        {"NIPCD", 'C', 17, 0},      {"OSOBA", 'C', 30, 0},     {"PLATNOSC", 'C', 15, 0},   {"TERMIN", 'N', 4, 0},
+        {"UPUST", 'N', 7, 2},       {"INFO", 'C', 100, 0},     {"BANK1", 'C', 60, 0},      {"KONTO1", 'C', 60, 0},
+        {"TELEFONY", 'C', 30, 0},   {"MIEJWYSTAW", 'C', 20, 0}, {"TYP_IDENTY", 'C', 1, 0}, {"IDENTYFIKA", 'C', 14, 0},
+        {"WYDRUK", 'C', 50, 0},     {"INNE", 'C', 30, 0},      {"DLUZNIK", 'L', 1, 0},     {"WIERZYCIEL", 'L', 1, 0},
+        {"FILTR", 'C', 10, 0},      {"REZERWA1", 'C', 50, 0},  {"REZERWA2", 'C', 50, 0},   {"REZERWA3", 'C', 50, 0},
+        {"REZERWA4", 'C', 50, 0}};
+    return pola;
+}
+
+DefinicjaTagu naPolu(const char* pole) { return {pole, pole, pole, {}, false}; }
+
+// DO_KLUCZ
+const ZestawTagow& tagiLinii()
+{
+    static const ZestawTagow z{"bench linie", {naPolu("DO_KLUCZ")}};
+    return z;
+}
+
+// KOD; NAZWA1 = Lower(NAZWA1) in Polish order; FILTR; DLUZNIK; WIERZYCIEL
+const ZestawTagow& tagiKontrahenta()
+{
+    static const ZestawTagow z{
+        "bench kontrah",
+        {naPolu("KOD"),
+         {"NAZWA1", "Lower(NAZWA1)", "", [](const Rekord& r) { return Lower(r.znaki("NAZWA1")); }, true},
+         naPolu("FILTR"), naPolu("DLUZNIK"), naPolu("WIERZYCIEL")}};
+    return z;
 }
 
 // ---- realistic values --------------------------------------------------------------
@@ -244,7 +291,7 @@ const TabelaPozycji& pozycje(uint32_t n)
     if (it != gotowe.end()) return it->second;
     TabelaPozycji w;
     w.plik = wKatalogu("poz" + std::to_string(n) + ".dbf");
-    Tabela::utworz(w.plik, ukladPozycji());
+    Tabela::utworz(w.plik, ukladLinii());
     {
         Tabela t = Tabela::otworzPlik(w.plik, Tryb::Wylaczny);
         std::mt19937_64 g(20240101 + n);
@@ -261,7 +308,7 @@ const TabelaPozycji& pozycje(uint32_t n)
             }
         }
     }
-    Tabela::otworzPlik(w.plik, Tryb::Wylaczny, &tagiPozycjiRejestru());  // builds the index
+    Tabela::otworzPlik(w.plik, Tryb::Wylaczny, &tagiLinii());  // builds the index
     return gotowe.emplace(n, std::move(w)).first->second;
 }
 
@@ -275,7 +322,7 @@ const TabelaKontrahentow& kontrahenci()
     static TabelaKontrahentow w = [] {
         TabelaKontrahentow k;
         k.plik = wKatalogu("kontrah.dbf");
-        Tabela::utworz(k.plik, ukladKontrahentow());
+        Tabela::utworz(k.plik, ukladKontrahenta());
         Tabela t = Tabela::otworzPlik(k.plik, Tryb::Wylaczny);
         std::mt19937_64 g(777);
         std::string nazwa;
@@ -286,7 +333,7 @@ const TabelaKontrahentow& kontrahenci()
             if (r % 97 == 0) k.przedrostki.push_back(poczatekUtf8(nazwa, 3 + g() % 6));
         }
         t.zamknij();
-        Tabela::otworzPlik(k.plik, Tryb::Wylaczny, &tagiKontrahentow());
+        Tabela::otworzPlik(k.plik, Tryb::Wylaczny, &tagiKontrahenta());
         return k;
     }();
     return w;
@@ -443,7 +490,7 @@ void BM_Skan_Shapelib(benchmark::State& st)
         st.SkipWithError("DBFOpen failed");
         return;
     }
-    const std::vector<Pole> pola = odczytPol(ukladPozycji());
+    const std::vector<Pole> pola = odczytPol(ukladLinii());
     Sumy s;
     const Stoper z;
     for (auto _ : st) s = skanujShapelib(h, pola);
@@ -478,7 +525,7 @@ void BM_Indeks_Przebuduj(benchmark::State& st)
     const fs::path plik = wKatalogu("budowa.dbf");
     kopiujTabele(pozycje(Duza).plik, plik);
     const Stoper z;
-    for (auto _ : st) Tabela::przebudujIndeks(katalog(), "budowa", tagiPozycjiRejestru());
+    for (auto _ : st) Tabela::przebudujIndeks(katalog(), "budowa", tagiLinii());
     const auto czas = z.czas();
     usunTabele(plik);
     ustawLiczniki(st, Duza, czas);
@@ -489,7 +536,7 @@ void BM_Indeks_Zbuduj(benchmark::State& st)
 {
     const bool kontrah = st.range(0) != 0;
     const fs::path zrodlo = kontrah ? kontrahenci().plik : pozycje(Duza).plik;
-    const ZestawTagow& tagi = kontrah ? tagiKontrahentow() : tagiPozycjiRejestru();
+    const ZestawTagow& tagi = kontrah ? tagiKontrahenta() : tagiLinii();
     const fs::path plik = wKatalogu(kontrah ? "budowa_k.dbf" : "budowa_p.dbf");
     kopiujTabele(zrodlo, plik);
     Stoper z;
@@ -513,7 +560,7 @@ void BM_Indeks_Zbuduj(benchmark::State& st)
 void BM_Szukaj_DoKlucz(benchmark::State& st)
 {
     const TabelaPozycji& f = pozycje(Duza);
-    Tabela t = Tabela::otworzPlik(f.plik, st.range(0) ? Tryb::Wylaczny : Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+    Tabela t = Tabela::otworzPlik(f.plik, st.range(0) ? Tryb::Wylaczny : Tryb::Wspolny, &tagiLinii(), "DO_KLUCZ");
     std::mt19937_64 g(5);
     std::vector<int64_t> szukane(4096);
     for (auto& k : szukane) k = f.klucze[g() % f.klucze.size()];
@@ -528,7 +575,7 @@ void BM_Szukaj_DoKlucz(benchmark::State& st)
 void BM_Szukaj_Nazwa(benchmark::State& st)
 {
     const TabelaKontrahentow& k = kontrahenci();
-    Tabela t = Tabela::otworzPlik(k.plik, st.range(0) ? Tryb::Wylaczny : Tryb::Wspolny, &tagiKontrahentow(), "NAZWA1");
+    Tabela t = Tabela::otworzPlik(k.plik, st.range(0) ? Tryb::Wylaczny : Tryb::Wspolny, &tagiKontrahenta(), "NAZWA1");
     size_t i = 0, chybione = 0;
     for (auto _ : st) {
         chybione += !t.szukaj(k.przedrostki[i++ % k.przedrostki.size()]);
@@ -550,7 +597,7 @@ void BM_Dopisz(benchmark::State& st)
     double najdluzej = 0;
     int64_t ostatni = 0;
     {
-        Tabela t = Tabela::otworzPlik(plik, Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        Tabela t = Tabela::otworzPlik(plik, Tryb::Wspolny, &tagiLinii(), "DO_KLUCZ");
         std::mt19937_64 g(99 + n);
         for (auto _ : st) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -565,7 +612,7 @@ void BM_Dopisz(benchmark::State& st)
         t.zamknij();
         // the index must still be current: another open must not rebuild it
         const Odcisk przed = odciskPliku(indeksDla(plik));
-        Tabela u = Tabela::otworzPlik(plik, Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        Tabela u = Tabela::otworzPlik(plik, Tryb::Wspolny, &tagiLinii(), "DO_KLUCZ");
         if (!jest || !u.szukaj(ostatni) || !(odciskPliku(indeksDla(plik)) == przed))
             st.SkipWithError("the appended record is not in the current index");
         st.counters["rekordow_po"] = liczba;
@@ -583,7 +630,7 @@ void BM_OtworzISzukaj(benchmark::State& st)
     std::mt19937_64 g(11);
     size_t chybione = 0;
     for (auto _ : st) {
-        Tabela t = Tabela::otworzPlik(f.plik, Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        Tabela t = Tabela::otworzPlik(f.plik, Tryb::Wspolny, &tagiLinii(), "DO_KLUCZ");
         chybione += !t.szukaj(f.klucze[g() % f.klucze.size()]);
     }
     const bool przebudowany = !(odciskPliku(indeksDla(f.plik)) == przed);

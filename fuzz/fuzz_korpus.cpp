@@ -4,8 +4,8 @@
 //
 //   fuzz_korpus <folder>
 #include "Tabela.h"
-#include "Tagi.h"
-#include "Uklady.h"
+#include "TagiTabel.h"
+#include "UkladyTabel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +26,11 @@ std::string czytaj(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+std::vector<fs::path> zapisane;
+
 void zapisz(const fs::path& p, const std::string& b)
 {
+    zapisane.push_back(p);
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(b.data(), static_cast<std::streamsize>(b.size()));
     if (!f) {
@@ -150,6 +153,16 @@ int main(int argc, char** argv)
     b[32 + 11] = 'S';
     zapisz(cel / "sollix_p_s.dbf", b);
     ile += 2;
+    // fuzz_tabela runs the phase byte 30 of the header names: every seed in each
+    for (const fs::path& z : std::vector<fs::path>(zapisane)) {
+        std::string d = czytaj(z);
+        if (d.size() <= 30) continue;
+        for (char f = 1; f < 4; ++f) {
+            d[30] = f;
+            zapisz(cel / (z.stem().string() + "_faza" + std::to_string(f) + z.extension().string()), d);
+            ++ile;
+        }
+    }
     fs::remove_all(tmp);
     std::printf("%d seeds in %s\n", ile, cel.c_str());
     return 0;

@@ -4,11 +4,16 @@
 // type, walked and searched through every tag, changed, packed and copied.
 // The engine may refuse a file only with BladXbase; anything else (a crash, a
 // sanitizer report, another exception) is a finding.
+//
+// One execution runs one of those phases, chosen by byte 30 of the table
+// header (reserved in dBASE III, the engine never reads it): a mutation keeps
+// its phase unless it hits that byte, and an execution costs a quarter of all
+// four. The regression driver sets fuzzWszystkieFazy and runs every phase.
 #include "Indeks.h"
 #include "Rekord.h"
 #include "RekordLinia.h"
 #include "Tabela.h"
-#include "Tagi.h"
+#include "TagiTabel.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
+bool fuzzWszystkieFazy = false;
+
 namespace {
 
 using namespace tessavo::xbase;
@@ -33,6 +40,10 @@ constexpr std::string_view Znacznik = "\n#NSX#\n";
 constexpr size_t Strona = wewn::PlikIndeksu::Strona;
 // Bounds every walk: a lying header must not turn one input into a timeout.
 constexpr int MaksKrokow = 2000;
+// Fields are read on the first records of a walk: the rest repeat the same code.
+constexpr int MaksCzytanych = 64;
+constexpr size_t BajtFazy = 30;
+enum Faza { OdczytWspolny, OdczytWylaczny, Zmiany, CalaTabela, LiczbaFaz };
 // The .dbf mtime the index header is bound to when the flag asks for a fitted index.
 constexpr timespec CzasTabeli{1700000000, 123456789};
 
@@ -193,10 +204,11 @@ void czytajPola(Tabela& t)
     proba([&] { (void)RekordDoLinii(t); });
 }
 
-void przejdz(Tabela& t)
+void przejdz(Tabela& t, bool pola)
 {
     int krok = 0;
-    for (t.pierwszy(); !t.eof() && krok < MaksKrokow; t.nastepny(), ++krok) czytajPola(t);
+    for (t.pierwszy(); !t.eof() && krok < MaksKrokow; t.nastepny(), ++krok)
+        if (pola && krok < MaksCzytanych) czytajPola(t);
 }
 
 // Seek values of every kind, taken from the input so the fuzzer can aim them.
@@ -219,7 +231,7 @@ void przejdzTagi(Tabela& t, std::string_view dane)
     for (const std::string& tag : t.tagi()) {
         proba([&] {
             t.ustawTag(tag);
-            przejdz(t);
+            przejdz(t, false);
             t.ostatni();
             szukajWszystkiego(t, dane);
         });
@@ -280,11 +292,11 @@ void calaTabela(std::string_view dane)
         Tabela t = Tabela::otworzPlik(plikDbf, Tryb::Wylaczny);
         t.kopiujDo(plikKopii, [](const Rekord& r) { return r.numer() % 2 == 1; });
         t.pakuj();
-        przejdz(t);
+        przejdz(t, true);
         (void)t.dopiszZ(plikKopii);
         przejdzTagi(t, dane);
         t.zeruj();
-        przejdz(t);
+        przejdz(t, false);
     });
 }
 
@@ -292,6 +304,8 @@ void calaTabela(std::string_view dane)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // an index names its set: the engine keeps it current only for a set it knows
+    zarejestrujZestawy();
     const fs::path baza = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     // a crash or a timeout ends the process without atexit: folders of dead runs go here
     std::error_code ec;
@@ -338,39 +352,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
         if (z != std::string_view::npos) zapisz(plikNsx, nsx);
     };
 
-    for (const Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
+    const auto faza = [&](Faza f) {
         przygotuj();
-        proba([&] {
-            Tabela t = Tabela::otworzPlik(plikDbf, tryb);
-            (void)t.liczbaRekordow();
-            przejdz(t);
-            przejdzTagi(t, ziarno);
-            (void)t.idzDo(1);
-            (void)t.idzDoZakladki(Zakladka{0xFFFFFFF0u});
-            t.ostatni();
-        });
-    }
-    // a shared writer: changes go into the input's tree before any walk can find it wrong
-    przygotuj();
-    proba([&] {
-        Tabela t = Tabela::otworzPlik(plikDbf, Tryb::Wspolny);
-        if (t.tagi().empty()) {
-            t.zamknij();
-            for (const ZestawTagow* zs : Zestawy) {
-                try {
-                    t = Tabela::otworzPlik(plikDbf, Tryb::Wspolny, zs);
-                    break;
-                } catch (const BladPola&) {
+        switch (f) {
+        case OdczytWspolny:
+        case OdczytWylaczny:
+            proba([&] {
+                Tabela t = Tabela::otworzPlik(plikDbf, f == OdczytWspolny ? Tryb::Wspolny : Tryb::Wylaczny);
+                (void)t.liczbaRekordow();
+                przejdz(t, true);
+                przejdzTagi(t, ziarno);
+                (void)t.idzDo(1);
+                (void)t.idzDoZakladki(Zakladka{0xFFFFFFF0u});
+                t.ostatni();
+            });
+            break;
+        case Zmiany:
+            // a shared writer: changes go into the input's tree before any walk can find it wrong
+            proba([&] {
+                Tabela t = Tabela::otworzPlik(plikDbf, Tryb::Wspolny);
+                if (t.tagi().empty()) {
+                    // the first tag set the layout has every field of
+                    const Struktura s = t.rekord().struktura();
+                    t.zamknij();
+                    for (const ZestawTagow* zs : Zestawy) {
+                        try {
+                            (void)wewn::powiazTagi(*zs, s);
+                        } catch (const BladPola&) {
+                            continue;
+                        }
+                        t = Tabela::otworzPlik(plikDbf, Tryb::Wspolny, zs);
+                        break;
+                    }
+                    if (!t.otwarta()) t = Tabela::otworzPlik(plikDbf, Tryb::Wspolny);
                 }
-            }
-            if (!t.otwarta()) t = Tabela::otworzPlik(plikDbf, Tryb::Wspolny);
+                zmien(t, ziarno);
+                przejdzTagi(t, ziarno);
+                t.ustawFiltr([](const Rekord& r) { return !r.usuniety() && r.numer() % 3 != 0; });
+                przejdz(t, true);
+            });
+            break;
+        case CalaTabela: calaTabela(ziarno); break;
+        case LiczbaFaz: break;
         }
-        zmien(t, ziarno);
-        przejdzTagi(t, ziarno);
-        t.ustawFiltr([](const Rekord& r) { return !r.usuniety() && r.numer() % 3 != 0; });
-        przejdz(t);
-    });
-    przygotuj();
-    calaTabela(ziarno);
+    };
+    if (fuzzWszystkieFazy) {
+        for (int f = 0; f < LiczbaFaz; ++f) faza(static_cast<Faza>(f));
+    } else {
+        faza(static_cast<Faza>(dbf.size() > BajtFazy ? static_cast<unsigned char>(dbf[BajtFazy]) % LiczbaFaz : 0));
+    }
     return 0;
 }

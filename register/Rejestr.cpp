@@ -1,7 +1,6 @@
 #include "Rejestr.h"
 #include "Konwersje.h"
 
-#include "Dane.h"
 #include "Formaty.h"
 #include "Katalogi.h"
 #include "PomocniczeUstawien.h"
@@ -12,6 +11,14 @@
 #include "PlikiTekstowe.h"
 #include "Pomocnicze.h"
 #include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 #include "Xbase.h"
 
@@ -331,11 +338,11 @@ BlokadaRejestru::BlokadaRejestru(int rok) : rok_(rok)
 
 BlokadaRejestru::~BlokadaRejestru() = default;
 
-int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada,
-                        const QDateTime& chwila, QStringList* ostrzezenia)
+WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada,
+                             const QDateTime& chwila)
 {
-    QStringList bledy;
-    if (!Ustawienia.Wspolne.DodawajDoRejestru) return 0;
+    WynikDodania wynik;
+    if (!Ustawienia.Wspolne.DodawajDoRejestru) return wynik;
     const QDate dataRej = DataRejestru(d);
     if (!dataRej.isValid()) throw std::invalid_argument("Niepoprawna data rejestru");
     if (blokada && blokada->rok() != dataRej.year())
@@ -397,7 +404,7 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
         // before it leaves no header without its items.
         {
             xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
-            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, bledy);
+            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, wynik.Ostrzezenia);
         }
         // logged once the whole document is in
         const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia;
@@ -423,12 +430,8 @@ int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const Blokad
         }
         throw;
     }
-    // every table is closed by now; a caller holding the lock shows them later
-    wlasna.reset();
-    if (ostrzezenia) *ostrzezenia << bledy;
-    else
-        for (const QString& b : bledy) PokazBlad(b);
-    return klucz;
+    wynik.Klucz = klucz;
+    return wynik;
 }
 
 void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)

@@ -1,7 +1,7 @@
 // Posting of an issued document to the yearly register tables of the data
 // folder (N_reje<YY>, P_reje<YY>, JpkFA<YY>, WltExt<YY>), the stock update and
-// the number lookups in the register. Plain logic: the main window fills
-// DokumentDoRejestru from its controls.
+// the number lookups in the register. Plain logic, no boxes: the main window
+// fills DokumentDoRejestru from its controls and shows what comes back.
 #pragma once
 
 #include "Money.h"
@@ -106,14 +106,19 @@ private:
     std::unique_ptr<tessavo::pliki::BlokadaPliku> b_;
 };
 
-// Posts the document under `numer` (ignored for a receipt). Returns the KLUCZ
-// used, 0 when DodawajDoRejestru is off. `blokada`: the lock the caller holds
-// for the register year; without it the posting takes its own. A failure
-// deletes what this posting appended and is rethrown. Warnings about the
-// posted data go to `ostrzezenia` when given (a caller holding the register
-// lock shows them after releasing it), else to error boxes at the end.
-int64_t DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada = nullptr,
-                        const QDateTime& chwila = QDateTime::currentDateTime(), QStringList* ostrzezenia = nullptr);
+// What a posting gives back: the KLUCZ used (0 when DodawajDoRejestru is off)
+// and the warnings about the posted data, in order, for the caller to show as
+// error boxes once the register lock is free.
+struct WynikDodania {
+    int64_t Klucz = 0;
+    QStringList Ostrzezenia;
+};
+
+// Posts the document under `numer` (ignored for a receipt). `blokada`: the
+// lock the caller holds for the register year; without it the posting takes
+// its own. A failure deletes what this posting appended and is rethrown.
+WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada = nullptr,
+                             const QDateTime& chwila = QDateTime::currentDateTime());
 
 // Stock of "towary.dbf" from the lines: added for a purchase form, else taken.
 void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu);

@@ -2,14 +2,20 @@
 #include "PomocniczeUstawien.h"
 #include "Konwersje.h"
 
-#include "Dane.h"
 #include "Formaty.h"
 #include "Katalogi.h"
-#include "Komunikaty.h"
 #include "Liczniki.h"
 #include "Log.h"
 #include "Pliki.h"
 #include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <cmath>
@@ -54,6 +60,8 @@ Money NettoRazem(const SumyDokumentu& s)
     return m;
 }
 
+fs::path KatalogSollix() { return tessavo::pliki::rozwiaz(P(Ustawienia.Lokalne.Sollix)); }
+
 }  // namespace
 
 QString TrescSollix(const std::vector<PozycjaDokumentu>& pozycje, int szerokosc)
@@ -81,14 +89,18 @@ bool CzyZaplaconoSollix(Money brutto, Money zaplacono, bool korekta)
     return brutto - zaplacono <= tolerancja;
 }
 
+bool MoznaDodacDoSollix(const DokumentDoRejestru& d)
+{
+    if (!Ustawienia.Lokalne.DoSollix) return false;
+    if (!tessavo::pliki::istnieje(KatalogSollix() / "Sollix.exe")) return false;
+    const QString waluta = d.Waluta.trimmed();
+    return waluta.isEmpty() || waluta == QLatin1String("PLN") || Ustawienia.Wspolne.DodawajWalutoweDoSollix;
+}
+
 int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTime& chwila)
 {
-    if (!Ustawienia.Lokalne.DoSollix) return 0;
-    const fs::path katalog = tessavo::pliki::rozwiaz(P(Ustawienia.Lokalne.Sollix));
-    if (!tessavo::pliki::istnieje(katalog / "Sollix.exe")) return 0;
-    const QString waluta = d.Waluta.trimmed();
-    if (!waluta.isEmpty() && waluta != QLatin1String("PLN") && !Ustawienia.Wspolne.DodawajWalutoweDoSollix) return 0;
-    if (Zapytaj(QStringLiteral("Czy dodać dokument do Sollix ?"), QStringLiteral("Sollix")) != WynikTak) return 0;
+    if (!MoznaDodacDoSollix(d)) return 0;
+    const fs::path katalog = KatalogSollix();
 
     const QDate data = d.DataWystawienia;
     const QString yy = RokTabeli(data.year());

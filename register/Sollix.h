@@ -16,8 +16,15 @@ QString TrescSollix(const std::vector<PozycjaDokumentu>& pozycje, int szerokosc)
 // Paid, with a tolerance of 0.009.
 bool CzyZaplaconoSollix(tessavo::Money brutto, tessavo::Money zaplacono, bool korekta);
 
-// Offers and performs the hand-over under `numer`. Returns the key written,
-// 0 when nothing was written (setting off, no Sollix, currency, declined).
-// A failure deletes what was appended and is rethrown.
+// The hand-over is offered: DoSollix on, "Sollix.exe" in KatalogSollix, and a
+// currency other than PLN only with DodawajWalutoweDoSollix.
+bool MoznaDodacDoSollix(const DokumentDoRejestru& d);
+// What the caller asks (Yes/No) when the hand-over is offered, before the call.
+inline const QString PytanieSollix = QStringLiteral("Czy dodać dokument do Sollix ?");
+inline const QString TytulPytaniaSollix = QStringLiteral("Sollix");
+
+// Performs the hand-over under `numer`, once the user said Yes. Returns the
+// key written, 0 when nothing was written (not offered). A failure deletes
+// what was appended and is rethrown.
 int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer,
                       const QDateTime& chwila = QDateTime::currentDateTime());

@@ -1,7 +1,8 @@
 #include "AboutBox.h"
 #include "MainFrm.h"
 #include "Start.h"
-#include "Uslugi.h"
+#include "UslugiProgramu.h"
+#include "UslugiPulpitu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tessavo"));
+    UstawUslugiPulpitu();
 
     ParametryStartu p;
     p.katalogProgramu = QCoreApplication::applicationDirPath();
@@ -27,14 +29,14 @@ int main(int argc, char** argv)
 
     int wynik = 0;
     {
-        TMainFrm okno;
+        UslugiProgramu uslugi;
+        TMainFrm okno(uslugi.uslugi());
         if (okno.FormCreate()) {
-            PodlaczUslugiProgramu();
+            uslugi.Podlacz();
             okno.show();
             if (okno.FormShow()) wynik = app.exec();
         }
     }
-    OdlaczUslugiProgramu();
     FinalizujZmienne();
     return wynik;
 }

@@ -4,7 +4,7 @@ namespace tessavo::xbase {
 
 namespace {
 
-// Widths the tables leave to us, the same as the lines layout: money N 16.4
+// Widths the tables leave to us, the lines layout included: money N 16.4
 // (11 integer digits and a sign); keys, numbers and codes N 10 (KLUCZ is at
 // most 1231235959); small integers (month, day, term) N 4; quantities N 14.4;
 // percentages N 7.2. Texts the JPK files carry whole get the widest C field.
@@ -20,6 +20,31 @@ OpisPola logiczne(const char* n) { return {n, 'L', 1, 0}; }
 constexpr int TekstJpk = 254;
 
 }  // namespace
+
+const std::vector<OpisPola>& ukladPozycji()
+{
+    static const std::vector<OpisPola> pola = {
+        tekst("TOWAR1", 50),
+        tekst("TOWAR2", 50),
+        tekst("TOWAR3", 50),
+        tekst("KATEGORIA", 3),
+        tekst("SWW", 20),
+        ilosc("ILOSC"),  // floating quantity, negative in corrections
+        tekst("JM", 7),
+        pieniadze("C_JEDN_NET"),
+        tekst("VAT", 2),
+        procent("UPUST"),
+        pieniadze("TLUSZCZ"),
+        klucz("KODTOWARU"),
+        logiczne("EWIDENCJA"),
+        pieniadze("KOREKBRUT"),
+        klucz("DO_KLUCZ"),
+        pieniadze("ZAKUP"),
+        pieniadze("WNETTO"),
+        tekst("KODJPK", 4),
+    };
+    return pola;
+}
 
 const std::vector<OpisPola>& ukladRejestru()
 {

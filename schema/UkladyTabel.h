@@ -2,7 +2,7 @@
 // program folder that are generated from them.
 #pragma once
 
-#include "Uklady.h"
+#include "OpisPola.h"
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,8 @@
 
 namespace tessavo::xbase {
 
+// The 18-field lines layout (document lines, register items, the working table).
+const std::vector<OpisPola>& ukladPozycji();
 // N_reje<YY>.dbf, the register header: 80 fields.
 const std::vector<OpisPola>& ukladRejestru();
 // JpkFA<YY>.dbf, JPK_FA data of a document: 17 fields.

@@ -16,7 +16,7 @@
 
 #include "Bledy.h"
 #include "Rekord.h"
-#include "Tagi.h"
+#include "ZestawTagow.h"
 
 #include <cstdint>
 #include <functional>

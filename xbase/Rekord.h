@@ -3,7 +3,7 @@
 
 #include "Data.h"
 #include "Money.h"
-#include "Uklady.h"
+#include "OpisPola.h"
 
 #include <cstdint>
 #include <optional>

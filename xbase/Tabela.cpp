@@ -835,7 +835,7 @@ Tabela Tabela::otworzWewn(const fs::path& sciezkaWe, Tryb tryb, const ZestawTago
     if (!bezIndeksu) {
         d.zestaw = tagi;
         if (!d.zestaw && pliki::istnieje(d.plikIndeksu)) {
-            // an index of a known set is kept current by whoever changes the table
+            // an index of a registered set is kept current by whoever changes the table
             const int f = ::open(d.plikIndeksu.c_str(), O_RDONLY | O_CLOEXEC);
             if (f >= 0) {
                 wewn::PlikIndeksu p(f, d.plikIndeksu.string());

@@ -14,9 +14,9 @@
 #include "Bledy.h"
 #include "Data.h"
 #include "Money.h"
+#include "OpisPola.h"
 #include "Rekord.h"
-#include "Tagi.h"
-#include "Uklady.h"
+#include "ZestawTagow.h"
 
 #include <cstdint>
 #include <filesystem>

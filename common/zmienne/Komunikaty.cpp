@@ -1,11 +1,5 @@
 #include "Komunikaty.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QThread>
 #include <cstdio>
 
 OpisFlag OpiszFlagi(int flagi)
@@ -66,34 +60,12 @@ QString TekstPrzycisku(int kod)
 
 namespace {
 
-const char* const kWlasciwoscKodu = "tessavoKod";
-
-bool JestAplikacjaOkienkowa()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-class SerwisQt : public SerwisKomunikatow {
-public:
-    int PokazKomunikat(const QString& tekst, const QString& tytul, int flagi) override
-    {
-        if (!JestAplikacjaOkienkowa()) {
-            // No windows to show it in: the text still reaches someone.
-            std::fprintf(stderr, "%s: %s\n", qPrintable(tytul.trimmed()), qPrintable(tekst));
-            return OpiszFlagi(flagi).wynikZamkniecia;
-        }
-        auto okno = UtworzOknoKomunikatu(tekst, tytul, flagi);
-        okno->exec();
-        return KodWybranegoPrzycisku(*okno, flagi);
-    }
-
-    int WykonajOkno(QDialog& okno) override { return okno.exec(); }
-};
+// QDialog::Rejected, without the widgets.
+constexpr int kOknoOdrzucone = 0;
 
 SerwisKomunikatow& SerwisDomyslny()
 {
-    static SerwisQt serwis;
+    static SerwisKomunikatowBezOkien serwis;
     return serwis;
 }
 
@@ -103,7 +75,22 @@ std::unique_ptr<SerwisKomunikatow>& SerwisUstawiony()
     return serwis;
 }
 
+WskaznikOczekiwania& WskaznikUstawiony()
+{
+    static WskaznikOczekiwania wskaznik;
+    return wskaznik;
+}
+
 }  // namespace
+
+int SerwisKomunikatowBezOkien::PokazKomunikat(const QString& tekst, const QString& tytul, int flagi)
+{
+    // No windows to show it in: the text still reaches someone.
+    std::fprintf(stderr, "%s: %s\n", qPrintable(tytul.trimmed()), qPrintable(tekst));
+    return OpiszFlagi(flagi).wynikZamkniecia;
+}
+
+int SerwisKomunikatowBezOkien::WykonajOkno(QDialog&) { return kOknoOdrzucone; }
 
 SerwisKomunikatow& SerwisKomunikatowProgramu()
 {
@@ -115,44 +102,6 @@ std::unique_ptr<SerwisKomunikatow> UstawSerwisKomunikatow(std::unique_ptr<Serwis
 {
     std::swap(SerwisUstawiony(), serwis);
     return serwis;
-}
-
-std::unique_ptr<QMessageBox> UtworzOknoKomunikatu(const QString& tekst, const QString& tytul, int flagi,
-                                                  QWidget* wlasciciel)
-{
-    const OpisFlag opis = OpiszFlagi(flagi);
-    auto okno = std::make_unique<QMessageBox>(wlasciciel ? wlasciciel : QApplication::activeWindow());
-    okno->setWindowTitle(tytul);
-    // Texts carry data (names, paths); never let them be read as HTML.
-    okno->setTextFormat(Qt::PlainText);
-    QString t = tekst;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    okno->setText(t);
-    switch (opis.ikona) {
-    case OpisFlag::Ikona::Stop: okno->setIcon(QMessageBox::Critical); break;
-    case OpisFlag::Ikona::Pytanie: okno->setIcon(QMessageBox::Question); break;
-    case OpisFlag::Ikona::Wykrzyknik: okno->setIcon(QMessageBox::Warning); break;
-    case OpisFlag::Ikona::Informacja: okno->setIcon(QMessageBox::Information); break;
-    case OpisFlag::Ikona::Brak: okno->setIcon(QMessageBox::NoIcon); break;
-    }
-    for (int kod : opis.przyciski) {
-        // One role for all keeps the buttons in the flag word's order on every desktop.
-        QPushButton* p = okno->addButton(TekstPrzycisku(kod), QMessageBox::AcceptRole);
-        p->setProperty(kWlasciwoscKodu, kod);
-        if (kod == opis.domyslny) okno->setDefaultButton(p);
-        if (kod == opis.wynikZamkniecia) okno->setEscapeButton(p);
-    }
-    return okno;
-}
-
-int KodWybranegoPrzycisku(const QMessageBox& okno, int flagi)
-{
-    if (const QAbstractButton* p = okno.clickedButton()) {
-        bool ok = false;
-        const int kod = p->property(kWlasciwoscKodu).toInt(&ok);
-        if (ok) return kod;
-    }
-    return OpiszFlagi(flagi).wynikZamkniecia;
 }
 
 int PokazBlad(const QString& tekst, const QString& tytul, int flagi)
@@ -185,22 +134,26 @@ int KomunikatSystemowy(const QString& tekst, const QString& tytul, int flagi)
     return SerwisKomunikatowProgramu().PokazKomunikat(tekst, tytul, flagi);
 }
 
+WskaznikOczekiwania UstawWskaznikOczekiwania(WskaznikOczekiwania wskaznik)
+{
+    std::swap(WskaznikUstawiony(), wskaznik);
+    return wskaznik;
+}
+
 KursorOczekiwania::KursorOczekiwania()
 {
-    if (JestAplikacjaOkienkowa()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ustawiony_ = true;
-    }
+    const WskaznikOczekiwania w = WskaznikUstawiony();
+    if (w.pokaz && w.ukryj && w.pokaz()) ukryj_ = w.ukryj;
 }
 
 KursorOczekiwania::~KursorOczekiwania()
 {
-    if (ustawiony_) QApplication::restoreOverrideCursor();
+    if (ukryj_) ukryj_();
 }
 
-// ---- NagrywaneKomunikaty --------------------------------------------------
+// ---- NagrywaneKomunikatyBezOkien ------------------------------------------
 
-int NagrywaneKomunikaty::PokazKomunikat(const QString& tekst, const QString& tytul, int flagi)
+int NagrywaneKomunikatyBezOkien::PokazKomunikat(const QString& tekst, const QString& tytul, int flagi)
 {
     int kod = Zamknij;
     if (!odpowiedzi_.empty()) {
@@ -212,38 +165,4 @@ int NagrywaneKomunikaty::PokazKomunikat(const QString& tekst, const QString& tyt
     return kod;
 }
 
-int NagrywaneKomunikaty::WykonajOkno(QDialog& okno)
-{
-    okna_.append(okno.objectName());
-    okno.setResult(QDialog::Rejected);
-    okno.show();
-    if (!akcjeOkien_.empty()) {
-        auto akcja = std::move(akcjeOkien_.front());
-        akcjeOkien_.pop_front();
-        akcja(okno);
-    }
-    // Left open by the script: as if the user closed it.
-    if (okno.isVisible()) okno.reject();
-    return okno.result();
-}
-
-void NagrywaneKomunikaty::KliknijWOknie(const QString& nazwaPrzycisku)
-{
-    ObsluzOkno([nazwaPrzycisku](QDialog& okno) {
-        auto* p = okno.findChild<QAbstractButton*>(nazwaPrzycisku);
-        // A user can click only what is shown and enabled.
-        if (p && p->isVisible() && p->isEnabled()) p->click();
-    });
-}
-
-PodstawioneKomunikaty::PodstawioneKomunikaty()
-{
-    auto serwis = std::make_unique<NagrywaneKomunikaty>();
-    serwis_ = serwis.get();
-    poprzedni_ = UstawSerwisKomunikatow(std::move(serwis));
-}
-
-PodstawioneKomunikaty::~PodstawioneKomunikaty()
-{
-    UstawSerwisKomunikatow(std::move(poprzedni_));
-}
+int NagrywaneKomunikatyBezOkien::WykonajOkno(QDialog&) { return kOknoOdrzucone; }

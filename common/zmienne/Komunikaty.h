@@ -1,6 +1,7 @@
 // Message boxes of the program. Every box and every modal dialog that goes
-// through an entry routine is shown by one service: QMessageBox in the
-// program, a scripted fake in tests (no test ever waits on a modal loop).
+// through an entry routine is shown by one service: QMessageBox in a window
+// program (installed at start, UslugiPulpitu.h), a scripted fake in tests (no
+// test ever waits on a modal loop), and without either a windowless one.
 #pragma once
 
 #include <QList>
@@ -11,8 +12,6 @@
 #include <memory>
 
 class QDialog;
-class QMessageBox;
-class QWidget;
 
 // Button codes returned by a box.
 inline constexpr int WynikOK = 1;
@@ -70,17 +69,18 @@ public:
     virtual int WykonajOkno(QDialog& okno) = 0;
 };
 
-// The service in use; the QMessageBox one unless another was set.
-SerwisKomunikatow& SerwisKomunikatowProgramu();
-// Installs `serwis` (nullptr: back to QMessageBox) and returns the one it replaces.
-std::unique_ptr<SerwisKomunikatow> UstawSerwisKomunikatow(std::unique_ptr<SerwisKomunikatow> serwis);
+// No windows: the text of a box goes to stderr and the box answers as if it
+// were closed (Escape); a dialog is not run and counts as rejected.
+class SerwisKomunikatowBezOkien : public SerwisKomunikatow {
+public:
+    int PokazKomunikat(const QString& tekst, const QString& tytul, int flagi) override;
+    int WykonajOkno(QDialog& okno) override;
+};
 
-// The box owned by the active window, with Polish buttons. The text is plain
-// (never read as HTML); CR LF breaks become line breaks.
-std::unique_ptr<QMessageBox> UtworzOknoKomunikatu(const QString& tekst, const QString& tytul, int flagi,
-                                                  QWidget* wlasciciel = nullptr);
-// Button code of a box made by UtworzOknoKomunikatu after it was closed.
-int KodWybranegoPrzycisku(const QMessageBox& okno, int flagi);
+// The service in use; the windowless one unless another was set.
+SerwisKomunikatow& SerwisKomunikatowProgramu();
+// Installs `serwis` (nullptr: back to the windowless one) and returns the one it replaces.
+std::unique_ptr<SerwisKomunikatow> UstawSerwisKomunikatow(std::unique_ptr<SerwisKomunikatow> serwis);
 
 // The five kinds (see the flag constants above for the convention).
 int PokazBlad(const QString& tekst, const QString& tytul = TytulBledu, int flagi = FlagiBledu);
@@ -92,7 +92,16 @@ int ZapytajDomyslnieNie(const QString& tekst, const QString& tytul = TytulPytani
 // The plain system box of start-up, exit and maintenance (own caption and flags).
 int KomunikatSystemowy(const QString& tekst, const QString& tytul, int flagi);
 
-// Hourglass while alive; does nothing without a QApplication or off its thread.
+// How the windows show the hourglass: `pokaz` returns true when it showed it,
+// and then `ukryj` is called once when the wait ends. Set once at start.
+struct WskaznikOczekiwania {
+    bool (*pokaz)() = nullptr;
+    void (*ukryj)() = nullptr;
+};
+// Installs `wskaznik` (empty: none) and returns the one it replaces.
+WskaznikOczekiwania UstawWskaznikOczekiwania(WskaznikOczekiwania wskaznik);
+
+// Hourglass while alive; nothing when no windows show one.
 class KursorOczekiwania {
 public:
     KursorOczekiwania();
@@ -101,14 +110,16 @@ public:
     KursorOczekiwania& operator=(const KursorOczekiwania&) = delete;
 
 private:
-    bool ustawiony_ = false;
+    // Hides what this one showed, even if another indicator was set meanwhile.
+    void (*ukryj_)() = nullptr;
 };
 
 // ---- For tests ------------------------------------------------------------
 
-// Records every box and dialog and answers from a script. With no scripted
-// answer left a box is closed (Escape) and a dialog is rejected.
-class NagrywaneKomunikaty : public SerwisKomunikatow {
+// Records every box and answers from a script; with no scripted answer left a
+// box is closed (Escape). Dialogs are not run (rejected): the window tests'
+// NagrywaneKomunikaty (NagrywaneKomunikaty.h) builds on this and runs them.
+class NagrywaneKomunikatyBezOkien : public SerwisKomunikatow {
 public:
     struct Wywolanie {
         QString tekst, tytul;
@@ -119,38 +130,37 @@ public:
     static constexpr int Zamknij = 0;
 
     void Odpowiedz(int kod) { odpowiedzi_.push_back(kod); }
-    // Action run on the next dialog instead of its modal loop, e.g. a click.
-    void ObsluzOkno(std::function<void(QDialog&)> akcja) { akcjeOkien_.push_back(std::move(akcja)); }
-    // Clicks the dialog's button of that objectName.
-    void KliknijWOknie(const QString& nazwaPrzycisku);
-
     const QList<Wywolanie>& wywolania() const { return wywolania_; }
-    // objectName of every dialog run, in order.
-    const QStringList& okna() const { return okna_; }
-    int pozostaleOdpowiedzi() const { return int(odpowiedzi_.size() + akcjeOkien_.size()); }
+    virtual int pozostaleOdpowiedzi() const { return int(odpowiedzi_.size()); }
 
     int PokazKomunikat(const QString& tekst, const QString& tytul, int flagi) override;
     int WykonajOkno(QDialog& okno) override;
 
 private:
     std::deque<int> odpowiedzi_;
-    std::deque<std::function<void(QDialog&)>> akcjeOkien_;
     QList<Wywolanie> wywolania_;
-    QStringList okna_;
 };
 
-// Installs a NagrywaneKomunikaty for its lifetime and puts back the previous service.
-class PodstawioneKomunikaty {
+// Installs a fresh fake of type N for its lifetime and puts back the previous service.
+template <class N>
+class PodstawionySerwisKomunikatow {
 public:
-    PodstawioneKomunikaty();
-    ~PodstawioneKomunikaty();
-    PodstawioneKomunikaty(const PodstawioneKomunikaty&) = delete;
-    PodstawioneKomunikaty& operator=(const PodstawioneKomunikaty&) = delete;
+    PodstawionySerwisKomunikatow()
+    {
+        auto serwis = std::make_unique<N>();
+        serwis_ = serwis.get();
+        poprzedni_ = UstawSerwisKomunikatow(std::move(serwis));
+    }
+    ~PodstawionySerwisKomunikatow() { UstawSerwisKomunikatow(std::move(poprzedni_)); }
+    PodstawionySerwisKomunikatow(const PodstawionySerwisKomunikatow&) = delete;
+    PodstawionySerwisKomunikatow& operator=(const PodstawionySerwisKomunikatow&) = delete;
 
-    NagrywaneKomunikaty* operator->() { return serwis_; }
-    NagrywaneKomunikaty& operator*() { return *serwis_; }
+    N* operator->() { return serwis_; }
+    N& operator*() { return *serwis_; }
 
 private:
-    NagrywaneKomunikaty* serwis_;
+    N* serwis_;
     std::unique_ptr<SerwisKomunikatow> poprzedni_;
 };
+
+using PodstawioneKomunikatyBezOkien = PodstawionySerwisKomunikatow<NagrywaneKomunikatyBezOkien>;

@@ -1,15 +1,12 @@
 #include "Powloka.h"
 
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 
 namespace {
 std::unique_ptr<Powloka>& serwis()
 {
-    static std::unique_ptr<Powloka> s = std::make_unique<PowlokaPulpitu>();
+    static std::unique_ptr<Powloka> s = std::make_unique<PowlokaBezPulpitu>();
     return s;
 }
 }  // namespace
@@ -22,14 +19,9 @@ std::unique_ptr<Powloka> UstawSerwisPowloki(std::unique_ptr<Powloka> nowy)
     return nowy;
 }
 
-bool PowlokaPulpitu::Otworz(const QString& adresLubPlik)
-{
-    const QUrl url = QUrl::fromUserInput(adresLubPlik, QDir::currentPath(), QUrl::AssumeLocalFile);
-    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
-    return QDesktopServices::openUrl(url);
-}
+bool PowlokaBezPulpitu::Otworz(const QString&) { return false; }
 
-bool PowlokaPulpitu::Uruchom(const QString& program, const QStringList& argumenty)
+bool PowlokaBezPulpitu::Uruchom(const QString& program, const QStringList& argumenty)
 {
     // Relative names would be looked up in PATH; only our own programs by absolute path are started.
     if (!QFileInfo(program).isAbsolute() || !QFileInfo(program).isExecutable()) return false;

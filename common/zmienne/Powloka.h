@@ -15,13 +15,14 @@ public:
     virtual bool Uruchom(const QString& program, const QStringList& argumenty = {}) = 0;
 };
 
-// The service in use: the desktop's one in the program, a recording fake in tests.
+// The service in use: the desktop's one in a window program (installed at
+// start, UslugiPulpitu.h), a recording fake in tests, else PowlokaBezPulpitu.
 Powloka& SerwisPowloki();
 // Replaces the service; returns the previous one.
 std::unique_ptr<Powloka> UstawSerwisPowloki(std::unique_ptr<Powloka> nowy);
 
-// The desktop implementation.
-class PowlokaPulpitu : public Powloka {
+// Without a desktop nothing opens; our programs still start.
+class PowlokaBezPulpitu : public Powloka {
 public:
     bool Otworz(const QString& adresLubPlik) override;
     bool Uruchom(const QString& program, const QStringList& argumenty = {}) override;

@@ -1,6 +1,6 @@
-// Data folders and tables of the main program: the folders and the missing
-// tables made at start, the start-up upgrade of old table structures, the index
-// rebuilders and the periodic data maintenance.
+// Data folders of the main program: the folders and the missing tables made at
+// start, the start-up upgrade (its tables are converted by the schema library's
+// Tabele.h), the periodic data maintenance and the dates of the main window.
 //
 // Folders come from the globals of Katalogi.h; templates are the files without
 // extension in KatalogProgramu. Every name is resolved ignoring letter case.
@@ -16,8 +16,6 @@
 
 namespace tessavo::xbase {
 class Tabela;
-struct OpisPola;
-struct ZestawTagow;
 }  // namespace tessavo::xbase
 
 // ---- Folders ----------------------------------------------------------------
@@ -59,11 +57,6 @@ enum class WynikKonwersji {
     BladPozycji,
 };
 
-// The table kinds the upgrade converts when their structure is older.
-enum class RodzajTabeli { Rejestr, PozycjeRejestru, Pozycje, Kontrahenci, Towary };
-// Whether a table of that kind with these fields is converted.
-bool WymagaKonwersji(RodzajTabeli rodzaj, const std::vector<tessavo::xbase::OpisPola>& pola);
-
 // The start-up upgrade. Anything but OK means the program must end: the
 // message has been shown and UruchomArchiwizator cleared. On OK, when
 // `pozycje` is given, it receives the working "Pozycje.dbf" still opened
@@ -73,49 +66,6 @@ bool WymagaKonwersji(RodzajTabeli rodzaj, const std::vector<tessavo::xbase::Opis
 // is built beside the old one and renamed into place; on failure the old
 // table stays as it was and the scratch copy stays on disk.
 WynikKonwersji KonwersjaDanych(tessavo::xbase::Tabela* pozycje = nullptr);
-// One yearly table of KatalogDanych, by file name ("N_reje24.dbf").
-void KonwertujRejestr(const QString& nazwa);
-void KonwertujPozycjeRejestru(const QString& nazwa);
-
-// ---- Index rebuilders ---------------------------------------------------------
-// Each closes `tabela` when given, deletes the index, logs, then opens the table
-// exclusively, packs it and creates its tags. Paths are the table's path without
-// extension. Throw std::runtime_error naming the file (the engine's
-// tessavo::xbase::BladXbase; PlikUzywany when the table is open elsewhere).
-
-void IndeksujKontrahentow(const QString& folder, tessavo::xbase::Tabela* tabela = nullptr);
-// Also stores the highest KOD as the last goods code (ZapiszOstatniTowar).
-// `gdzie` is the third text of the log entry.
-void IndeksujTowary(tessavo::xbase::Tabela* tabela = nullptr,
-                    const QString& gdzie = QStringLiteral("podczas przeglądania kartoteki"));
-void IndeksujRejestr(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
-void IndeksujPozycjeRejestru(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
-void IndeksujJpkFA(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
-void IndeksujWltExt(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
-void IndeksujRejestrSollix(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
-void IndeksujPlatnosciSollix(const QString& sciezka, tessavo::xbase::Tabela* tabela = nullptr);
-
-// Runs `indeksuj` when `potrzebny` (default: the table has no index), once
-// across workstations: checked again under "indeksy.lck" beside it, so a
-// second workstation waits for the first one's rebuild and then sees it. When
-// the table is open elsewhere, so the packing rebuild cannot have it alone,
-// the engine builds the index on a shared open instead (without the pack).
-void ZbudujBrakujacyIndeks(const std::filesystem::path& tabela, const tessavo::xbase::ZestawTagow& tagi,
-                           const std::function<void()>& indeksuj, const std::function<bool()>& potrzebny = {});
-// A rebuilder above for the table `tabela` (its path with extension), run
-// through ZbudujBrakujacyIndeks.
-void IndeksujGdyBrak(const std::filesystem::path& tabela, const tessavo::xbase::ZestawTagow& tagi,
-                     void (*indeksuj)(const QString& sciezka, tessavo::xbase::Tabela* tabela));
-void IndeksujKontrahentowGdyBrak(const QString& folder);
-
-// Copies `wzor` to `cel` unless `cel` exists (any letter case); never replaces
-// a file another workstation made meanwhile. False when the copy failed.
-bool KopiujJesliBrak(const std::filesystem::path& wzor, const std::filesystem::path& cel);
-// A table made from its template when missing (the log entry `tekstLogu`,
-// "podczas drukowania") and indexed when it has no index.
-void PrzygotujTabele(const std::filesystem::path& plik, const std::filesystem::path& wzor, const QString& tekstLogu,
-                     const tessavo::xbase::ZestawTagow& tagi,
-                     void (*indeksuj)(const QString& sciezka, tessavo::xbase::Tabela* tabela));
 
 // ---- Maintenance ----------------------------------------------------------------
 

@@ -10,8 +10,6 @@
 #include <climits>
 #include <utility>
 
-std::unique_ptr<TGUSController> GUSController;
-
 namespace {
 
 const QString kSoap = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");

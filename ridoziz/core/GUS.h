@@ -106,5 +106,3 @@ private:
     TFabrykaKlienta Fabryka;
 };
 
-// Made by the program's start, freed at its end.
-extern std::unique_ptr<TGUSController> GUSController;

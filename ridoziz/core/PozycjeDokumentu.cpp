@@ -3,6 +3,10 @@
 
 #include "Liczniki.h"
 #include "Pliki.h"
+#include "UkladyTabel.h"
+#include "UkladyTabel.h"
+#include "UkladyTabel.h"
+#include "UkladyTabel.h"
 
 #include <string>
 
@@ -264,6 +268,8 @@ void WczytajPozycjeZPliku(xb::Tabela& t, const fs::path& plik, const fs::path& k
         {
             xb::Tabela n = xb::Tabela::otworzPlik(nowy, xb::Tryb::Wylaczny);
             n.dopiszZ(plik);
+            // a number copied as it stood in the file must read as a line before it replaces the working ones
+            (void)CzytajWszystkiePozycje(n);
             n.zamknij();
         }
         ZastapTabele(t, nowy);

@@ -11,12 +11,6 @@ int NumerStronyObrazu = 1;
 bool SzybkiWydruk = false;
 QString NumeryFakturZaliczkowych;
 
-UslugiWydania& UslugiWydaniaProgramu()
-{
-    static UslugiWydania u;
-    return u;
-}
-
 bool PytacOPodzielonaPlatnosc(const QString& waluta, Money nettoPLN, Money vatPLN, Money sumaVAT, Money sumaBrutto,
                               bool zaznaczona)
 {

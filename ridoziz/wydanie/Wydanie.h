@@ -5,6 +5,7 @@
 
 #include "Money.h"
 #include "PozycjaDokumentu.h"
+#include "Uslugi.h"
 
 #include <QDate>
 #include <QString>
@@ -30,29 +31,8 @@ extern bool SzybkiWydruk;
 // Numbers of the earlier advance invoices of a final invoice.
 extern QString NumeryFakturZaliczkowych;
 
-// Windows of other units the issue calls. Each is optional: an empty one does
-// what the program can do without that window.
-struct UslugiWydania {
-    // Builds the after-correction lines of a correction in progress.
-    std::function<void()> PrzeliczKorekte;
-    // The register window reopened after a quick reprint; true when it handed
-    // back a document to issue at once.
-    std::function<bool()> OtworzRejestr;
-    // Deletes the old page images.
-    std::function<void()> CzyscWydruki;
-    // Renders the document as page images from NumerStronyObrazu on; with an
-    // address the pages are sent by e-mail. False when it failed.
-    std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email)>
-        WydrukGraficzny;
-    // Prints one copy; `plikPDF` not empty: into that PDF file. Empty: the
-    // kept printer through the print engine.
-    std::function<void(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& plikPDF)>
-        DrukujKopie;
-    // The PDF file of a print to PDF; empty when the user cancelled. Empty
-    // function: a save dialog proposing `proponowany`.
-    std::function<QString(const QString& proponowany)> WybierzPlikPDF;
-};
-UslugiWydania& UslugiWydaniaProgramu();
+// The windows of other units the issue calls are in the services context
+// (UslugiWydania in Uslugi.h).
 
 // ---- Rules of the steps -----------------------------------------------------------
 

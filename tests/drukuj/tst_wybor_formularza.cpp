@@ -3,6 +3,7 @@
 #include "Komunikaty.h"
 #include "Marza.h"
 #include "Money.h"
+#include "NagrywaneKomunikaty.h"
 #include "Ustawienia.h"
 
 #include <QCheckBox>
@@ -71,7 +72,6 @@ private slots:
         BiezacyNumerProFormy = BiezacyNumerDowoduWew = BiezacyNumerWZki = -1;
         WydrukKontrahenta.clear();
         P_106E_2 = P_106E_3 = false;
-        PodgladFakt = nullptr;
         WybranaMarza = 0;
         Wzory({"Faktura.fkt", "Faktura DUPLIKAT.fkt", "Faktura RR.fkt", "Faktura marża.fkt", "WZ (nn).fkt",
                "Faktura ProForma.fkt", "Dowód wewnętrzny.fkt", "Faktura PARAGON.fkt", "Inna.fkt",
@@ -422,7 +422,7 @@ private slots:
     {
         Ustawienia.Wspolne.NumerProFormy = QStringLiteral(" ");
         QString wzor;
-        PodgladFakt = [&](const QString& w) { wzor = w; };
+        const auto podglad = [&](const QString& w) { wzor = w; };
         PodstawioneKomunikaty k;
         bool otwarte = false;
         k->ObsluzOkno([&](QDialog& d) {
@@ -435,7 +435,7 @@ private slots:
         });
         qint64 numer = 0;
         Money kwota;
-        QVERIFY(!WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(!WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1), podglad));
         QVERIFY(otwarte);
         QCOMPARE(wzor, QDir(KatalogFormularzy).filePath(QStringLiteral("Faktura RR.fkt")));
         QCOMPARE(Ustawienia.Wspolne.NumerProFormy, QStringLiteral("0"));

@@ -1,5 +1,6 @@
 #include "Ify.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 
 #include <QLabel>
 #include <QPushButton>

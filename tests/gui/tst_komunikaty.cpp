@@ -2,6 +2,10 @@
 #include "Komunikaty.h"
 #include "Liczniki.h"
 #include "Log.h"
+#include "NagrywaneKomunikaty.h"
+#include "OknaKomunikatow.h"
+#include "PowlokaPulpitu.h"
+#include "UslugiPulpitu.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -10,6 +14,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <thread>
 
 Q_DECLARE_METATYPE(OpisFlag::Ikona)
 
@@ -28,6 +34,34 @@ private:
     }
 
 private slots:
+    // As the program does at start.
+    void initTestCase() { UstawUslugiPulpitu(); }
+
+    void uslugiPulpituToOknaKlepsydraIOtwieranie()
+    {
+        QVERIFY(dynamic_cast<SerwisKomunikatowQt*>(&SerwisKomunikatowProgramu()));
+        QVERIFY(dynamic_cast<PowlokaPulpitu*>(&SerwisPowloki()));
+        {
+            KursorOczekiwania zewnetrzny;
+            KursorOczekiwania wewnetrzny;
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        // Off the GUI thread nothing is shown.
+        std::promise<void> ustawiony, sprawdzony;
+        std::thread watek([&] {
+            KursorOczekiwania kursor;
+            ustawiony.set_value();
+            sprawdzony.get_future().wait();
+        });
+        ustawiony.get_future().wait();
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        sprawdzony.set_value();
+        watek.join();
+    }
+
     void piecRodzajowZTytulamiIFlagami()
     {
         PodstawioneKomunikaty k;

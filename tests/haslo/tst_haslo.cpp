@@ -5,6 +5,7 @@
 #include "Ini.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "TymczasowyKatalog.h"
 #include "Ustawienia.h"
 

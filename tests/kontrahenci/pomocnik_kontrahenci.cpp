@@ -5,6 +5,10 @@
 // lock both would append the code they read.
 #include "KontraheDane.h"
 #include "Tabela.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
 
 #include <chrono>
 #include <cstdio>

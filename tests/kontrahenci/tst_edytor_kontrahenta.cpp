@@ -5,6 +5,7 @@
 #include "EdiKontr.h"
 #include "Komunikaty.h"
 #include "Listy.h"
+#include "NagrywaneKomunikaty.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,22 +50,23 @@ DaneKontrahenta Pelne()
     return d;
 }
 
-// A lookup that records what it was asked and answers as told.
+// A context whose lookup records what it was asked and answers as told.
 struct FalszywyGUS {
     QStringList pytania;
     DanePodmiotuGUS odpowiedz;
     bool rzuc = false;
-    PobieranieDanychGUS poprzednie;
+    Uslugi uslugi;
 
     FalszywyGUS()
     {
-        poprzednie = UstawPobieranieDanychGUS([this](const QString& nip) {
+        uslugi.PobierzDaneGUS = [this](const QString& nip) {
             pytania << nip;
             if (rzuc) throw std::runtime_error("brak połączenia");
             return odpowiedz;
-        });
+        };
     }
-    ~FalszywyGUS() { UstawPobieranieDanychGUS(poprzednie); }
+    FalszywyGUS(const FalszywyGUS&) = delete;
+    FalszywyGUS& operator=(const FalszywyGUS&) = delete;
 };
 
 void OpuscNIP(TFrmEditKontrahe& e)
@@ -237,7 +239,7 @@ private slots:
         FalszywyGUS gus;
         PodstawioneKomunikaty k;
         if (odpowiedz) k->Odpowiedz(odpowiedz);
-        TFrmEditKontrahe e(false);
+        TFrmEditKontrahe e(false, nullptr, gus.uslugi);
         e.Wczytaj(Pelne());
         e.edtNIP->setText(nip);
         e.btnGUS->click();
@@ -279,7 +281,7 @@ private slots:
         gus.odpowiedz = {false, QString(), nazwa, adres, QStringLiteral("00-001"), QStringLiteral("Warszawa")};
         PodstawioneKomunikaty k;
         k->Odpowiedz(WynikTak);
-        TFrmEditKontrahe e(false);
+        TFrmEditKontrahe e(false, nullptr, gus.uslugi);
         e.Wczytaj(Pelne());
         e.edtNIP->setText(QStringLiteral("PL 526-104-08-28"));
         e.btnGUS->click();
@@ -308,7 +310,7 @@ private slots:
         gus.odpowiedz = {true, QStringLiteral("Nie znaleziono NIP"), QStringLiteral("X"), QStringLiteral("Y"), {}, {}};
         PodstawioneKomunikaty k;
         k->Odpowiedz(WynikTak);
-        TFrmEditKontrahe e(false);
+        TFrmEditKontrahe e(false, nullptr, gus.uslugi);
         e.Wczytaj(Pelne());
         e.btnGUS->click();
         QCOMPARE(k->wywolania().size(), 2);

@@ -5,6 +5,7 @@
 #include "Komunikaty.h"
 #include "Kontrahe.h"
 #include "KontraheDane.h"
+#include "NagrywaneKomunikaty.h"
 #include "Obroty.h"
 #include "Powloka.h"
 #include "xls/CzytajXls.h"
@@ -377,7 +378,8 @@ private slots:
         QFETCH(QString, odKogo);
         Typowi();
         QString start;
-        auto poprzednie = UstawWyszukiwanieKontrahentow([&](xb::Tabela& t) {
+        Uslugi uslugi;
+        uslugi.SzukajKontrahenta = ([&](xb::Tabela& t) {
             start = QString::fromStdString(t.tekst("NAZWA1"));
             // found: the next record
             t.nastepny();
@@ -392,8 +394,7 @@ private slots:
             QCOMPARE(Biezacy(o), odpowiedz == WynikTak ? S("Kowalski Sp. z o.o.") : S("Łódź Transport"));
             QVERIFY(o.dbgKontrahenci->hasFocus() || !o.isActiveWindow());
         });
-        OtworzKontrahentow(u'A', false);
-        UstawWyszukiwanieKontrahentow(poprzednie);
+        OtworzKontrahentow(u'A', false, nullptr, uslugi);
         QCOMPARE(start, odKogo);
         QCOMPARE(k->wywolania().size(), 1);
         QCOMPARE(k->wywolania()[0].tekst,
@@ -409,15 +410,15 @@ private slots:
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Moja");
         Ustawienia.Sprzedawca.NIPSprzedawcy = QStringLiteral("5261040828");
         QStringList teksty;
-        auto poprzednia = UstawNoteKorygujaca([&](const QString& s, const QString& k) { teksty << s << k; });
+        Uslugi uslugi;
+        uslugi.NotaKorygujaca = [&](const QString& s, const QString& k) { teksty << s << k; };
         PodstawioneKomunikaty k;
         k->ObsluzOkno([&](QDialog& d) {
             TFrmKontrahenci& o = Okno(d);
             Zaznacz(o, S("Kowalski Sp. z o.o."));
             o.miNota->trigger();
         });
-        OtworzKontrahentow(u'A', false);
-        UstawNoteKorygujaca(poprzednia);
+        OtworzKontrahentow(u'A', false, nullptr, uslugi);
         QCOMPARE(teksty, (QStringList{"Moja####5261040828#", S("Kowalski Sp. z o.o.#Oddział#Leśna 2#5261040828#")}));
     }
 

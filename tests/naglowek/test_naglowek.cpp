@@ -1,8 +1,11 @@
 // The header's arithmetic and texts: PLN values, currency lines, issuer lines,
 // flag strings, and the yearly rate table as python3-dbfread reads it.
 #include "Naglowek.h"
+#include "Uslugi.h"
+#include "WidokDokumentu.h"
 
 #include "Katalogi.h"
+#include "KursyWalut.h"
 #include "Tabela.h"
 #include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
@@ -101,8 +104,9 @@ TEST(PrzeliczNaPLN, CancelledDialogLeavesNothingConverted)
     EXPECT_EQ(d.wywolania, 1);
     EXPECT_FALSE(w.Przeliczono);
     EXPECT_EQ(w.NettoPLN, Money());
-    // the default seam is a cancelled dialog
-    EXPECT_FALSE(PrzeliczNaPLN(true, true, "EUR", Dzien, M("1"), M("1"), std::nullopt, &EdytujKursWaluty).Przeliczono);
+    // the empty context's rate dialog is a cancelled one
+    const auto edycja = [](const QString& w, KursWaluty& k) { return EdytujKursWaluty(UslugiPuste(), w, k); };
+    EXPECT_FALSE(PrzeliczNaPLN(true, true, "EUR", Dzien, M("1"), M("1"), std::nullopt, edycja).Przeliczono);
 }
 
 TEST(PrzeliczNaPLN, CorrectionAddsTheRateDifferenceOrReportsAnotherCurrency)
@@ -153,26 +157,38 @@ TEST(LinieWaluty, ValueAndTableLines)
 
 TEST(LinieWystawcy, SplitAtTheLastBlankWithinTheWidth)
 {
+    const auto linie = [](QStringList nazwy, const QString& adres, const QString& nip) {
+        while (nazwy.size() < 5) nazwy << QString();
+        TUstawieniaWystawca w;
+        w.NazwaWystawcy1 = nazwy[0];
+        w.NazwaWystawcy2 = nazwy[1];
+        w.NazwaWystawcy3 = nazwy[2];
+        w.NazwaWystawcy4 = nazwy[3];
+        w.NazwaWystawcy5 = nazwy[4];
+        w.AdresWystawcy = adres;
+        w.NIPWystawcy = nip;
+        return tessavo::wydruk::PrzygotujLinieWystawcy(w, 90);
+    };
     // 84 + blank + 35 = 120 characters, the blank at position 85
     const QString a = QString(84, u'a'), b = QString(35, u'b');
-    auto l = PrzygotujLinieWystawcy({a.left(40), a.mid(40), b, "", ""}, "ul. Polna 1", "", 90);
+    auto l = linie({a.left(40), a.mid(40), b, "", ""}, "ul. Polna 1", "");
     // the join gives "a40 a44 b35  " : blanks at 41 and 86; the last at or before 90 is 86
-    EXPECT_EQ(l.Linia1, a.left(40) + ' ' + a.mid(40));
-    EXPECT_EQ(l.Linia2, b + "  ");
-    EXPECT_EQ(l.Linia3, "ul. Polna 1");
+    EXPECT_EQ(l.WystawcaLinia1, a.left(40) + ' ' + a.mid(40));
+    EXPECT_EQ(l.WystawcaLinia2, b + "  ");
+    EXPECT_EQ(l.WystawcaLinia3, "ul. Polna 1");
 
-    l = PrzygotujLinieWystawcy({a, b}, "ul. Polna 1", " 123 ", 90);
-    EXPECT_EQ(l.Linia1.size(), 84);
-    EXPECT_EQ(l.Linia2, b);
-    EXPECT_EQ(l.Linia3, "ul. Polna 1,  NIP:  123 ");
+    l = linie({a, b}, "ul. Polna 1", " 123 ");
+    EXPECT_EQ(l.WystawcaLinia1.size(), 84);
+    EXPECT_EQ(l.WystawcaLinia2, b + "   ");
+    EXPECT_EQ(l.WystawcaLinia3, "ul. Polna 1,  NIP:  123 ");
 
-    l = PrzygotujLinieWystawcy({QString(100, u'x')}, "", "", 90);
-    EXPECT_EQ(l.Linia1, QString(90, u'x'));
-    EXPECT_EQ(l.Linia2, QString(10, u'x'));
+    l = linie({QString(100, u'x')}, "", "");
+    EXPECT_EQ(l.WystawcaLinia1, QString(90, u'x'));
+    EXPECT_EQ(l.WystawcaLinia2, QString(10, u'x') + "    ");
 
-    l = PrzygotujLinieWystawcy({"Jan", "Kowalski"}, "A", "", 90);
-    EXPECT_EQ(l.Linia1, "Jan Kowalski");
-    EXPECT_TRUE(l.Linia2.isEmpty());
+    l = linie({"Jan", "Kowalski"}, "A", "");
+    EXPECT_EQ(l.WystawcaLinia1, "Jan Kowalski   ");
+    EXPECT_TRUE(l.WystawcaLinia2.isEmpty());
 }
 
 TEST(Flagi, SplitPaymentAtCharacter26)

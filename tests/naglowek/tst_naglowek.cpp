@@ -7,6 +7,7 @@
 #include "EdiKontr.h"
 #include "Globalne.h"
 #include "Ify.h"
+#include "KursyWalut.h"
 #include "MainFrm.h"
 #include "ModelPozycji.h"
 #include "GUS.h"
@@ -14,6 +15,10 @@
 #include "SrodowiskoPozycji.h"
 #include "Pomocnicze.h"
 #include "Start.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -116,7 +121,7 @@ private slots:
         start.parametry = {Q(*katalog_ / "rob")};
         start.katalogDomowy = Q(*katalog_ / "dom");
         QCOMPARE(InicjalizujZmienne(start), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>();
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
         QVERIFY(okno_->FormShow());
@@ -128,8 +133,6 @@ private slots:
 
     void cleanup()
     {
-        UstawEdytujKursWaluty({});
-        UstawEdytujPlatnika({});
         okno_.reset();
         okna_.reset();
         k_.reset();
@@ -294,7 +297,7 @@ private slots:
     {
         QCOMPARE(o().Button1->text(), QStringLiteral(">>>>>>>   PŁATNIK LUB ODBIORCA   <<<<<<<"));
         o().Button1->click();  // the default dialog is cancelled
-        UstawEdytujPlatnika([] {
+        okna_->uslugi.EdytujPlatnika = ([] {
             Ustawienia.Platnik.NazwaPlatnika1 = QStringLiteral("Odbiorca Sp. z o.o.");
             Ustawienia.Nabywca.Odbiorca = true;
             return true;
@@ -305,13 +308,13 @@ private slots:
 
     void supplementaryDataAndGtuThroughTheirDialogs()
     {
-        UstawEdytujDaneJpkFA1([] {
+        okna_->uslugi.EdytujDaneJpkFA1 = ([] {
             Ustawienia.Kontrolki.JPKFA.P_17 = true;
             Ustawienia.JPKFA.RodzajRidoziz = QStringLiteral("KOREKTA");
             return true;
         });
         bool czesc2 = false;
-        UstawEdytujDaneJpkFA2([&] { return czesc2 = true; });
+        okna_->uslugi.EdytujDaneJpkFA2 = ([&] { return czesc2 = true; });
         auto odpowiedz = [this](int przycisk) {
             k().ObsluzOkno([przycisk](QDialog& d) {
                 auto* f = qobject_cast<TfrmIfy*>(&d);
@@ -331,7 +334,7 @@ private slots:
 
         QString gtu(28, u'0');
         gtu[25] = u'1';
-        UstawEdytujKodyGTU([gtu] {
+        okna_->uslugi.EdytujKodyGTU = ([gtu] {
             Ustawienia.JPK.jpk_GTU = gtu;
             Ustawienia.Kontrolki.JPK.jpk_VAT_RR = true;
             return true;
@@ -339,9 +342,9 @@ private slots:
         o().SpeedButton2->click();
         QVERIFY(o().cbSplitPayment->isChecked());
         QVERIFY(o().cbVAT_RR->isChecked());
-        UstawEdytujDaneJpkFA1({});
-        UstawEdytujDaneJpkFA2({});
-        UstawEdytujKodyGTU({});
+        okna_->uslugi.EdytujDaneJpkFA1 = nullptr;
+        okna_->uslugi.EdytujDaneJpkFA2 = nullptr;
+        okna_->uslugi.EdytujKodyGTU = nullptr;
     }
 
     void headerKeptByTheWorkstationFileBetweenRuns()
@@ -356,7 +359,7 @@ private slots:
         okno_.reset();
 
         Ustawienia = TUstawienia{};
-        okno_ = std::make_unique<TMainFrm>();
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
         QCOMPARE(Naglowek(), (QStringList{"Hurtownia Bławatek", "Spółka z o.o.", "Oddział Łódź", "linia 4", "linia 5",
                                           "ul. Żurawia 3, 90-001 Łódź", "CHE-123.456.789 MWST", "przelew", "Anna Nowak", "21"}));
@@ -395,7 +398,7 @@ private slots:
         QCOMPARE(W().size(), 1);
 
         QString pytanyNIP;
-        auto poprzednie = UstawPobieranieDanychGUS([&](const QString& nip) {
+        okna_->uslugi.PobierzDaneGUS = ([&](const QString& nip) {
             pytanyNIP = nip;
             DanePodmiotuGUS d;
             d.Nazwa = QStringLiteral("PRZEDSIĘBIORSTWO HANDLOWO USŁUGOWE BŁAWATEK SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ");
@@ -418,16 +421,16 @@ private slots:
         o().sbGUS->click();
         QCOMPARE(o().edtAdres->text(), QStringLiteral("00-001 Warszawa, ul. Polna 1"));
 
-        UstawPobieranieDanychGUS([](const QString&) -> DanePodmiotuGUS { throw EGUSPolaczenie("brak sieci"); });
+        okna_->uslugi.PobierzDaneGUS = [](const QString&) -> DanePodmiotuGUS { throw EGUSPolaczenie("brak sieci"); };
         k().Odpowiedz(WynikTak);
         o().sbGUS->click();
         QCOMPARE(W().last().tekst, QStringLiteral("Błąd połączenia z serwerem GUS."));
         // anything else than the connection
-        UstawPobieranieDanychGUS([](const QString&) -> DanePodmiotuGUS { throw std::runtime_error("inny"); });
+        okna_->uslugi.PobierzDaneGUS = [](const QString&) -> DanePodmiotuGUS { throw std::runtime_error("inny"); };
         k().Odpowiedz(WynikTak);
         o().sbGUS->click();
         QVERIFY(W().last().tekst.startsWith(QStringLiteral("Pobranie danych zakończone niepowodzeniem!\r\n\r\nMożliwe przyczyny to:")));
-        UstawPobieranieDanychGUS(std::move(poprzednie));
+        okna_->uslugi.PobierzDaneGUS = nullptr;
 
         o().edtNIP->clear();
         o().sbGUS->click();
@@ -452,7 +455,7 @@ private slots:
 
         const QDate wyst = o().dtpDataWyst->date();
         QDate pytanaData;
-        UstawEdytujKursWaluty([&](const QString& w, KursWaluty& k) {
+        okna_->uslugi.EdytujKursWaluty = ([&](const QString& w, KursWaluty& k) {
             pytanaData = k.Data;
             if (w != u"EUR") return false;
             k = {wyst.addDays(-1), M("4.3480"), 1, "052/A/NBP/2024"};

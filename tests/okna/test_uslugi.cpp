@@ -1,7 +1,7 @@
-#include "DaneSprzedawcy.h"
 #include "GUS.h"
+#include "Naglowek.h"
 #include "Ustawienia.h"
-#include "Uslugi.h"
+#include "UslugiProgramu.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,26 @@ TEST(Uslugi, TheRegisterAddressComesFromTheSettings)
 {
     Ustawienia = TUstawienia{};
     Ustawienia.Wspolne.AdresUslugiGUS = QStringLiteral("http://127.0.0.1:9/regon.svc");
-    PodlaczUslugiProgramu();
-    ASSERT_TRUE(GUSController);
-    EXPECT_EQ(GUSController->Adres, QStringLiteral("http://127.0.0.1:9/regon.svc"));
-    EXPECT_TRUE(static_cast<bool>(UslugiOknaUstawien().OtworzKontrahentow));
-    OdlaczUslugiProgramu();
-    EXPECT_FALSE(GUSController);
-    EXPECT_FALSE(static_cast<bool>(UslugiOknaUstawien().OtworzKontrahentow));
+    UslugiProgramu program;
+    // nothing is reached out to before the main window's creation steps are done
+    EXPECT_EQ(program.gus(), nullptr);
+    EXPECT_FALSE(static_cast<bool>(program.uslugi().OtworzKontrahentow));
+    EXPECT_FALSE(static_cast<bool>(program.uslugi().PobierzDaneGUS));
+    program.Podlacz();
+    ASSERT_NE(program.gus(), nullptr);
+    EXPECT_EQ(program.gus()->Adres, QStringLiteral("http://127.0.0.1:9/regon.svc"));
+    EXPECT_TRUE(static_cast<bool>(program.uslugi().OtworzKontrahentow));
+    EXPECT_TRUE(static_cast<bool>(program.uslugi().PobierzDaneGUS));
     Ustawienia = TUstawienia{};
+}
+
+TEST(Uslugi, TheEmptyContextCancelsEveryDialog)
+{
+    KursWaluty k;
+    EXPECT_FALSE(EdytujKursWaluty(UslugiPuste(), QStringLiteral("EUR"), k));
+    EXPECT_FALSE(EdytujDaneJpkFA1(UslugiPuste()));
+    EXPECT_FALSE(EdytujDaneJpkFA2(UslugiPuste()));
+    EXPECT_FALSE(EdytujKodyGTU(UslugiPuste()));
+    EXPECT_FALSE(EdytujPlatnika(UslugiPuste()));
+    EXPECT_THROW(PobierzDaneGUS(UslugiPuste(), QStringLiteral("5261040828")), std::runtime_error);
 }

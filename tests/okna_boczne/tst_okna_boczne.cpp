@@ -1,6 +1,7 @@
 #include "Dopisz.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "PowtNum.h"
 
 #include <QDir>

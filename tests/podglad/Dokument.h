@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "PlikiTekstowe.h"
 #include "PozycjaDokumentu.h"
 #include "PrintDrv.h"

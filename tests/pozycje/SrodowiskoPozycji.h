@@ -6,12 +6,18 @@
 #include "EdytujTowar.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "OknaDodatkowe.h"
 #include "PoleLiczbowe.h"
 #include "Pliki.h"
 #include "TymczasowyKatalog.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
 #include "UkladyTabel.h"
 #include "Ustawienia.h"
+#include "Uslugi.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -82,20 +88,17 @@ public:
     }
 };
 
+// A services context whose side windows are recorded; the other services are
+// the test's to fill.
 class PodstawioneOkna {
 public:
-    PodstawioneOkna()
-    {
-        auto o = std::make_unique<NagrywaneOkna>();
-        okna_ = o.get();
-        poprzednie_ = UstawOknaDodatkowe(std::move(o));
-    }
-    ~PodstawioneOkna() { UstawOknaDodatkowe(std::move(poprzednie_)); }
-    NagrywaneOkna* operator->() { return okna_; }
+    PodstawioneOkna() : okna_(std::make_shared<NagrywaneOkna>()) { uslugi.Okna = okna_; }
+    NagrywaneOkna* operator->() { return okna_.get(); }
+
+    Uslugi uslugi;
 
 private:
-    NagrywaneOkna* okna_;
-    std::unique_ptr<OknaDodatkowe> poprzednie_;
+    std::shared_ptr<NagrywaneOkna> okna_;
 };
 
 // Program folder with the templates and the shipped pick list, data and

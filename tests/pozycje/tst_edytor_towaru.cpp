@@ -269,7 +269,7 @@ private slots:
             o.btnListaJPK->click();
             QCOMPARE(o.edtKodJPK->text(), QStringLiteral("K_13"));
         });
-        QVERIFY(EdytujPozycje(b, false));
+        QVERIFY(EdytujPozycje(b, false, true, nullptr, okna.uslugi));
         QCOMPARE(b.KodJPK, QStringLiteral("K_13"));
         QCOMPARE(okna->listy.size(), 2);
         QCOMPARE(okna->listy[0].tytul, QStringLiteral(" Wskaż kod JPK VAT dla tej pozycji"));
@@ -321,7 +321,7 @@ private slots:
             QVERIFY(!o.rbTowar->isVisible() && !o.rbUsluga->isVisible());
             QCOMPARE(o.lblNazwaTowaru->text(), o.edtTowar1->text());
         });
-        QVERIFY(EdytujPozycje(b, false));
+        QVERIFY(EdytujPozycje(b, false, true, nullptr, okna.uslugi));
         QCOMPARE(b.KodTowaru, kod);
         QCOMPARE(b.Netto2, *Money::parse(cena.toStdString()));
         QCOMPARE(b.VAT, vat);

@@ -69,7 +69,7 @@ class TestPozycje : public QObject {
 
     void OtworzOkno()
     {
-        okno_ = std::make_unique<TMainFrm>();
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
         // the seller is known: no first-run questions
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");

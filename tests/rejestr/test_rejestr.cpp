@@ -1,12 +1,16 @@
+#include "ObrotyKontrahenta.h"
 #include "Rejestr.h"
 #include "Sollix.h"
 
 #include "Globalne.h"
 #include "Katalogi.h"
-#include "Komunikaty.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 #include "Tabela.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
 #include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
 #include "Xbase.h"
@@ -139,7 +143,6 @@ protected:
     const QDateTime chwila{QDate(2024, 3, 20), QTime(9, 7, 3)};
     TymczasowyKatalog tmp;
     fs::path program, dane, roboczy;
-    PodstawioneKomunikaty komunikaty;
 };
 
 TEST_F(Rejestr, KluczZDatyRejestruICzasu)
@@ -153,7 +156,7 @@ TEST_F(Rejestr, KluczZDatyRejestruICzasu)
 TEST_F(Rejestr, PostingTworzyTabeleINotatkeTrzechLinii)
 {
     Dopisek({QStringLiteral("Pierwsza linia"), QStringLiteral("Druga"), QStringLiteral("Trzecia")});
-    const int64_t klucz = DodajDoRejestru(Dokument(), 17, nullptr, chwila);
+    const int64_t klucz = DodajDoRejestru(Dokument(), 17, nullptr, chwila).Klucz;
     EXPECT_EQ(klucz, 305090703);
     EXPECT_TRUE(fs::exists(Plik("N_reje24.dbf")));
     EXPECT_TRUE(fs::exists(Plik("P_reje24.dbf")));
@@ -222,7 +225,7 @@ TEST_F(Rejestr, DataSprzedazySlownieDajeOstatniDzienMiesiaca)
     d.DataWystawienia = QDate(2025, 3, 3);
     d.DataSprzedazySlownie = QStringLiteral("luty 2024");
     EXPECT_EQ(DataRejestru(d), QDate(2024, 2, 29));
-    EXPECT_EQ(DodajDoRejestru(d, 1, nullptr, chwila), 229090703);
+    EXPECT_EQ(DodajDoRejestru(d, 1, nullptr, chwila).Klucz, 229090703);
     EXPECT_FALSE(fs::exists(Plik("N_reje25.dbf")));
     xb::Tabela t = Otworz("N_reje24.dbf");
     t.pierwszy();
@@ -263,7 +266,7 @@ TEST_F(Rejestr, PolaNaglowka)
         SCOPED_TRACE(p.opis);
         DokumentDoRejestru d = Dokument();
         p.zmien(d);
-        const int64_t klucz = DodajDoRejestru(d, ++numer, nullptr, chwila);
+        const int64_t klucz = DodajDoRejestru(d, ++numer, nullptr, chwila).Klucz;
         xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
         ASSERT_TRUE(t.szukaj(xb::WartoscKlucza(static_cast<long long>(numer))));
         EXPECT_EQ(t.calkowita("KLUCZ"), klucz);
@@ -287,26 +290,29 @@ TEST_F(Rejestr, ParagonMaNumerZero)
 TEST_F(Rejestr, WylaczoneDodawanieNicNiePisze)
 {
     Ustawienia.Wspolne.DodawajDoRejestru = false;
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 1, nullptr, chwila), 0);
+    EXPECT_EQ(DodajDoRejestru(Dokument(), 1, nullptr, chwila).Klucz, 0);
     EXPECT_FALSE(fs::exists(Plik("N_reje24.dbf")));
 }
 
 TEST_F(Rejestr, BrakPrzebieguPojazdu)
 {
+    const QString brakPrzebiegu = QStringLiteral(
+        "Brak przebiegu pojazdu (kilometów lub godzin) dla\r\ntego dokumentu. Proszę to poprawić "
+        "w rejestrze\r\nfaktur (prawy przycisk myszy - Edycja ... JPK FA).");
     DokumentDoRejestru d = Dokument();
     d.P_22A = QDate(2024, 1, 10);
-    const int64_t k1 = DodajDoRejestru(d, 1, nullptr, chwila);
-    ASSERT_EQ(komunikaty->wywolania().size(), 1);
-    EXPECT_EQ(komunikaty->wywolania()[0].tekst,
-              QStringLiteral("Brak przebiegu pojazdu (kilometów lub godzin) dla\r\ntego dokumentu. Proszę to poprawić "
-                             "w rejestrze\r\nfaktur (prawy przycisk myszy - Edycja ... JPK FA)."));
+    const WynikDodania w1 = DodajDoRejestru(d, 1, nullptr, chwila);
+    const int64_t k1 = w1.Klucz;
+    ASSERT_EQ(w1.Ostrzezenia.size(), 1);
+    EXPECT_EQ(w1.Ostrzezenia[0], brakPrzebiegu);
     EXPECT_EQ(Liczba("N_reje24.dbf", "KLUCZ", k1), 1);
     EXPECT_EQ(Liczba("P_reje24.dbf", "DO_KLUCZ", k1), 2);
     EXPECT_EQ(Liczba("JpkFA24.dbf", "DO_KLUCZ", k1), 0);
 
     d.P_22B = QStringLiteral("1200 km");
-    const int64_t k2 = DodajDoRejestru(d, 2, nullptr, chwila);
-    EXPECT_EQ(komunikaty->wywolania().size(), 1);
+    const WynikDodania w2 = DodajDoRejestru(d, 2, nullptr, chwila);
+    const int64_t k2 = w2.Klucz;
+    EXPECT_TRUE(w2.Ostrzezenia.isEmpty());
     xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
     ASSERT_TRUE(t.szukaj(xb::WartoscKlucza(2)));
     EXPECT_EQ(t.data("P_22A"), xb::Data(2024, 1, 10));
@@ -320,8 +326,7 @@ TEST_F(Rejestr, BrakPrzebieguPojazdu)
     // day 25000 or earlier counts as unset
     d = Dokument();
     d.P_22A = QDate(1899, 12, 30).addDays(25000);
-    DodajDoRejestru(d, 3, nullptr, chwila);
-    EXPECT_EQ(komunikaty->wywolania().size(), 1);
+    EXPECT_TRUE(DodajDoRejestru(d, 3, nullptr, chwila).Ostrzezenia.isEmpty());
 
     // a caller holding the register lock gets the warning to show afterwards
     d = Dokument();
@@ -329,11 +334,10 @@ TEST_F(Rejestr, BrakPrzebieguPojazdu)
     QStringList ostrzezenia;
     {
         BlokadaRejestru blokada(2024);
-        DodajDoRejestru(d, 4, &blokada, chwila, &ostrzezenia);
+        ostrzezenia = DodajDoRejestru(d, 4, &blokada, chwila).Ostrzezenia;
     }
-    EXPECT_EQ(komunikaty->wywolania().size(), 1);
     ASSERT_EQ(ostrzezenia.size(), 1);
-    EXPECT_TRUE(ostrzezenia[0].startsWith(QStringLiteral("Brak przebiegu pojazdu")));
+    EXPECT_EQ(ostrzezenia[0], brakPrzebiegu);
 }
 
 TEST_F(Rejestr, WierszJpkFA)
@@ -361,7 +365,7 @@ TEST_F(Rejestr, WierszJpkFA)
         SCOPED_TRACE(p.opis);
         DokumentDoRejestru d = Dokument();
         p.zmien(d);
-        const int64_t klucz = DodajDoRejestru(d, ++numer, nullptr, chwila);
+        const int64_t klucz = DodajDoRejestru(d, ++numer, nullptr, chwila).Klucz;
         EXPECT_EQ(Liczba("JpkFA24.dbf", "DO_KLUCZ", klucz), p.wiersz ? 1 : 0);
     }
     xb::Tabela j = xb::Tabela::otworzPlik(Plik("JpkFA24.dbf"), xb::Tryb::Wspolny);
@@ -385,7 +389,7 @@ TEST_F(Rejestr, PozycjeZKluczem)
     d.Pozycje.push_back(Linia(QStringLiteral("Ser żółty"), -3.25, 77, true));
     d.Pozycje.back().KOREKBRUT = M(-1234);
     d.Pozycje.back().WNETTO = M(999);
-    const int64_t klucz = DodajDoRejestru(d, 5, nullptr, chwila);
+    const int64_t klucz = DodajDoRejestru(d, 5, nullptr, chwila).Klucz;
     xb::Tabela t = xb::Tabela::otworzPlik(Plik("P_reje24.dbf"), xb::Tryb::Wspolny);
     size_t i = 0;
     for (t.pierwszy(); !t.eof(); t.nastepny(), ++i) {
@@ -414,7 +418,7 @@ TEST_F(Rejestr, KursWalutyZapisanyPodKluczem)
     d.Waluta = QStringLiteral("EUR");
     d.Kurs = KursDokumentu{QStringLiteral("EUR"), Money::zSurowej(43125), 1, QStringLiteral("045/A/NBP/2024"),
                            M(43125), M(9919), QDate(2024, 3, 4)};
-    const int64_t klucz = DodajDoRejestru(d, 1, nullptr, chwila);
+    const int64_t klucz = DodajDoRejestru(d, 1, nullptr, chwila).Klucz;
     xb::Tabela t = Otworz("WltExt24.dbf");
     t.pierwszy();
     ASSERT_FALSE(t.eof());
@@ -449,7 +453,7 @@ TEST_F(Rejestr, KursWalutyZapisanyPodKluczem)
         DokumentDoRejestru e = d;
         e.Waluta = QString::fromUtf8(p.waluta);
         e.Kurs->DataKursu = p.dataKursu;
-        const int64_t k = DodajDoRejestru(e, 2, nullptr, chwila);
+        const int64_t k = DodajDoRejestru(e, 2, nullptr, chwila).Klucz;
         EXPECT_EQ(Liczba(p.plik, "DO_KLUCZ", k), p.wiersze);
     }
 }
@@ -457,8 +461,8 @@ TEST_F(Rejestr, KursWalutyZapisanyPodKluczem)
 TEST_F(Rejestr, ZajetyKluczPrzechodziNaNastepnyWolny)
 {
     // same register date and second: the key moves on
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 1, nullptr, chwila), 305090703);
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 2, nullptr, chwila), 305090704);
+    EXPECT_EQ(DodajDoRejestru(Dokument(), 1, nullptr, chwila).Klucz, 305090703);
+    EXPECT_EQ(DodajDoRejestru(Dokument(), 2, nullptr, chwila).Klucz, 305090704);
     // a key held only by an items row, a JPK_FA row or a rate row is taken too
     {
         xb::Tabela t = xb::Tabela::otworzPlik(Plik("P_reje24.dbf"), xb::Tryb::Wspolny);
@@ -477,18 +481,18 @@ TEST_F(Rejestr, ZajetyKluczPrzechodziNaNastepnyWolny)
         w.ustawCalkowita("DO_KLUCZ", 305090707);
         w.zatwierdz();
     }
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 3, nullptr, chwila), 305090708);
+    EXPECT_EQ(DodajDoRejestru(Dokument(), 3, nullptr, chwila).Klucz, 305090708);
     // another year's table holds the same key: no clash
     DokumentDoRejestru d = Dokument();
     d.DataWystawienia = QDate(2025, 3, 5);
-    EXPECT_EQ(DodajDoRejestru(d, 1, nullptr, chwila), 305090703);
+    EXPECT_EQ(DodajDoRejestru(d, 1, nullptr, chwila).Klucz, 305090703);
 }
 
 TEST_F(Rejestr, BladWTrakcieNieZostawiaPolowyDokumentu)
 {
     Dopisek({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     // one good posting first: it must stay
-    const int64_t dobry = DodajDoRejestru(Dokument(), 1, nullptr, chwila);
+    const int64_t dobry = DodajDoRejestru(Dokument(), 1, nullptr, chwila).Klucz;
     // a header table that lacks a field: items, JPK_FA and rate rows are
     // written, the header (written last) fails
     std::vector<xb::OpisPola> pola;
@@ -535,7 +539,7 @@ TEST_F(Rejestr, TabeleCzytaneNiezaleznie)
     DokumentDoRejestru d = Dokument();
     d.RodzajRidoziz = QStringLiteral("ZAL");
     d.ZALZaplata = M(12300);
-    const int64_t klucz = DodajDoRejestru(d, 7, nullptr, chwila);
+    const int64_t klucz = DodajDoRejestru(d, 7, nullptr, chwila).Klucz;
     const QString skrypt = QStringLiteral(
         "import sys, dbfread\n"
         "d = sys.argv[1]\n"
@@ -790,6 +794,27 @@ TEST_F(Numery, BrakIndeksuJestBudowany)
     EXPECT_TRUE(fs::exists(Plik("N_reje24.nsx")));
 }
 
+// ---- Turnover --------------------------------------------------------------------------------
+
+TEST_F(Rejestr, ObrotyKontrahentaZRejestruRoku)
+{
+    EXPECT_FALSE(ObrotyKontrahenta(2024, QStringLiteral("1234563218"), QString(), true));
+    DodajDoRejestru(Dokument(), 17, nullptr, chwila);
+    DokumentDoRejestru inny = Dokument();
+    inny.NIP = QStringLiteral("5261040828");
+    DodajDoRejestru(inny, 18, nullptr, chwila);
+    // the index lost by a maintenance is rebuilt before the statement
+    fs::remove(Plik("N_reje24.nsx"));
+
+    const auto z = ObrotyKontrahenta(2024, QStringLiteral(" 1234563218 "), QString(), true);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->dokumentow, 1);
+    EXPECT_EQ(z->linie.value(1), QStringLiteral("w roku 2024"));
+    EXPECT_TRUE(z->linie.value(6).startsWith(QStringLiteral("|     17| 3| 5|")));
+    EXPECT_TRUE(fs::exists(Plik("N_reje24.nsx")));
+    EXPECT_FALSE(ObrotyKontrahenta(2023, QStringLiteral("1234563218"), QString(), true));
+}
+
 // ---- Stock ---------------------------------------------------------------------------------
 
 TEST_F(Rejestr, AktualizujStany)
@@ -912,6 +937,8 @@ protected:
 
 TEST_F(Sollix, NicNieJestPisaneBezZgody)
 {
+    // The caller asks only when the hand-over is offered and calls it only on
+    // Yes; a hand-over called when not offered writes nothing either.
     struct Przypadek {
         const char* opis;
         std::function<void(DokumentDoRejestru&)> zmien;
@@ -921,15 +948,16 @@ TEST_F(Sollix, NicNieJestPisaneBezZgody)
         {"wyłączone", [](auto&) { Ustawienia.Lokalne.DoSollix = false; }, 0},
         {"brak programu", [this](auto&) { fs::remove(sollix / "Sollix.exe"); }, 0},
         {"waluta", [](auto& d) { d.Waluta = QStringLiteral("EUR"); }, 0},
-        {"odmowa", [this](auto&) { komunikaty->Odpowiedz(WynikNie); }, 1},
+        {"odmowa", [](auto&) {}, 1},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.opis);
-        const int przed = int(komunikaty->wywolania().size());
         DokumentDoRejestru d = Dokument();
         p.zmien(d);
-        EXPECT_EQ(DodajDoSollix(d, 1, chwila), 0);
-        EXPECT_EQ(int(komunikaty->wywolania().size()) - przed, p.pytania);
+        EXPECT_EQ(MoznaDodacDoSollix(d) ? 1 : 0, p.pytania);
+        if (p.pytania == 0) {
+            EXPECT_EQ(DodajDoSollix(d, 1, chwila), 0);
+        }
         EXPECT_FALSE(fs::exists(sollix / "Dane"));
         Ustawienia.Lokalne.DoSollix = true;
         std::ofstream(sollix / "Sollix.exe") << "x";
@@ -947,12 +975,12 @@ TEST_F(Sollix, PrzekazanieZaplaconegoDokumentu)
     d.Sumy.SumaNetto_niep = M(50);
     d.Sumy.SumaNetto_6 = M(7);
     d.Zaplacono = M(12300);
-    komunikaty->Odpowiedz(WynikTak);
+    // the question the caller asks first
+    ASSERT_TRUE(MoznaDodacDoSollix(d));
+    EXPECT_EQ(PytanieSollix, QStringLiteral("Czy dodać dokument do Sollix ?"));
+    EXPECT_EQ(TytulPytaniaSollix, QStringLiteral("Sollix"));
     const int64_t klucz = DodajDoSollix(d, 12, chwila);
     EXPECT_EQ(klucz, 305090703);
-    ASSERT_EQ(komunikaty->wywolania().size(), 1);
-    EXPECT_EQ(komunikaty->wywolania()[0].tekst, QStringLiteral("Czy dodać dokument do Sollix ?"));
-    EXPECT_EQ(komunikaty->wywolania()[0].tytul, QStringLiteral("Sollix"));
 
     xb::Tabela t = xb::Tabela::otworzPlik(sollix / "Dane" / "N_reje24.dbf", xb::Tryb::Wspolny);
     t.pierwszy();
@@ -1000,8 +1028,7 @@ TEST_F(Sollix, NiezaplaconaKorektaBezPlatnosciIKolejnyKlucz)
     d.FormularzZakupu = true;
     d.Sumy.SumaBrutto = M(-5000);
     d.Zaplacono = Money();
-    komunikaty->Odpowiedz(WynikTak);
-    komunikaty->Odpowiedz(WynikTak);
+    EXPECT_TRUE(MoznaDodacDoSollix(d));
     EXPECT_EQ(DodajDoSollix(d, 1, chwila), 305090703);
     EXPECT_EQ(DodajDoSollix(d, 2, chwila), 305090704);
     xb::Tabela t = xb::Tabela::otworzPlik(sollix / "Dane" / "N_reje24.dbf", xb::Tryb::Wspolny);
@@ -1022,7 +1049,6 @@ TEST_F(Sollix, BladPlatnosciNieZostawiaWpisu)
                                        {"PLATNOSC", 'C', 15, 0}, {"NUMERKP", 'N', 10, 0}, {"NUMERKW", 'N', 10, 0},
                                        {"ZAKUP", 'L', 1, 0}});
     fs::rename(tmp / "p.dbf", sollix / "Platnosc");
-    komunikaty->Odpowiedz(WynikTak);
     EXPECT_ANY_THROW(DodajDoSollix(Dokument(), 1, chwila));
     xb::Tabela t = xb::Tabela::otworzPlik(sollix / "Dane" / "N_reje24.dbf", xb::Tryb::Wspolny);
     t.pierwszy();

@@ -3,6 +3,7 @@
 // shown, reports whether it started, and holds its tables until stdin closes.
 #include "Komunikaty.h"
 #include "MainFrm.h"
+#include "NagrywaneKomunikaty.h"
 #include "Start.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "MainFrm.h"
+#include "NagrywaneKomunikaty.h"
 #include "Powloka.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"

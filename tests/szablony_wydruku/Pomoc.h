@@ -4,12 +4,13 @@
 
 #include "InterpreterFaktur.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "PlikiTekstowe.h"
 #include "PozycjaDokumentu.h"
 #include "SumyDokumentu.h"
 #include "Tabela.h"
 #include "TymczasowyKatalog.h"
-#include "Uklady.h"
+#include "UkladyTabel.h"
 #include "WidokDokumentu.h"
 #include "WyjscieRejestrujace.h"
 

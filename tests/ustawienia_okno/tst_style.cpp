@@ -1,6 +1,7 @@
 // The style chooser and its sample window.
 #include "Globalne.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "Start.h"
 #include "Style.h"
 

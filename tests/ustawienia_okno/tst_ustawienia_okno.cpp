@@ -6,6 +6,7 @@
 #include "Haslo.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
 #include "PlikiTekstowe.h"
 #include "Style.h"
 #include "Tabela.h"
@@ -283,7 +284,7 @@ class TestUstawieniaOkno : public QObject {
 
     std::unique_ptr<TymczasowyKatalog> katalog_;
     QString logo_;
-    UslugiUstawien uslugi_;
+    Uslugi uslugi_;
 
     // The dialog through its entry routine: `akcja` works in it, then OK or Anuluj.
     bool Edytuj(PodstawioneKomunikaty& k, std::function<void(QDialog&)> akcja, bool ok = true)
@@ -292,7 +293,7 @@ class TestUstawieniaOkno : public QObject {
             akcja(o);
             if (o.isVisible()) Kliknij(o, ok ? QStringLiteral("bbtnOK") : QStringLiteral("bbtnAnuluj"));
         });
-        return EdytujUstawienia();
+        return EdytujUstawienia(nullptr, uslugi_);
     }
 
     void UtworzKontrahenta(int kod, const QStringList& nazwy, const QString& nip, const QString& nipcd,
@@ -322,7 +323,6 @@ private slots:
     void initTestCase()
     {
         UstawLimityHasla({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
-        uslugi_ = UslugiOknaUstawien();
     }
 
     void init()
@@ -344,13 +344,13 @@ private slots:
         Ustawienia.Lokalne.PlikLogo = logo_;
         DataSystemowa = QDate(2025, 5, 20);
         NazwaStylu = StylIcebergClassico;
-        UslugiOknaUstawien() = uslugi_;
-        UslugiOknaUstawien().Drukarki = [] { return QStringList(); };
+        uslugi_ = Uslugi{};
+        uslugi_.Drukarki = [] { return QStringList(); };
     }
 
     void cleanup()
     {
-        UslugiOknaUstawien() = uslugi_;
+        uslugi_ = Uslugi{};
         Ustawienia = TUstawienia{};
         KatalogProgramu.clear();
         KatalogDanych.clear();
@@ -364,7 +364,7 @@ private slots:
 
     void eightPages()
     {
-        TfrmDaneSprzedawcy okno;
+        TfrmDaneSprzedawcy okno(nullptr, uslugi_);
         QCOMPARE(okno.objectName(), QStringLiteral("frmDaneSprzedawcy"));
         QCOMPARE(okno.windowTitle(), QStringLiteral("Dane sprzedawcy i inne ustawienia"));
         QStringList karty;
@@ -409,7 +409,7 @@ private slots:
         QFETCH(QString, nazwa);
         QFETCH(int, od);
         QFETCH(int, do_);
-        TfrmDaneSprzedawcy okno;
+        TfrmDaneSprzedawcy okno(nullptr, uslugi_);
         QWidget* w = Kontrolka(okno, nazwa);
         QVERIFY2(w, qPrintable(nazwa));
         if (auto* e = qobject_cast<QLineEdit*>(w)) QCOMPARE(e->maxLength(), do_);
@@ -447,7 +447,7 @@ private slots:
     {
         QFETCH(QString, nazwa);
         QFETCH(QString, podpis);
-        TfrmDaneSprzedawcy okno;
+        TfrmDaneSprzedawcy okno(nullptr, uslugi_);
         QObject* o = okno.findChild<QObject*>(nazwa);
         QVERIFY2(o, qPrintable(nazwa));
         QString t;
@@ -706,7 +706,7 @@ private slots:
         // not while the dialog is only loaded
         {
             PodstawioneKomunikaty k;
-            TfrmDaneSprzedawcy okno;
+            TfrmDaneSprzedawcy okno(nullptr, uslugi_);
             okno.WczytajUstawienia();
             okno.findChild<QAbstractButton*>(nazwa)->click();
             QCOMPARE(k->wywolania().size(), 0);
@@ -817,10 +817,14 @@ private slots:
         QTest::addColumn<QString>("typ");
         QTest::addColumn<bool>("zwolniony");
         QTest::addColumn<bool>("podpowiedz");
-        QTest::newRow("NIP, VAT payer") << "123-456-32-18" << "" << "1" << false << false;
-        QTest::newRow("NIP, box says exempt") << "123" << "-456-32-18" << "1" << true << true;
-        QTest::newRow("no NIP, box says payer") << "" << "" << "2" << false << true;
-        QTest::newRow("no NIP, exempt") << "" << "" << "" << true << false;
+        QTest::addColumn<QString>("pelnyNip");
+        QTest::newRow("NIP, VAT payer") << "123-456-32-18" << "" << "1" << false << false << "123-456-32-18";
+        QTest::newRow("NIP, box says exempt") << "123-456-32-18" << "" << "1" << true << true << "123-456-32-18";
+        // a foreign number with a blank at character 13 keeps it
+        QTest::newRow("foreign NIP, blank at 13") << "CHE-123.4567" << "MWST" << "1" << false << false
+                                                  << "CHE-123.4567 MWST";
+        QTest::newRow("no NIP, box says payer") << "" << "" << "2" << false << true << "";
+        QTest::newRow("no NIP, exempt") << "" << "" << "" << true << false << "";
     }
     void sellerFromContractors()
     {
@@ -829,10 +833,11 @@ private slots:
         QFETCH(QString, typ);
         QFETCH(bool, zwolniony);
         QFETCH(bool, podpowiedz);
+        QFETCH(QString, pelnyNip);
         UtworzKontrahenta(3, {"Inny"}, "999", "", "1");
         UtworzKontrahenta(7, {"Gospodarstwo", "Rolne", "Kowalscy", "x4", "x5"}, nip, nipcd, typ);
         QList<QPair<QChar, bool>> wywolania;
-        UslugiOknaUstawien().OtworzKontrahentow = [&](QChar r, bool w) {
+        uslugi_.OtworzKontrahentow = [&](QChar r, bool w) {
             wywolania << qMakePair(r, w);
             return 7;
         };
@@ -846,7 +851,7 @@ private slots:
         QCOMPARE(s.NazwaSprzedawcy2, QStringLiteral("Rolne"));
         QCOMPARE(s.NazwaSprzedawcy3, QStringLiteral("Kowalscy"));
         QCOMPARE(s.AdresSprzedawcy, QStringLiteral("ul. Polna 1, 00-001 Wieś"));
-        QCOMPARE(s.NIPSprzedawcy, nip + nipcd);
+        QCOMPARE(s.NIPSprzedawcy, pelnyNip);
         QCOMPARE(s.Bank, QStringLiteral("Bank Spółdzielczy"));
         QCOMPARE(s.Konto, QStringLiteral("11 2222 3333"));
         QCOMPARE(s.Telefony, QStringLiteral("22 111 22 33"));
@@ -863,15 +868,16 @@ private slots:
 
     void issuerFromContractors()
     {
-        UtworzKontrahenta(5, {"W1", "W2", "W3", "W4", "W5"}, "111", "-22-33", "1");
-        UslugiOknaUstawien().OtworzKontrahentow = [](QChar r, bool) { return r == u'W' ? 5 : 0; };
+        // a foreign number: characters 1-13 in NIP (the 13th a blank), the rest in NIPCD
+        UtworzKontrahenta(5, {"W1", "W2", "W3", "W4", "W5"}, "CHE-123.4567", "MWST", "1");
+        uslugi_.OtworzKontrahentow = [](QChar r, bool) { return r == u'W' ? 5 : 0; };
         PodstawioneKomunikaty k;
         QVERIFY(Edytuj(k, [](QDialog& o) { Kliknij(o, "Button1"); }));
         const auto& w = Ustawienia.Wystawca;
         QCOMPARE((QStringList{w.NazwaWystawcy1, w.NazwaWystawcy2, w.NazwaWystawcy3, w.NazwaWystawcy4, w.NazwaWystawcy5}),
                  (QStringList{"W1", "W2", "W3", "W4", "W5"}));
         QCOMPARE(w.AdresWystawcy, QStringLiteral("ul. Polna 1, 00-001 Wieś"));
-        QCOMPARE(w.NIPWystawcy, QStringLiteral("111-22-33"));
+        QCOMPARE(w.NIPWystawcy, QStringLiteral("CHE-123.4567 MWST"));
         QVERIFY(Ustawienia.Sprzedawca.NazwaSprzedawcy1.isEmpty());
         QCOMPARE(k->wywolania().size(), 0);
     }
@@ -881,7 +887,7 @@ private slots:
         UtworzKontrahenta(5, {"W1"}, "111", "", "1");
         const TUstawienia przed = Ustawienia;
         for (int kod : {0, 99}) {
-            UslugiOknaUstawien().OtworzKontrahentow = [kod](QChar, bool) { return kod; };
+            uslugi_.OtworzKontrahentow = [kod](QChar, bool) { return kod; };
             PodstawioneKomunikaty k;
             QVERIFY(Edytuj(k, [](QDialog& o) {
                 Kliknij(o, "btnLista");
@@ -891,7 +897,7 @@ private slots:
             QCOMPARE(k->wywolania().size(), 0);
         }
         // the default does nothing at all
-        UslugiOknaUstawien() = uslugi_;
+        uslugi_ = Uslugi{};
         PodstawioneKomunikaty k;
         QVERIFY(Edytuj(k, [](QDialog& o) { Kliknij(o, "btnLista"); }));
         QVERIFY(Ustawienia == przed);
@@ -930,7 +936,7 @@ private slots:
             d->selectFile(pelny);
             o.done(QDialog::Accepted);
         });
-        QVERIFY(EdytujUstawienia());
+        QVERIFY(EdytujUstawienia(nullptr, uslugi_));
         QCOMPARE(Ustawienia.Lokalne.MainFormWydruk, plik);
     }
 
@@ -969,13 +975,13 @@ private slots:
             d->selectFile(cel);
             o.done(QDialog::Accepted);
         });
-        EdytujUstawienia();
+        EdytujUstawienia(nullptr, uslugi_);
         QCOMPARE(wynik, cel);
     }
 
     void printerList()
     {
-        UslugiOknaUstawien().Drukarki = [] { return QStringList{"HP LaserJet", "PDF"}; };
+        uslugi_.Drukarki = [] { return QStringList{"HP LaserJet", "PDF"}; };
         PodstawioneKomunikaty k;
         Edytuj(k, [](QDialog& o) { Kliknij(o, "SpeedButton3"); }, false);
         QCOMPARE(Opisy(k->wywolania()),
@@ -996,7 +1002,7 @@ private slots:
             o.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("ABC"));
             Kliknij(o, "bbtnOK");
         });
-        QVERIFY(!EdytujUstawienia());
+        QVERIFY(!EdytujUstawienia(nullptr, uslugi_));
         QCOMPARE(k->okna(), (QStringList{"frmDaneSprzedawcy", "frmUstawHaslo"}));
         QVERIFY2(Ustawienia.Lokalne.Uhl, "kept although the settings dialog was cancelled");
         QVERIFY(HasloPasuje(Ustawienia.Lokalne.Drwsp, QStringLiteral("abc")));
@@ -1015,7 +1021,7 @@ private slots:
         QFETCH(int, odpowiedz);
         QFETCH(QList<int>, czesci);
         QList<int> wywolane;
-        UslugiOknaUstawien().EdytujDomyslneJpkFa = [&](int c) {
+        uslugi_.EdytujDomyslneJpkFa = [&](int c) {
             wywolane << c;
             Ustawienia.DefJPKFA.defjpk_P_16 = true;
             return true;
@@ -1035,7 +1041,7 @@ private slots:
                      QStringLiteral("Dane uzupełniające (część 2)"));
             if (odpowiedz) Kliknij(o, QStringLiteral("Button%1").arg(odpowiedz));
         });
-        QVERIFY(!EdytujUstawienia());
+        QVERIFY(!EdytujUstawienia(nullptr, uslugi_));
         QCOMPARE(wywolane, czesci);
         QCOMPARE(Ustawienia.DefJPKFA.defjpk_P_16, !czesci.isEmpty());
     }
@@ -1056,7 +1062,7 @@ private slots:
         QFETCH(bool, znacznik);
         Ustawienia.JPK.PokazujJPKGTU = true;
         bool przedGtu = true;
-        UslugiOknaUstawien().EdytujKodyGTU = [&] {
+        uslugi_.EdytujKodyGTU = [&] {
             przedGtu = Ustawienia.JPK.PokazujJPKGTU;
             Ustawienia.JPK.PokazujJPKGTU = poGtu;
             Ustawienia.JPK.jpk_GTU = QString(28, u'1');
@@ -1102,7 +1108,7 @@ private slots:
             Kliknij(o, "bbtnOK");
         });
         if (!wybrany.isEmpty()) k->Odpowiedz(WynikTak);
-        QVERIFY(!EdytujUstawienia());
+        QVERIFY(!EdytujUstawienia(nullptr, uslugi_));
         QCOMPARE(NazwaStylu, nazwaPo);
         const auto w = k->wywolania();
         QCOMPARE(w.size(), (wybrany.isEmpty() ? 0 : 1) + informacje);
@@ -1122,7 +1128,7 @@ private slots:
         Ustawienia.Sprzedawca.NIPSprzedawcy = QStringLiteral("796-000-00-00");
         Ustawienia.Wspolne.OddzielnaNumeracjaKorekt = true;
         const QString folder = qEnvironmentVariable("TESSAVO_ZRZUTY");
-        TfrmDaneSprzedawcy okno;
+        TfrmDaneSprzedawcy okno(nullptr, uslugi_);
         okno.WczytajUstawienia();
         okno.resize(okno.sizeHint().expandedTo(QSize(760, 560)));
         okno.show();

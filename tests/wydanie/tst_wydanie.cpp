@@ -6,12 +6,14 @@
 
 #include "Drukuj.h"
 #include "Globalne.h"
+#include "Ify.h"
 #include "KodQR.h"
 #include "Log.h"
 #include "MainFrm.h"
 #include "Naglowek.h"
 #include "PlikiTekstowe.h"
 #include "PowtNum.h"
+#include "Rejestr.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 #include "WidokDokumentu.h"
@@ -28,6 +30,7 @@ namespace {
 
 struct Kopia {
     QString wording, wzor, pdf, ang;
+    qint64 numer = 0;  // the document's or the receipt's number printed
 };
 
 struct Linia {
@@ -137,6 +140,50 @@ class TestWydanie : public QObject {
         return CzytajPrzezDbfread(Dane(nazwa));
     }
 
+    // Every file of the data folder, byte for byte.
+    QMap<QString, QByteArray> Migawka()
+    {
+        QMap<QString, QByteArray> m;
+        for (const auto& e : fs::recursive_directory_iterator(KatalogDanych.toStdString()))
+            if (e.is_regular_file()) {
+                QFile f(Q(e.path()));
+                if (f.open(QIODevice::ReadOnly)) m.insert(Q(e.path()), f.readAll());
+            }
+        return m;
+    }
+    void PorownajZMigawka(const QMap<QString, QByteArray>& przed)
+    {
+        const QMap<QString, QByteArray> po = Migawka();
+        QCOMPARE(po.keys(), przed.keys());
+        for (auto it = przed.cbegin(); it != przed.cend(); ++it)
+            QVERIFY2(po.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Another workstation posts a document of its own under `numer`.
+    void PostujZInnegoStanowiska(qint64 numer, bool paragon)
+    {
+        DokumentDoRejestru d = o().DaneDoRejestru();
+        d.Nazwa1 = QStringLiteral("Inne stanowisko");
+        d.NumerParagonu = paragon ? numer : 0;
+        PozycjaDokumentu p;
+        p.TOWAR1 = QStringLiteral("Obca pozycja");
+        p.ILOSC = 1;
+        p.JM = QStringLiteral("szt");
+        p.C_JEDN_NET = M("5.00");
+        p.VAT = QStringLiteral("23");
+        d.Pozycje = {p};
+        DodajDoRejestru(d, paragon ? 0 : numer, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0, 0)));
+    }
+
+    // The number the chooser proposes next, the chooser then cancelled.
+    qint64 NastepnaPropozycja()
+    {
+        qint64 n = 0;
+        Wybierz(QStringLiteral("Faktura.fkt"), [&n](TfrmDrukuj& f) { n = f.rxseBiezacyNr->value(); }, "bbtnAnuluj");
+        o().bbtnDrukujClick();
+        return n;
+    }
+
     QString Log()
     {
         QFile f(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
@@ -165,7 +212,7 @@ private slots:
         start.parametry = {Q(*katalog_ / "rob")};
         start.katalogDomowy = Q(*katalog_ / "dom");
         QCOMPARE(InicjalizujZmienne(start), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>();
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
         auto& s = Ustawienia.Sprzedawca;
         s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
@@ -181,11 +228,12 @@ private slots:
         kopie_.clear();
         maile_.clear();
         adresy_.clear();
-        UslugiWydaniaProgramu().DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
+        okna_->uslugi.Wydanie.DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
                                                      const QString& pdf) {
-            kopie_.append({w.Oryginal_Kopia, QFileInfo(wzor).fileName(), pdf, w.Oryginal_Kopia_Ang});
+            kopie_.append({w.Oryginal_Kopia, QFileInfo(wzor).fileName(), pdf, w.Oryginal_Kopia_Ang,
+                           w.NumerDokumentu + w.NumerParagonu});
         };
-        UslugiWydaniaProgramu().WydrukGraficzny = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
+        okna_->uslugi.Wydanie.WydrukGraficzny = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
                                                          const QString& adres) {
             maile_.append(w);
             adresy_.append(adres + u'|' + QFileInfo(wzor).fileName());
@@ -196,9 +244,6 @@ private slots:
 
     void cleanup()
     {
-        UslugiWydaniaProgramu() = UslugiWydania{};
-        UstawEdytujKursWaluty({});
-        UstawEdytujDaneJpkFA1({});
         SzybkiWydruk = false;
         NumeryFakturZaliczkowych.clear();
         okno_.reset();
@@ -212,10 +257,10 @@ private slots:
     void threeLineInvoiceIssuedToPdf()
     {
         TrzyLinie();
-        UslugiWydaniaProgramu().DrukujKopie = nullptr;  // the real print engine
+        okna_->uslugi.Wydanie.DrukujKopie = nullptr;  // the real print engine
         const QString pdf = Q(*katalog_ / "faktura.pdf");
         QString proponowany;
-        UslugiWydaniaProgramu().WybierzPlikPDF = [&](const QString& p) {
+        okna_->uslugi.Wydanie.WybierzPlikPDF = [&](const QString& p) {
             proponowany = p;
             return pdf;
         };
@@ -317,7 +362,7 @@ private slots:
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
         o().UkladNaglowka();
         o().cbWaluta->setCurrentText(QStringLiteral("EUR"));
-        UstawEdytujKursWaluty([](const QString&, KursWaluty& kurs) {
+        okna_->uslugi.EdytujKursWaluty = ([](const QString&, KursWaluty& kurs) {
             kurs = {QDate(2026, 3, 4), M("4.5"), 1, QStringLiteral("044/A/NBP/2026")};
             return true;
         });
@@ -362,6 +407,10 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(k().okna(), QStringList());
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")));
+        // the user is told why nothing happened
+        QCOMPARE(TekstyOkien(), QStringList{"Dokument w walucie EUR wymaga kursu waluty do przeliczenia na PLN, a kurs "
+                                            "nie został podany.\r\nDokument nie został wystawiony."});
+        QCOMPARE(W()[0].flagi, FlagiBledu);
     }
 
     void numberingByYearMonthAndDay_data()
@@ -454,6 +503,8 @@ private slots:
         NieDrukujWybierz();
         o().bbtnDrukujClick();
         Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); }, "BitBtn1");
+        // the file is asked before the number is checked
+        okna_->uslugi.Wydanie.WybierzPlikPDF = [this](const QString&) { return Q(*katalog_ / "faktura.pdf"); };
         OdpowiedzNaPowtorzenie(QStringLiteral("btnAnuluj"));
         o().bbtnDrukujClick();
         QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
@@ -463,6 +514,267 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(kopie_.size(), 2);
         QCOMPARE(kopie_[0].pdf, QString());
+    }
+
+    // Cancelling the PDF file leaves the document as it was: nothing posted,
+    // the register untouched to the byte, the number still free, no counter moved.
+    void pdfFileCancelledBeforeAnythingIsPosted_data()
+    {
+        QTest::addColumn<QString>("wzor");
+        QTest::newRow("invoice") << "Faktura.fkt";
+        QTest::newRow("goods-issue note with its counter") << "WZ (nn).fkt";
+    }
+    void pdfFileCancelledBeforeAnythingIsPosted()
+    {
+        QFETCH(QString, wzor);
+        Ustawienia.Wspolne.NumerWZki = QStringLiteral("5");
+        TrzyLinie();
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        const QMap<QString, QByteArray> przed = Migawka();
+        QVERIFY(przed.size() > 3);
+        const qsizetype okien = k().okna().size();
+        const qsizetype komunikatow = W().size();
+
+        qint64 proponowany = 0;
+        Wybierz(wzor, [&proponowany](TfrmDrukuj& f) { proponowany = f.rxseBiezacyNr->value(); }, "BitBtn1");
+        if (wzor.startsWith(u"WZ")) k().ObsluzOkno([](QDialog& d) { d.accept(); });  // the counter confirmed
+        k().ObsluzOkno([](QDialog& d) {
+            QCOMPARE(d.objectName(), QStringLiteral("dlgPlikPDF"));
+            d.reject();
+        });
+        o().bbtnDrukujClick();
+        QCOMPARE(k().okna().last(), QStringLiteral("dlgPlikPDF"));
+        QCOMPARE(k().okna().size(), okien + (wzor.startsWith(u"WZ") ? 3 : 2));
+        QCOMPARE(W().size(), komunikatow);  // cancelled by the user: nothing to tell
+        QCOMPARE(kopie_.size(), 0);
+        QVERIFY(!DrukDoPDF);
+        PorownajZMigawka(przed);
+        QCOMPARE(Ustawienia.Wspolne.NumerWZki, QStringLiteral("5"));
+        QCOMPARE(NastepnaPropozycja(), qint64(2));
+        QCOMPARE(proponowany, qint64(2));
+    }
+
+    // A printer that cannot be opened is found before posting and told once.
+    void printerThatCannotBeOpenedPostsNothing()
+    {
+        TrzyLinie();
+        Ustawienia.Lokalne.IloscKopii = 1;
+        QStringList sprawdzone;
+        okna_->uslugi.Wydanie.SprawdzDrukarke = [&sprawdzone](const QString& pdf) {
+            sprawdzone << pdf;
+            return QStringLiteral("Nie można otworzyć drukarki.");
+        };
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), QStringList{"Nie można otworzyć drukarki.\r\n"
+                                            "Dokument nie został dodany do rejestru ani wydrukowany."});
+        QCOMPARE(W()[0].flagi, FlagiBledu);
+        QCOMPARE(sprawdzone, QStringList{QString()});
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        QCOMPARE(kopie_.size(), 0);
+        QVERIFY(!Log().contains(QStringLiteral("Drukowanie dokumentu numer")));
+        okna_->uslugi.Wydanie.SprawdzDrukarke = nullptr;
+        QCOMPARE(NastepnaPropozycja(), qint64(1));
+    }
+
+    // A copy that fails after posting: the posting stays, one message names
+    // the copy and the register, the copies after it are not tried.
+    void copyFailingAfterPostingIsToldOnce()
+    {
+        Ustawienia.Lokalne.IloscKopii = 2;
+        TrzyLinie();
+        int sprawdzenia = 0;
+        // the printer answers before posting and for the first copy, then it is gone
+        okna_->uslugi.Wydanie.SprawdzDrukarke = [&sprawdzenia](const QString&) {
+            return ++sprawdzenia <= 2 ? QString() : QStringLiteral("Drukarka nie odpowiada.");
+        };
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
+        QCOMPARE(Tabela("P_reje26.dbf").size(), 3);
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(sprawdzenia, 3);
+        QCOMPARE(TekstyOkien(), QStringList{"Nie wydrukowano egzemplarza nr 2 (kolejny egzemplarz):\r\n"
+                                            "Drukarka nie odpowiada.\r\n"
+                                            "Dokument nr 1/2026 został dodany do rejestru; można go wydrukować "
+                                            "ponownie.\r\n"
+                                            "Pozostałe egzemplarze nie zostały wydrukowane."});
+        QCOMPARE(W()[0].flagi, FlagiBledu);
+    }
+
+    // The number the chooser proposed, posted by another workstation while
+    // the chooser was open: the document takes the next free number, says
+    // which, and prints it; each document keeps its own items.
+    void proposedNumberTakenMeanwhileMovesOn_data()
+    {
+        QTest::addColumn<bool>("paragon");
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("invoice") << false << false;
+        QTest::newRow("receipt") << true << false;
+        QTest::newRow("invoice to PDF") << false << true;
+    }
+    void proposedNumberTakenMeanwhileMovesOn()
+    {
+        QFETCH(bool, paragon);
+        QFETCH(bool, pdf);
+        Ustawienia.Wspolne.OddzielnaNumeracjaParagonow = paragon;
+        DopiszLinie({"Śruba M8", 2, "100.00", "23"});
+        qint64 proponowany = 0;
+        QString proponowanyPDF;
+        // the proposed file name accepted as it was
+        okna_->uslugi.Wydanie.WybierzPlikPDF = [&proponowanyPDF](const QString& p) { return proponowanyPDF = p; };
+        Wybierz(paragon ? QStringLiteral("Paragon.fkt") : QStringLiteral("Faktura.fkt"), [&](TfrmDrukuj& f) {
+            proponowany = f.rxseBiezacyNr->value();
+            PostujZInnegoStanowiska(proponowany, paragon);
+        }, pdf ? "BitBtn1" : "bbtnOK");
+        o().bbtnDrukujClick();
+        // a file named after the number it asked with follows the number the document got
+        QCOMPARE(QFileInfo(proponowanyPDF).fileName(), pdf ? QStringLiteral("1_2026.pdf") : QString());
+        QCOMPARE(QFileInfo(kopie_.value(0).pdf).fileName(), pdf ? QStringLiteral("2_2026.pdf") : QString());
+        QCOMPARE(proponowany, qint64(1));
+        QVERIFY(!k().okna().contains(QStringLiteral("frmPowtNumer")));
+        QCOMPARE(TekstyOkien(), QStringList{QStringLiteral("Numer 1/2026 został w międzyczasie nadany na innym "
+                                                           "stanowisku.\r\n")
+                                            + (paragon ? QStringLiteral("Paragon") : QStringLiteral("Dokument"))
+                                            + QStringLiteral(" otrzymał następny wolny numer: 2/2026.")});
+        QCOMPARE(W()[0].flagi, FlagiInformacji);
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(kopie_[0].numer, qint64(2));
+
+        const char* pole = paragon ? "NUMERPAR" : "NUMER";
+        QMap<QString, QString> numery, klucze;
+        for (const auto& w : Tabela("N_reje26.dbf")) {
+            const QJsonObject r = w.toObject();
+            numery.insert(r["NAZWA1"].toString(), r[pole].toString());
+            klucze.insert(r["NAZWA1"].toString(), r["KLUCZ"].toString());
+        }
+        QCOMPARE(numery, (QMap<QString, QString>{{"Inne stanowisko", "1"}, {"Zakład Łąkowy", "2"}}));
+        QMap<QString, QStringList> towary;
+        for (const auto& w : Tabela("P_reje26.dbf"))
+            towary[w.toObject()["DO_KLUCZ"].toString()] << w.toObject()["TOWAR1"].toString();
+        QCOMPARE(towary.size(), 2);
+        QCOMPARE(towary.value(klucze["Inne stanowisko"]), QStringList{"Obca pozycja"});
+        QCOMPARE(towary.value(klucze["Zakład Łąkowy"]), QStringList{"Śruba M8"});
+        if (!paragon) {
+            QVERIFY(Log().contains(QStringLiteral("Dodano do rejestru dokument 2/2026")));
+            QCOMPARE(NumerDoZalacznika, qint64(2));
+        }
+    }
+
+    // A number taken back from the register for a reprint is the user's: taken, it asks.
+    void reprintOfATakenNumberStillAsks()
+    {
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        Ustawienia.Wspolne.NumerRidozizPonownie = 1;
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        OdpowiedzNaPowtorzenie(QStringLiteral("btnAnuluj"));
+        o().bbtnDrukujClick();
+        QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
+        QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
+        QCOMPARE(kopie_.size(), 0);
+    }
+
+    // A document without its seller is not issued, whatever the buyer settings allow.
+    void noSellerNoIssue()
+    {
+        Ustawienia.Nabywca.DopuszczajBrakNabywcy = true;
+        auto& s = Ustawienia.Sprzedawca;
+        s.NazwaSprzedawcy1.clear();
+        s.NazwaSprzedawcy2 = QStringLiteral("  ");
+        s.NazwaSprzedawcy3.clear();
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), QStringList{"Brak nazwy sprzedawcy. Proszę ją uzupełnić w oknie \"Dane sprzedawcy i "
+                                            "inne ustawienia\".\r\nDokument nie został wystawiony."});
+        QCOMPARE(W()[0].flagi, FlagiBledu);
+        QCOMPARE(k().okna(), QStringList());
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        QCOMPARE(kopie_.size(), 0);
+    }
+
+    // Buttons whose windows come later say so, as E-mail does; an installed
+    // window opens without a word.
+    void laterWindowsSayNotYetAvailable_data()
+    {
+        QTest::addColumn<QString>("przycisk");
+        QTest::addColumn<bool>("zainstalowane");
+        QTest::addColumn<int>("czesc");  // the part answered in the supplementary-data question
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("goods") << "bbtnTowary" << false << 0 << "Kartoteka towarów i usług nie jest jeszcze dostępna.";
+        QTest::newRow("goods, installed") << "bbtnTowary" << true << 0 << "";
+        QTest::newRow("GTU codes") << "SpeedButton2" << false << 0
+                                   << "Edycja kodów GTU JPK VAT nie jest jeszcze dostępna.";
+        QTest::newRow("GTU codes, installed") << "SpeedButton2" << true << 0 << "";
+        QTest::newRow("supplementary data") << "BitBtn1" << false << 0
+                                            << "Dane uzupełniające JPK FA nie są jeszcze dostępne.";
+        QTest::newRow("supplementary data, part 1") << "BitBtn1" << false << 1
+                                                    << "Dane uzupełniające JPK FA (część 1) nie są jeszcze dostępne.";
+        QTest::newRow("supplementary data, part 2") << "BitBtn1" << false << 2
+                                                    << "Dane uzupełniające JPK FA (część 2) nie są jeszcze dostępne.";
+    }
+    void laterWindowsSayNotYetAvailable()
+    {
+        QFETCH(QString, przycisk);
+        QFETCH(bool, zainstalowane);
+        QFETCH(int, czesc);
+        QFETCH(QString, komunikat);
+        auto& u = okna_->uslugi;
+        int otwarte = 0;
+        if (zainstalowane) {
+            u.EdytujKodyGTU = [&otwarte] { ++otwarte; return false; };
+        } else {
+            u.Okna.reset();  // the side windows the program has now
+        }
+        // the other part is there
+        if (czesc == 1) u.EdytujDaneJpkFA2 = [&otwarte] { ++otwarte; return false; };
+        if (czesc == 2) u.EdytujDaneJpkFA1 = [&otwarte] { ++otwarte; return false; };
+        if (czesc != 0)
+            k().ObsluzOkno([czesc](QDialog& d) {
+                auto* f = qobject_cast<TfrmIfy*>(&d);
+                QVERIFY(f);
+                (czesc == 1 ? f->Button1 : f->Button2)->click();
+            });
+        auto* b = o().findChild<QPushButton*>(przycisk);
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(TekstyOkien(), komunikat.isEmpty() ? QStringList() : QStringList{komunikat});
+        if (!komunikat.isEmpty()) QCOMPARE(W()[0].flagi, FlagiInformacji);
+        QCOMPARE(otwarte, przycisk == u"SpeedButton2" && zainstalowane ? 1 : 0);
+        QCOMPARE(k().okna(), czesc != 0 ? QStringList{"frmIfy"} : QStringList());
+    }
+
+    // "Nowy dokument" answered Yes, and "Usuń wszystkie" whatever the answer,
+    // end the reprint mode: its label and button go.
+    void reprintModeEndedByNewDocumentAndDeleteAll_data()
+    {
+        QTest::addColumn<QString>("przycisk");
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<bool>("koniec");
+        QTest::newRow("new document, yes") << "SpeedButton1" << int(WynikTak) << true;
+        QTest::newRow("new document, no") << "SpeedButton1" << int(WynikNie) << false;
+        QTest::newRow("delete all, yes") << "bbtnUsunAll" << int(WynikTak) << true;
+        QTest::newRow("delete all, no") << "bbtnUsunAll" << int(WynikNie) << true;
+    }
+    void reprintModeEndedByNewDocumentAndDeleteAll()
+    {
+        QFETCH(QString, przycisk);
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, koniec);
+        DopiszLinie({"Towar", 1, "10.00", "23"});
+        Ustawienia.Wspolne.NumerRidozizPonownie = 7;
+        o().PokazTrybPonownegoWydruku();
+        QVERIFY(!o().lblPonownyWydruk->isHidden());
+        k().Odpowiedz(odpowiedz);
+        auto* b = o().findChild<QPushButton*>(przycisk);
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(TekstyOkien().size(), 1);  // the question only
+        QCOMPARE(o().lblPonownyWydruk->isHidden(), koniec);
+        QCOMPARE(o().sbNumerRidozizPonownie->isHidden(), koniec);
+        QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, koniec ? 0 : 7);
     }
 
     // A warning about the posted data waits until the register lock is let go:
@@ -508,7 +820,7 @@ private slots:
         o().bbtnDrukujClick();
         SzybkiWydruk = true;
         int rejestr = 0;
-        UslugiWydaniaProgramu().OtworzRejestr = [&] { return ++rejestr < 2; };  // hands one document back
+        okna_->uslugi.Wydanie.OtworzRejestr = [&] { return ++rejestr < 2; };  // hands one document back
         Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
         Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
         o().bbtnDrukujClick();
@@ -535,7 +847,7 @@ private slots:
         j.NrFaKorygowanej = QStringLiteral("1/2026");
         j.OkresFaKorygowanej = QStringLiteral("03.2026");
         int korekty = 0;
-        UslugiWydaniaProgramu().PrzeliczKorekte = [&] { ++korekty; };
+        okna_->uslugi.Wydanie.PrzeliczKorekte = [&] { ++korekty; };
         Wybierz(QStringLiteral("Faktura korygująca.fkk"));
         o().bbtnDrukujClick();
         QCOMPARE(korekty, 1);
@@ -659,7 +971,7 @@ private slots:
         QVERIFY(o().cbRodzajRidoziz->currentText().startsWith(u"ZAL"));
         TrzyLinie();
         int jpk = 0;
-        UstawEdytujDaneJpkFA1([&] { ++jpk; return false; });
+        okna_->uslugi.EdytujDaneJpkFA1 = ([&] { ++jpk; return false; });
         k().Odpowiedz(WynikTak);  // advance
         k().Odpowiedz(WynikOK);   // paid 0
         k().Odpowiedz(WynikOK);   // the advance information
@@ -714,7 +1026,7 @@ private slots:
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
         o().UkladNaglowka();
         o().cbWaluta->setCurrentText(QStringLiteral("USD"));
-        UstawEdytujKursWaluty([](const QString&, KursWaluty& kurs) {
+        okna_->uslugi.EdytujKursWaluty = ([](const QString&, KursWaluty& kurs) {
             kurs = {QDate(2026, 3, 4), M("3.9"), 1, QStringLiteral("044/A/NBP/2026")};
             return true;
         });
@@ -732,7 +1044,7 @@ private slots:
 
     void emailNotAvailableSaidFirst()
     {
-        UslugiWydaniaProgramu().WydrukGraficzny = nullptr;
+        okna_->uslugi.Wydanie.WydrukGraficzny = nullptr;
         DopiszLinie({"Towar", 1, "10.00", "23"});
         o().bbtnEmailClick();
         QCOMPARE(TekstyOkien(), QStringList{"Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."});

@@ -1,13 +1,17 @@
 // One workstation for the concurrent issue test: opens the main window on its
 // own working folder and the shared data folder, then issues documents with
 // "&Drukuj" until `ile` of them are posted. The chooser accepts the proposed
-// number without printing; a number another workstation took meanwhile is
-// cancelled in the same-number dialog and the next proposal is tried.
+// number without printing; a proposal another workstation took meanwhile
+// moves on to the next free number, which the program says in a box (counted,
+// not an error); a same-number dialog, should one come, is cancelled and the
+// next proposal tried.
 // Arguments: program folder, working folder, data root, count, issue date
-// (yyyy-MM-dd), buyer name. Exit 0 when all were posted; every message box and
-// unexpected dialog goes to stderr; an error box, or any box while issuing,
-// makes the exit code non-zero. Prints "GOTOWE" when the window is ready and
-// starts issuing when a line arrives on stdin.
+// (yyyy-MM-dd), buyer name, and optionally "czekaj": the first chooser then
+// prints "WYBOR <proposed number>" and waits for a line on stdin before it
+// confirms. Exit 0 when all were posted; every message box and unexpected
+// dialog goes to stderr; an error box, or any other box while issuing, makes
+// the exit code non-zero. Prints "GOTOWE" when the window is ready and starts
+// issuing when a line arrives on stdin.
 #include "Drukuj.h"
 #include "Komunikaty.h"
 #include "MainFrm.h"
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <iostream>
 #include <string>
@@ -34,7 +39,9 @@ namespace {
 class SkryptWydania : public SerwisKomunikatow {
 public:
     QStringList komunikaty, bledy;
-    int wybory = 0, powtorzenia = 0;
+    int wybory = 0, powtorzenia = 0, przenumerowania = 0;
+    // the first chooser waits for the test's line before it confirms
+    bool czekaj = false;
     // Start-up may inform (first run on a fresh data folder); issuing the
     // document scripted here shows no box at all.
     bool wydawanie = false;
@@ -44,7 +51,11 @@ public:
         QString t = QStringLiteral("[%1] %2").arg(tytul.trimmed(), tekst);
         t.replace(QLatin1String("\r\n"), QLatin1String(" / "));
         komunikaty << t;
-        if (wydawanie || OpiszFlagi(flagi).ikona == OpisFlag::Ikona::Stop) bledy << QStringLiteral("komunikat ") + t;
+        const bool przenumerowano = OpiszFlagi(flagi).ikona == OpisFlag::Ikona::Informacja
+                                    && tekst.contains(QStringLiteral("otrzymał następny wolny numer: "));
+        if (wydawanie && przenumerowano) ++przenumerowania;
+        else if (wydawanie || OpiszFlagi(flagi).ikona == OpisFlag::Ikona::Stop)
+            bledy << QStringLiteral("komunikat ") + t;
         return OpiszFlagi(flagi).wynikZamkniecia;
     }
 
@@ -60,6 +71,12 @@ public:
             } else {
                 f->FileListBox1->setCurrentItem(e.first());
                 f->cbNieDrukuj->setChecked(true);
+                if (czekaj) {
+                    czekaj = false;
+                    std::cout << "WYBOR " << f->rxseBiezacyNr->value() << std::endl;
+                    std::string dalej;
+                    std::getline(std::cin, dalej);
+                }
                 f->bbtnOK->click();
             }
         } else if (auto* p = qobject_cast<TfrmPowtNumer*>(&okno)) {
@@ -102,10 +119,12 @@ int main(int argc, char** argv)
 
     auto wlasny = std::make_unique<SkryptWydania>();
     SkryptWydania& skrypt = *wlasny;
+    skrypt.czekaj = a.size() > 7 && a[7] == u"czekaj";
     auto poprzedni = UstawSerwisKomunikatow(std::move(wlasny));
 
     int wydrukowane = 0;
-    UslugiWydaniaProgramu().DrukujKopie = [&wydrukowane](const tessavo::wydruk::WidokDokumentu&, const QString&,
+    Uslugi uslugi;
+    uslugi.Wydanie.DrukujKopie = [&wydrukowane](const tessavo::wydruk::WidokDokumentu&, const QString&,
                                                          const QString&) { ++wydrukowane; };
 
     ParametryStartu p;
@@ -116,7 +135,7 @@ int main(int argc, char** argv)
 
     int zaksiegowane = 0, proby = 0;
     {
-        TMainFrm okno;
+        TMainFrm okno(uslugi);
         bool otwarte = okno.FormCreate();
         // set before FormShow, which asks for the seller's data when none is set
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep Testowy");
@@ -162,7 +181,7 @@ int main(int argc, char** argv)
     auto nasz = UstawSerwisKomunikatow(std::move(poprzedni));
 
     std::cout << "ZAKSIEGOWANE " << zaksiegowane << " PROBY " << proby << " POWTORZENIA " << skrypt.powtorzenia
-              << std::endl;
+              << " PRZENUMEROWANIA " << skrypt.przenumerowania << std::endl;
     for (const QString& b : skrypt.komunikaty) std::cerr << "KOMUNIKAT: " << b.toStdString() << '\n';
     for (const QString& b : skrypt.bledy) std::cerr << "BLAD: " << b.toStdString() << '\n';
     return skrypt.bledy.isEmpty() ? 0 : 1;

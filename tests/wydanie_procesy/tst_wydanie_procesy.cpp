@@ -4,10 +4,14 @@
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
-#include "Dane.h"
+#include "KursyWalut.h"
 #include "Naglowek.h"
 #include "Rejestr.h"
 #include "SrodowiskoPozycji.h"
+#include "Tabele.h"
+#include "Tabele.h"
+#include "Tabele.h"
+#include "Tabele.h"
 
 #include <QDeadlineTimer>
 #include <QMap>
@@ -27,6 +31,22 @@ int Raport(const QByteArray& wyjscie, const char* nazwa)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The program folder of the helpers: the templates, the JPK columns and the invoice form.
+fs::path FolderProgramu(const TymczasowyKatalog& k)
+{
+    const fs::path program = k / "program";
+    fs::create_directories(program / "form2013");
+    // "Pozycje" and "pozycje" are one template to a case-insensitive open
+    for (const auto& s : xb::szablony())
+        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+    const fs::path zrodlo(TESSAVO_DANE_PROGRAMU);
+    fs::copy_file(zrodlo / "JPKKolumny.txt", program / "JPKKolumny.txt");
+    // the forms folder of a date after 2013 is form2013; the root serves 1 January at midnight
+    fs::copy_file(zrodlo / "form2013" / "Faktura.fkt", program / "form2013" / "Faktura.fkt");
+    fs::copy_file(zrodlo / "form2013" / "Faktura.fkt", program / "Faktura.fkt");
+    return program;
+}
+
 }  // namespace
 
 class TestWydaniaProcesow : public QObject {
@@ -37,16 +57,7 @@ class TestWydaniaProcesow : public QObject {
     void WydajNaDwochStanowiskach(bool uzywane)
     {
         TymczasowyKatalog k;
-        const fs::path program = k / "program";
-        fs::create_directories(program / "form2013");
-        // "Pozycje" and "pozycje" are one template to a case-insensitive open
-        for (const auto& s : xb::szablony())
-            if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
-        const fs::path zrodlo(TESSAVO_DANE_PROGRAMU);
-        fs::copy_file(zrodlo / "JPKKolumny.txt", program / "JPKKolumny.txt");
-        // the forms folder of a date after 2013 is form2013; the root serves 1 January at midnight
-        fs::copy_file(zrodlo / "form2013" / "Faktura.fkt", program / "form2013" / "Faktura.fkt");
-        fs::copy_file(zrodlo / "form2013" / "Faktura.fkt", program / "Faktura.fkt");
+        const fs::path program = FolderProgramu(k);
         const fs::path wspolne = k / "wspolne";
         const fs::path dane = wspolne / "Dane";
         fs::create_directories(wspolne);
@@ -107,7 +118,7 @@ class TestWydaniaProcesow : public QObject {
         }
         for (auto& p : procesy) p->closeWriteChannel();
 
-        int razem = 0, powtorzenia = 0;
+        int razem = 0, powtorzenia = 0, przenumerowania = 0;
         for (int i = 0; i < Stanowiska; ++i) {
             QProcess& p = *procesy[i];
             const bool koniec = p.waitForFinished(int(qMax<qint64>(1, termin.remainingTime())));
@@ -118,9 +129,12 @@ class TestWydaniaProcesow : public QObject {
             QCOMPARE(Raport(wyjscia[i], "ZAKSIEGOWANE"), NaStanowisko);
             razem += NaStanowisko;
             powtorzenia += Raport(wyjscia[i], "POWTORZENIA");
+            przenumerowania += Raport(wyjscia[i], "PRZENUMEROWANIA");
         }
-        // the workstations did meet: some proposal was taken by the other one
-        QVERIFY(powtorzenia > 0);
+        // the workstations did meet: some proposal was taken by the other one,
+        // and moved on to the next free number without the same-number dialog
+        QVERIFY(przenumerowania > 0);
+        QCOMPARE(powtorzenia, 0);
 
         const std::string yy = RokTabeli(data.year()).toStdString();
         const QJsonArray naglowki = CzytajPrzezDbfread(dane / ("N_reje" + yy + ".dbf"));
@@ -169,6 +183,105 @@ private slots:
     void firstDocumentsOfTheYearOnAFreshDataFolder() { WydajNaDwochStanowiskach(false); }
 
     void dataFolderAlreadyInUseThisYear() { WydajNaDwochStanowiskach(true); }
+
+    // One workstation holds the chooser open on its proposed number while the
+    // other posts that number: the first takes the next free number and says
+    // which; each document keeps its own number and its own items.
+    void proposalTakenWhileTheChooserIsOpen()
+    {
+        TymczasowyKatalog k;
+        const fs::path program = FolderProgramu(k);
+        const fs::path wspolne = k / "wspolne";
+        fs::create_directories(wspolne);
+        const QDate dzis = QDate::currentDate();
+        const QDate data(dzis.year(), dzis.month(), 1);
+
+        std::vector<std::unique_ptr<QProcess>> procesy;
+        const auto sprzatnij = qScopeGuard([&procesy] {
+            for (auto& p : procesy)
+                if (p->state() != QProcess::NotRunning) {
+                    p->kill();
+                    p->waitForFinished(10000);
+                }
+        });
+        const QDeadlineTimer termin(240000);
+        std::vector<QByteArray> wyjscia(2), bledy(2);
+        // stdout and stderr so far (a failed check's message is built even when it passes)
+        const auto opis = [&](int i) {
+            bledy[i] += procesy[i]->readAllStandardError();
+            return QString::fromUtf8(wyjscia[i] + '\n' + bledy[i]);
+        };
+        // stdout of helper i until `znacznik` shows
+        const auto czekajNa = [&](int i, const char* znacznik) {
+            QProcess& p = *procesy[i];
+            while (!wyjscia[i].contains(znacznik) && p.state() == QProcess::Running && !termin.hasExpired()) {
+                p.waitForReadyRead(int(qMax<qint64>(1, termin.remainingTime())));
+                wyjscia[i] += p.readAllStandardOutput();
+            }
+            wyjscia[i] += p.readAllStandardOutput();
+            return wyjscia[i].contains(znacznik);
+        };
+        const auto wyslij = [&](int i) {
+            procesy[i]->write("\n");
+            return procesy[i]->waitForBytesWritten(10000);
+        };
+        const auto zakonczony = [&](int i) {
+            QProcess& p = *procesy[i];
+            const bool koniec = p.waitForFinished(int(qMax<qint64>(1, termin.remainingTime())));
+            wyjscia[i] += p.readAllStandardOutput();
+            return koniec && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        for (int i = 0; i < 2; ++i) {
+            const fs::path roboczy = k / ("rob" + std::to_string(i + 1));
+            fs::create_directories(roboczy);
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QStringLiteral(TESSAVO_POMOCNIK_WYDANIA));
+            QStringList argumenty{Q(program), Q(roboczy), Q(wspolne), QStringLiteral("1"), data.toString(Qt::ISODate),
+                                  QStringLiteral("Nabywca %1").arg(i + 1)};
+            if (i == 0) argumenty << QStringLiteral("czekaj");
+            p->setArguments(argumenty);
+            p->start();
+            QVERIFY2(p->waitForStarted(30000), qPrintable(p->errorString()));
+            procesy.push_back(std::move(p));
+        }
+        for (int i = 0; i < 2; ++i) QVERIFY2(czekajNa(i, "GOTOWE"), qPrintable(opis(i)));
+
+        // the first shows its chooser and holds it on its proposal
+        QVERIFY(wyslij(0));
+        QVERIFY2(czekajNa(0, "WYBOR"), qPrintable(opis(0)));
+        QCOMPARE(Raport(wyjscia[0], "WYBOR"), 1);
+        // meanwhile the second posts that number
+        QVERIFY(wyslij(1));
+        procesy[1]->closeWriteChannel();
+        QVERIFY2(zakonczony(1), qPrintable(opis(1)));
+        QCOMPARE(Raport(wyjscia[1], "ZAKSIEGOWANE"), 1);
+        QCOMPARE(Raport(wyjscia[1], "PRZENUMEROWANIA"), 0);
+        // the first confirms its chooser now
+        QVERIFY(wyslij(0));
+        procesy[0]->closeWriteChannel();
+        QVERIFY2(zakonczony(0), qPrintable(opis(0)));
+        QCOMPARE(Raport(wyjscia[0], "ZAKSIEGOWANE"), 1);
+        QCOMPARE(Raport(wyjscia[0], "POWTORZENIA"), 0);
+        QCOMPARE(Raport(wyjscia[0], "PRZENUMEROWANIA"), 1);
+        const QString raport = opis(0);
+        QVERIFY2(raport.contains(QStringLiteral("otrzymał następny wolny numer: 2/")), qPrintable(raport));
+
+        const fs::path dane = wspolne / "Dane";
+        const std::string yy = RokTabeli(data.year()).toStdString();
+        QMap<QString, QString> numery, klucze;
+        for (const auto& w : CzytajPrzezDbfread(dane / ("N_reje" + yy + ".dbf"))) {
+            const QJsonObject r = w.toObject();
+            numery.insert(r.value("NAZWA1").toString(), r.value("NUMER").toString());
+            klucze.insert(r.value("NAZWA1").toString(), r.value("KLUCZ").toString());
+        }
+        QCOMPARE(numery, (QMap<QString, QString>{{"Nabywca 1", "2"}, {"Nabywca 2", "1"}}));
+        QVERIFY(klucze.value("Nabywca 1") != klucze.value("Nabywca 2"));
+        QMap<QString, QStringList> towary;
+        for (const auto& w : CzytajPrzezDbfread(dane / ("P_reje" + yy + ".dbf")))
+            towary[w.toObject().value("DO_KLUCZ").toString()] << w.toObject().value("TOWAR1").toString();
+        QCOMPARE(towary.size(), 2);
+        for (const QString& klucz : klucze) QCOMPARE(towary.value(klucz), (QStringList{"Papier", "Toner"}));
+    }
 };
 
 QTEST_MAIN(TestWydaniaProcesow)

@@ -1,7 +1,8 @@
-// Shared pieces of the table engine tests: layouts, other processes.
+// Shared pieces of the table engine tests: their tables, other processes.
 #pragma once
 
 #include "Tabela.h"
+#include "TestoweTabele.h"
 #include "TymczasowyKatalog.h"
 
 #include <csignal>
@@ -18,35 +19,6 @@ extern char** environ;
 namespace pomoc {
 
 using namespace tessavo::xbase;
-
-inline std::vector<OpisPola> testowyKontrahentow()
-{
-    return {{"KOD", 'N', 10, 0}, {"NAZWA1", 'C', 40, 0}, {"NIP", 'C', 13, 0}, {"FILTR", 'C', 10, 0},
-            {"DLUZNIK", 'L', 1, 0}, {"WIERZYCIEL", 'L', 1, 0}};
-}
-inline std::vector<OpisPola> testowyTowarow()
-{
-    return {{"KOD", 'N', 10, 0}, {"TOWAR1", 'C', 50, 0}, {"TOWAR2", 'C', 50, 0}, {"TOWAR3", 'C', 50, 0}, {"STAN", 'N', 14, 4}};
-}
-inline std::vector<OpisPola> testowyRejestru()
-{
-    return {{"KLUCZ", 'N', 10, 0}, {"NUMER", 'N', 10, 0}, {"NUMERPAR", 'N', 10, 0}, {"NUMERFAKT", 'C', 16, 0},
-            {"MIESIAC", 'N', 4, 0}, {"DZIEN", 'N', 4, 0}, {"DATASPRZ", 'D', 8, 0}, {"D_BRUTTO", 'N', 16, 4}};
-}
-inline std::vector<OpisPola> testowyJpkFA() { return {{"DO_KLUCZ", 'N', 10, 0}, {"P_19A", 'C', 100, 0}}; }
-inline std::vector<OpisPola> testowyWltExt()
-{
-    return {{"DO_KLUCZ", 'N', 10, 0}, {"WALUTA", 'C', 3, 0}, {"KURS", 'N', 16, 4}, {"DATA", 'D', 8, 0}};
-}
-inline std::vector<OpisPola> testowyRejestruSollix()
-{
-    return {{"KLUCZ", 'N', 10, 0}, {"NUMER", 'C', 30, 0}, {"MIESIAC", 'N', 2, 0}, {"DZIEN", 'N', 2, 0}, {"ZAKUP", 'L', 1, 0},
-            {"NIP", 'C', 30, 0},   {"CZYZAPLACO", 'L', 1, 0}, {"TERMIN", 'N', 4, 0}};
-}
-inline std::vector<OpisPola> testowyPlatnosciSollix()
-{
-    return {{"KLUCZ", 'N', 10, 0}, {"DATA", 'D', 8, 0}, {"KWOTA", 'N', 16, 4}, {"NUMERKP", 'N', 10, 0}, {"NUMERKW", 'N', 10, 0}};
-}
 
 // Another process; its standard input and output are pipes.
 class Proces {

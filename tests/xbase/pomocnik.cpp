@@ -5,6 +5,7 @@
 //   pakuj <table>                        packs over and over, a '.' per pack
 // Exit codes: 0 done, 3 "in use", 4 any other error.
 #include "Tabela.h"
+#include "TestoweTabele.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 using namespace tessavo::xbase;
+using namespace pomoc;
 
 namespace {
 
@@ -32,12 +34,14 @@ void czekajNaKoniecWejscia()
 int main(int argc, char** argv)
 {
     if (argc < 3) return 2;
+    // as a workstation would: an index is kept current also where no tags are named
+    zarejestrujTestoweZestawy();
     const std::string cmd = argv[1];
     const std::string plik = argv[2];
     try {
         if (cmd == "dopisz" && argc == 5) {
             const long od = std::stol(argv[3]), ile = std::stol(argv[4]);
-            Tabela t = Tabela::otworzPlik(plik, Tryb::Wspolny, &tagiPozycjiRejestru());
+            Tabela t = Tabela::otworzPlik(plik, Tryb::Wspolny, &testoweTagiPozycji());
             for (long k = 0; k < ile; ++k) {
                 t.dopisz();
                 t.ustawCalkowita("DO_KLUCZ", od + k);
@@ -64,7 +68,7 @@ int main(int argc, char** argv)
         }
         if (cmd == "pakuj") {
             for (;;) {
-                Tabela t = Tabela::otworzPlik(plik, Tryb::Wylaczny, &tagiPozycjiRejestru());
+                Tabela t = Tabela::otworzPlik(plik, Tryb::Wylaczny, &testoweTagiPozycji());
                 t.pakuj();
                 t.zamknij();
                 znak(".");

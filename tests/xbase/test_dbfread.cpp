@@ -10,7 +10,7 @@ TEST(Dbfread, CzytaKazdyRodzajPolaPolskieLiteryUjemneKwotyPusteDatyIUsuniete)
 {
     ASSERT_STRNE(XBASE_PYTHON, "") << "python3 with dbfread is needed";
     TymczasowyKatalog k;
-    Tabela::utworz(k / "pozycje.dbf", ukladPozycji());
+    Tabela::utworz(k / "pozycje.dbf", pomoc::testowyPozycji());
     {
         Tabela t = Tabela::otworz(k.sciezka(), "pozycje");
         t.dopisz();

@@ -12,7 +12,7 @@ namespace {
 
 fs::path pozycje(const TymczasowyKatalog& k)
 {
-    Tabela::utworz(k / "P_reje24.dbf", ukladPozycji());
+    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
     return k / "P_reje24.dbf";
 }
 
@@ -32,7 +32,7 @@ TEST(Procesy, DwaProcesyDopisujaPoTysiacNaRaz)
 {
     TymczasowyKatalog k;
     const fs::path p = pozycje(k);
-    Tabela::przebudujIndeks(k.sciezka(), "P_reje24", tagiPozycjiRejestru());
+    Tabela::przebudujIndeks(k.sciezka(), "P_reje24", testoweTagiPozycji());
     Proces a = pomocnik({"dopisz", p.string(), "100000", "1000"});
     Proces b = pomocnik({"dopisz", p.string(), "200000", "1000"});
     ASSERT_TRUE(a.dziala() && b.dziala());
@@ -127,7 +127,7 @@ TEST(Procesy, ZabityWTrakcieDopisywaniaNicNieTraciINiczegoNiePsuje)
 {
     TymczasowyKatalog k;
     const fs::path p = pozycje(k);
-    Tabela::przebudujIndeks(k.sciezka(), "P_reje24", tagiPozycjiRejestru());
+    Tabela::przebudujIndeks(k.sciezka(), "P_reje24", testoweTagiPozycji());
     for (size_t po : {1u, 37u, 400u}) {
         uint32_t bylo;
         {
@@ -138,7 +138,7 @@ TEST(Procesy, ZabityWTrakcieDopisywaniaNicNieTraciINiczegoNiePsuje)
         ASSERT_EQ(w.czytaj(po).size(), po);
         w.zabij();
         EXPECT_EQ(w.czekaj(), -SIGKILL);
-        Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
         const uint32_t n = t.liczbaRekordow();
         EXPECT_GE(n, bylo + po);
         plikSpojny(p, t);
@@ -157,7 +157,7 @@ TEST(Procesy, ZabityWTrakciePakowaniaZostawiaStaraLubNowaTabele)
     TymczasowyKatalog k;
     const fs::path p = pozycje(k);
     {
-        Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny, &tagiPozycjiRejestru());
+        Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny, &testoweTagiPozycji());
         for (int i = 0; i < 20000; ++i) {
             t.dopisz();
             t.ustawCalkowita("DO_KLUCZ", i);
@@ -174,7 +174,7 @@ TEST(Procesy, ZabityWTrakciePakowaniaZostawiaStaraLubNowaTabele)
         ASSERT_EQ(w.czytaj(po).size(), po);
         w.zabij();
         w.czekaj();
-        Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
         const uint32_t n = t.liczbaRekordow();
         EXPECT_TRUE(n == 20000 || n == 10000) << n;
         plikSpojny(p, t);

@@ -43,8 +43,8 @@ TEST(RekordLinia, UkladLiniiDlaKwotUjemnychIUlamkow)
 TEST(RekordLinia, CalyRekordPozycjiPrzechodziBezZmian)
 {
     TymczasowyKatalog k;
-    Tabela::utworz(k / "z.dbf", ukladPozycji());
-    Tabela::utworz(k / "do.dbf", ukladPozycji());
+    Tabela::utworz(k / "z.dbf", pomoc::testowyPozycji());
+    Tabela::utworz(k / "do.dbf", pomoc::testowyPozycji());
     Tabela z = Tabela::otworz(k.sciezka(), "z");
     Tabela d = Tabela::otworz(k.sciezka(), "do");
     const char* kwoty[] = {"1.01", "0.29", "-1.01", "-0.05", "-1234567.8901", "9999999999.9999"};

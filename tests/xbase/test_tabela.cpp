@@ -19,7 +19,7 @@ std::string bajty(const fs::path& p)
 
 Tabela pozycje(const TymczasowyKatalog& k, Tryb tryb = Tryb::Wspolny)
 {
-    if (!fs::exists(k / "pozycje.dbf")) Tabela::utworz(k / "pozycje.dbf", ukladPozycji());
+    if (!fs::exists(k / "pozycje.dbf")) Tabela::utworz(k / "pozycje.dbf", pomoc::testowyPozycji());
     return Tabela::otworz(k.sciezka(), "Pozycje", tryb);
 }
 
@@ -56,7 +56,7 @@ TEST(Tabela, NowaTabelaMaNaglowekDbaseIIIZeStronaKodowa1250)
 TEST(Tabela, OtwieraBezWzgleduNaWielkoscLiterIPodajeStrukture)
 {
     TymczasowyKatalog k;
-    Tabela::utworz(k / "Pozycje.dbf", ukladPozycji());
+    Tabela::utworz(k / "Pozycje.dbf", pomoc::testowyPozycji());
     Tabela t = Tabela::otworz(k.sciezka(), "POZYCJE");
     EXPECT_EQ(t.liczbaPol(), 18);
     EXPECT_EQ(t.szerokosc("towar1"), 50);

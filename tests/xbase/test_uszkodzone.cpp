@@ -181,9 +181,9 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
 {
     TymczasowyKatalog k;
     const std::string dobry = wzorzec(k);
-    Tabela::utworz(k / "P_reje24.dbf", ukladPozycji());
+    Tabela::utworz(k / "P_reje24.dbf", pomoc::testowyPozycji());
     {
-        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &tagiPozycjiRejestru());
+        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &pomoc::testoweTagiPozycji());
         for (int i = 0; i < 400; ++i) {
             t.dopisz();
             t.ustawCalkowita("DO_KLUCZ", (i * 37) % 400);
@@ -212,7 +212,7 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
         for (int j = 0; j < 1 + static_cast<int>(los() % 4); ++j) b[los() % b.size()] = static_cast<char>(los());
         zapisz(k / "P_reje24.dbf", dbf);
         zapisz(k / "P_reje24.nsx", b);
-        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &tagiPozycjiRejestru(), "DO_KLUCZ");
+        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &pomoc::testoweTagiPozycji(), "DO_KLUCZ");
         int64_t poprzedni = -1, ile = 0;
         for (t.pierwszy(); !t.eof(); t.nastepny(), ++ile) {
             ASSERT_GE(t.calkowita("DO_KLUCZ"), poprzedni);

@@ -1,5 +1,5 @@
-// Runs the table fuzz target on the files named on the command line, so that
-// its seeds and the inputs it once stalled on stay regression tests.
+// Runs the table fuzz target on the files named on the command line, every
+// phase on every file, so that its seeds and its findings stay regression tests.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -8,9 +8,11 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar);
+extern bool fuzzWszystkieFazy;
 
 int main(int argc, char** argv)
 {
+    fuzzWszystkieFazy = true;
     LLVMFuzzerInitialize(&argc, &argv);
     for (int i = 1; i < argc; ++i) {
         std::ifstream f(argv[i], std::ios::binary);

@@ -28,26 +28,12 @@
 
 namespace {
 
-PobieranieDanychGUS& Pobieranie()
-{
-    static PobieranieDanychGUS p = [](const QString&) -> DanePodmiotuGUS {
-        throw std::runtime_error("Pobieranie danych z rejestru GUS nie jest podłączone");
-    };
-    return p;
-}
-
 const QString BladNIP = QStringLiteral("Prawdopodobny błąd numeru NIP. Proszę go sprawdzić.");
 
 }  // namespace
 
-PobieranieDanychGUS UstawPobieranieDanychGUS(PobieranieDanychGUS pobieranie)
-{
-    std::swap(Pobieranie(), pobieranie);
-    return pobieranie;
-}
-
-TFrmEditKontrahe::TFrmEditKontrahe(bool tylkoPodglad, QWidget* wlasciciel)
-    : QDialog(wlasciciel), tylkoPodglad_(tylkoPodglad)
+TFrmEditKontrahe::TFrmEditKontrahe(bool tylkoPodglad, QWidget* wlasciciel, const Uslugi& uslugi)
+    : QDialog(wlasciciel), tylkoPodglad_(tylkoPodglad), uslugi_(uslugi)
 {
     setObjectName("FrmEditKontrahe");
     setWindowTitle(tylkoPodglad ? QStringLiteral("Przeglądanie danych kontrahenta")
@@ -303,7 +289,7 @@ void TFrmEditKontrahe::btnGUSClick()
     DanePodmiotuGUS d;
     try {
         KursorOczekiwania kursor;
-        d = Pobieranie()(TylkoCyfry(nip));
+        d = PobierzDaneGUS(uslugi_, TylkoCyfry(nip));
     } catch (...) {
         PokazBlad(QStringLiteral("Błąd połączenia z serwerem GUS."));
         return;
@@ -328,9 +314,9 @@ void TFrmEditKontrahe::btnGUSClick()
     }
 }
 
-bool EdytujKontrahenta(DaneKontrahenta& dane, bool tylkoPodglad, QWidget* wlasciciel)
+bool EdytujKontrahenta(DaneKontrahenta& dane, bool tylkoPodglad, QWidget* wlasciciel, const Uslugi& uslugi)
 {
-    TFrmEditKontrahe okno(tylkoPodglad, wlasciciel);
+    TFrmEditKontrahe okno(tylkoPodglad, wlasciciel, uslugi);
     okno.Wczytaj(dane);
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return false;
     if (!tylkoPodglad) dane = okno.Oddaj();

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "Uslugi.h"
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -17,29 +19,14 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-// ---- The company-register lookup, wired by the program to its controller ------
-
-// What the lookup gives back for a NIP.
-struct DanePodmiotuGUS {
-    bool Error = false;
-    QString ErrorInfo;
-    QString Nazwa;
-    QString Adres;
-    QString KodPocztowy;
-    QString MiejscowoscPoczty;
-};
-// Takes the digits of the NIP. A failure to reach the service is thrown.
-using PobieranieDanychGUS = std::function<DanePodmiotuGUS(const QString& nip)>;
-// Installs the lookup; returns the one it replaces. Until one is installed
-// every lookup fails as a connection error.
-PobieranieDanychGUS UstawPobieranieDanychGUS(PobieranieDanychGUS pobieranie);
+// The company-register lookup comes with the services context (PobierzDaneGUS).
 
 // ---- The window --------------------------------------------------------------------
 
 class TFrmEditKontrahe : public QDialog {
     Q_OBJECT
 public:
-    TFrmEditKontrahe(bool tylkoPodglad, QWidget* wlasciciel = nullptr);
+    TFrmEditKontrahe(bool tylkoPodglad, QWidget* wlasciciel = nullptr, const Uslugi& uslugi = UslugiPuste());
 
     void Wczytaj(const DaneKontrahenta& d);
     // The values after OK (the term rounded to whole days).
@@ -84,8 +71,10 @@ protected:
 
 private:
     bool tylkoPodglad_;
+    const Uslugi& uslugi_;
 };
 
 // The editor's entry routine. Returns true when closed with OK (also in view
 // mode); `dane` is replaced only after OK outside view mode.
-bool EdytujKontrahenta(DaneKontrahenta& dane, bool tylkoPodglad, QWidget* wlasciciel = nullptr);
+bool EdytujKontrahenta(DaneKontrahenta& dane, bool tylkoPodglad, QWidget* wlasciciel = nullptr,
+                       const Uslugi& uslugi = UslugiPuste());

@@ -7,6 +7,10 @@
 #include "KontraheObroty.h"
 #include "Komunikaty.h"
 #include "Log.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <QAbstractTableModel>
@@ -31,37 +35,6 @@
 
 namespace xb = tessavo::xbase;
 
-// ---- Calls into other windows ----------------------------------------------------
-
-namespace {
-
-WyszukiwanieWTabeli& Wyszukiwanie()
-{
-    static WyszukiwanieWTabeli w = [](xb::Tabela&) { return false; };
-    return w;
-}
-
-OtwarcieNotyKorygujacej& Nota()
-{
-    static OtwarcieNotyKorygujacej n = [](const QString&, const QString&) {
-        PokazInformacje(QStringLiteral("Nota korygująca nie jest jeszcze dostępna."));
-    };
-    return n;
-}
-
-}  // namespace
-
-WyszukiwanieWTabeli UstawWyszukiwanieKontrahentow(WyszukiwanieWTabeli szukaj)
-{
-    std::swap(Wyszukiwanie(), szukaj);
-    return szukaj;
-}
-
-OtwarcieNotyKorygujacej UstawNoteKorygujaca(OtwarcieNotyKorygujacej nota)
-{
-    std::swap(Nota(), nota);
-    return nota;
-}
 
 // ---- The rows of the grid --------------------------------------------------------
 
@@ -151,7 +124,7 @@ private:
 
 // ---- The window --------------------------------------------------------------------
 
-TFrmKontrahenci::TFrmKontrahenci(QWidget* wlasciciel) : QDialog(wlasciciel)
+TFrmKontrahenci::TFrmKontrahenci(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlasciciel), uslugi_(uslugi)
 {
     setObjectName("FrmKontrahenci");
     setWindowTitle(QStringLiteral("Kontrahenci"));
@@ -406,7 +379,7 @@ void TFrmKontrahenci::NowyClick()
     d.Termin = Ustawienia.Wspolne.Termin;
     d.Odbiorca = rbOdbiorcow->isChecked() || rbWszystkich->isChecked();
     d.Sprzedawca = rbSprzedawcow->isChecked() || rbWszystkich->isChecked();
-    if (!EdytujKontrahenta(d, false, this)) return;
+    if (!EdytujKontrahenta(d, false, this, uslugi_)) return;
     DodajKontrahenta(tabela_, d, FiltrKontrahentow(KryterFiltr));
     Odswiez(tabela_.numerRekordu());
 }
@@ -416,7 +389,7 @@ void TFrmKontrahenci::PoprawClick()
     if (!NaBiezacym()) return;
     const uint32_t rekord = tabela_.numerRekordu();
     DaneKontrahenta d = CzytajKontrahenta(tabela_);
-    if (!EdytujKontrahenta(d, false, this)) return;
+    if (!EdytujKontrahenta(d, false, this, uslugi_)) return;
     tabela_.idzDo(rekord);
     PoprawKontrahenta(tabela_, d);
     Odswiez(rekord);
@@ -426,7 +399,7 @@ void TFrmKontrahenci::PokazClick()
 {
     if (!NaBiezacym()) return;
     DaneKontrahenta d = CzytajKontrahenta(tabela_);
-    EdytujKontrahenta(d, true, this);
+    EdytujKontrahenta(d, true, this, uslugi_);
 }
 
 void TFrmKontrahenci::UsunClick()
@@ -452,7 +425,7 @@ void TFrmKontrahenci::SzukajClick()
                             QStringLiteral("Opcje wyszukiwania"))
         == WynikTak)
         tabela_.pierwszy();
-    Wyszukiwanie()(tabela_);
+    if (uslugi_.SzukajKontrahenta) uslugi_.SzukajKontrahenta(tabela_);
     if (!tabela_.eof()) {
         const int i = model_->Znajdz(tabela_.numerRekordu());
         if (i >= 0) dbgKontrahenci->setCurrentIndex(model_->index(i, 0));
@@ -470,7 +443,8 @@ void TFrmKontrahenci::NotaClick()
 {
     // without a current contractor the note gets an empty contractor
     const QString kontrahent = NaBiezacym() ? TekstKontrahentaNoty(tabela_) : QString();
-    Nota()(TekstSprzedawcyNoty(), kontrahent);
+    if (uslugi_.NotaKorygujaca) uslugi_.NotaKorygujaca(TekstSprzedawcyNoty(), kontrahent);
+    else PokazInformacje(QStringLiteral("Nota korygująca nie jest jeszcze dostępna."));
 }
 
 void TFrmKontrahenci::DoArkuszaClick()
@@ -480,14 +454,14 @@ void TFrmKontrahenci::DoArkuszaClick()
     EksportKontrahentowDoArkusza(tabela_);
 }
 
-int OtworzKontrahentow(QChar rodzaj, bool wybor, QWidget* wlasciciel)
+int OtworzKontrahentow(QChar rodzaj, bool wybor, QWidget* wlasciciel, const Uslugi& uslugi)
 {
     int64_t kod = 0;
     try {
         std::unique_ptr<TFrmKontrahenci> okno;
         {
             KursorOczekiwania kursor;
-            okno = std::make_unique<TFrmKontrahenci>(wlasciciel);
+            okno = std::make_unique<TFrmKontrahenci>(wlasciciel, uslugi);
             okno->OtworzTabele();
             okno->Ustaw(rodzaj, wybor);
         }

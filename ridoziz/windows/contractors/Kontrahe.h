@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Tabela.h"
+#include "Uslugi.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,24 +24,15 @@ class ModelKontrahentow;
 
 // ---- Calls into windows other parts build ------------------------------------
 
-// The record search over the table from its current record, with the shared
-// search text; true when it moved to a record that matches. Until it is wired
-// the search shows nothing and finds nothing.
-using WyszukiwanieWTabeli = std::function<bool(tessavo::xbase::Tabela&)>;
-// Installs the search; returns the one it replaces.
-WyszukiwanieWTabeli UstawWyszukiwanieKontrahentow(WyszukiwanieWTabeli szukaj);
-
-// The correction note's entry routine, given the seller's and the
-// contractor's "#"-separated texts. Until it is wired it says it is not there yet.
-using OtwarcieNotyKorygujacej = std::function<void(const QString& sprzedawca, const QString& kontrahent)>;
-OtwarcieNotyKorygujacej UstawNoteKorygujaca(OtwarcieNotyKorygujacej nota);
+// The record search and the correction note come with the services context
+// (SzukajKontrahenta, NotaKorygujaca), the company register too.
 
 // ---- The window ------------------------------------------------------------------
 
 class TFrmKontrahenci : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmKontrahenci(QWidget* wlasciciel = nullptr);
+    explicit TFrmKontrahenci(QWidget* wlasciciel = nullptr, const Uslugi& uslugi = UslugiPuste());
     ~TFrmKontrahenci() override;
 
     QRadioButton* rbOdbiorcow;
@@ -105,9 +97,11 @@ private:
     tessavo::xbase::Tabela tabela_;
     ModelKontrahentow* model_;
     bool sprzedawcy_ = false;
+    const Uslugi& uslugi_;
 };
 
 // Opens the list modally ('A' all, 'D' buyers, 'W' sellers; `wybor`: pick
 // mode) and returns the KOD of the current contractor when it was closed by
 // "Wybierz" (or a double click in pick mode), else 0.
-int OtworzKontrahentow(QChar rodzaj, bool wybor, QWidget* wlasciciel = nullptr);
+int OtworzKontrahentow(QChar rodzaj, bool wybor, QWidget* wlasciciel = nullptr,
+                       const Uslugi& uslugi = UslugiPuste());

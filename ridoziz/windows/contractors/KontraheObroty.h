@@ -1,31 +1,10 @@
-// The yearly turnover statement of one contractor ("ZestObr.txt"): the
-// documents of the register year that name the contractor, with net, gross,
-// due date and the unpaid rest.
+// The command "Obroty" of the contractors window: the yearly turnover
+// statement of one contractor ("ZestObr.txt"), read from the register.
 #pragma once
 
+#include "ObrotyKontrahenta.h"
+
 #include <QString>
-#include <QStringList>
-
-namespace tessavo::xbase {
-class Tabela;
-}
-
-// One line per table row is 67 characters unless an amount needs more room:
-// then that column widens, digits are never cut.
-inline constexpr int SzerokoscZestawienia = 67;
-
-struct ZestawienieObrotow {
-    QStringList linie;  // the whole text, without line ends
-    int dokumentow = 0;
-};
-
-// The statement over the register `rejestr` (any order; the caller sets
-// DATAWYST). A row belongs to the contractor when its trimmed NIP equals
-// `nip` (trimmed; empty matches no row) or, unless `tylkoPoNIP`, when its
-// trimmed upper-case NAZWA1 or PLATNAZWA1 equals the trimmed upper-case
-// `nazwa1` (empty matches no row). `rok` is the register's year.
-ZestawienieObrotow ZestawObroty(tessavo::xbase::Tabela& rejestr, const QString& nip, const QString& nazwa1,
-                                int rok, bool tylkoPoNIP);
 
 // The command "Obroty" for one contractor (NIP joined with NIPCD, NAZWA1):
 // asks the year, reads <data folder>/N_reje<YY>.dbf (its index rebuilt when

@@ -10,6 +10,10 @@
 #include "PoleLiczbowe.h"
 #include "Pliki.h"
 #include "Pomocnicze.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <QApplication>
@@ -71,8 +75,9 @@ const QString TytulDodania = QStringLiteral("Dodanie towaru do kartoteki");
 
 // ---- Building --------------------------------------------------------------------
 
-TfrmEdytujTowar::TfrmEdytujTowar(bool trybKartoteki, bool edycja, QWidget* wlasciciel)
+TfrmEdytujTowar::TfrmEdytujTowar(bool trybKartoteki, bool edycja, QWidget* wlasciciel, const Uslugi& uslugi)
     : QDialog(wlasciciel),
+      uslugi_(uslugi),
       trybKartoteki_(trybKartoteki),
       r_(UstawieniaEdytora{MiejscaCeny(), Ustawienia.Wspolne.ZaokraglajWartoscNetto,
                            Ustawienia.Sprzedawca.ZwolnionyzVAT})
@@ -85,7 +90,7 @@ TfrmEdytujTowar::TfrmEdytujTowar(bool trybKartoteki, bool edycja, QWidget* wlasc
     // The goods table as the goods window prepares it; without it the editor
     // still edits the line, only the goods commands report why they cannot work.
     try {
-        OknaDodatkoweProgramu().PrzygotujTowary(QStringLiteral("podczas dodawania do kartoteki"));
+        OknaDodatkoweProgramu(uslugi_).PrzygotujTowary(QStringLiteral("podczas dodawania do kartoteki"));
         towary_ = xb::Tabela::otworz(P(KatalogDanych), "Towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
     } catch (const std::exception& e) {
         bladTowarow_ = Q(e.what());
@@ -601,7 +606,7 @@ bool TfrmEdytujTowar::eventFilter(QObject* obiekt, QEvent* zdarzenie)
 
 void TfrmEdytujTowar::WybierzTowar()
 {
-    const qint64 kod = OknaDodatkoweProgramu().OtworzTowary(true, QString());
+    const qint64 kod = OknaDodatkoweProgramu(uslugi_).OtworzTowary(true, QString());
     if (kod == 0 || !towary_.otwarta()) return;
     try {
         towary_.ustawTag("KOD");
@@ -632,7 +637,7 @@ void TfrmEdytujTowar::WybierzTowar()
         const Money cena1 = towary_.pieniadze("JEDN_NETT1");
         const Money cena2 = towary_.pieniadze("JEDN_NETT2");
         const QString kodJPK = Q(towary_.tekst("KODJPK")).trimmed();
-        if (!cena1.zero() && !cena2.zero()) r_.Cena2 = OknaDodatkoweProgramu().WybierzCene(cena1, cena2);
+        if (!cena1.zero() && !cena2.zero()) r_.Cena2 = OknaDodatkoweProgramu(uslugi_).WybierzCene(cena1, cena2);
         else if (!cena1.zero()) r_.Cena2 = cena1;
         else if (!cena2.zero()) r_.Cena2 = cena2;
         edtNetto2->ustawKwote(r_.Cena2);
@@ -653,7 +658,7 @@ void TfrmEdytujTowar::WybierzKodJPK()
     if (const auto p = tessavo::pliki::znajdzWKatalogu(P(KatalogProgramu), "JPKKolumny.txt"))
         plik = QString::fromStdString(p->string());
     const QString wybor =
-        OknaDodatkoweProgramu().WybierzZListy(QStringLiteral(" Wskaż kod JPK VAT dla tej pozycji"), plik, 900, 500)
+        OknaDodatkoweProgramu(uslugi_).WybierzZListy(QStringLiteral(" Wskaż kod JPK VAT dla tej pozycji"), plik, 900, 500)
             .trimmed();
     if (!wybor.isEmpty()) edtKodJPK->setText(wybor.toUpper());
 }
@@ -732,7 +737,7 @@ qint64 DopiszTowar(xb::Tabela& towary, const BuforPozycji& b)
 
 // ---- Entry routine ---------------------------------------------------------------
 
-bool EdytujPozycje(BuforPozycji& b, bool trybKartoteki, bool edycja, QWidget* wlasciciel)
+bool EdytujPozycje(BuforPozycji& b, bool trybKartoteki, bool edycja, QWidget* wlasciciel, const Uslugi& uslugi)
 {
     static bool otwarty = false;
     if (otwarty) return false;
@@ -741,7 +746,7 @@ bool EdytujPozycje(BuforPozycji& b, bool trybKartoteki, bool edycja, QWidget* wl
         ~Zwolnij() { otwarty = false; }
     } zwolnij;
 
-    TfrmEdytujTowar okno(trybKartoteki, edycja, wlasciciel ? wlasciciel : QApplication::activeWindow());
+    TfrmEdytujTowar okno(trybKartoteki, edycja, wlasciciel ? wlasciciel : QApplication::activeWindow(), uslugi);
     okno.Wczytaj(b);
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return false;
     okno.Oddaj(b);

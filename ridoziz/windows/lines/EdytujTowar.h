@@ -8,6 +8,7 @@
 
 #include "RachunekEdytora.h"
 #include "Tabela.h"
+#include "Uslugi.h"
 
 class QComboBox;
 class QGroupBox;
@@ -22,7 +23,8 @@ class PoleLiczbowe;
 class TfrmEdytujTowar : public QDialog {
     Q_OBJECT
 public:
-    TfrmEdytujTowar(bool trybKartoteki, bool edycja, QWidget* wlasciciel = nullptr);
+    TfrmEdytujTowar(bool trybKartoteki, bool edycja, QWidget* wlasciciel = nullptr,
+                    const Uslugi& uslugi = UslugiPuste());
     ~TfrmEdytujTowar() override;
 
     // Opening: the values into the edits, the goods code looked up for the stock.
@@ -104,6 +106,7 @@ protected:
     void accept() override;
 
 private:
+    const Uslugi& uslugi_;
     void ZbudujOkno();
     void UkladWgUstawien();
     void PokazWartosci();
@@ -124,7 +127,8 @@ private:
 
 // The editor's entry routine. True on OK, when the values are replaced; false
 // on cancel, and at once when an editor is already open.
-bool EdytujPozycje(BuforPozycji& b, bool trybKartoteki, bool edycja = true, QWidget* wlasciciel = nullptr);
+bool EdytujPozycje(BuforPozycji& b, bool trybKartoteki, bool edycja = true, QWidget* wlasciciel = nullptr,
+                   const Uslugi& uslugi = UslugiPuste());
 
 // Appends a goods record from the editor's values with the next free code and
 // stores that code as the last one; the counter is held meanwhile, so two

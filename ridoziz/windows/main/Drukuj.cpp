@@ -37,6 +37,7 @@ bool FormularzRR = false;
 bool FormularzSamofakturowanie = false;
 QString AdnotacjaMarza;
 qint64 NumerParagonu = 0;
+bool NumerZaproponowany = false;
 QDate DataParagonu;
 QString ZnacznikZestawienia;
 qint64 BiezacyNumerProFormy = 0;
@@ -46,7 +47,6 @@ QString WydrukKontrahenta;
 QString NazwaDrukarki;
 bool P_106E_2 = false;
 bool P_106E_3 = false;
-std::function<void(const QString& wzor)> PodgladFakt;
 
 namespace {
 
@@ -402,7 +402,7 @@ void TfrmDrukuj::bbtnPodgladClick()
     }
     Ustawienia.Lokalne.MarginesGorny = speMargGorny->value();
     Ustawienia.Lokalne.MarginesLewy = speMargLewy->value();
-    if (PodgladFakt) PodgladFakt(sciezka);
+    if (Podglad) Podglad(sciezka);
 }
 
 void TfrmDrukuj::bbtnWybDrukClick()
@@ -416,16 +416,18 @@ void TfrmDrukuj::bbtnWybDrukClick()
 }
 
 bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& kwota, const QDate& dataOstatniego,
-                      const QDate& dataDokumentu)
+                      const QDate& dataDokumentu, const std::function<void(const QString& wzor)>& podglad)
 {
     std::optional<KursorOczekiwania> kursor;
     kursor.emplace();
     TfrmDrukuj f;
+    f.Podglad = podglad;
     auto& ws = Ustawienia.Wspolne;
     auto& wl = Ustawienia.Lokalne;
     if (wl.DrukujPrzezPlikiGraficzne) f.bbtnPodglad->setEnabled(false);
     FormularzRR = false;
     FormularzSamofakturowanie = false;
+    NumerZaproponowany = false;
 
     QString rodzaj = rodzajArg;
     const bool email = rodzaj.startsWith(u'@');
@@ -561,12 +563,16 @@ bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& k
             FormularzRR = plik.toUpper().contains(u"RR");
             FormularzSamofakturowanie = plik.toUpper().contains(u"SAMOFAKTUROWANIE");
         }
-        if (ws.OddzielnaNumeracjaParagonow && zapamietany->toUpper().contains(u"PARAGON")) {
+        const bool paragon = ws.OddzielnaNumeracjaParagonow && zapamietany->toUpper().contains(u"PARAGON");
+        if (paragon) {
             NumerParagonu = f.rxseBiezacyNr->value();
             numer = 0;
         } else {
             NumerParagonu = 0;
         }
+        const qint64 propozycja = paragon ? f.nBiezacyNrPar : f.nBiezacyNrFakt;
+        NumerZaproponowany = ws.NumerRidozizPonownie == 0 && ws.NumerParagonuPonownie == 0
+                             && f.rxseBiezacyNr->value() == propozycja;
     } else if (rodzaj == u"wzo") {
         numer = f.rxseNumer->value();
         kwota = ZaokraglijDoMiejsc(4, f.rxceKwota->value());

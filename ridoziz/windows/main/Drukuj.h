@@ -36,6 +36,9 @@ extern bool FormularzRR;
 extern bool FormularzSamofakturowanie;
 extern QString AdnotacjaMarza;
 extern qint64 NumerParagonu;           // in: last receipt number; out: the receipt's number or 0
+// The number given out is the one the chooser proposed: not typed over, not a
+// number taken back for a reprint.
+extern bool NumerZaproponowany;
 extern QDate DataParagonu;
 extern QString ZnacznikZestawienia;
 extern qint64 BiezacyNumerProFormy;
@@ -49,13 +52,14 @@ extern QString NazwaDrukarki;
 // The margin-scheme flags of the document being printed.
 extern bool P_106E_2;
 extern bool P_106E_3;
-// The preview of the main window, given the full template path; set by the main window.
-extern std::function<void(const QString& wzor)> PodgladFakt;
 
 class TfrmDrukuj : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmDrukuj(QWidget* rodzic = nullptr);
+
+    // "Podgląd": the main window's preview, given the full template path.
+    std::function<void(const QString& wzor)> Podglad;
 
     QWidget* pnlFormularze;
     QListWidget* FileListBox1;
@@ -108,8 +112,9 @@ public:
 // Arguments: the last number of the period in, the number to give out (0: none
 // of this series); the kind; the amount ("wzo" only); the last document's date;
 // the date by which the document is numbered. True when confirmed.
+// `podglad` shows a template in the main window's preview ("Podgląd").
 bool WybierzFormularz(qint64& numer, const QString& rodzaj, tessavo::Money& kwota, const QDate& dataOstatniego,
-                      const QDate& dataDokumentu);
+                      const QDate& dataDokumentu, const std::function<void(const QString& wzor)>& podglad = {});
 
 // The remembered template of a kind (without "@"); nullptr for an unknown kind.
 QString* ZapamietanyFormularz(const QString& rodzaj);

@@ -16,11 +16,20 @@
 #include "Pliki.h"
 #include "PoleLiczbowe.h"
 #include "Kontrahe.h"
+#include "KursyWalut.h"
 #include "KontraheDane.h"
 #include "EdiKontr.h"
 #include "Numeracja.h"
 #include "PozycjeDokumentu.h"
 #include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
 #include "GUS.h"
 #include "Globalne.h"
 #include "PomocniczeUstawien.h"
@@ -60,6 +69,7 @@
 
 #include <climits>
 #include <cmath>
+#include <typeinfo>
 
 using namespace tessavo;
 namespace xb = tessavo::xbase;
@@ -101,7 +111,7 @@ QLabel* Panel(QWidget* rodzic, const char* nazwa)
 
 }  // namespace
 
-TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent)
+TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent), uslugi_(uslugi)
 {
     setObjectName("MainFrm");
     resize(1024, 700);
@@ -264,9 +274,10 @@ void TMainFrm::ZbudujPozycje()
     connect(bbtnPopraw, &QPushButton::clicked, this, &TMainFrm::PoprawPozycje);
     connect(miUsun, &QAction::triggered, this, &TMainFrm::UsunPozycje);
     connect(bbtnUsun, &QPushButton::clicked, this, &TMainFrm::UsunPozycje);
+    // the reprint mode ends whatever the answer was
     auto usunWszystkie = [this] {
         UsunWszystkiePozycje(true);
-        PokazTrybPonownegoWydruku();
+        WylaczTrybPonownegoWydruku();
     };
     connect(miUsunAll, &QAction::triggered, this, usunWszystkie);
     connect(bbtnUsunAll, &QPushButton::clicked, this, usunWszystkie);
@@ -282,10 +293,6 @@ TMainFrm::~TMainFrm() { FormDestroy(); }
 bool TMainFrm::FormCreate()
 {
     Podglad = tessavo::wydruk::UtworzPodgladGlowny();
-    // the chooser's preview shows the document in progress
-    ::PodgladFakt = [this](const QString& wzor) {
-        if (Podglad) tessavo::wydruk::PodgladFakt(*Podglad, WidokDoWydruku(), wzor);
-    };
     if (Dystrybutor1.isEmpty()) Dystrybutor1 = KontaktProducenta;
     UtworzKatalogLokalny();
     ZapiszLog(QString(), QStringLiteral("-----Uruchomiono program-----"), QString());
@@ -430,9 +437,13 @@ void TMainFrm::FormClose()
     apPozycje.zamknij();
 }
 
+void TMainFrm::PodgladWzoru(const QString& wzor)
+{
+    if (Podglad) tessavo::wydruk::PodgladFakt(*Podglad, WidokDoWydruku(), wzor);
+}
+
 void TMainFrm::FormDestroy()
 {
-    ::PodgladFakt = nullptr;
     Podglad.reset();
     if (!utworzony_ || !UruchomArchiwizator) return;
     utworzony_ = false;
@@ -465,7 +476,7 @@ bool TMainFrm::SprawdzHasloWejscia() { return SprawdzHaslo(this); }
 
 bool TMainFrm::EdytujUstawienia()
 {
-    return ::EdytujUstawienia(this);
+    return ::EdytujUstawienia(this, uslugi_);
 }
 void TMainFrm::PokazKomunikatyProducenta() {}
 void TMainFrm::KasujStanWydania()
@@ -583,7 +594,7 @@ void TMainFrm::WyjdzZTrybuPonownegoWydruku()
 void TMainFrm::PoWpisaniuStawki(const QString& vat)
 {
     if (vat == u"oo") ZaznaczOdwrotneObciazenie();
-    if (vat == u"zw" && !Ustawienia.Lokalne.NiePokazujJPKFAzwInfo) OknaDodatkoweProgramu().PokazInfoZwolnienie();
+    if (vat == u"zw" && !Ustawienia.Lokalne.NiePokazujJPKFAzwInfo) OknaDodatkoweProgramu(uslugi_).PokazInfoZwolnienie();
 }
 
 bool TMainFrm::DodajPozycje()
@@ -610,7 +621,7 @@ bool TMainFrm::DodajPozycje()
     Bufor.KodTowaru = 0;
     Bufor.Upust = Ustawienia.Nabywca.Upust;
 
-    if (!EdytujPozycje(Bufor, false, true, this)) {
+    if (!EdytujPozycje(Bufor, false, true, this, uslugi_)) {
         PrzeliczSumy();
         dbgPozycje->setFocus();
         return false;
@@ -656,7 +667,7 @@ void TMainFrm::PoprawPozycje()
     Ustawienia.Nabywca.Upust = Bufor.Upust;
     Bufor.Netto1 = Money();
     Bufor.Stan = 0;
-    if (EdytujPozycje(Bufor, false, true, this)) {
+    if (EdytujPozycje(Bufor, false, true, this, uslugi_)) {
         Ustawienia.Nabywca.Upust = Bufor.Upust;
         WyjdzZTrybuPonownegoWydruku();
         try {
@@ -1023,7 +1034,7 @@ void TMainFrm::KasujFundusz()
 
 void TMainFrm::btnFunduszPromocjiClick()
 {
-    if (!OknaDodatkoweProgramu().EdytujFundusz(Fundusz.NazwaFunduszu, Fundusz.ProcentFunduszu)) return;
+    if (!OknaDodatkoweProgramu(uslugi_).EdytujFundusz(Fundusz.NazwaFunduszu, Fundusz.ProcentFunduszu)) return;
     UstawZaplacono();
     const NapisFunduszu n = NapisPrzyciskuFunduszu(Fundusz, Ustawienia.Wspolne.FunduszeRR);
     btnFunduszPromocji->setText(n.Tekst);
@@ -1234,7 +1245,7 @@ void TMainFrm::ZbudujNaglowek()
             PokazBlad(Q(e.what()));
             return;
         }
-        OtworzKontrahentow(u'A', false, this);
+        OtworzKontrahentow(u'A', false, this, uslugi_);
     });
     connect(cbSplitPayment, &QCheckBox::clicked, this, &TMainFrm::cbSplitPaymentClick);
     connect(cbFP, &QCheckBox::clicked, this, &TMainFrm::cbFPClick);
@@ -1243,10 +1254,18 @@ void TMainFrm::ZbudujNaglowek()
     connect(SpeedButton1, &QPushButton::clicked, this, &TMainFrm::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TMainFrm::SpeedButton2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TMainFrm::BitBtn1Click);
-    connect(bbtnTowary, &QPushButton::clicked, this, [] { OknaDodatkoweProgramu().OtworzTowary(false, QString()); });
+    connect(bbtnTowary, &QPushButton::clicked, this, [this] {
+        OknaDodatkowe& okna = OknaDodatkoweProgramu(uslugi_);
+        // the side windows the program has now have no goods window yet
+        if (typeid(okna) == typeid(OknaDodatkoweWstepne)) {
+            PokazInformacje(QStringLiteral("Kartoteka towarów i usług nie jest jeszcze dostępna."));
+            return;
+        }
+        okna.OtworzTowary(false, QString());
+    });
     connect(bbtnPorzadkowanie, &QPushButton::clicked, this,
             [this] { PorzadkowanieDanych([this] { apPozycje.pakuj(); }); });
-    connect(btnDopisz, &QPushButton::clicked, this, [] { OknaDodatkoweProgramu().EdytujDopisek(); });
+    connect(btnDopisz, &QPushButton::clicked, this, [this] { OknaDodatkoweProgramu(uslugi_).EdytujDopisek(); });
     connect(sbKorekta, &QPushButton::clicked, this, [] {
         const QString plik = PlikProgramu("korekty.pdf");
         if (!SerwisPowloki().Otworz(plik)) PokazBlad(QStringLiteral("Nie można otworzyć pliku ") + plik);
@@ -1384,7 +1403,7 @@ void TMainFrm::sbListaClick()
         PokazBlad(Q(e.what()));
         return;
     }
-    const int kod = OtworzKontrahentow(u'D', true, this);
+    const int kod = OtworzKontrahentow(u'D', true, this, uslugi_);
     if (kod == 0) return;
     WczytajKontrahenta(kod);
     WydrukKontrahentaWgKodu(kod);
@@ -1438,7 +1457,7 @@ void TMainFrm::SpeedButton1Click()
     if (ZapytajDomyslnieNie(QStringLiteral("Czy wykasować wszystkie pola w celu sporządzenia nowego dokumentu ?"))
         != WynikTak)
         return;
-    WyjdzZTrybuPonownegoWydruku();
+    WylaczTrybPonownegoWydruku();
     if (modelPozycji->rowCount() > 0) UsunWszystkiePozycje(false);
     KasujNaglowek(false);
     KasujFundusz();
@@ -1493,7 +1512,7 @@ void TMainFrm::UstawPrzyciskPlatnika()
 
 void TMainFrm::Button1Click()
 {
-    if (EdytujPlatnika()) UstawPrzyciskPlatnika();
+    if (EdytujPlatnika(uslugi_)) UstawPrzyciskPlatnika();
 }
 
 void TMainFrm::UstawZnacznikiDokumentu()
@@ -1505,19 +1524,30 @@ void TMainFrm::UstawZnacznikiDokumentu()
 
 void TMainFrm::SpeedButton2Click()
 {
-    if (EdytujKodyGTU()) UstawZnacznikiDokumentu();
+    if (!uslugi_.EdytujKodyGTU) {
+        PokazInformacje(QStringLiteral("Edycja kodów GTU JPK VAT nie jest jeszcze dostępna."));
+        return;
+    }
+    if (EdytujKodyGTU(uslugi_)) UstawZnacznikiDokumentu();
 }
 
 void TMainFrm::BitBtn1Click()
 {
+    const auto niedostepne = [](const QString& czesc) {
+        PokazInformacje(QStringLiteral("Dane uzupełniające JPK FA") + czesc + QStringLiteral(" nie są jeszcze dostępne."));
+    };
+    // said before the choice when neither part is there
+    if (!uslugi_.EdytujDaneJpkFA1 && !uslugi_.EdytujDaneJpkFA2) return niedostepne(QString());
     const int odp = WybierzOdpowiedz(
         QStringLiteral("Szczegółowe dane dotyczące zwolnień, przyczyn korekt, procedur marża, przedstawiciela ..."),
         QStringLiteral("Dane uzupełniające JPK FA"),
         QStringLiteral("Dane uzupełniające (część 1)#Dane uzupełniające (część 2)"));
     if (odp == 1) {
-        if (EdytujDaneJpkFA1()) PoEdycjiJpkFA1();
+        if (!uslugi_.EdytujDaneJpkFA1) return niedostepne(QStringLiteral(" (część 1)"));
+        if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
     } else if (odp == 2) {
-        EdytujDaneJpkFA2();
+        if (!uslugi_.EdytujDaneJpkFA2) return niedostepne(QStringLiteral(" (część 2)"));
+        EdytujDaneJpkFA2(uslugi_);
     }
 }
 
@@ -1586,12 +1616,9 @@ void TMainFrm::sbGUSClick()
         return;
     }
     if (Zapytaj(QStringLiteral("Czy pobrać dane z bazy GUS ?")) != WynikTak) return;
-    // the lookup the program installed for the contractor editor
-    PobieranieDanychGUS pobieranie = UstawPobieranieDanychGUS({});
-    UstawPobieranieDanychGUS(pobieranie);
     DanePodmiotuGUS d;
     try {
-        d = pobieranie(TylkoCyfry(nip));
+        d = PobierzDaneGUS(uslugi_, TylkoCyfry(nip));
     } catch (const EGUSPolaczenie&) {
         WyjdzZTrybuPonownegoWydruku();
         PokazBlad(GUSBladPolaczenia);
@@ -1632,17 +1659,6 @@ void TMainFrm::bbtnUstawieniaClick()
     UstawZnacznikiDokumentu();
 }
 
-void TMainFrm::PrzygotujLinieWystawcy()
-{
-    const auto& w = Ustawienia.Wystawca;
-    const LinieWystawcy l = ::PrzygotujLinieWystawcy(
-        {w.NazwaWystawcy1, w.NazwaWystawcy2, w.NazwaWystawcy3, w.NazwaWystawcy4, w.NazwaWystawcy5}, w.AdresWystawcy,
-        w.NIPWystawcy, SzerokoscLiniiNazwy);
-    WystawcaLinia1 = l.Linia1;
-    WystawcaLinia2 = l.Linia2;
-    WystawcaLinia3 = l.Linia3;
-}
-
 bool TMainFrm::PrzeliczNaPLN()
 {
     const auto& w = Ustawienia.Wspolne;
@@ -1671,7 +1687,10 @@ bool TMainFrm::PrzeliczNaPLN()
         kor = k;
     }
     const PrzeliczenieNaPLN p = ::PrzeliczNaPLN(w.RidozizWalutowe, w.PrzeliczajNaPLN, waluta, DataKursu, Sumy.SumaNetto,
-                                                Sumy.SumaVAT, kor, &::EdytujKursWaluty);
+                                                Sumy.SumaVAT, kor,
+                                                [this](const QString& wal, KursWaluty& k) {
+                                                    return EdytujKursWaluty(uslugi_, wal, k);
+                                                });
     if (!p.Przeliczono) return false;
     DataKursu = p.Kurs.Data;
     Kurs = p.Kurs.Kurs;

@@ -7,6 +7,7 @@
 #include "SumyDokumentu.h"
 #include "PrintDrv.h"
 #include "Tabela.h"
+#include "Uslugi.h"
 
 #include <QDate>
 #include <optional>
@@ -35,8 +36,12 @@ class ModelPozycji;
 class TMainFrm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainFrm(QWidget* parent = nullptr);
+    // `uslugi` outlives the window: the program's context, or a test's.
+    explicit TMainFrm(const Uslugi& uslugi = UslugiPuste(), QWidget* parent = nullptr);
     ~TMainFrm() override;
+
+    // The services context this window and the windows it opens reach out through.
+    const Uslugi& uslugi() const { return uslugi_; }
 
     // The creation steps; false when the program must end (second instance,
     // contractors file locked elsewhere during its upgrade).
@@ -113,7 +118,6 @@ public:
     QString InformacjaKursu;
     QString WltExtLiniaWartosci;
     QString WltExtLiniaTabeli;
-    QString WystawcaLinia1, WystawcaLinia2, WystawcaLinia3;
 
     // Lines
     QTableView* dbgPozycje = nullptr;
@@ -229,7 +233,6 @@ public:
     void UstawDomyslneJpkFa();
     void UstawPrzyciskPlatnika();
     void UstawZnacznikiDokumentu();
-    void PrzygotujLinieWystawcy();
     bool PrzeliczNaPLN();
     // PrzeliczNaPLN and the printed currency lines (emptied when it gives false).
     bool PrzygotujLinieWaluty(bool wydruk);
@@ -267,6 +270,9 @@ protected:
     bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
 
 private:
+    const Uslugi& uslugi_;
+    // The chooser's "Podgląd": the document in progress in the main preview.
+    void PodgladWzoru(const QString& wzor);
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
@@ -316,14 +322,28 @@ private:
     // Numbering date and the last numbers of the period; false on a read failure.
     bool UstalOstatnieNumery(bool korekta, QDate& dataOstatniego);
     QString SzablonDokumentu(bool korekta) const;
-    // Under the register locks: with `sprawdz` the number is checked first
-    // (taken: nothing posted); with `dodac` the document is posted. `d` gets
-    // what was posted. A failure is shown.
+    // Under the register locks: with `sprawdz` the number (of the receipt
+    // series with `paragon`) is checked first; a taken one posts nothing,
+    // unless `wolnyNumer`, which moves `numer` on to the next free number.
+    // With `dodac` the document is posted. `d` gets what was posted. A
+    // failure is shown.
     enum class Ksiegowanie { Zaksiegowano, Pominieto, Zajety, Blad };
-    Ksiegowanie Zaksieguj(qint64 numer, bool korekta, bool sprawdz, bool dodac, DokumentDoRejestru& d);
+    Ksiegowanie Zaksieguj(bool paragon, qint64& numer, bool korekta, bool sprawdz, bool dodac, bool wolnyNumer,
+                          DokumentDoRejestru& d);
     // Stock and the settlements hand-over of a posted document.
     void PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool stany);
-    void DrukujKopie(bool korekta);
+    // The copies are drawn as page images (no printer, no PDF).
+    bool DrukGraficzny() const;
+    // The issued number as printed: the typed one, else the document's or the receipt's.
+    QString NumerWydania(bool korekta) const;
+    QString ProponowanyPlikPDF(bool korekta) const;
+    // Why the next copy cannot be printed (into `plikPDF` when given); empty when it can.
+    QString BladWyjscia(const QString& plikPDF) const;
+    // Asks the PDF file and checks the printer before anything is posted;
+    // false: the issue ends (told, unless the user cancelled).
+    bool PrzygotujWyjscie(bool korekta, QString& plikPDF);
+    // `zaksiegowany`: this issue posted the document (said when a copy fails).
+    void DrukujKopie(bool korekta, const QString& plikPDF, bool zaksiegowany);
 
     bool utworzony_ = false;
     bool zamkniety_ = false;

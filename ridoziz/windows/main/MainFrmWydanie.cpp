@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -70,6 +71,26 @@ void DrukujKopieNaDrukarce(const wd::WidokDokumentu& dok, const QString& wzor, c
     o.spooler = &cups;
     o.kolejkaTekstowa = NazwaDrukarki;
     wd::DrukujFakt(dok, wzor, o);
+}
+
+// What stops the ordinary print before it starts: a PDF file that cannot be
+// written, or no printer to open (Qt then falls back to PDF output, which
+// without a file name cannot begin).
+QString BladDrukarkiSystemu(const QString& plikPDF)
+{
+    if (!plikPDF.isEmpty()) {
+        const QFileInfo plik(plikPDF);
+        const QFileInfo folder(plik.absolutePath());
+        if (!folder.isDir() || !folder.isWritable() || (plik.exists() && (!plik.isFile() || !plik.isWritable())))
+            return QStringLiteral("Nie można zapisać pliku PDF ") + QDir::toNativeSeparators(plikPDF) + u'.';
+        return {};
+    }
+    QPrinter drukarka;
+    drukarka.setOutputFormat(QPrinter::NativeFormat);
+    if (QPrinterInfo::availablePrinterNames().contains(NazwaDrukarki)) drukarka.setPrinterName(NazwaDrukarki);
+    if (drukarka.outputFormat() != QPrinter::NativeFormat || drukarka.printerName().isEmpty())
+        return QStringLiteral("Nie można otworzyć drukarki: w systemie nie ma zainstalowanej drukarki.");
+    return {};
 }
 
 // Stock after the document is in the register: a failure is told, not undone.
@@ -364,9 +385,13 @@ bool TMainFrm::PrzygotujWaluteIZnaczniki(bool wydruk)
     }
     // A document that must be converted goes no further without its rate:
     // posted without one it would carry no PLN values.
-    if (!PrzygotujLinieWaluty(wydruk) && DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, cbWaluta->currentText()))
+    if (!PrzygotujLinieWaluty(wydruk) && DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, cbWaluta->currentText())) {
+        PokazBlad(QStringLiteral("Dokument w walucie ") + cbWaluta->currentText().trimmed()
+                  + QStringLiteral(" wymaga kursu waluty do przeliczenia na PLN, a kurs nie został podany.\r\n")
+                  + (wydruk ? QStringLiteral("Dokument nie został wystawiony.") : QStringLiteral("Dokument nie został wysłany.")));
         return false;
-    if (Ustawienia.JPK.PokazujJPKGTU && EdytujKodyGTU()) UstawZnacznikiDokumentu();
+    }
+    if (Ustawienia.JPK.PokazujJPKGTU && EdytujKodyGTU(uslugi_)) UstawZnacznikiDokumentu();
     return true;
 }
 
@@ -395,10 +420,11 @@ QString TMainFrm::SzablonDokumentu(bool korekta) const
     return korekta ? l.FormularzRidozizKoryg : l.FormularzRidoziz;
 }
 
-TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(qint64 numer, bool korekta, bool sprawdz, bool dodac,
-                                         DokumentDoRejestru& d)
+TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(bool paragon, qint64& numer, bool korekta, bool sprawdz, bool dodac,
+                                         bool wolnyNumer, DokumentDoRejestru& d)
 {
     d = DaneDoRejestru();
+    if (paragon) d.NumerParagonu = numer;
     QStringList ostrzezenia;
     // no box while other workstations wait on the lock
     const auto pokaz = qScopeGuard([&] {
@@ -409,14 +435,24 @@ TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(qint64 numer, bool korekta, bool spraw
         // this number in between.
         const int rok = DataRejestru(d).year();
         BlokadyRejestru blokady(rok, DatadoNumer.year());
-        if (sprawdz) {
+        const auto zajety = [&](qint64 n) {
             QDate data = DatadoNumer;
-            const bool zajety = d.NumerParagonu != 0 ? JestNumerParagonu(d.NumerParagonu, DatadoNumer, data)
-                                                     : JestNumerRidoziz(numer, DatadoNumer, korekta, data);
-            if (zajety) return Ksiegowanie::Zajety;
+            return paragon ? JestNumerParagonu(n, DatadoNumer, data) : JestNumerRidoziz(n, DatadoNumer, korekta, data);
+        };
+        if (sprawdz && zajety(numer)) {
+            if (!wolnyNumer) return Ksiegowanie::Zajety;
+            // The program's own proposal, posted meanwhile by another
+            // workstation: the next free number, found under the same lock.
+            QDate data = DatadoNumer;
+            qint64 n = std::max<qint64>(numer, paragon ? OstatniNumerParagonu(DatadoNumer, data)
+                                                       : OstatniNumerRidoziz(DatadoNumer, korekta, data))
+                       + 1;
+            while (zajety(n)) ++n;
+            numer = n;
+            if (paragon) d.NumerParagonu = n;
         }
         if (!dodac) return Ksiegowanie::Pominieto;
-        DodajDoRejestru(d, numer, &*blokady.rejestru, QDateTime::currentDateTime(), &ostrzezenia);
+        ostrzezenia = DodajDoRejestru(d, paragon ? 0 : numer, &*blokady.rejestru, QDateTime::currentDateTime()).Ostrzezenia;
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się dodać dokumentu do rejestru. Dokument nie został wydrukowany.\r\n")
                   + Q(e.what()));
@@ -430,7 +466,7 @@ void TMainFrm::PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool s
     // the document is in the register: these failures are told, not undone
     if (stany) AktualizujStanyPoWydaniu(d.Pozycje, d.FormularzZakupu);
     try {
-        DodajDoSollix(d, numer);
+        if (MoznaDodacDoSollix(d) && Zapytaj(PytanieSollix, TytulPytaniaSollix) == WynikTak) DodajDoSollix(d, numer);
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się przekazać dokumentu do programu Sollix:\r\n") + Q(e.what()));
     }
@@ -442,7 +478,7 @@ void TMainFrm::bbtnDrukujClick()
     for (;;) {
         WydajDokument();
         if (!SzybkiWydruk) return;
-        const auto& otworz = UslugiWydaniaProgramu().OtworzRejestr;
+        const auto& otworz = uslugi_.Wydanie.OtworzRejestr;
         if (!otworz || !otworz()) return;
     }
 }
@@ -453,6 +489,13 @@ bool TMainFrm::WydajDokument()
     const auto bezPDF = qScopeGuard([] { DrukDoPDF = false; });
     // totals and the paid amount as the printout will show them
     PrzeliczSumy();
+    // a document always names its seller, whatever the settings allow for the buyer
+    const auto& sp = Ustawienia.Sprzedawca;
+    if ((sp.NazwaSprzedawcy1 + sp.NazwaSprzedawcy2 + sp.NazwaSprzedawcy3).trimmed().isEmpty()) {
+        PokazBlad(QStringLiteral("Brak nazwy sprzedawcy. Proszę ją uzupełnić w oknie \"Dane sprzedawcy i inne "
+                                 "ustawienia\".\r\nDokument nie został wystawiony."));
+        return false;
+    }
     if (!Ustawienia.Nabywca.DopuszczajBrakNabywcy && BrakNabywcy()) {
         PokazBlad(QStringLiteral("Brak danych nabywcy !"));
         return false;
@@ -486,9 +529,9 @@ bool TMainFrm::WydajDokument()
 
     // JPK_FA data the flags promise
     auto& j = Ustawienia.JPKFA;
-    const auto uzupelnij = [](const QString& tekst) {
+    const auto uzupelnij = [this](const QString& tekst) {
         PokazInformacje(tekst);
-        EdytujDaneJpkFA2();
+        EdytujDaneJpkFA2(uslugi_);
     };
     if (j.P_106E_3 && j.P_106E_3A.trimmed().isEmpty())
         uzupelnij(QStringLiteral("Proszę uzupełnić informacje o rodzaju procedury marży."));
@@ -515,23 +558,23 @@ bool TMainFrm::WydajDokument()
                                            "- stawkę i kwotę podatku\r\n"
                                            "- wartość brutto zamówienia lub umowy\r\n\r\n"
                                            "Należy to zrobić w następnym polu: DOPISZ POD FAKTURĄ"));
-            OknaDodatkoweProgramu().EdytujDopisek();
+            OknaDodatkoweProgramu(uslugi_).EdytujDopisek();
         } else {
             FakturaZaliczkowa = false;
         }
         if (NumeryFakturZaliczkowych.trimmed().isEmpty()) {
             j.ZALZaplata = Sumy.SumaBrutto;
             j.ZALPodatek = Sumy.SumaVAT;
-            if (EdytujDaneJpkFA1()) PoEdycjiJpkFA1();
+            if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
         }
     }
 
     const bool korekta = JestKorekta();
     if (korekta) {
-        if (const auto& przelicz = UslugiWydaniaProgramu().PrzeliczKorekte) przelicz();
+        if (const auto& przelicz = uslugi_.Wydanie.PrzeliczKorekte) przelicz();
         if (j.PrzyczynaKorekty.trimmed().isEmpty() || j.NrFaKorygowanej.trimmed().isEmpty()
             || j.OkresFaKorygowanej.trimmed().isEmpty())
-            if (EdytujDaneJpkFA1()) PoEdycjiJpkFA1();
+            if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
     }
 
     ZaplaconoGotowka = Zaplacono() == Sumy.SumaBrutto && Platnosc() == u"gotówką";
@@ -545,29 +588,56 @@ bool TMainFrm::WydajDokument()
     ::P_106E_2 = j.P_106E_2;
     ::P_106E_3 = j.P_106E_3;
     Money kwota;
-    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer)) return false;
+    // counters the chooser confirms, given back when the issue ends before posting
+    auto& ws = Ustawienia.Wspolne;
+    const QString liczniki[] = {ws.NumerProFormy, ws.NumerDowoduWew, ws.NumerWZki};
+    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer,
+                          [this](const QString& w) { PodgladWzoru(w); })) return false;
+    // Whatever can stop the first copy is settled before anything is posted.
+    QString plikPDF;
+    if (!PrzygotujWyjscie(korekta, plikPDF)) {
+        ws.NumerProFormy = liczniki[0];
+        ws.NumerDowoduWew = liczniki[1];
+        ws.NumerWZki = liczniki[2];
+        return false;
+    }
+    const QString proponowanyPDF = plikPDF.isEmpty() ? QString() : ProponowanyPlikPDF(korekta);
 
     if (::NumerDokumentu != 0) NumerDoZalacznika = ::NumerDokumentu;
     if (!::NumerReczny.isEmpty()) NumerRecznyDoZalacznika = ::NumerReczny;
     PrzygotujKodQR();
     Sumy.IloscRazem = Money();
     Sumy.SrednioTluszczu = SredniTluszcz(Sumy.IloscRazem);
-    bool drukuj = false;
+    bool drukuj = false, zaksiegowany = false, przenumerowany = false;
     const QString nabywca = edtNazwa1->text();
 
     // Receipt, then the document's own number: a free number is printed and
-    // posted; a taken one asks whether to print and post it again.
-    const auto wydajNumer = [&](bool paragon, qint64 numer, bool korekta, bool stany, bool sprawdz) {
-        const QString nr = NumerWgUstawien(numer, korekta && !paragon, DatadoNumer);
+    // posted; a taken one asks whether to print and post it again, except the
+    // program's own proposal, which another workstation took after the
+    // chooser showed it: that one moves on to the next free number.
+    const auto wydajNumer = [&](bool paragon, qint64& numer, bool korekta, bool stany, bool sprawdz) {
+        const bool korektaNumeru = korekta && !paragon;
+        const QString nr = NumerWgUstawien(numer, korektaNumeru, DatadoNumer);
         const QString wymuszono = paragon ? QStringLiteral("Wymuszono wydruk powtórzenego paragonu")
                                           : QStringLiteral("Wymuszono wydruk powtórzenego numeru");
-        const qint64 numerPosting = paragon ? 0 : numer;
+        const bool wolnyNumer = NumerZaproponowany && !WydrukDuplikatu && !SzybkiWydruk;
         DokumentDoRejestru d;
-        const Ksiegowanie k = Zaksieguj(numerPosting, korekta, sprawdz, !WydrukDuplikatu, d);
+        const Ksiegowanie k = Zaksieguj(paragon, numer, korekta, sprawdz, !WydrukDuplikatu, wolnyNumer, d);
         if (k == Ksiegowanie::Blad) return false;
         if (k != Ksiegowanie::Zajety) {
             drukuj = true;
-            if (k == Ksiegowanie::Zaksiegowano) PoZaksiegowaniu(d, numer, stany);
+            if (NumerWgUstawien(numer, korektaNumeru, DatadoNumer) != nr) {
+                przenumerowany = true;
+                PokazInformacje(QStringLiteral("Numer ") + nr
+                                + QStringLiteral(" został w międzyczasie nadany na innym stanowisku.\r\n")
+                                + (paragon ? QStringLiteral("Paragon") : QStringLiteral("Dokument"))
+                                + QStringLiteral(" otrzymał następny wolny numer: ")
+                                + NumerWgUstawien(numer, korektaNumeru, DatadoNumer) + u'.');
+            }
+            if (k == Ksiegowanie::Zaksiegowano) {
+                zaksiegowany = true;
+                PoZaksiegowaniu(d, numer, stany);
+            }
             return true;
         }
         if (SzybkiWydruk) {
@@ -580,8 +650,9 @@ bool TMainFrm::WydajDokument()
         if (odp == u'D') {
             drukuj = true;
             if (!WydrukDuplikatu) {
-                const Ksiegowanie k2 = Zaksieguj(numerPosting, korekta, false, true, d);
+                const Ksiegowanie k2 = Zaksieguj(paragon, numer, korekta, false, true, false, d);
                 if (k2 == Ksiegowanie::Blad) return false;
+                zaksiegowany = true;
                 PoZaksiegowaniu(d, numer, stany);
             }
             ZapiszLog(paragon ? QStringLiteral("Wymuszono wydruk powtórzonego numeru paragonu") : wymuszono,
@@ -606,14 +677,71 @@ bool TMainFrm::WydajDokument()
             && ZapytajDomyslnieNie(QStringLiteral("Czy zdjąć towar ze stanu magazynowego ?")) == WynikTak)
             AktualizujStanyPoWydaniu(DaneDoRejestru().Pozycje, FormularzRR || FormularzSamofakturowanie);
     }
-    if (drukuj) DrukujKopie(korekta);
+    if (przenumerowany) {
+        // what is printed carries the number the document got
+        if (::NumerDokumentu != 0) NumerDoZalacznika = ::NumerDokumentu;
+        PrzygotujKodQR();
+        // the proposed file name follows the number, unless that file is there already
+        if (!plikPDF.isEmpty() && plikPDF == proponowanyPDF) {
+            const QString nowy = ProponowanyPlikPDF(korekta);
+            if (!QFileInfo::exists(nowy)) plikPDF = nowy;
+        }
+    }
+    if (drukuj) DrukujKopie(korekta, plikPDF, zaksiegowany);
     return drukuj;
 }
 
-void TMainFrm::DrukujKopie(bool korekta)
+bool TMainFrm::DrukGraficzny() const
+{
+    return Ustawienia.Lokalne.DrukujPrzezPlikiGraficzne && uslugi_.Wydanie.WydrukGraficzny;
+}
+
+QString TMainFrm::NumerWydania(bool korekta) const
+{
+    if (Ustawienia.Wspolne.CzyNumerReczny && !::NumerReczny.trimmed().isEmpty()) return ::NumerReczny;
+    // receipts are never numbered as corrections
+    if (::NumerDokumentu == 0) return NumerWgUstawien(::NumerParagonu, false, DatadoNumer);
+    return NumerWgUstawien(::NumerDokumentu, korekta, DatadoNumer);
+}
+
+QString TMainFrm::ProponowanyPlikPDF(bool korekta) const
+{
+    QString folder = KatalogSpecjalny(FolderSpecjalny::Dokumenty);
+    if (!QFileInfo(folder).isDir()) folder = KatalogSpecjalny(FolderSpecjalny::Domowy);
+    return QDir(folder).filePath(NazwaPlikuPDF(NumerWydania(korekta)));
+}
+
+QString TMainFrm::BladWyjscia(const QString& plikPDF) const
+{
+    const UslugiWydania& u = uslugi_.Wydanie;
+    if (u.SprawdzDrukarke) return u.SprawdzDrukarke(plikPDF);
+    // a copy the service prints needs no printer of ours
+    if (u.DrukujKopie) return {};
+    return BladDrukarkiSystemu(plikPDF);
+}
+
+bool TMainFrm::PrzygotujWyjscie(bool korekta, QString& plikPDF)
+{
+    plikPDF.clear();
+    // page images are drawn whatever the PDF button said, and need no printer
+    if (NieDrukuj || DrukGraficzny()) return true;
+    if (DrukDoPDF) {
+        const QString proponowany = ProponowanyPlikPDF(korekta);
+        const auto& wybierz = uslugi_.Wydanie.WybierzPlikPDF;
+        plikPDF = wybierz ? wybierz(proponowany) : WybierzPlikPDFOknem(proponowany);
+        // cancelled: the document stays as it was, unnumbered
+        if (plikPDF.isEmpty()) return false;
+    }
+    const QString blad = BladWyjscia(plikPDF);
+    if (blad.isEmpty()) return true;
+    PokazBlad(blad + QStringLiteral("\r\nDokument nie został dodany do rejestru ani wydrukowany."));
+    return false;
+}
+
+void TMainFrm::DrukujKopie(bool korekta, const QString& plikPDF, bool zaksiegowany)
 {
     auto& wl = Ustawienia.Lokalne;
-    UslugiWydania& uslugi = UslugiWydaniaProgramu();
+    const UslugiWydania& uslugi = uslugi_.Wydanie;
     const bool pdf = DrukDoPDF;
     const quint8 kopie = wl.IloscKopii;
     // restored however printing ends, so a failed print never leaves 0 copies behind
@@ -632,24 +760,24 @@ void TMainFrm::DrukujKopie(bool korekta)
               edtNazwa1->text());
     if (NieDrukuj) return;
 
-    const bool graficzny = wl.DrukujPrzezPlikiGraficzne && uslugi.WydrukGraficzny;
-    QString plikPDF;
-    // page images are drawn whatever the PDF button said
-    if (pdf && !graficzny) {
-        const QString numer = Ustawienia.Wspolne.CzyNumerReczny && !::NumerReczny.trimmed().isEmpty()
-                                  ? ::NumerReczny
-                                  : NumerWgUstawien(::NumerDokumentu != 0 ? ::NumerDokumentu : ::NumerParagonu, korekta,
-                                                    DatadoNumer);
-        QString folder = KatalogSpecjalny(FolderSpecjalny::Dokumenty);
-        if (!QFileInfo(folder).isDir()) folder = KatalogSpecjalny(FolderSpecjalny::Domowy);
-        const QString proponowany = QDir(folder).filePath(NazwaPlikuPDF(numer));
-        plikPDF = uslugi.WybierzPlikPDF ? uslugi.WybierzPlikPDF(proponowany) : WybierzPlikPDFOknem(proponowany);
-        if (plikPDF.isEmpty()) return;
-    }
+    const bool graficzny = DrukGraficzny();
+    // the file was asked before posting; without one there is nothing to print into
+    if (pdf && !graficzny && plikPDF.isEmpty()) return;
     if (graficzny) {
         NumerStronyObrazu = 1;
         if (uslugi.CzyscWydruki) uslugi.CzyscWydruki();
     }
+    // Told once: the copy that failed, and that the document stays in the
+    // register; the copies after it are not attempted.
+    const auto nieWydrukowano = [&](int kopia, const QString& przyczyna) {
+        QString t = QStringLiteral("Nie wydrukowano egzemplarza nr %1 (%2):\r\n").arg(kopia + 1).arg(Oryginal_Kopia)
+                    + przyczyna;
+        if (zaksiegowany)
+            t += QStringLiteral("\r\nDokument nr ") + NumerWydania(korekta)
+                 + QStringLiteral(" został dodany do rejestru; można go wydrukować ponownie.");
+        if (kopia < wl.IloscKopii) t += QStringLiteral("\r\nPozostałe egzemplarze nie zostały wydrukowane.");
+        PokazBlad(t);
+    };
     for (int kopia = 0; kopia <= wl.IloscKopii; ++kopia) {
         const bool drukowac = !wl.PokazKomunikatyPrzedWydrukiem
                               || Zapytaj(QStringLiteral("Czy drukować ") + Oryginal_Kopia + QStringLiteral(" ?"),
@@ -661,10 +789,23 @@ void TMainFrm::DrukujKopie(bool korekta)
             if (graficzny) {
                 uslugi.WydrukGraficzny(dok, sciezka, QString());
                 ++NumerStronyObrazu;
-            } else if (uslugi.DrukujKopie) {
-                uslugi.DrukujKopie(dok, sciezka, plikPDF);
             } else {
-                DrukujKopieNaDrukarce(dok, sciezka, plikPDF);
+                const QString blad = BladWyjscia(plikPDF);
+                if (!blad.isEmpty()) {
+                    nieWydrukowano(kopia, blad);
+                    break;
+                }
+                if (uslugi.DrukujKopie) {
+                    uslugi.DrukujKopie(dok, sciezka, plikPDF);
+                } else {
+                    DrukujKopieNaDrukarce(dok, sciezka, plikPDF);
+                    // the print engine tells its own failure; a file that did not come is this copy's
+                    if (!plikPDF.isEmpty() && QFileInfo(plikPDF).size() <= 0) {
+                        nieWydrukowano(kopia, QStringLiteral("Nie powstał plik PDF ") + QDir::toNativeSeparators(plikPDF)
+                                                  + u'.');
+                        break;
+                    }
+                }
             }
         }
         Oryginal_Kopia = teksty.Kolejna;
@@ -680,7 +821,7 @@ void TMainFrm::DrukujKopie(bool korekta)
 
 void TMainFrm::bbtnEmailClick()
 {
-    const auto& wyslij = UslugiWydaniaProgramu().WydrukGraficzny;
+    const auto& wyslij = uslugi_.Wydanie.WydrukGraficzny;
     if (!wyslij) {
         // said before the user fills in anything
         PokazInformacje(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
@@ -703,7 +844,8 @@ void TMainFrm::bbtnEmailClick()
     ::P_106E_2 = Ustawienia.JPKFA.P_106E_2;
     ::P_106E_3 = Ustawienia.JPKFA.P_106E_3;
     Money kwota;
-    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer)) return;
+    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer,
+                          [this](const QString& w) { PodgladWzoru(w); })) return;
 
     PrzygotujKodQR();
     Sumy.IloscRazem = Money();

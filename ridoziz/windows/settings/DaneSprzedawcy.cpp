@@ -1,4 +1,5 @@
 #include "DaneSprzedawcy.h"
+#include "KontraheDane.h"
 
 #include "PomocniczeOkien.h"
 
@@ -12,7 +13,7 @@
 #include "Pliki.h"
 #include "Style.h"
 #include "Tabela.h"
-#include "Tagi.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <QApplication>
@@ -142,17 +143,23 @@ std::optional<Kontrahent> CzytajKontrahenta(int kod)
         auto t = xb::Tabela::otworz(fs::path(KatalogKontrahentow.toStdString()), "kontrah", xb::Tryb::Wspolny,
                                     &xb::tagiKontrahentow(), "KOD");
         if (!t.szukaj(kod)) return std::nullopt;
+        // the contractors file's own reader: the tax number keeps its blanks
+        const DaneKontrahenta d = ::CzytajKontrahenta(t);
         Kontrahent k;
-        const char* nazwy[5] = {"NAZWA1", "NAZWA2", "NAZWA3", "NAZWA4", "NAZWA5"};
-        for (int i = 0; i < 5; ++i) k.nazwa[i] = Pole(t, nazwy[i]);
-        k.adres = Pole(t, "ADRES");
-        k.nip = Pole(t, "NIP") + Pole(t, "NIPCD");
-        k.bank = Pole(t, "BANK1");
-        k.konto = Pole(t, "KONTO1");
-        k.telefony = Pole(t, "TELEFONY");
-        k.miejsce = Pole(t, "MIEJWYSTAW");
-        k.osoba = Pole(t, "OSOBA");
-        if (Pole(t, "TYP_IDENTY") == u"1") k.identyfikator = Pole(t, "IDENTYFIKA");
+        k.nazwa[0] = d.Nazwa1;
+        k.nazwa[1] = d.Nazwa2;
+        k.nazwa[2] = d.Nazwa3;
+        k.nazwa[3] = d.Nazwa4;
+        k.nazwa[4] = d.Nazwa5;
+        k.adres = d.Adres;
+        k.nip = d.NIP;
+        k.bank = d.Bank;
+        k.konto = d.Konto;
+        k.telefony = d.Telefony;
+        k.miejsce = d.MiejsceWystawienia;
+        k.osoba = d.Osoba;
+        // only an identity card is the authorised person's document
+        if (Pole(t, "TYP_IDENTY") == u"1") k.identyfikator = d.NrDowodu;
         return k;
     } catch (const std::exception& e) {
         PokazBlad(QString::fromStdString(e.what()));
@@ -160,9 +167,9 @@ std::optional<Kontrahent> CzytajKontrahenta(int kod)
     }
 }
 
-std::optional<Kontrahent> WybierzKontrahenta()
+std::optional<Kontrahent> WybierzKontrahenta(const Uslugi& uslugi)
 {
-    const auto& wybor = UslugiOknaUstawien().OtworzKontrahentow;
+    const auto& wybor = uslugi.OtworzKontrahentow;
     const int kod = wybor ? wybor(QLatin1Char('W'), true) : 0;
     if (kod == 0) return std::nullopt;
     return CzytajKontrahenta(kod);
@@ -183,21 +190,10 @@ QString JedenZero(bool b)
 
 }  // namespace
 
-UslugiUstawien& UslugiOknaUstawien()
-{
-    static UslugiUstawien uslugi{
-        [](QChar, bool) { return 0; },
-        [](int) { return false; },
-        [] { return false; },
-        [] { return QPrinterInfo::availablePrinterNames(); },
-    };
-    return uslugi;
-}
-
 // ---- Layout ---------------------------------------------------------------------
 
-TfrmDaneSprzedawcy::TfrmDaneSprzedawcy(QWidget* wlasciciel)
-    : QDialog(wlasciciel)
+TfrmDaneSprzedawcy::TfrmDaneSprzedawcy(QWidget* wlasciciel, const Uslugi& uslugi)
+    : QDialog(wlasciciel), uslugi_(uslugi)
 {
     setObjectName(QStringLiteral("frmDaneSprzedawcy"));
     setWindowTitle(QStringLiteral("Dane sprzedawcy i inne ustawienia"));
@@ -943,7 +939,7 @@ void TfrmDaneSprzedawcy::UstawOpisKopii()
 
 void TfrmDaneSprzedawcy::ListaSprzedawcyClick()
 {
-    const auto k = WybierzKontrahenta();
+    const auto k = WybierzKontrahenta(uslugi_);
     if (!k) return;
     edtNazwa1->setText(k->nazwa[0]);
     edtNazwa2->setText(k->nazwa[1]);
@@ -965,7 +961,7 @@ void TfrmDaneSprzedawcy::ListaSprzedawcyClick()
 
 void TfrmDaneSprzedawcy::ListaWystawcyClick()
 {
-    const auto k = WybierzKontrahenta();
+    const auto k = WybierzKontrahenta(uslugi_);
     if (!k) return;
     QLineEdit* nazwy[] = {edtNazwaWystawcy1, edtNazwaWystawcy2, edtNazwaWystawcy3, edtNazwaWystawcy4,
                           edtNazwaWystawcy5};
@@ -987,8 +983,8 @@ void TfrmDaneSprzedawcy::WybierzFormularzClick()
 
 void TfrmDaneSprzedawcy::ListaDrukarekClick()
 {
-    const auto& drukarki = UslugiOknaUstawien().Drukarki;
-    const QStringList nazwy = drukarki ? drukarki() : QStringList();
+    const auto& drukarki = uslugi_.Drukarki;
+    const QStringList nazwy = drukarki ? drukarki() : QPrinterInfo::availablePrinterNames();
     for (qsizetype i = 0; i < nazwy.size(); ++i)
         PokazInformacje(QString::number(i) + QStringLiteral(". ") + nazwy[i], QStringLiteral("Lista drukarek"));
 }
@@ -998,15 +994,14 @@ void TfrmDaneSprzedawcy::DaneJpkFaClick()
     const int odp = WybierzOdpowiedz(QStringLiteral("Dane dla JPK FA podstawiane przy tworzeniu nowego dokumentu"),
                                      QStringLiteral("Dane uzupełniające JPK FA"),
                                      QStringLiteral("Dane uzupełniające (część 1)#Dane uzupełniające (część 2)"));
-    const auto& edytuj = UslugiOknaUstawien().EdytujDomyslneJpkFa;
+    const auto& edytuj = uslugi_.EdytujDomyslneJpkFa;
     if ((odp == 1 || odp == 2) && edytuj) edytuj(odp);
 }
 
 void TfrmDaneSprzedawcy::KodyGtuClick()
 {
     Ustawienia.JPK.PokazujJPKGTU = cbPokazujGTU->isChecked();
-    const auto& edytuj = UslugiOknaUstawien().EdytujKodyGTU;
-    if (edytuj && edytuj()) cbPokazujGTU->setChecked(Ustawienia.JPK.PokazujJPKGTU);
+    if (EdytujKodyGTU(uslugi_)) cbPokazujGTU->setChecked(Ustawienia.JPK.PokazujJPKGTU);
 }
 
 void TfrmDaneSprzedawcy::ZmianaStyluClick()
@@ -1042,13 +1037,13 @@ void TfrmDaneSprzedawcy::WybierzLogo()
 
 // ---- Entry ----------------------------------------------------------------------
 
-bool EdytujUstawienia(QWidget* wlasciciel)
+bool EdytujUstawienia(QWidget* wlasciciel, const Uslugi& uslugi)
 {
     std::unique_ptr<TfrmDaneSprzedawcy> okno;
     {
         // only while it is built: the user then works with a normal cursor
         KursorOczekiwania kursor;
-        okno = std::make_unique<TfrmDaneSprzedawcy>(wlasciciel ? wlasciciel : QApplication::activeWindow());
+        okno = std::make_unique<TfrmDaneSprzedawcy>(wlasciciel ? wlasciciel : QApplication::activeWindow(), uslugi);
         okno->WczytajUstawienia();
     }
     if (SerwisKomunikatowProgramu().WykonajOkno(*okno) != QDialog::Accepted) return false;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Uslugi.h"
+
 #include <functional>
 #include <vector>
 
@@ -23,24 +25,13 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
-// Dialogs of other parts of the program the settings dialog opens. Each does
-// nothing until the program installs it.
-struct UslugiUstawien {
-    // The contractors list (kind 'W' = sellers, pick mode): KOD of the chosen one, 0 when none.
-    std::function<int(QChar rodzaj, bool wybor)> OtworzKontrahentow;
-    // The JPK_FA data dialog, part 1 or 2, in its defaults mode on Ustawienia.DefJPKFA.
-    std::function<bool(int czesc)> EdytujDomyslneJpkFa;
-    // The GTU codes dialog on Ustawienia.JPK.jpk_GTU and the document flags; true on OK.
-    std::function<bool()> EdytujKodyGTU;
-    // Names of the installed printers (the system's list unless replaced).
-    std::function<QStringList()> Drukarki;
-};
-UslugiUstawien& UslugiOknaUstawien();
+// The dialogs of other parts of the program it opens (contractors list,
+// JPK_FA defaults, GTU codes, printers) come with the services context.
 
 class TfrmDaneSprzedawcy : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmDaneSprzedawcy(QWidget* wlasciciel = nullptr);
+    explicit TfrmDaneSprzedawcy(QWidget* wlasciciel = nullptr, const Uslugi& uslugi = UslugiPuste());
 
     // Every control from its setting; no handler speaks while loading.
     void WczytajUstawienia();
@@ -110,6 +101,7 @@ protected:
     bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
 
 private:
+    const Uslugi& uslugi_;
     QWidget* StronaDaneSprzedawcy();
     QWidget* StronaWystawca();
     QWidget* StronaNumeracja();
@@ -146,4 +138,4 @@ private:
 };
 
 // Hourglass, load, show modally; on OK the settings are stored. True on OK.
-bool EdytujUstawienia(QWidget* wlasciciel = nullptr);
+bool EdytujUstawienia(QWidget* wlasciciel = nullptr, const Uslugi& uslugi = UslugiPuste());

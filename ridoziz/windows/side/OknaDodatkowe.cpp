@@ -1,36 +1,37 @@
 #include "OknaDodatkowe.h"
 #include "Konwersje.h"
 
-#include "Dane.h"
 #include "Dopisz.h"
 #include "Katalogi.h"
 #include "Liczniki.h"
 #include "Log.h"
 #include "Pliki.h"
 #include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Uslugi.h"
 
 namespace fs = std::filesystem;
 namespace pl = tessavo::pliki;
 
 namespace {
 
-std::unique_ptr<OknaDodatkowe>& Okna()
-{
-    static std::unique_ptr<OknaDodatkowe> o = std::make_unique<OknaDodatkoweWstepne>();
-    return o;
-}
 
 using konwersje::P;
 
 }  // namespace
 
-OknaDodatkowe& OknaDodatkoweProgramu() { return *Okna(); }
-
-std::unique_ptr<OknaDodatkowe> UstawOknaDodatkowe(std::unique_ptr<OknaDodatkowe> nowe)
+OknaDodatkowe& OknaDodatkoweProgramu(const Uslugi& uslugi)
 {
-    if (!nowe) nowe = std::make_unique<OknaDodatkoweWstepne>();
-    std::swap(Okna(), nowe);
-    return nowe;
+    // stateless, so one shared instance serves every context without its own
+    static OknaDodatkoweWstepne wstepne;
+    return uslugi.Okna ? *uslugi.Okna : wstepne;
 }
 
 qint64 OknaDodatkoweWstepne::OtworzTowary(bool, const QString&) { return 0; }

@@ -46,6 +46,6 @@ public:
     bool EdytujDopisek() override;
 };
 
-OknaDodatkowe& OknaDodatkoweProgramu();
-// Replaces the service (nullptr: back to the initial one); returns the previous one.
-std::unique_ptr<OknaDodatkowe> UstawOknaDodatkowe(std::unique_ptr<OknaDodatkowe> nowe);
+struct Uslugi;
+// The side windows of the context; the initial ones when it has none.
+OknaDodatkowe& OknaDodatkoweProgramu(const Uslugi& uslugi);

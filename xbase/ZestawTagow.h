@@ -1,4 +1,5 @@
-// Index tags as C++ key functions, and the tag sets of the system's tables.
+// Index tags as C++ key functions, the tag sets they form, the sets known by
+// name, and the values a seek takes.
 #pragma once
 
 #include "Data.h"
@@ -35,24 +36,20 @@ struct ZestawTagow {
     std::vector<DefinicjaTagu> tagi;
 };
 
-// kontrah.dbf: KOD; NAZWA1 = Lower(NAZWA1); FILTR; DLUZNIK; WIERZYCIEL
-const ZestawTagow& tagiKontrahentow();
-// Towary.dbf: KOD; TOWAR1 = Lower(TOWAR1+TOWAR2+TOWAR3)
-const ZestawTagow& tagiTowarow();
-// N_reje<YY>.dbf: DATAWYST = StrZero(MIESIAC,2,0)+StrZero(DZIEN,2,0)+StrZero(NUMER,6,0)+StrZero(NUMERPAR,6,0); NUMER; NUMERPAR
-const ZestawTagow& tagiRejestru();
-// P_reje<YY>.dbf: DO_KLUCZ
-const ZestawTagow& tagiPozycjiRejestru();
-// JpkFA<YY>.dbf: DO_KLUCZ
-const ZestawTagow& tagiJpkFA();
-// WltExt<YY>.dbf: DO_KLUCZ; DATA = DTOS(DATA)+WALUTA
-const ZestawTagow& tagiWltExt();
-// Sollix's N_reje<YY>.dbf: DATADOK = StrZero(MIESIAC,2,0)+StrZero(DZIEN,2,0)+PADL(NUMER,30," "); ZAKUP; NIP; CZYZAPLACO; TERMIN
-const ZestawTagow& tagiRejestruSollix();
-// Sollix's P_reje<YY>.dbf: KLUCZ; DATA; NUMERKP; NUMERKW
-const ZestawTagow& tagiPlatnosciSollix();
+// ---- Sets known by name ------------------------------------------------------
+// The engine knows no table of the application. A table opened without tags
+// keeps its index current only when the set named in the index file is
+// registered here; an index of an unknown set is left alone (it goes stale
+// and the next opener that names its tags rebuilds it). So a program registers
+// the sets of the tables it shares before it opens any of them without tags.
+// The application's sets (the schema library's TagiTabel.h) are registered
+// before main in every program that uses them; zarejestrujZestawy() there
+// registers them all explicitly.
 
-// The set of the given name among those above; nullptr when unknown.
+// Keeps the set for the rest of the program and returns the kept copy. A name
+// that another set holds already is a programming error (std::logic_error).
+const ZestawTagow& zarejestrujZestaw(ZestawTagow zestaw);
+// The registered set of that name; nullptr when none is.
 const ZestawTagow* znajdzZestaw(std::string_view nazwa);
 
 // A value to seek: text (UTF-8) for character tags, a number for numeric tags,

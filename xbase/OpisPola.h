@@ -1,9 +1,7 @@
-// Field descriptors and the record layouts of the system's tables. The empty
-// template tables are generated from these definitions.
+// One field of a table as the engine creates and describes it.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace tessavo::xbase {
 
@@ -15,8 +13,5 @@ struct OpisPola {
     int szerokosc = 1;   // bytes; D is always 8, L always 1
     int miejsca = 0;     // decimals of an N field
 };
-
-// The 18-field lines layout (document lines, register items, the working table).
-const std::vector<OpisPola>& ukladPozycji();
 
 }  // namespace tessavo::xbase

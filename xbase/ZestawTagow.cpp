@@ -1,4 +1,4 @@
-#include "Tagi.h"
+#include "ZestawTagow.h"
 
 #include "Bledy.h"
 #include "Cp1250.h"
@@ -6,110 +6,44 @@
 #include "Rekord.h"
 #include "Xbase.h"
 
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
 namespace tessavo::xbase {
 
 namespace {
 
-DefinicjaTagu naPolu(const char* pole)
-{
-    DefinicjaTagu d;
-    d.nazwa = pole;
-    d.wyrazenie = pole;
-    d.pole = pole;
-    return d;
-}
+// Never destroyed: a set found by name may be in use until the very end.
+struct Rejestr {
+    std::mutex m;
+    std::vector<std::unique_ptr<const ZestawTagow>> zestawy;
+};
 
-DefinicjaTagu wyrazenie(const char* nazwa, const char* tekst, std::function<std::string(const Rekord&)> f, bool polski = false)
+Rejestr& rejestr()
 {
-    DefinicjaTagu d;
-    d.nazwa = nazwa;
-    d.wyrazenie = tekst;
-    d.klucz = std::move(f);
-    d.polski = polski;
-    return d;
+    static Rejestr* r = new Rejestr;
+    return *r;
 }
 
 }  // namespace
 
-const ZestawTagow& tagiKontrahentow()
+const ZestawTagow& zarejestrujZestaw(ZestawTagow zestaw)
 {
-    static const ZestawTagow z{"kontrah",
-                               {naPolu("KOD"),
-                                wyrazenie("NAZWA1", "Lower(NAZWA1)", [](const Rekord& r) { return Lower(r.znaki("NAZWA1")); }, true),
-                                naPolu("FILTR"), naPolu("DLUZNIK"), naPolu("WIERZYCIEL")}};
-    return z;
-}
-
-const ZestawTagow& tagiTowarow()
-{
-    static const ZestawTagow z{
-        "Towary",
-        {naPolu("KOD"), wyrazenie("TOWAR1", "Lower(TOWAR1+TOWAR2+TOWAR3)",
-                                  [](const Rekord& r) { return Lower(r.znaki("TOWAR1") + r.znaki("TOWAR2") + r.znaki("TOWAR3")); },
-                                  true)}};
-    return z;
-}
-
-const ZestawTagow& tagiRejestru()
-{
-    static const ZestawTagow z{
-        "N_reje",
-        {wyrazenie("DATAWYST", "StrZero(MIESIAC,2,0)+StrZero(DZIEN,2,0)+StrZero(NUMER,6,0)+StrZero(NUMERPAR,6,0)",
-                   [](const Rekord& r) {
-                       return StrZero(r.pieniadze("MIESIAC"), 2, 0) + StrZero(r.pieniadze("DZIEN"), 2, 0)
-                           + StrZero(r.pieniadze("NUMER"), 6, 0) + StrZero(r.pieniadze("NUMERPAR"), 6, 0);
-                   }),
-         naPolu("NUMER"), naPolu("NUMERPAR"),
-         // posting checks that its key is free without reading the whole year
-         naPolu("KLUCZ")}};
-    return z;
-}
-
-const ZestawTagow& tagiPozycjiRejestru()
-{
-    static const ZestawTagow z{"P_reje", {naPolu("DO_KLUCZ")}};
-    return z;
-}
-
-const ZestawTagow& tagiJpkFA()
-{
-    static const ZestawTagow z{"JpkFA", {naPolu("DO_KLUCZ")}};
-    return z;
-}
-
-const ZestawTagow& tagiWltExt()
-{
-    static const ZestawTagow z{
-        "WltExt",
-        {naPolu("DO_KLUCZ"),
-         wyrazenie("DATA", "DTOS(DATA)+WALUTA", [](const Rekord& r) { return Dtos(r.data("DATA")) + r.znaki("WALUTA"); })}};
-    return z;
-}
-
-const ZestawTagow& tagiRejestruSollix()
-{
-    static const ZestawTagow z{
-        "Sollix N_reje",
-        {wyrazenie("DATADOK", "StrZero(MIESIAC,2,0)+StrZero(DZIEN,2,0)+PADL(NUMER,30,\" \")",
-                   [](const Rekord& r) {
-                       return StrZero(r.pieniadze("MIESIAC"), 2, 0) + StrZero(r.pieniadze("DZIEN"), 2, 0)
-                           + PadL(r.znaki("NUMER"), 30, ' ');
-                   }),
-         naPolu("ZAKUP"), naPolu("NIP"), naPolu("CZYZAPLACO"), naPolu("TERMIN")}};
-    return z;
-}
-
-const ZestawTagow& tagiPlatnosciSollix()
-{
-    static const ZestawTagow z{"Sollix P_reje", {naPolu("KLUCZ"), naPolu("DATA"), naPolu("NUMERKP"), naPolu("NUMERKW")}};
-    return z;
+    Rejestr& r = rejestr();
+    const std::lock_guard<std::mutex> blokada(r.m);
+    for (const auto& z : r.zestawy)
+        if (z->nazwa == zestaw.nazwa) throw std::logic_error("Zestaw tagów " + zestaw.nazwa + " jest już zarejestrowany");
+    r.zestawy.push_back(std::make_unique<const ZestawTagow>(std::move(zestaw)));
+    return *r.zestawy.back();
 }
 
 const ZestawTagow* znajdzZestaw(std::string_view nazwa)
 {
-    for (const ZestawTagow* z : {&tagiKontrahentow(), &tagiTowarow(), &tagiRejestru(), &tagiPozycjiRejestru(), &tagiJpkFA(),
-                                 &tagiWltExt(), &tagiRejestruSollix(), &tagiPlatnosciSollix()})
-        if (z->nazwa == nazwa) return z;
+    Rejestr& r = rejestr();
+    const std::lock_guard<std::mutex> blokada(r.m);
+    for (const auto& z : r.zestawy)
+        if (z->nazwa == nazwa) return z.get();
     return nullptr;
 }
 

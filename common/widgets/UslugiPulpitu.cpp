@@ -1,0 +1,13 @@
+#include "UslugiPulpitu.h"
+
+#include "OknaKomunikatow.h"
+#include "PowlokaPulpitu.h"
+
+#include <memory>
+
+void UstawUslugiPulpitu()
+{
+    UstawSerwisKomunikatow(std::make_unique<SerwisKomunikatowQt>());
+    UstawWskaznikOczekiwania(KursorQt());
+    UstawSerwisPowloki(std::make_unique<PowlokaPulpitu>());
+}

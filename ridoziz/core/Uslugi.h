@@ -1,0 +1,127 @@
+// The services context: what windows and logic reach out through when the
+// work belongs to another window, the desktop or a service outside. The
+// program makes one in main.cpp with its real windows and hands it to the
+// main window, which passes it on to every entry routine it calls; tests make
+// one with fakes. A service left empty does what the program can do without
+// that window, so a window opened with the empty context still works.
+//
+// The message boxes and the desktop shell are the shared routines' own
+// services (SerwisKomunikatowProgramu, SerwisPowloki): the program installs
+// their window implementations once at start, next to this context.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+struct KursWaluty;
+class OknaDodatkowe;
+namespace tessavo::wydruk {
+struct WidokDokumentu;
+}
+namespace tessavo::xbase {
+class Tabela;
+}
+
+// A company-register answer for one NIP.
+struct DanePodmiotuGUS {
+    bool Error = false;
+    QString ErrorInfo;
+    QString Nazwa;
+    QString Adres;
+    QString KodPocztowy;
+    QString MiejscowoscPoczty;
+};
+
+// Windows of other units the issue calls.
+struct UslugiWydania {
+    // Builds the after-correction lines of a correction in progress (the
+    // corrections window fills it).
+    std::function<void()> PrzeliczKorekte;
+    // The register window reopened after a quick reprint; true when it handed
+    // back a document to issue at once (the register window fills it).
+    std::function<bool()> OtworzRejestr;
+    // Deletes the old page images (the page-images issue fills it).
+    std::function<void()> CzyscWydruki;
+    // Renders the document as page images from NumerStronyObrazu on; with an
+    // address the pages are sent by e-mail. False when it failed (the
+    // page-images and e-mail issue fills it).
+    std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email)>
+        WydrukGraficzny;
+    // Prints one copy; `plikPDF` not empty: into that PDF file. Empty: the
+    // kept printer through the print engine.
+    std::function<void(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& plikPDF)>
+        DrukujKopie;
+    // The PDF file of a print to PDF; empty when the user cancelled. Empty
+    // function: a save dialog proposing `proponowany`.
+    std::function<QString(const QString& proponowany)> WybierzPlikPDF;
+    // Why the next copy cannot be printed (into `plikPDF` when not empty);
+    // empty when it can. Asked before posting and before every copy. Empty
+    // function: the kept printer or the PDF file's folder is checked, unless
+    // DrukujKopie prints.
+    std::function<QString(const QString& plikPDF)> SprawdzDrukarke;
+};
+
+struct Uslugi {
+    // ---- Dialogs of the document header -------------------------------------------
+    // Date, rate, table and unit of a currency; false when cancelled. Empty:
+    // cancelled (the exchange-rates issue fills it).
+    std::function<bool(const QString& waluta, KursWaluty& kurs)> EdytujKursWaluty;
+    // The JPK_FA data dialogs part 1 and 2, the GTU dialog and the payer
+    // dialog edit the document's values in Ustawienia in place; false when
+    // cancelled. Empty: cancelled (the JPK_FA/GTU dialogs issue fills the first
+    // three, the side dialogs issue the payer).
+    std::function<bool()> EdytujDaneJpkFA1;
+    std::function<bool()> EdytujDaneJpkFA2;
+    std::function<bool()> EdytujKodyGTU;
+    std::function<bool()> EdytujPlatnika;
+
+    // ---- Dialogs the settings dialog opens ---------------------------------------
+    // The JPK_FA data dialog, part 1 or 2, in its defaults mode on
+    // Ustawienia.DefJPKFA (the JPK_FA dialogs issue fills it).
+    std::function<bool(int czesc)> EdytujDomyslneJpkFa;
+    // Names of the installed printers. Empty: the system's list.
+    std::function<QStringList()> Drukarki;
+
+    // ---- Contractors and the company register -------------------------------------
+    // The contractors list of a kind; in pick mode the KOD of the chosen one,
+    // 0 when none. Empty: none (the program fills it with its window).
+    std::function<int(QChar rodzaj, bool wybor)> OtworzKontrahentow;
+    // Company data by the digits of a NIP; a failure to reach the service is
+    // thrown. Empty: a connection error.
+    std::function<DanePodmiotuGUS(const QString& nip)> PobierzDaneGUS;
+    // The record search of the contractors list over the table from its
+    // current record; true when it moved to a matching record. Empty: finds
+    // nothing (the search window's issue fills it).
+    std::function<bool(tessavo::xbase::Tabela&)> SzukajKontrahenta;
+    // The correction note for a contractor, given the seller's and the
+    // contractor's "#"-separated texts. Empty: says it is not there yet (the
+    // corrections issue fills it).
+    std::function<void(const QString& sprzedawca, const QString& kontrahent)> NotaKorygujaca;
+
+    // ---- Side windows of the lines -------------------------------------------------
+    // The goods file, price choice, pick list, notices and the note dialog.
+    // Null: what the program has now (see OknaDodatkoweWstepne).
+    std::shared_ptr<OknaDodatkowe> Okna;
+
+    // ---- Issuing -------------------------------------------------------------------
+    UslugiWydania Wydanie;
+    // The chooser's "Podgląd": the template shown in the main window's preview.
+    // Empty: nothing shown.
+    std::function<void(const QString& wzor)> PodgladFakt;
+};
+
+// The context with nothing installed. Never changed: a test that needs a fake
+// makes a context of its own.
+const Uslugi& UslugiPuste();
+
+// The header dialogs through the context; false (cancelled) when not installed.
+bool EdytujKursWaluty(const Uslugi& u, const QString& waluta, KursWaluty& kurs);
+bool EdytujDaneJpkFA1(const Uslugi& u);
+bool EdytujDaneJpkFA2(const Uslugi& u);
+bool EdytujKodyGTU(const Uslugi& u);
+bool EdytujPlatnika(const Uslugi& u);
+// The company-register lookup of the context; not installed: an error is thrown.
+DanePodmiotuGUS PobierzDaneGUS(const Uslugi& u, const QString& nip);

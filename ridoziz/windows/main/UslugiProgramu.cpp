@@ -1,0 +1,30 @@
+#include "UslugiProgramu.h"
+
+#include "GUS.h"
+#include "Kontrahe.h"
+#include "Ustawienia.h"
+
+UslugiProgramu::UslugiProgramu() = default;
+
+void UslugiProgramu::Podlacz()
+{
+    gus_ = std::make_unique<TGUSController>(Ustawienia.Wspolne.AdresUslugiGUS);
+    TGUSController* gus = gus_.get();
+    uslugi_.PobierzDaneGUS = [gus](const QString& nip) {
+        const TGUSData d = gus->DanePodmiotu(nip);
+        DanePodmiotuGUS wynik;
+        wynik.Error = d.Error;
+        wynik.ErrorInfo = d.ErrorInfo;
+        wynik.Nazwa = d.Nazwa;
+        wynik.Adres = d.Adres;
+        wynik.KodPocztowy = d.KodPocztowy;
+        wynik.MiejscowoscPoczty = d.MiejscowoscPoczty;
+        return wynik;
+    };
+    // the settings dialog's seller pick; the list itself opens with this context
+    uslugi_.OtworzKontrahentow = [this](QChar rodzaj, bool wybor) {
+        return ::OtworzKontrahentow(rodzaj, wybor, nullptr, uslugi_);
+    };
+}
+
+UslugiProgramu::~UslugiProgramu() = default;

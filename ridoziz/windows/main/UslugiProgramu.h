@@ -1,0 +1,29 @@
+// The program's services context: the real windows and the company-register
+// controller behind the context that main.cpp hands to the main window.
+#pragma once
+
+#include "Uslugi.h"
+
+#include <memory>
+
+class TGUSController;
+
+class UslugiProgramu {
+public:
+    // Empty until Podlacz: what the main window's creation steps open still
+    // runs without the other windows.
+    UslugiProgramu();
+    // The real windows, and the company register at the address the settings give.
+    void Podlacz();
+    ~UslugiProgramu();
+    UslugiProgramu(const UslugiProgramu&) = delete;
+    UslugiProgramu& operator=(const UslugiProgramu&) = delete;
+
+    const Uslugi& uslugi() const { return uslugi_; }
+    // nullptr before Podlacz
+    const TGUSController* gus() const { return gus_.get(); }
+
+private:
+    std::unique_ptr<TGUSController> gus_;
+    Uslugi uslugi_;
+};
