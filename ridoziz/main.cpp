@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 #include "MainFrm.h"
 #include "Start.h"
+#include "TlumaczeniaQt.h"
 #include "UslugiProgramu.h"
 #include "UslugiPulpitu.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tessavo"));
+    ZaladujTlumaczeniaQt(app);
     UstawUslugiPulpitu();
 
     ParametryStartu p;
