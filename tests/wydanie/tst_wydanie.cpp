@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QSpinBox>
 
 namespace {
@@ -576,6 +577,20 @@ private slots:
         QVERIFY(!Log().contains(QStringLiteral("Drukowanie dokumentu numer")));
         okna_->uslugi.Wydanie.SprawdzDrukarke = nullptr;
         QCOMPARE(NastepnaPropozycja(), qint64(1));
+    }
+
+    // The print engine itself on a system without printers: the same, told once.
+    void noPrinterInTheSystemPostsNothing()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("a printer is installed here; nothing is printed on it");
+        okna_->uslugi.Wydanie.DrukujKopie = nullptr;  // the real print engine
+        Ustawienia.Lokalne.IloscKopii = 1;
+        TrzyLinie();
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), QStringList{"Nie można otworzyć drukarki: w systemie nie ma zainstalowanej drukarki.\r\n"
+                                            "Dokument nie został dodany do rejestru ani wydrukowany."});
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
     }
 
     // A copy that fails after posting: the posting stays, one message names
