@@ -6,12 +6,6 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
 #include "UkladyTabel.h"
 
 #include <cerrno>

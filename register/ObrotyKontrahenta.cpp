@@ -8,12 +8,6 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
 
 #include <QDate>
 

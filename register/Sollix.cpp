@@ -10,12 +10,6 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <cmath>
