@@ -181,6 +181,7 @@ void DrukujFakt(const WidokDokumentu& dokument, const QString& Wzor, const Otocz
     if (!otoczenie.drukarka) return;
     WyjscieDrukarki wyjscie(*otoczenie.drukarka, dokument.Ustawienia);
     InterpreterFaktur interpreter(dokument, wyjscie);
+    interpreter.UstawOstrzezenia([](const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); });
     try {
         KursorOczekiwania kursor;
         interpreter.Wykonaj(Wzor);

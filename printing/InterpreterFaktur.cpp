@@ -61,6 +61,7 @@ struct InterpreterFaktur::Przebieg {
 
     // per-run state
     bool BezPZK = true;
+    InterpreterFaktur::Ostrzezenie ostrzez;
     bool LogoWczytane = false;
     int LpPozycji = 1;
     int64_t biezacaPozycja = 0;  // running position, output units
@@ -395,9 +396,9 @@ struct InterpreterFaktur::Przebieg {
 
     void tabelaJednejPozycji(const LiniaSzablonu& l)
     {
-        if (BezPZK && wiersze->size() > 1)
-            PokazBlad(QStringLiteral("Formularz A5 można użyć TYLKO dla dokumentu z jedną pozycją towarową !"),
-                      QStringLiteral("Błąd w podsumowaniu"));
+        if (BezPZK && wiersze->size() > 1 && ostrzez)
+            ostrzez(QStringLiteral("Formularz A5 można użyć TYLKO dla dokumentu z jedną pozycją towarową !"),
+                    QStringLiteral("Błąd w podsumowaniu"));
         BezPZK = false;
         int64_t ty = 0;
         czytajTabele(l, ty);
@@ -575,6 +576,7 @@ InterpreterFaktur::InterpreterFaktur(const WidokDokumentu& dokument, WyjscieWydr
 InterpreterFaktur::~InterpreterFaktur() = default;
 
 void InterpreterFaktur::Wykonaj(const QString& sciezkaSzablonu) { p_->wykonaj(sciezkaSzablonu); }
+void InterpreterFaktur::UstawOstrzezenia(Ostrzezenie f) { p_->ostrzez = std::move(f); }
 
 bool InterpreterFaktur::BezPZK() const { return p_->BezPZK; }
 bool InterpreterFaktur::LogoWczytane() const { return p_->LogoWczytane; }

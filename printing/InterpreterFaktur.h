@@ -12,6 +12,7 @@
 #include "WidokDokumentu.h"
 #include "Wyjscie.h"
 
+#include <functional>
 #include <memory>
 
 namespace tessavo::wydruk {
@@ -29,6 +30,11 @@ public:
     // or lines table) throws BladWydruku after the output was closed with
     // przerwij(); the logo's shift never outlives a run.
     void Wykonaj(const QString& sciezkaSzablonu);
+
+    // A warning that does not stop the run (text, caption): the caller shows
+    // it; without a handler it is dropped. The interpreter shows nothing.
+    using Ostrzezenie = std::function<void(const QString& tekst, const QString& tytul)>;
+    void UstawOstrzezenia(Ostrzezenie f);
 
     // The state the last run ended in.
     bool BezPZK() const;

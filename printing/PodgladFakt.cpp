@@ -100,6 +100,7 @@ void PodgladFakt(TMWPrintObject& Podglad, const WidokDokumentu& dokument, const 
     if (SzablonDrukarkiIglowej(Wzor)) return;
     WyjsciePodgladu wyjscie(Podglad, dokument.Ustawienia.Wspolne.LogoNaPodgladzie);
     InterpreterFaktur interpreter(dokument, wyjscie);
+    interpreter.UstawOstrzezenia([](const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); });
     try {
         KursorOczekiwania kursor;
         interpreter.Wykonaj(Wzor);

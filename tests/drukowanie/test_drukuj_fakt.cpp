@@ -504,3 +504,19 @@ TEST_F(DrukujFaktTest, KazdyFormularzNaPapierzeTekstyNieDotykajaRamekAniSiebie)
         }
     }
 }
+
+// The one-line form warns the user once when the document has more lines;
+// the print goes on.
+TEST_F(DrukujFaktTest, FormularzJednejPozycjiOstrzegaPrzyWieluPozycjach)
+{
+    Pozycje(2);
+    auto drukarka = DrukarkaPdf();
+    const QString wzor =
+        Szablon({"PRT", "PZK,0,0,ARI,8,100,LPO,200,R,Lp,TW1,1000,L,Nazwa,NTT,500,R,Netto"});
+    PodstawioneKomunikaty k;
+    DrukujFakt(dok, wzor, {drukarka.get(), &kolejka, {}, {}});
+    ASSERT_EQ(k->wywolania().size(), 1);
+    EXPECT_EQ(k->wywolania()[0].tekst, QStringLiteral("Formularz A5 można użyć TYLKO dla dokumentu z jedną pozycją towarową !"));
+    EXPECT_EQ(k->wywolania()[0].tytul, QStringLiteral("Błąd w podsumowaniu"));
+    EXPECT_TRUE(Program("/usr/bin/pdftotext", {Q(pdf()), "-"}).contains("Towar 1"));
+}

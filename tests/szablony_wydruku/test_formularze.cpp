@@ -286,8 +286,9 @@ TEST_F(Formularze, KazdyFormularzGraficznyDzialaNaTrzechWyjsciach)
             Wyjscie wyjscia[] = {{"drukarka", Drukarka(600)}, {"obrazy", Obrazy()}, {"podgląd", Podglad()}};
             for (auto& w : wyjscia) {
                 SCOPED_TRACE((folder + '/' + n + ' ' + w.nazwa).toStdString());
-                PodstawioneKomunikaty k;
+                int ostrzezenia = 0;
                 InterpreterFaktur i(dok, w.w);
+                i.UstawOstrzezenia([&](const QString&, const QString&) { ++ostrzezenia; });
                 ASSERT_NO_THROW(i.Wykonaj(plik));
                 EXPECT_EQ(w.w.wpisy().back().rodzaj, Rodzaj::Koniec);
                 EXPECT_TRUE(w.w.wpisy().front().pionowo);
@@ -301,7 +302,7 @@ TEST_F(Formularze, KazdyFormularzGraficznyDzialaNaTrzechWyjsciach)
                         EXPECT_LE(p.obciecie->right(), prawa) << p.opis().toStdString();
                     }
                 // the one-item form warns once about the twelve items
-                EXPECT_EQ(k->wywolania().size(), n.contains("A5") ? 1 : 0);
+                EXPECT_EQ(ostrzezenia, n.contains("A5") ? 1 : 0);
             }
         }
 }

@@ -247,12 +247,16 @@ TEST_F(Tabele, PZKDrukujeJednaPozycjeIOstrzegaRazDlaWielu)
         PodstawioneKomunikaty k;
         auto w = Drukarka();
         InterpreterFaktur i(dok, w);
+        QList<std::pair<QString, QString>> ostrzezenia;
+        i.UstawOstrzezenia([&](const QString& t, const QString& ty) { ostrzezenia.append({t, ty}); });
         i.Wykonaj(Szablon({"PRT", pzk, pzkNizej}));
-        ASSERT_EQ(k->wywolania().size(), p.komunikaty);
+        // the interpreter itself shows no box
+        EXPECT_EQ(k->wywolania().size(), 0);
+        ASSERT_EQ(ostrzezenia.size(), p.komunikaty);
         if (p.komunikaty) {
-            EXPECT_EQ(k->wywolania()[0].tekst,
+            EXPECT_EQ(ostrzezenia[0].first,
                       QStringLiteral("Formularz A5 można użyć TYLKO dla dokumentu z jedną pozycją towarową !"));
-            EXPECT_EQ(k->wywolania()[0].tytul, QStringLiteral("Błąd w podsumowaniu"));
+            EXPECT_EQ(ostrzezenia[0].second, QStringLiteral("Błąd w podsumowaniu"));
         }
         EXPECT_EQ(TekstyWierszy(w), p.teksty);
         EXPECT_FALSE(i.BezPZK());
