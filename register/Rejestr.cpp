@@ -1,7 +1,7 @@
 #include "Rejestr.h"
 #include "Konwersje.h"
+#include "WpisDokumentu.h"
 
-#include "Formaty.h"
 #include "Katalogi.h"
 #include "PomocniczeUstawien.h"
 #include "Komunikaty.h"
@@ -18,25 +18,17 @@
 
 #include <QDir>
 
-#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
 namespace xb = tessavo::xbase;
 namespace fs = std::filesystem;
-using tessavo::Money;
 
 namespace {
 
 using konwersje::P;
 using konwersje::S;
 using konwersje::Q;
-
-xb::Data DoDaty(const QDate& d)
-{
-    if (!d.isValid()) return {};
-    return xb::Data(d.year(), d.month(), d.day());
-}
 
 QDate ZDaty(const xb::Data& d)
 {
@@ -88,19 +80,6 @@ bool KluczZajety(const Pliki& p, int64_t klucz)
            || ma(p.jpk, xb::tagiJpkFA(), "DO_KLUCZ") || ma(p.wlt, xb::tagiWltExt(), "DO_KLUCZ");
 }
 
-// Marks deleted every record of this posting (its key is free when it starts).
-void UsunWpisane(const fs::path& plik, const xb::ZestawTagow& tagi, const char* pole, int64_t klucz) noexcept
-{
-    try {
-        if (!tessavo::pliki::istnieje(plik)) return;
-        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
-        t.ustawFiltr([pole, klucz](const xb::Rekord& r) { return r.calkowita(pole) == klucz; });
-        while (!t.eof()) t.usun();
-    } catch (...) {
-        // the original failure is what the caller must see
-    }
-}
-
 void PiszPozycje(xb::Tabela& t, const PozycjaDokumentu& p, int64_t klucz)
 {
     t.dopisz();
@@ -123,13 +102,6 @@ void PiszPozycje(xb::Tabela& t, const PozycjaDokumentu& p, int64_t klucz)
     t.ustawPieniadze("WNETTO", p.WNETTO);
     t.ustawTekst("KODJPK", S(p.KODJPK));
     t.zatwierdz();
-}
-
-Money NettoRazem(const SumyDokumentu& s)
-{
-    Money m;
-    for (KoszykVAT k : WszystkieKoszyki) m = m + s.sumaNetto(k);
-    return m;
 }
 
 bool JestDaneJpk(const DokumentDoRejestru& d)
@@ -168,17 +140,7 @@ void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int
     t.ustawTekst("PLATADRES", S(d.AdresPlatnika));
     t.ustawTekst("PLATNIP", S(d.NIPPlatnika));
     t.ustawLogiczna("ODBIORCA", d.Odbiorca);
-    t.ustawPieniadze("NETTO_ZW", s.SumaNetto_zw);
-    t.ustawPieniadze("NETTO_NIEP", s.SumaNetto_niep + s.SumaNetto_zl);
-    t.ustawPieniadze("NETTO_0", s.SumaNetto_0);
-    t.ustawPieniadze("NETTO_3", s.SumaNetto_3);
-    t.ustawPieniadze("NETTO_5", s.SumaNetto_5);
-    t.ustawPieniadze("NETTO_6", s.SumaNetto_6);
-    t.ustawPieniadze("NETTO_7", s.SumaNetto_7);
-    t.ustawPieniadze("NETTO_8", s.SumaNetto_8);
-    t.ustawPieniadze("NETTO_12", s.SumaNetto_12);
-    t.ustawPieniadze("NETTO_22", s.SumaNetto_22);
-    t.ustawPieniadze("NETTO_23", s.SumaNetto_23);
+    UstawNettoStawek(t, s, true);
     t.ustawPieniadze("KOREKTA_3", s.SumaKorektaBrutto_3);
     t.ustawPieniadze("KOREKTA_5", s.SumaKorektaBrutto_5);
     t.ustawPieniadze("KOREKTA_6", s.SumaKorektaBrutto_6);
@@ -201,7 +163,7 @@ void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int
     t.ustawTekst("PLATNOSC", S(d.Platnosc));
     t.ustawPieniadze("ZAPLACONO", d.Zaplacono);
     t.ustawPieniadze("OSTATWPLAT", d.Zaplacono);
-    if (d.Dni > -100 && d.Dni < 1000) t.ustawCalkowita("TERMIN", std::llround(d.Dni));
+    UstawTermin(t, d.Dni);
     t.ustawTekst("OSOBA", S(d.Osoba));
     if (!dopisek.isEmpty()) t.ustawTekst("DOPIS1", S(dopisek[0]));
     if (dopisek.size() > 1) t.ustawTekst("DOPIS2", S(dopisek[1]));
@@ -401,10 +363,8 @@ WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const B
             PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, wynik.Ostrzezenia);
         }
         // logged once the whole document is in
-        const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia;
-        const QString nr = NumerWgUstawien(d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, dataNumeru);
-        ZapiszLog(QStringLiteral("Dodano do rejestru dokument ") + nr, QStringLiteral("dla ") + d.Nazwa1,
-                  QStringLiteral("wartość netto: ") + FormatujLiczbe(NettoRazem(d.Sumy), 2, false));
+        const QString nr = NumerWgUstawien(d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, DataNumeru(d));
+        ZapiszLogDodania(QStringLiteral("Dodano do rejestru dokument "), nr, d);
     } catch (...) {
         // No half document: what this posting wrote goes; the key was free before.
         UsunWpisane(p.pozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ", klucz);

@@ -1,18 +1,16 @@
 #include "Sollix.h"
+#include "WpisDokumentu.h"
 #include "PomocniczeUstawien.h"
 #include "Konwersje.h"
 
-#include "Formaty.h"
 #include "Katalogi.h"
 #include "Liczniki.h"
-#include "Log.h"
 #include "Pliki.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
 #include "Ustawienia.h"
 
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -27,31 +25,11 @@ using konwersje::P;
 using konwersje::S;
 using konwersje::Q;
 
-xb::Data DoDaty(const QDate& d) { return d.isValid() ? xb::Data(d.year(), d.month(), d.day()) : xb::Data(); }
-
 bool MaKlucz(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz)
 {
     xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
     t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("KLUCZ") == klucz; });
     return !t.eof();
-}
-
-void UsunKlucz(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz) noexcept
-{
-    try {
-        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi);
-        t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("KLUCZ") == klucz; });
-        while (!t.eof()) t.usun();
-    } catch (...) {
-        // the original failure is what the caller must see
-    }
-}
-
-Money NettoRazem(const SumyDokumentu& s)
-{
-    Money m;
-    for (KoszykVAT k : WszystkieKoszyki) m = m + s.sumaNetto(k);
-    return m;
 }
 
 fs::path KatalogSollix() { return tessavo::pliki::rozwiaz(P(Ustawienia.Lokalne.Sollix)); }
@@ -116,8 +94,7 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
 
     const SumyDokumentu& s = d.Sumy;
     const bool korekta = !d.OpisDokumentuKorygowanego.trimmed().isEmpty();
-    const QDate dataNumeru = d.DatadoNumer.isValid() ? d.DatadoNumer : data;
-    const QString nr = NumerWgUstawien(numer, d.Korekta, dataNumeru);
+    const QString nr = NumerWgUstawien(numer, d.Korekta, DataNumeru(d));
     try {
         {
             xb::Tabela t = xb::Tabela::otworzPlik(rejestr, xb::Tryb::Wspolny, &xb::tagiRejestruSollix(), "DATADOK");
@@ -141,16 +118,8 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
             t.ustawTekst("BANK", S(d.BankSprzedawcy));
             t.ustawTekst("KONTO", S(d.KontoSprzedawcy));
             t.ustawTekst("TELEFONY", "");
-            t.ustawPieniadze("NETTO_ZW", s.SumaNetto_zw);
-            t.ustawPieniadze("NETTO_NIEP", s.SumaNetto_niep + s.SumaNetto_zl);
-            t.ustawPieniadze("NETTO_0", s.SumaNetto_0);
-            t.ustawPieniadze("NETTO_3", s.SumaNetto_3);
-            t.ustawPieniadze("NETTO_5", s.SumaNetto_5);
-            t.ustawPieniadze("NETTO_7", s.SumaNetto_7);
-            t.ustawPieniadze("NETTO_8", s.SumaNetto_8);
-            t.ustawPieniadze("NETTO_12", s.SumaNetto_12);
-            t.ustawPieniadze("NETTO_22", s.SumaNetto_22);
-            t.ustawPieniadze("NETTO_23", s.SumaNetto_23);
+            // no 6 % rate in Sollix
+            UstawNettoStawek(t, s, false);
             t.ustawPieniadze("VAT_3", s.SumaVAT_3);
             t.ustawPieniadze("VAT_5", s.SumaVAT_5);
             t.ustawPieniadze("VAT_7", s.SumaVAT_7);
@@ -163,14 +132,13 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
             t.ustawPieniadze("ZAPLACONO", d.Zaplacono);
             t.ustawLogiczna("CZYZAPLACO", CzyZaplaconoSollix(s.SumaBrutto, d.Zaplacono, korekta));
             t.ustawPieniadze("OSTATWPLAT", d.Zaplacono);
-            if (d.Dni > -100 && d.Dni < 1000) t.ustawCalkowita("TERMIN", std::llround(d.Dni));
+            UstawTermin(t, d.Dni);
             t.ustawTekst("OSOBA", S(d.Osoba));
             if (korekta) t.ustawTekst("UWAGI", "KOR");
             t.ustawTekst("TRANSPORT", "");
             t.zatwierdz();
         }
-        ZapiszLog(QStringLiteral("Dodano do Sollix dokument ") + nr, QStringLiteral("dla ") + d.Nazwa1,
-                  QStringLiteral("wartość netto: ") + FormatujLiczbe(NettoRazem(s), 2, false));
+        ZapiszLogDodania(QStringLiteral("Dodano do Sollix dokument "), nr, d);
         xb::Tabela t = xb::Tabela::otworzPlik(platnosci, xb::Tryb::Wspolny, &xb::tagiPlatnosciSollix(), "KLUCZ");
         if (d.Zaplacono != Money()) {
             t.dopisz();
@@ -185,8 +153,8 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
             t.zatwierdz();
         }
     } catch (...) {
-        UsunKlucz(platnosci, xb::tagiPlatnosciSollix(), klucz);
-        UsunKlucz(rejestr, xb::tagiRejestruSollix(), klucz);
+        UsunWpisane(platnosci, xb::tagiPlatnosciSollix(), "KLUCZ", klucz);
+        UsunWpisane(rejestr, xb::tagiRejestruSollix(), "KLUCZ", klucz);
         throw;
     }
     return klucz;
