@@ -4,9 +4,6 @@
 #include "Liczniki.h"
 #include "Pliki.h"
 #include "UkladyTabel.h"
-#include "UkladyTabel.h"
-#include "UkladyTabel.h"
-#include "UkladyTabel.h"
 
 #include <string>
 

@@ -6,9 +6,6 @@
 #include "KontraheDane.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
 
 #include <chrono>
 #include <cstdio>

@@ -16,9 +16,6 @@
 #include "Pomocnicze.h"
 #include "Start.h"
 #include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -9,9 +9,6 @@
 #include "Rejestr.h"
 #include "SrodowiskoPozycji.h"
 #include "Tabele.h"
-#include "Tabele.h"
-#include "Tabele.h"
-#include "Tabele.h"
 
 #include <QDeadlineTimer>
 #include <QMap>

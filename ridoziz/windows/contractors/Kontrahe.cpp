@@ -8,9 +8,6 @@
 #include "Komunikaty.h"
 #include "Log.h"
 #include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <QAbstractTableModel>

@@ -11,9 +11,6 @@
 #include "Pliki.h"
 #include "Pomocnicze.h"
 #include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
-#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <QApplication>

@@ -9,12 +9,6 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
-#include "Tabele.h"
-#include "TagiTabel.h"
 #include "Uslugi.h"
 
 namespace fs = std::filesystem;
