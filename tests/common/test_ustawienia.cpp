@@ -3,7 +3,7 @@
 #include "Ini.h"
 #include "Katalogi.h"
 #include "TymczasowyKatalog.h"
-#include "dane/ZablokowanyKatalog.h"
+#include "ZablokowanyKatalog.h"
 
 #include <gtest/gtest.h>
 

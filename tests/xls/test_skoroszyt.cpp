@@ -2,7 +2,7 @@
 #include "PlikZlozony.h"
 #include "Skoroszyt.h"
 #include "TymczasowyKatalog.h"
-#include "xls/CzytajXls.h"
+#include "CzytajXls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The template language on the recording output: passes, fields, units,
 // keywords, relative positions, skip blocks, the logo and failures.
-#include "Pomoc.h"
+#include "PomocWydruku.h"
 
 #include "Wersja.h"
 

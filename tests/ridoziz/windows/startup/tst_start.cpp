@@ -16,7 +16,7 @@
 #include "UkladyTabel.h"
 #include "Ustawienia.h"
 #include "Wersja.h"
-#include "dane/ZablokowanyKatalog.h"
+#include "ZablokowanyKatalog.h"
 
 #include <QCloseEvent>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Every invoice field code on a fixture document, then the conditions.
-#include "Pomoc.h"
+#include "PomocWydruku.h"
 
 #include "Kwoty.h"
 #include "WartoscPola.h"

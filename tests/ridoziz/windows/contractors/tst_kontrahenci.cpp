@@ -8,7 +8,7 @@
 #include "NagrywaneKomunikaty.h"
 #include "Obroty.h"
 #include "Powloka.h"
-#include "xls/CzytajXls.h"
+#include "CzytajXls.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "KontraheDane.h"
 #include "KontraheObroty.h"
 #include "Skoroszyt.h"
-#include "xls/CzytajXls.h"
+#include "CzytajXls.h"
 
 #include <gtest/gtest.h>
 

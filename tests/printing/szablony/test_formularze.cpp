@@ -1,7 +1,7 @@
 // The forms shipped in the program folder and in "form2011/" and "form2013/":
 // code page 1250 with CR LF, only known commands and codes, and every one
 // runs on the three outputs with a full document.
-#include "Pomoc.h"
+#include "PomocWydruku.h"
 
 #include "Kwoty.h"
 #include "WartoscPola.h"

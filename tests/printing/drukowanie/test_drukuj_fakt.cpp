@@ -1,5 +1,5 @@
 #include "DrukujFakt.h"
-#include "Pomoc.h"
+#include "PomocWydruku.h"
 
 #include "Formaty.h"
 #include "Komunikaty.h"

@@ -1,6 +1,6 @@
 // Item tables, the one-row table, the lines tables of a correction, the notes
 // block and the closing block.
-#include "Pomoc.h"
+#include "PomocWydruku.h"
 
 #include "Pomocnicze.h"
 

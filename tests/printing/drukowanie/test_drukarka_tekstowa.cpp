@@ -1,5 +1,5 @@
 #include "DrukarkaTekstowa.h"
-#include "Pomoc.h"
+#include "PomocWydruku.h"
 
 #include <QByteArray>
 
