@@ -6,13 +6,13 @@
 
 namespace tessavo::wydruk {
 
-BladLiczbySzablonu::BladLiczbySzablonu(const QString& plik, int wiersz, int pole, const QString& wartosc)
+BladLiczbySzablonu::BladLiczbySzablonu(const QString& plikSzablonu, int nrWiersza, int nrPola, const QString& tekst)
     : BladWydruku(QStringLiteral("Błąd w formularzu %1: wiersz %2, pole %3 - \"%4\" nie jest liczbą całkowitą.")
-                      .arg(plik)
-                      .arg(wiersz)
-                      .arg(pole)
-                      .arg(wartosc)),
-      plik(plik), wiersz(wiersz), pole(pole), wartosc(wartosc)
+                      .arg(plikSzablonu)
+                      .arg(nrWiersza)
+                      .arg(nrPola)
+                      .arg(tekst)),
+      plik(plikSzablonu), wiersz(nrWiersza), pole(nrPola), wartosc(tekst)
 {
 }
 

@@ -22,7 +22,7 @@ private:
 // A field that should hold a whole number and does not.
 class BladLiczbySzablonu : public BladWydruku {
 public:
-    BladLiczbySzablonu(const QString& plik, int wiersz, int pole, const QString& wartosc);
+    BladLiczbySzablonu(const QString& plikSzablonu, int nrWiersza, int nrPola, const QString& tekst);
     const QString plik;
     const int wiersz;  // from 1
     const int pole;    // from 0 (the command)

@@ -432,7 +432,7 @@ Odczyt WczytajDoOdczytu(const QString& plik, bool wspolny)
 {
     const auto sciezka = SciezkaPliku(plik);
     try {
-        Odczyt o{PlikIni::Wczytaj(sciezka)};
+        Odczyt o{PlikIni::Wczytaj(sciezka), false, std::nullopt};
         o.jest = o.ini.Istnial();
         if (!o.ini.Uszkodzenie()) return o;
         UszkodzonyPlikUstawien u;
@@ -456,7 +456,7 @@ Odczyt WczytajDoOdczytu(const QString& plik, bool wspolny)
         }
         return Odczyt{PlikIni(), false, std::move(u)};
     } catch (const std::exception&) {
-        return Odczyt{PlikIni(), true};
+        return Odczyt{PlikIni(), true, std::nullopt};
     }
 }
 

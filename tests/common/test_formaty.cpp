@@ -91,4 +91,4 @@ TEST_P(Formaty, RoundTrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locale, Formaty, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "EnglishAndC" : "German"; });
+                         [](const auto& p) { return p.param ? "EnglishAndC" : "German"; });

@@ -141,23 +141,23 @@ TEST(Indeks, ZgodnyZModelemPrzyDopisywaniuEdycjiIUsuwaniu)
     Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
     std::mt19937 los(7);
     std::map<uint32_t, int64_t> model;  // record -> key of the live records
-    auto sprawdz = [&](Tabela& t) {
+    auto sprawdz = [&](Tabela& tab) {
         std::multimap<int64_t, uint32_t> wg;
         for (auto [r, kl] : model) wg.emplace(kl, r);
         std::vector<std::pair<int64_t, uint32_t>> oczekiwane(wg.begin(), wg.end()), jest;
-        for (t.pierwszy(); !t.eof(); t.nastepny()) jest.emplace_back(t.calkowita("DO_KLUCZ"), t.numerRekordu());
+        for (tab.pierwszy(); !tab.eof(); tab.nastepny()) jest.emplace_back(tab.calkowita("DO_KLUCZ"), tab.numerRekordu());
         ASSERT_EQ(jest, oczekiwane);
         for (int i = 0; i < 50; ++i) {
             const int64_t kl = static_cast<int64_t>(los() % 600);
             const auto it = wg.lower_bound(kl);
             const bool jestKlucz = it != wg.end() && it->first == kl;
-            ASSERT_EQ(t.szukaj(kl), jestKlucz) << kl;
+            ASSERT_EQ(tab.szukaj(kl), jestKlucz) << kl;
             if (jestKlucz) {
-                ASSERT_EQ(t.numerRekordu(), it->second);
+                ASSERT_EQ(tab.numerRekordu(), it->second);
             }
-            t.szukajMiekko(kl);
-            if (it == wg.end()) ASSERT_TRUE(t.eof());
-            else ASSERT_EQ(t.numerRekordu(), it->second) << kl;
+            tab.szukajMiekko(kl);
+            if (it == wg.end()) ASSERT_TRUE(tab.eof());
+            else ASSERT_EQ(tab.numerRekordu(), it->second) << kl;
         }
     };
     for (int krok = 0; krok < 4000; ++krok) {

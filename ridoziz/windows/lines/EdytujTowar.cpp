@@ -120,8 +120,8 @@ void TfrmEdytujTowar::ZbudujOkno()
         e->ustawZakres(min, max);
         return e;
     };
-    auto przycisk = [this](const char* nazwa, const QString& tekst) {
-        auto* b = new QPushButton(tekst, this);
+    auto przycisk = [this](const char* nazwa, const QString& napis) {
+        auto* b = new QPushButton(napis, this);
         b->setObjectName(nazwa);
         b->setAutoDefault(false);
         return b;

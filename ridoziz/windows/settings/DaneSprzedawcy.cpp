@@ -261,11 +261,11 @@ QWidget* TfrmDaneSprzedawcy::StronaDaneSprzedawcy()
         g->addWidget(Etykieta(s, tekst, pole), w, 0);
         g->addWidget(pole, w++, 1);
     }
-    auto* data = new QHBoxLayout;
-    data->addWidget(Etykieta(s, QStringLiteral("Data systemowa (np. do duplikatu ridoziz)"), dtpDataSystemowa));
-    data->addWidget(dtpDataSystemowa);
-    data->addStretch();
-    g->addLayout(data, w++, 0, 1, 3);
+    auto* wierszDaty = new QHBoxLayout;
+    wierszDaty->addWidget(Etykieta(s, QStringLiteral("Data systemowa (np. do duplikatu ridoziz)"), dtpDataSystemowa));
+    wierszDaty->addWidget(dtpDataSystemowa);
+    wierszDaty->addStretch();
+    g->addLayout(wierszDaty, w++, 0, 1, 3);
 
     cbZwolnionyVAT = Znacznik(s, "cbZwolnionyVAT", QStringLiteral("Podmiot zwolniony z VAT"));
     cbFakturaRolnicza = Znacznik(s, "cbFakturaRolnicza", QStringLiteral("Ridoziz rolnicze (sprz. mleka)"));

@@ -395,25 +395,25 @@ TEST_F(Kody, NazwaPlatnikaWDwochLiniach)
 
 TEST_F(Kody, LinieWystawcy)
 {
-    TUstawieniaWystawca w;
-    w.NazwaWystawcy1 = QString(84, u'a');
-    w.NazwaWystawcy2 = QString(35, u'b');
-    w.AdresWystawcy = "Rynek 1";
+    TUstawieniaWystawca wy;
+    wy.NazwaWystawcy1 = QString(84, u'a');
+    wy.NazwaWystawcy2 = QString(35, u'b');
+    wy.AdresWystawcy = "Rynek 1";
     // a blank at 85, the next ones beyond W
-    LinieWystawcy l = PrzygotujLinieWystawcy(w, 90);
+    LinieWystawcy l = PrzygotujLinieWystawcy(wy, 90);
     EXPECT_EQ(l.WystawcaLinia1, QString(84, u'a'));
     EXPECT_EQ(l.WystawcaLinia2, QString(35, u'b') + "   ");
     EXPECT_EQ(l.WystawcaLinia3, "Rynek 1");
     // no blank up to W: character W ends line 1 and is not repeated on line 2
-    w.NazwaWystawcy1 = QString(89, u'a') + "Z" + QString(10, u'c');
-    w.NazwaWystawcy2.clear();
-    w.NIPWystawcy = "111";
-    l = PrzygotujLinieWystawcy(w, 90);
+    wy.NazwaWystawcy1 = QString(89, u'a') + "Z" + QString(10, u'c');
+    wy.NazwaWystawcy2.clear();
+    wy.NIPWystawcy = "111";
+    l = PrzygotujLinieWystawcy(wy, 90);
     EXPECT_EQ(l.WystawcaLinia1, QString(89, u'a') + "Z");
     EXPECT_EQ(l.WystawcaLinia2, QString(10, u'c') + "    ");
     EXPECT_EQ(l.WystawcaLinia3, "Rynek 1,  NIP: 111");
-    w.NazwaWystawcy1 = "Jan";
-    l = PrzygotujLinieWystawcy(w, 90);
+    wy.NazwaWystawcy1 = "Jan";
+    l = PrzygotujLinieWystawcy(wy, 90);
     EXPECT_EQ(l.WystawcaLinia1, "Jan    ");
     EXPECT_EQ(l.WystawcaLinia2, "");
 }

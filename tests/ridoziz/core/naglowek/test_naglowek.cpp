@@ -105,7 +105,7 @@ TEST(PrzeliczNaPLN, CancelledDialogLeavesNothingConverted)
     EXPECT_FALSE(w.Przeliczono);
     EXPECT_EQ(w.NettoPLN, Money());
     // the empty context's rate dialog is a cancelled one
-    const auto edycja = [](const QString& w, KursWaluty& k) { return EdytujKursWaluty(UslugiPuste(), w, k); };
+    const auto edycja = [](const QString& waluta, KursWaluty& k) { return EdytujKursWaluty(UslugiPuste(), waluta, k); };
     EXPECT_FALSE(PrzeliczNaPLN(true, true, "EUR", Dzien, M("1"), M("1"), std::nullopt, edycja).Przeliczono);
 }
 

@@ -60,7 +60,7 @@ void Ustaw(QWidget* w, const QVariant& v)
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(v.toString());
     else if (auto* c = qobject_cast<QAbstractButton*>(w)) c->setChecked(v.toBool());
     else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(v.toInt());
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(v.toString());
+    else if (auto* k = qobject_cast<QComboBox*>(w)) k->setCurrentText(v.toString());
     else if (auto* d = qobject_cast<QDateEdit*>(w)) d->setDate(v.toDate());
 }
 
