@@ -1,6 +1,7 @@
 // The preview window through its entry routine (zoom steps, keys, pages,
 // closing) and the invoice preview output on a fixture and a shipped form.
-#include "Dokument.h"
+#include "Zrzuty.h"
+#include "DokumentPodgladu.h"
 #include "PodgladFakt.h"
 #include "Podglad.h"
 
@@ -364,13 +365,13 @@ private slots:
             strona = F(okno).GetCurrentPage();
             okno.resize(1000, 1200);
             QCoreApplication::processEvents();
-            okno.grab().save(QStringLiteral("/tmp/tessavo-podglad-okno.png"));
+            okno.grab().save(SciezkaZrzutu(QStringLiteral("podglad-okno.png")));
         });
         PodgladFakt(*p, d.dok, QDir(QStringLiteral(TESSAVO_FORMULARZE)).filePath("Faktura.fkt"));
         QCOMPARE(k->okna(), QStringList{"TPreviewForm"});
         QVERIFY2(k->wywolania().isEmpty(), k->wywolania().isEmpty() ? "" : qPrintable(k->wywolania()[0].tekst));
         QVERIFY(!strona.isNull());
-        QVERIFY(strona.save(QStringLiteral("/tmp/tessavo-podglad-faktura.png")));
+        QVERIFY(strona.save(SciezkaZrzutu(QStringLiteral("podglad-faktura.png"))));
         for (const char* t : {"\"SPRZEDAWCA\"", "\"NABYWCA\"", "\"Papier ksero A4\"", "\"Długopis niebieski\"",
                               "\"Segregator A4/75\"", "\"Velmora Handel Sp. z o.o.\""})
             QVERIFY2(!polecenia.filter(QString::fromUtf8(t)).isEmpty(), t);

@@ -1,6 +1,6 @@
 // The engine's recording pass and page store, and the replay of a page on the
 // preview image at each zoom step.
-#include "Dokument.h"
+#include "DokumentPodgladu.h"
 #include "Podglad.h"
 
 #include <QComboBox>

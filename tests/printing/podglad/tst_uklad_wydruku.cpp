@@ -1,6 +1,6 @@
 // The engine's columns, wrapped text, shapes and metrics: what each records,
 // and what the replay of the page draws on the preview image.
-#include "Dokument.h"
+#include "DokumentPodgladu.h"
 #include "Podglad.h"
 
 #include <QPrinterInfo>

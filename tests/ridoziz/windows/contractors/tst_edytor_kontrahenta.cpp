@@ -1,5 +1,6 @@
 // The contractor editor through its entry routine: modes, the NIP check, the
 // company-register fill-in and the print-form list.
+#include "Zrzuty.h"
 #include "Kontrahenci.h"
 
 #include "EdiKontr.h"
@@ -371,7 +372,7 @@ private slots:
         PodstawioneKomunikaty k;
         k->ObsluzOkno([](QDialog& okno) {
             okno.adjustSize();
-            QVERIFY(okno.grab().save(QStringLiteral("/tmp/tessavo-edytor-kontrahenta.png")));
+            QVERIFY(okno.grab().save(SciezkaZrzutu(QStringLiteral("edytor-kontrahenta.png"))));
         });
         EdytujKontrahenta(d, false);
     }

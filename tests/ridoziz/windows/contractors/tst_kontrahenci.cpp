@@ -1,4 +1,5 @@
 // The contractors window through its entry routine, with scripted boxes and dialogs.
+#include "Zrzuty.h"
 #include "Kontrahenci.h"
 
 #include "EdiKontr.h"
@@ -581,7 +582,7 @@ private slots:
         k->ObsluzOkno([&](QDialog& d) {
             TFrmKontrahenci& o = Okno(d);
             Zaznacz(o, "Kowalczyk");
-            QVERIFY(o.grab().save(QStringLiteral("/tmp/tessavo-kontrahenci.png")));
+            QVERIFY(o.grab().save(SciezkaZrzutu(QStringLiteral("kontrahenci.png"))));
         });
         OtworzKontrahentow(u'A', true);
     }

@@ -4,6 +4,7 @@
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
+#include "Zrzuty.h"
 #include "Drukuj.h"
 #include "Globalne.h"
 #include "Ify.h"
@@ -346,14 +347,14 @@ private slots:
         QVERIFY2(tekst.contains(QStringLiteral("Zakład Łąkowy")), qPrintable(tekst));
         QVERIFY2(tekst.contains(QStringLiteral("pierwszy egzemplarz")), qPrintable(tekst));
         // kept to be looked at
-        QFile::remove(QStringLiteral("/tmp/tessavo_wydanie.pdf"));
-        QFile::copy(pdf, QStringLiteral("/tmp/tessavo_wydanie.pdf"));
+        QFile::remove(SciezkaZrzutu(QStringLiteral("wydanie.pdf")));
+        QFile::copy(pdf, SciezkaZrzutu(QStringLiteral("wydanie.pdf")));
 
         o().show();
         QVERIFY(QTest::qWaitForWindowExposed(&o()));
         o().resize(1280, 760);
         QCoreApplication::processEvents();
-        o().grab().save(QStringLiteral("/tmp/tessavo_po_wydaniu.png"));
+        QVERIFY(o().grab().save(SciezkaZrzutu(QStringLiteral("po_wydaniu.png"))));
     }
 
     // EUR converted to PLN: the rate row under the key, the split-payment
