@@ -28,6 +28,7 @@ struct PozycjaDokumentu {
     tessavo::Money ZAKUP;
     tessavo::Money WNETTO;  // 0 = compute from price, quantity and discount
     QString KODJPK;
+    friend bool operator==(const PozycjaDokumentu&, const PozycjaDokumentu&) = default;
 };
 
 // VAT buckets in the order of the bucket fields.

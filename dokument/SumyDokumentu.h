@@ -48,6 +48,7 @@ struct SumyDokumentu {
     tessavo::Money sumaNetto(KoszykVAT k) const;
     tessavo::Money sumaBrutto(KoszykVAT k) const;
     tessavo::Money sumaVAT(KoszykVAT k) const;  // 0 for "-"/"oo", which has no VAT field
+    friend bool operator==(const SumyDokumentu&, const SumyDokumentu&) = default;
 };
 
 SumyDokumentu PrzeliczSumy(std::span<const PozycjaDokumentu> pozycje, const UstawieniaSum& u);
@@ -68,6 +69,7 @@ PaneleSum TekstyPaneli(const SumyDokumentu& s);
 struct FunduszPromocji {
     QString NazwaFunduszu;
     tessavo::Money ProcentFunduszu = tessavo::Money::zSurowej(1000);  // 0.1, as the window starts
+    friend bool operator==(const FunduszPromocji&, const FunduszPromocji&) = default;
 };
 bool JestFundusz(const FunduszPromocji& f, bool FunduszeRR);
 // SumaNetto x ProcentFunduszu / 100 in whole złoty; at least 1.00 on a positive net.

@@ -1,10 +1,11 @@
 // The document in progress as the invoice templates read it: a read-only
-// snapshot that the main window fills before a print run (from its lines,
-// totals, header controls, fields, the settings and the document globals).
+// snapshot built before a print run by WidokZDokumentu from the document and
+// what belongs to the run (settings, copy wording, the chooser's counters).
 // Nothing in it is a widget, so the field codes and the interpreter run
 // without a window.
 #pragma once
 
+#include "Dokument.h"
 #include "Money.h"
 #include "PozycjaDokumentu.h"
 #include "SumyDokumentu.h"
@@ -82,6 +83,26 @@ struct WidokDokumentu {
     // Working folder: "Dopisz.txt", "korekta.dbf", "pokorekcie.dbf", "KodQR.bmp".
     QString KatalogRoboczy;
 };
+
+// What a print run adds to the document: the settings snapshot, the copy
+// wording, the chooser's counters and the working folder.
+struct PrzebiegWydruku {
+    TUstawienia Ustawienia;
+    QString Oryginal_Kopia, Oryginal_Kopia_Ang;
+    bool WalutaWidoczna = false;  // the currency box is shown
+    int SzerokoscLiniiNazwy = 90;
+    qint64 NumerDoZalacznika = 0;
+    qint64 BiezacyNumerProFormy = 0, BiezacyNumerWZki = 0, BiezacyNumerDowoduWew = 0;
+    QString NumerRecznyDoZalacznika;
+    QString AdnotacjaMarza;
+    QDate DataSystemowa;
+    QString KatalogRoboczy;
+};
+
+// The view of `d` for the run `p`: the lines with their values, the fund, the
+// header, and the settings snapshot with the document's own parts (seller,
+// payer, buyer's data, correction reference, JPK data) taken from `d`.
+WidokDokumentu WidokZDokumentu(const Dokument& d, const PrzebiegWydruku& p);
 
 struct LinieWystawcy {
     QString WystawcaLinia1, WystawcaLinia2, WystawcaLinia3;

@@ -520,3 +520,87 @@ int64_t OstatniNumerParagonu(const QDate& dataNumeru, QDate& data)
     if (!Ustawienia.Wspolne.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiacaOstatniego(dataNumeru));
     return Ostatni(*t, "NUMERPAR", dataNumeru.year(), data);
 }
+
+DokumentDoRejestru DoRejestru(const tessavo::Dokument& d, const OkolicznosciRejestru& o)
+{
+    DokumentDoRejestru r;
+    r.NumerParagonu = d.NumerParagonu;
+    r.CzyNumerReczny = o.CzyNumerReczny;
+    r.NumerReczny = d.NumerReczny;
+    r.Korekta = d.Korekta();
+    r.DatadoNumer = d.DataNumeru;
+    r.DataWystawienia = d.DataWystawienia;
+    r.DataSprzedazy = d.DataSprzedazy;
+    r.DataSprzedazySlownie = d.DataSprzedazySlownie;
+
+    r.NazwaSprzedawcy1 = d.Sprzedawca.Nazwa1;
+    r.NazwaSprzedawcy2 = d.Sprzedawca.Nazwa2;
+    r.NazwaSprzedawcy3 = d.Sprzedawca.Nazwa3;
+    r.AdresSprzedawcy = d.Sprzedawca.Adres;
+    r.NIPSprzedawcy = d.Sprzedawca.NIP;
+    r.BankSprzedawcy = d.Sprzedawca.Bank;
+    r.KontoSprzedawcy = d.Sprzedawca.Konto;
+    r.Nazwa1 = d.Nabywca.Nazwa1;
+    r.Nazwa2 = d.Nabywca.Nazwa2;
+    r.Nazwa3 = d.Nabywca.Nazwa3;
+    r.Adres = d.Nabywca.Adres;
+    r.NIP = d.Nabywca.NIP;
+    r.NazwaPlatnika1 = d.Platnik.Nazwa1;
+    r.NazwaPlatnika2 = d.Platnik.Nazwa2;
+    r.NazwaPlatnika3 = d.Platnik.Nazwa3;
+    r.AdresPlatnika = d.Platnik.Adres;
+    r.NIPPlatnika = d.Platnik.NIP;
+    r.Odbiorca = d.Odbiorca;
+
+    r.Sumy = d.Sumy;
+    r.Platnosc = d.Platnosc;
+    r.Zaplacono = d.Zaplacono;
+    r.Dni = d.Dni;
+    r.Osoba = d.OsobaUpowazniona;
+    r.Znacznik = d.Znacznik;
+    r.Waluta = d.Waluta;
+    r.FormularzZakupu = o.FormularzZakupu;
+    r.Komentarz = d.Komentarz;
+    r.OpisDokumentuKorygowanego = d.OpisDokumentuKorygowanego;
+
+    r.P_16 = d.P_16;
+    r.P_17 = d.P_17;
+    r.P_18 = d.P_18;
+    r.DTUPTK = d.DTUPTK;
+    r.P_18A = d.SplitPayment;
+    r.P_19 = d.P_19;
+    r.P_19A = d.P_19A;
+    r.P_19B = d.P_19B;
+    r.P_19C = d.P_19C;
+    r.P_20 = d.P_20;
+    r.P_20A = d.P_20A;
+    r.P_20B = d.P_20B;
+    r.P_21 = d.P_21;
+    r.P_21A = d.P_21A;
+    r.P_21B = d.P_21B;
+    r.P_21C = d.P_21C;
+    r.P_22A = d.P_22A;
+    r.P_22B = d.P_22B;
+    r.P_22C = d.P_22C;
+    r.P_23 = d.P_23;
+    r.P_106E_2 = d.P_106E_2;
+    r.P_106E_3 = d.P_106E_3;
+    r.P_106E_3A = d.P_106E_3A;
+    r.RodzajRidoziz = d.RodzajRidoziz;
+    r.PrzyczynaKorekty = d.PrzyczynaKorekty;
+    r.NrFaKorygowanej = d.NrFaKorygowanej;
+    r.OkresFaKorygowanej = d.OkresFaKorygowanej;
+    r.ZALZaplata = d.ZALZaplata;
+    r.ZALPodatek = d.ZALPodatek;
+    r.jpk_GTU = d.jpk_GTU;
+    r.FakturaDoParagonu = d.FakturaDoParagonu;
+    r.DokumentWewnetrzny = d.DokumentWewnetrzny;
+    r.FakturaVATRR = d.FakturaVATRR;
+
+    r.Pozycje = d.Pozycje;
+    if (o.PrzeliczonyNaPLN && d.Kurs.Kurs > tessavo::Money() && d.Kurs.Jednostka > 0) {
+        r.Kurs = d.Kurs;
+        r.Kurs->Waluta = d.Waluta.trimmed();
+    }
+    return r;
+}

@@ -1,9 +1,10 @@
 // Posting of an issued document to the yearly register tables of the data
 // folder (N_reje<YY>, P_reje<YY>, JpkFA<YY>, WltExt<YY>), the stock update and
-// the number lookups in the register. Plain logic, no boxes: the main window
-// fills DokumentDoRejestru from its controls and shows what comes back.
+// the number lookups in the register. Plain logic, no boxes: DoRejestru
+// projects the document in progress to DokumentDoRejestru.
 #pragma once
 
+#include "Dokument.h"
 #include "Money.h"
 #include "PozycjaDokumentu.h"
 #include "SumyDokumentu.h"
@@ -21,16 +22,6 @@
 namespace tessavo::pliki {
 class BlokadaPliku;
 }
-
-// Exchange-rate row of a foreign-currency document converted to PLN.
-struct KursDokumentu {
-    QString Waluta;
-    tessavo::Money Kurs;  // PLN per Jednostka units
-    int Jednostka = 1;
-    QString Tabela;
-    tessavo::Money NettoPLN, VATPLN;
-    QDate DataKursu;
-};
 
 // What is posted: the values of the document as the window holds them.
 struct DokumentDoRejestru {
@@ -81,6 +72,17 @@ struct DokumentDoRejestru {
     // only for a converted foreign-currency document
     std::optional<KursDokumentu> Kurs;
 };
+
+// What posting needs beside the document: the typed-number setting, whether
+// the chosen form is a farmer-purchase or self-billing one, and whether the
+// document is converted to PLN (then its rate is posted).
+struct OkolicznosciRejestru {
+    bool CzyNumerReczny = false;
+    bool FormularzZakupu = false;
+    bool PrzeliczonyNaPLN = false;
+};
+// The document as posting takes it.
+DokumentDoRejestru DoRejestru(const tessavo::Dokument& d, const OkolicznosciRejestru& o);
 
 // Register date: the issue date, or with WgDatyDostawy the sale date (the last
 // day of the month in words with DataSprzedazySlownie).

@@ -13,6 +13,9 @@
 #include <optional>
 
 struct DokumentDoRejestru;
+namespace tessavo {
+struct Dokument;
+}
 namespace tessavo::wydruk {
 struct WidokDokumentu;
 }
@@ -178,9 +181,15 @@ public:
     void sbNumerRidozizPonownieClick();
     // A correction is in progress (the correction panel is shown).
     bool JestKorekta() const;
-    // What posting writes, from the controls, lines and settings.
+    // The document in progress: read from the controls, the lines, the
+    // settings and the globals that hold it. The one place that reads them.
+    tessavo::Dokument DokumentWToku() const;
+    // Puts `d` into the same controls, lines, settings and globals; the one
+    // place that shows a whole document.
+    void PokazDokument(const tessavo::Dokument& d);
+    // What posting writes: the document in progress with the chosen form.
     DokumentDoRejestru DaneDoRejestru();
-    // What the templates print, from the same.
+    // What the templates print: the document in progress with this run's data.
     tessavo::wydruk::WidokDokumentu WidokDoWydruku();
 
     // Width of a buyer name line on printouts.

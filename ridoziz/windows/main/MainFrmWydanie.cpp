@@ -117,6 +117,30 @@ QString WybierzPlikPDFOknem(const QString& proponowany)
     return okno.selectedFiles().value(0);
 }
 
+// Every field of the line into the record being appended.
+void ZapiszPozycje(tessavo::xbase::Tabela& t, const PozycjaDokumentu& p)
+{
+    using konwersje::S;
+    t.ustawTekst("TOWAR1", S(p.TOWAR1));
+    t.ustawTekst("TOWAR2", S(p.TOWAR2));
+    t.ustawTekst("TOWAR3", S(p.TOWAR3));
+    t.ustawTekst("KATEGORIA", S(p.KATEGORIA));
+    t.ustawTekst("SWW", S(p.SWW));
+    t.ustawLiczbe("ILOSC", p.ILOSC);
+    t.ustawTekst("JM", S(p.JM));
+    t.ustawPieniadze("C_JEDN_NET", p.C_JEDN_NET);
+    t.ustawTekst("VAT", S(p.VAT));
+    t.ustawLiczbe("UPUST", p.UPUST);
+    t.ustawPieniadze("TLUSZCZ", p.TLUSZCZ);
+    t.ustawCalkowita("KODTOWARU", p.KODTOWARU);
+    t.ustawLogiczna("EWIDENCJA", p.EWIDENCJA);
+    t.ustawPieniadze("KOREKBRUT", p.KOREKBRUT);
+    t.ustawCalkowita("DO_KLUCZ", p.DO_KLUCZ);
+    t.ustawPieniadze("ZAKUP", p.ZAKUP);
+    t.ustawPieniadze("WNETTO", p.WNETTO);
+    if (t.maPole("KODJPK")) t.ustawTekst("KODJPK", S(p.KODJPK));
+}
+
 }  // namespace
 
 // ---- The document as posted and as printed ---------------------------------------
@@ -130,58 +154,57 @@ QString TMainFrm::NazwaNabywcy() const
 
 bool TMainFrm::BrakNabywcy() const { return NazwaNabywcy().isEmpty(); }
 
-DokumentDoRejestru TMainFrm::DaneDoRejestru()
+Dokument TMainFrm::DokumentWToku() const
 {
-    DokumentDoRejestru d;
-    const auto& ws = Ustawienia.Wspolne;
-    d.NumerParagonu = ::NumerParagonu;
-    d.CzyNumerReczny = ws.CzyNumerReczny;
-    d.NumerReczny = ::NumerReczny;
-    d.Korekta = JestKorekta();
-    d.DatadoNumer = DatadoNumer;
+    Dokument d;
     d.DataWystawienia = dtpDataWyst->date();
     d.DataSprzedazy = dtpDataSprze->date();
     d.DataSprzedazySlownie = edtDataSprzeSlow->text();
+    d.DataNumeru = DatadoNumer;
+    d.MiejsceWystawienia = edtMiejWystaw->text();
+    d.Platnosc = cbPlatnosc->currentText();
+    d.Dni = rxseDni->value();
+    d.Zaplacono = Zaplacono();
+    d.OsobaUpowazniona = edtOsobaUpow->text();
+    d.Znacznik = edtZnacznik->text();
+    const auto& j = Ustawienia.JPKFA;
+    d.RodzajRidoziz = j.RodzajRidoziz;
+    d.SplitPayment = cbSplitPayment->isChecked();
+    d.FakturaZaliczkowa = ::FakturaZaliczkowa;
+    d.NumeryFakturZaliczkowych = ::NumeryFakturZaliczkowych;
+    d.ZaplaconoGotowka = ::ZaplaconoGotowka;
+    d.ZALZaplata = j.ZALZaplata;
+    d.ZALPodatek = j.ZALPodatek;
 
     const auto& s = Ustawienia.Sprzedawca;
-    d.NazwaSprzedawcy1 = s.NazwaSprzedawcy1;
-    d.NazwaSprzedawcy2 = s.NazwaSprzedawcy2;
-    d.NazwaSprzedawcy3 = s.NazwaSprzedawcy3;
-    d.AdresSprzedawcy = s.AdresSprzedawcy;
-    d.NIPSprzedawcy = s.NIPSprzedawcy;
-    d.BankSprzedawcy = s.Bank;
-    d.KontoSprzedawcy = s.Konto;
-    d.Nazwa1 = edtNazwa1->text();
-    d.Nazwa2 = edtNazwa2->text();
-    d.Nazwa3 = edtnazwa3->text();
-    d.Adres = edtAdres->text();
-    d.NIP = edtNIP->text();
+    d.Sprzedawca = {s.NazwaSprzedawcy1, s.NazwaSprzedawcy2, s.NazwaSprzedawcy3, s.AdresSprzedawcy,
+                    s.NIPSprzedawcy,    s.Bank,             s.Konto};
+    d.Nabywca = {edtNazwa1->text(), edtNazwa2->text(), edtnazwa3->text(), edtnazwa4->text(),
+                 edtnazwa5->text(), edtAdres->text(),  edtNIP->text()};
+    const auto& n = Ustawienia.Nabywca;
+    d.NabywcyBank = n.NabywcyBank;
+    d.NabywcyKonto = n.NabywcyKonto;
+    d.Info = n.Info;
     const auto& p = Ustawienia.Platnik;
-    d.NazwaPlatnika1 = p.NazwaPlatnika1;
-    d.NazwaPlatnika2 = p.NazwaPlatnika2;
-    d.NazwaPlatnika3 = p.NazwaPlatnika3;
-    d.AdresPlatnika = p.AdresPlatnika;
-    d.NIPPlatnika = p.NIPPlatnika;
-    d.Odbiorca = Ustawienia.Nabywca.Odbiorca;
+    d.Platnik = {p.NazwaPlatnika1, p.NazwaPlatnika2, p.NazwaPlatnika3, p.NazwaPlatnika4,
+                 p.NazwaPlatnika5, p.AdresPlatnika,  p.NIPPlatnika};
+    d.Odbiorca = n.Odbiorca;
 
-    d.Sumy = Sumy;
-    d.Platnosc = cbPlatnosc->currentText();
-    d.Zaplacono = Zaplacono();
-    d.Dni = rxseDni->value();
-    d.Osoba = edtOsobaUpow->text();
-    d.Znacznik = edtZnacznik->text();
     d.Waluta = cbWaluta->currentText();
-    d.FormularzZakupu = FormularzRR || FormularzSamofakturowanie;
-    d.Komentarz = edtKomentarz->text();
-    d.OpisDokumentuKorygowanego = Ustawienia.Nabywca.OpisDokumentuKorygowanego;
+    d.Kurs = KursDokumentu{d.Waluta.trimmed(), Kurs, Jednostka, Tabela, NettoPLN, VATPLN, DataKursu};
+    d.LiniaWartosciWaluty = WltExtLiniaWartosci;
+    d.LiniaTabeliWaluty = WltExtLiniaTabeli;
 
     const auto& k = Ustawienia.Kontrolki;
     d.P_16 = k.JPKFA.P_16;
     d.P_17 = k.JPKFA.P_17;
     d.P_18 = k.JPKFA.P_18;
     d.DTUPTK = k.JPKFA.DTUPTK;
-    d.P_18A = cbSplitPayment->isChecked();
-    const auto& j = Ustawienia.JPKFA;
+    d.FakturaDoParagonu = k.JPK.jpk_FP;
+    d.FakturaVATRR = k.JPK.jpk_VAT_RR;
+    d.DokumentWewnetrzny = DokumentWewnetrzny;
+    d.jpk_GTU = Ustawienia.JPK.jpk_GTU;
+
     d.P_19 = j.P_19;
     d.P_19A = j.P_19A;
     d.P_19B = j.P_19B;
@@ -200,90 +223,198 @@ DokumentDoRejestru TMainFrm::DaneDoRejestru()
     d.P_106E_2 = j.P_106E_2;
     d.P_106E_3 = j.P_106E_3;
     d.P_106E_3A = j.P_106E_3A;
-    d.RodzajRidoziz = j.RodzajRidoziz;
+
+    d.OpisDokumentuKorygowanego = n.OpisDokumentuKorygowanego;
+    d.NettoDokumentuKorygowanego = n.NettoDokumentuKorygowanego;
+    d.VATDokumentuKorygowanego = n.VATDokumentuKorygowanego;
+    d.KluczDokumentuKorygowanego = n.KluczDokumentuKorygowanego;
+    d.RokDokumentuKorygowanego = n.RokDokumentuKorygowanego;
     d.PrzyczynaKorekty = j.PrzyczynaKorekty;
     d.NrFaKorygowanej = j.NrFaKorygowanej;
     d.OkresFaKorygowanej = j.OkresFaKorygowanej;
-    d.ZALZaplata = j.ZALZaplata;
-    d.ZALPodatek = j.ZALPodatek;
-    d.jpk_GTU = Ustawienia.JPK.jpk_GTU;
-    d.FakturaDoParagonu = k.JPK.jpk_FP;
-    d.DokumentWewnetrzny = DokumentWewnetrzny;
-    d.FakturaVATRR = k.JPK.jpk_VAT_RR;
 
-    if (apPozycje.otwarta())
-        for (::WierszPozycji& w : CzytajWszystkiePozycje(apPozycje)) d.Pozycje.push_back(std::move(w.pozycja));
-    if (DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, d.Waluta) && Kurs > Money() && Jednostka > 0)
-        d.Kurs = KursDokumentu{d.Waluta.trimmed(), Kurs, Jednostka, Tabela, NettoPLN, VATPLN, DataKursu};
+    d.NumerDokumentu = ::NumerDokumentu;
+    d.NumerReczny = ::NumerReczny;
+    d.NumerParagonu = ::NumerParagonu;
+
+    d.Komentarz = edtKomentarz->text();
+
+    // reading the lines moves no record: the table is the same afterwards
+    auto& pozycje = const_cast<tessavo::xbase::Tabela&>(apPozycje);
+    if (pozycje.otwarta())
+        for (::WierszPozycji& w : CzytajWszystkiePozycje(pozycje)) d.Pozycje.push_back(std::move(w.pozycja));
+    d.Sumy = Sumy;
+    d.Fundusz = Fundusz;
     return d;
+}
+
+void TMainFrm::PokazDokument(const Dokument& d)
+{
+    // the settings and globals first: the header controls are loaded from them
+    auto& s = Ustawienia.Sprzedawca;
+    s.NazwaSprzedawcy1 = d.Sprzedawca.Nazwa1;
+    s.NazwaSprzedawcy2 = d.Sprzedawca.Nazwa2;
+    s.NazwaSprzedawcy3 = d.Sprzedawca.Nazwa3;
+    s.AdresSprzedawcy = d.Sprzedawca.Adres;
+    s.NIPSprzedawcy = d.Sprzedawca.NIP;
+    s.Bank = d.Sprzedawca.Bank;
+    s.Konto = d.Sprzedawca.Konto;
+    s.MiejsceWystawienia = d.MiejsceWystawienia;
+    auto& n = Ustawienia.Nabywca;
+    n.NabywcyBank = d.NabywcyBank;
+    n.NabywcyKonto = d.NabywcyKonto;
+    n.Info = d.Info;
+    n.Odbiorca = d.Odbiorca;
+    n.OpisDokumentuKorygowanego = d.OpisDokumentuKorygowanego;
+    n.NettoDokumentuKorygowanego = d.NettoDokumentuKorygowanego;
+    n.VATDokumentuKorygowanego = d.VATDokumentuKorygowanego;
+    n.KluczDokumentuKorygowanego = d.KluczDokumentuKorygowanego;
+    n.RokDokumentuKorygowanego = d.RokDokumentuKorygowanego;
+    auto& p = Ustawienia.Platnik;
+    p.NazwaPlatnika1 = d.Platnik.Nazwa1;
+    p.NazwaPlatnika2 = d.Platnik.Nazwa2;
+    p.NazwaPlatnika3 = d.Platnik.Nazwa3;
+    p.NazwaPlatnika4 = d.Platnik.Nazwa4;
+    p.NazwaPlatnika5 = d.Platnik.Nazwa5;
+    p.AdresPlatnika = d.Platnik.Adres;
+    p.NIPPlatnika = d.Platnik.NIP;
+
+    auto& j = Ustawienia.JPKFA;
+    j.P_19 = d.P_19;
+    j.P_19A = d.P_19A;
+    j.P_19B = d.P_19B;
+    j.P_19C = d.P_19C;
+    j.P_20 = d.P_20;
+    j.P_20A = d.P_20A;
+    j.P_20B = d.P_20B;
+    j.P_21 = d.P_21;
+    j.P_21A = d.P_21A;
+    j.P_21B = d.P_21B;
+    j.P_21C = d.P_21C;
+    j.P_22A = d.P_22A;
+    j.P_22B = d.P_22B;
+    j.P_22C = d.P_22C;
+    j.P_23 = d.P_23;
+    j.P_106E_2 = d.P_106E_2;
+    j.P_106E_3 = d.P_106E_3;
+    j.P_106E_3A = d.P_106E_3A;
+    j.RodzajRidoziz = d.RodzajRidoziz;
+    j.PrzyczynaKorekty = d.PrzyczynaKorekty;
+    j.NrFaKorygowanej = d.NrFaKorygowanej;
+    j.OkresFaKorygowanej = d.OkresFaKorygowanej;
+    j.ZALZaplata = d.ZALZaplata;
+    j.ZALPodatek = d.ZALPodatek;
+    Ustawienia.JPK.jpk_GTU = d.jpk_GTU;
+
+    auto& k = Ustawienia.Kontrolki;
+    k.Nabywca.NazwaNabywcy1 = d.Nabywca.Nazwa1;
+    k.Nabywca.NazwaNabywcy2 = d.Nabywca.Nazwa2;
+    k.Nabywca.NazwaNabywcy3 = d.Nabywca.Nazwa3;
+    k.Nabywca.NazwaNabywcy4 = d.Nabywca.Nazwa4;
+    k.Nabywca.NazwaNabywcy5 = d.Nabywca.Nazwa5;
+    k.Nabywca.AdresNabywcy = d.Nabywca.Adres;
+    k.Nabywca.NIPNabywcy = d.Nabywca.NIP;
+    k.Nabywca.Platnosc = d.Platnosc;
+    k.Nabywca.Dni = d.Dni;
+    k.Nabywca.Zaplacono = d.Zaplacono;
+    k.Nabywca.OsobaUpowazniona = d.OsobaUpowazniona;
+    k.Lokalne.Waluta = d.Waluta;
+    k.Lokalne.SplitPayment = d.SplitPayment;
+    k.JPK.jpk_FP = d.FakturaDoParagonu;
+    k.JPK.jpk_VAT_RR = d.FakturaVATRR;
+    k.JPKFA.P_16 = d.P_16;
+    k.JPKFA.P_17 = d.P_17;
+    k.JPKFA.P_18 = d.P_18;
+    k.JPKFA.DTUPTK = d.DTUPTK;
+
+    DatadoNumer = d.DataNumeru;
+    DokumentWewnetrzny = d.DokumentWewnetrzny;
+    Kurs = d.Kurs.Kurs;
+    Jednostka = d.Kurs.Jednostka;
+    Tabela = d.Kurs.Tabela;
+    NettoPLN = d.Kurs.NettoPLN;
+    VATPLN = d.Kurs.VATPLN;
+    DataKursu = d.Kurs.DataKursu;
+    WltExtLiniaWartosci = d.LiniaWartosciWaluty;
+    WltExtLiniaTabeli = d.LiniaTabeliWaluty;
+    ::FakturaZaliczkowa = d.FakturaZaliczkowa;
+    ::NumeryFakturZaliczkowych = d.NumeryFakturZaliczkowych;
+    ::ZaplaconoGotowka = d.ZaplaconoGotowka;
+    ::NumerDokumentu = d.NumerDokumentu;
+    ::NumerReczny = d.NumerReczny;
+    ::NumerParagonu = d.NumerParagonu;
+    Fundusz = d.Fundusz;
+
+    WczytajNaglowek();
+    {
+        // shown as given: a new issue date would reset the sale date
+        const QSignalBlocker b(dtpDataWyst);
+        dtpDataWyst->setDate(d.DataWystawienia);
+    }
+    dtpDataSprze->setDate(d.DataSprzedazy);
+    edtDataSprzeSlow->setText(d.DataSprzedazySlownie);
+    edtZnacznik->setText(d.Znacznik);
+    edtKomentarz->setText(d.Komentarz);
+    {
+        QString kod = d.RodzajRidoziz;
+        const QString opis = OpisRodzajuRidoziz(kod);
+        const QSignalBlocker b(cbRodzajRidoziz);
+        cbRodzajRidoziz->setCurrentText(opis);
+    }
+    PokazPanelKorekty();
+
+    if (apPozycje.otwarta()) {
+        try {
+            apPozycje.zeruj();
+            for (const PozycjaDokumentu& poz : d.Pozycje) {
+                apPozycje.dopisz();
+                ZapiszPozycje(apPozycje, poz);
+                apPozycje.zatwierdz();
+            }
+        } catch (const std::exception& e) {
+            PokazBlad(QStringLiteral("Nie udało się zapisać pozycji:\r\n") + Q(e.what()));
+        }
+    }
+    OdswiezPozycje();
+    UstawPrzyciskiPozycji();
+    // the document's own totals, and the remaining amount for its paid amount
+    Sumy = d.Sumy;
+    const PaneleSum panele = TekstyPaneli(Sumy);
+    pnlRazemNetto->setText(panele.RazemNetto);
+    pnlRazemBrutto->setText(panele.RazemBrutto);
+    pnlRazemZakup->setText(panele.RazemZakup);
+    pnlRazemZysk->setText(panele.RazemZysk);
+    ZmianaZaplacono(d.Zaplacono);
+}
+
+DokumentDoRejestru TMainFrm::DaneDoRejestru()
+{
+    const Dokument d = DokumentWToku();
+    const auto& ws = Ustawienia.Wspolne;
+    OkolicznosciRejestru o;
+    o.CzyNumerReczny = ws.CzyNumerReczny;
+    o.FormularzZakupu = FormularzRR || FormularzSamofakturowanie;
+    o.PrzeliczonyNaPLN = DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, d.Waluta);
+    return DoRejestru(d, o);
 }
 
 wd::WidokDokumentu TMainFrm::WidokDoWydruku()
 {
-    wd::WidokDokumentu w;
-    const UstawieniaPozycji u{Ustawienia.Wspolne.CenaIloscMiejsc, Ustawienia.Sprzedawca.ZwolnionyzVAT};
-    if (apPozycje.otwarta())
-        for (::WierszPozycji& r : CzytajWszystkiePozycje(apPozycje)) {
-            const WartosciPozycji v = ObliczPozycje(r.pozycja, u);
-            w.Pozycje.push_back({std::move(r.pozycja), v.Netto, v.Brutto});
-        }
-    w.Sumy = Sumy;
-    w.ObliczPozycje = [u](const PozycjaDokumentu& p) { return ObliczPozycje(p, u); };
-
-    w.JestFundusz = JestFundusz();
-    w.NazwaFunduszu = Fundusz.NazwaFunduszu;
-    w.ProcentFunduszu = Fundusz.ProcentFunduszu;
-    w.KwotaFunduszu = KwotaFunduszu();
-    w.DoZaplatyPoPotraceniu = DoZaplatyPoPotraceniu();
-
-    w.edtNazwa1 = edtNazwa1->text();
-    w.edtNazwa2 = edtNazwa2->text();
-    w.edtnazwa3 = edtnazwa3->text();
-    w.edtnazwa4 = edtnazwa4->text();
-    w.edtnazwa5 = edtnazwa5->text();
-    w.edtAdres = edtAdres->text();
-    w.edtNIP = edtNIP->text();
-    w.edtOsobaUpow = edtOsobaUpow->text();
-    w.cbPlatnosc = cbPlatnosc->currentText();
-    w.rxseDni = rxseDni->value();
-    w.rxceZaplacono = Zaplacono();
-    w.dtpDataWyst = dtpDataWyst->date().startOfDay();
-    w.dtpDataSprze = dtpDataSprze->date().startOfDay();
-    w.edtDataSprzeSlow = edtDataSprzeSlow->text();
-    w.cbRodzajRidoziz = cbRodzajRidoziz->currentText();
-    w.cbWaluta = cbWaluta->currentText();
-    w.cbWalutaWidoczny = !cbWaluta->isHidden();
-    w.cbSplitPayment = cbSplitPayment->isChecked();
-    w.pnlKorektaWidoczny = JestKorekta();
-
-    w.Oryginal_Kopia = Oryginal_Kopia;
-    w.Oryginal_Kopia_Ang = Oryginal_Kopia_Ang;
-    w.NabywcyBank = Ustawienia.Nabywca.NabywcyBank;
-    w.NabywcyKonto = Ustawienia.Nabywca.NabywcyKonto;
-    w.Info = Ustawienia.Nabywca.Info;
-    w.DatadoNumer = DatadoNumer;
-    w.WltExtLiniaWartosci = WltExtLiniaWartosci;
-    w.WltExtLiniaTabeli = WltExtLiniaTabeli;
-    w.SzerokoscLiniiNazwy = SzerokoscLiniiNazwy;
-
-    w.NumerDokumentu = ::NumerDokumentu;
-    w.NumerParagonu = ::NumerParagonu;
-    w.NumerDoZalacznika = ::NumerDoZalacznika;
-    w.BiezacyNumerProFormy = ::BiezacyNumerProFormy;
-    w.BiezacyNumerWZki = ::BiezacyNumerWZki;
-    w.BiezacyNumerDowoduWew = ::BiezacyNumerDowoduWew;
-    w.NumerReczny = ::NumerReczny;
-    w.NumerRecznyDoZalacznika = ::NumerRecznyDoZalacznika;
-    w.AdnotacjaMarza = ::AdnotacjaMarza;
-    w.NumeryFakturZaliczkowych = ::NumeryFakturZaliczkowych;
-    w.ZaplaconoGotowka = ::ZaplaconoGotowka;
-    w.FakturaZaliczkowa = ::FakturaZaliczkowa;
-    w.DataSystemowa = ::DataSystemowa;
-
-    w.Ustawienia = Ustawienia;
-    w.Ustawienia.Sprzedawca.MiejsceWystawienia = edtMiejWystaw->text();
-    w.KatalogRoboczy = KatalogRoboczy;
-    return w;
+    wd::PrzebiegWydruku p;
+    p.Ustawienia = Ustawienia;
+    p.Oryginal_Kopia = Oryginal_Kopia;
+    p.Oryginal_Kopia_Ang = Oryginal_Kopia_Ang;
+    p.WalutaWidoczna = !cbWaluta->isHidden();
+    p.SzerokoscLiniiNazwy = SzerokoscLiniiNazwy;
+    p.NumerDoZalacznika = ::NumerDoZalacznika;
+    p.BiezacyNumerProFormy = ::BiezacyNumerProFormy;
+    p.BiezacyNumerWZki = ::BiezacyNumerWZki;
+    p.BiezacyNumerDowoduWew = ::BiezacyNumerDowoduWew;
+    p.NumerRecznyDoZalacznika = ::NumerRecznyDoZalacznika;
+    p.AdnotacjaMarza = ::AdnotacjaMarza;
+    p.DataSystemowa = ::DataSystemowa;
+    p.KatalogRoboczy = KatalogRoboczy;
+    return wd::WidokZDokumentu(DokumentWToku(), p);
 }
 
 // ---- Payment QR --------------------------------------------------------------------

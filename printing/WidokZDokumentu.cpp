@@ -1,0 +1,133 @@
+#include "WidokDokumentu.h"
+
+#include "Pomocnicze.h"
+
+namespace tessavo::wydruk {
+
+WidokDokumentu WidokZDokumentu(const Dokument& d, const PrzebiegWydruku& p)
+{
+    WidokDokumentu w;
+    const UstawieniaPozycji u{p.Ustawienia.Wspolne.CenaIloscMiejsc, p.Ustawienia.Sprzedawca.ZwolnionyzVAT};
+    for (const PozycjaDokumentu& poz : d.Pozycje) {
+        const WartosciPozycji v = ObliczPozycje(poz, u);
+        w.Pozycje.push_back({poz, v.Netto, v.Brutto});
+    }
+    w.Sumy = d.Sumy;
+    w.ObliczPozycje = [u](const PozycjaDokumentu& poz) { return ObliczPozycje(poz, u); };
+
+    w.JestFundusz = JestFundusz(d.Fundusz, p.Ustawienia.Wspolne.FunduszeRR);
+    w.NazwaFunduszu = d.Fundusz.NazwaFunduszu;
+    w.ProcentFunduszu = d.Fundusz.ProcentFunduszu;
+    w.KwotaFunduszu = KwotaFunduszu(d.Sumy.SumaNetto, d.Fundusz.ProcentFunduszu);
+    w.DoZaplatyPoPotraceniu = DoZaplatyPoPotraceniu(d.Sumy, d.Fundusz.ProcentFunduszu);
+
+    w.edtNazwa1 = d.Nabywca.Nazwa1;
+    w.edtNazwa2 = d.Nabywca.Nazwa2;
+    w.edtnazwa3 = d.Nabywca.Nazwa3;
+    w.edtnazwa4 = d.Nabywca.Nazwa4;
+    w.edtnazwa5 = d.Nabywca.Nazwa5;
+    w.edtAdres = d.Nabywca.Adres;
+    w.edtNIP = d.Nabywca.NIP;
+    w.edtOsobaUpow = d.OsobaUpowazniona;
+    w.cbPlatnosc = d.Platnosc;
+    w.rxseDni = d.Dni;
+    w.rxceZaplacono = d.Zaplacono;
+    w.dtpDataWyst = d.DataWystawienia.startOfDay();
+    w.dtpDataSprze = d.DataSprzedazy.startOfDay();
+    w.edtDataSprzeSlow = d.DataSprzedazySlownie;
+    QString kod = d.RodzajRidoziz;
+    w.cbRodzajRidoziz = OpisRodzajuRidoziz(kod);
+    w.cbWaluta = d.Waluta;
+    w.cbWalutaWidoczny = p.WalutaWidoczna;
+    w.cbSplitPayment = d.SplitPayment;
+    w.pnlKorektaWidoczny = d.Korekta();
+
+    w.Oryginal_Kopia = p.Oryginal_Kopia;
+    w.Oryginal_Kopia_Ang = p.Oryginal_Kopia_Ang;
+    w.NabywcyBank = d.NabywcyBank;
+    w.NabywcyKonto = d.NabywcyKonto;
+    w.Info = d.Info;
+    w.DatadoNumer = d.DataNumeru;
+    w.WltExtLiniaWartosci = d.LiniaWartosciWaluty;
+    w.WltExtLiniaTabeli = d.LiniaTabeliWaluty;
+    w.SzerokoscLiniiNazwy = p.SzerokoscLiniiNazwy;
+
+    w.NumerDokumentu = d.NumerDokumentu;
+    w.NumerParagonu = d.NumerParagonu;
+    w.NumerDoZalacznika = p.NumerDoZalacznika;
+    w.BiezacyNumerProFormy = p.BiezacyNumerProFormy;
+    w.BiezacyNumerWZki = p.BiezacyNumerWZki;
+    w.BiezacyNumerDowoduWew = p.BiezacyNumerDowoduWew;
+    w.NumerReczny = d.NumerReczny;
+    w.NumerRecznyDoZalacznika = p.NumerRecznyDoZalacznika;
+    w.AdnotacjaMarza = p.AdnotacjaMarza;
+    w.NumeryFakturZaliczkowych = d.NumeryFakturZaliczkowych;
+    w.ZaplaconoGotowka = d.ZaplaconoGotowka;
+    w.FakturaZaliczkowa = d.FakturaZaliczkowa;
+    w.DataSystemowa = p.DataSystemowa;
+
+    // the settings keep the document's parts that the field codes read there
+    w.Ustawienia = p.Ustawienia;
+    TUstawienia& s = w.Ustawienia;
+    s.Sprzedawca.NazwaSprzedawcy1 = d.Sprzedawca.Nazwa1;
+    s.Sprzedawca.NazwaSprzedawcy2 = d.Sprzedawca.Nazwa2;
+    s.Sprzedawca.NazwaSprzedawcy3 = d.Sprzedawca.Nazwa3;
+    s.Sprzedawca.AdresSprzedawcy = d.Sprzedawca.Adres;
+    s.Sprzedawca.NIPSprzedawcy = d.Sprzedawca.NIP;
+    s.Sprzedawca.Bank = d.Sprzedawca.Bank;
+    s.Sprzedawca.Konto = d.Sprzedawca.Konto;
+    s.Sprzedawca.MiejsceWystawienia = d.MiejsceWystawienia;
+    s.Platnik.NazwaPlatnika1 = d.Platnik.Nazwa1;
+    s.Platnik.NazwaPlatnika2 = d.Platnik.Nazwa2;
+    s.Platnik.NazwaPlatnika3 = d.Platnik.Nazwa3;
+    s.Platnik.NazwaPlatnika4 = d.Platnik.Nazwa4;
+    s.Platnik.NazwaPlatnika5 = d.Platnik.Nazwa5;
+    s.Platnik.AdresPlatnika = d.Platnik.Adres;
+    s.Platnik.NIPPlatnika = d.Platnik.NIP;
+    s.Nabywca.Info = d.Info;
+    s.Nabywca.NabywcyBank = d.NabywcyBank;
+    s.Nabywca.NabywcyKonto = d.NabywcyKonto;
+    s.Nabywca.Odbiorca = d.Odbiorca;
+    s.Nabywca.OpisDokumentuKorygowanego = d.OpisDokumentuKorygowanego;
+    s.Nabywca.NettoDokumentuKorygowanego = d.NettoDokumentuKorygowanego;
+    s.Nabywca.VATDokumentuKorygowanego = d.VATDokumentuKorygowanego;
+    s.Nabywca.KluczDokumentuKorygowanego = d.KluczDokumentuKorygowanego;
+    s.Nabywca.RokDokumentuKorygowanego = d.RokDokumentuKorygowanego;
+    s.JPK.jpk_GTU = d.jpk_GTU;
+    s.Kontrolki.JPK.jpk_FP = d.FakturaDoParagonu;
+    s.Kontrolki.JPK.jpk_VAT_RR = d.FakturaVATRR;
+    s.Kontrolki.JPKFA.P_16 = d.P_16;
+    s.Kontrolki.JPKFA.P_17 = d.P_17;
+    s.Kontrolki.JPKFA.P_18 = d.P_18;
+    s.Kontrolki.JPKFA.DTUPTK = d.DTUPTK;
+    TUstawieniaJPKFA& j = s.JPKFA;
+    j.P_19 = d.P_19;
+    j.P_19A = d.P_19A;
+    j.P_19B = d.P_19B;
+    j.P_19C = d.P_19C;
+    j.P_20 = d.P_20;
+    j.P_20A = d.P_20A;
+    j.P_20B = d.P_20B;
+    j.P_21 = d.P_21;
+    j.P_21A = d.P_21A;
+    j.P_21B = d.P_21B;
+    j.P_21C = d.P_21C;
+    j.P_22A = d.P_22A;
+    j.P_22B = d.P_22B;
+    j.P_22C = d.P_22C;
+    j.P_23 = d.P_23;
+    j.P_106E_2 = d.P_106E_2;
+    j.P_106E_3 = d.P_106E_3;
+    j.P_106E_3A = d.P_106E_3A;
+    j.RodzajRidoziz = d.RodzajRidoziz;
+    j.PrzyczynaKorekty = d.PrzyczynaKorekty;
+    j.NrFaKorygowanej = d.NrFaKorygowanej;
+    j.OkresFaKorygowanej = d.OkresFaKorygowanej;
+    j.ZALZaplata = d.ZALZaplata;
+    j.ZALPodatek = d.ZALPodatek;
+
+    w.KatalogRoboczy = p.KatalogRoboczy;
+    return w;
+}
+
+}  // namespace tessavo::wydruk
