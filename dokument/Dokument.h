@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -98,6 +99,7 @@ struct Dokument {
 
     // --- note
     QString Komentarz;
+    QStringList Dopisek;  // the note lines printed under the document
 
     // --- lines and their totals
     std::vector<PozycjaDokumentu> Pozycje;

@@ -21,6 +21,7 @@
 #include "Komunikaty.h"
 #include "Log.h"
 #include "Pliki.h"
+#include "PlikiTekstowe.h"
 #include "Pomocnicze.h"
 #include "PomocniczeUstawien.h"
 #include "Powloka.h"
@@ -238,6 +239,7 @@ Dokument TMainFrm::DokumentWToku() const
     d.NumerParagonu = ::NumerParagonu;
 
     d.Komentarz = edtKomentarz->text();
+    d.Dopisek = CzytajLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt")).value_or(QStringList());
 
     // reading the lines moves no record: the table is the same afterwards
     auto& pozycje = const_cast<tessavo::xbase::Tabela&>(apPozycje);
@@ -355,6 +357,15 @@ void TMainFrm::PokazDokument(const Dokument& d)
     edtDataSprzeSlow->setText(d.DataSprzedazySlownie);
     edtZnacznik->setText(d.Znacznik);
     edtKomentarz->setText(d.Komentarz);
+    try {
+        const auto plik = pliki::znajdzWKatalogu(konwersje::P(KatalogRoboczy), "Dopisz.txt");
+        if (!d.Dopisek.isEmpty())
+            ZapiszLinie(plik ? konwersje::Q(*plik) : KatalogRoboczy + QStringLiteral("/Dopisz.txt"), d.Dopisek);
+        else if (plik)
+            std::filesystem::remove(*plik);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się zapisać dopisku:\r\n") + Q(e.what()));
+    }
     {
         QString kod = d.RodzajRidoziz;
         const QString opis = OpisRodzajuRidoziz(kod);

@@ -108,6 +108,7 @@ Dokument PelnyDokument()
     d.NumerReczny = QStringLiteral("K/17/2026");
     d.NumerParagonu = 9;
     d.Komentarz = QStringLiteral("pilne");
+    d.Dopisek = {QStringLiteral("Dziękujemy"), QStringLiteral("Zapraszamy ponownie")};
     d.Pozycje = {Linia("Masło", 2, "10.00", "23", 41), Linia("Śmietana", 1.5, "5.25", "8", 42)};
     d.Sumy.SumaNetto = M("27.50");
     d.Sumy.SumaNetto_23 = M("20.00");
@@ -196,6 +197,7 @@ private slots:
         e.Pozycje = {Linia("Ser", 1, "8.00", "5", 43)};
         o().PokazDokument(e);
         QVERIFY(o().DokumentWToku() == e);
+        QVERIFY(!QFile::exists(KatalogRoboczy + QStringLiteral("/Dopisz.txt")));
         QVERIFY(o().pnlKorekta->isHidden());
     }
 };
