@@ -41,11 +41,11 @@ protected:
 TEST_F(Porzadkowanie, BezDwochTakNicNieRobi)
 {
     const std::vector<std::vector<int>> odpowiedzi = {
-        {}, {WynikNie}, {NagrywaneKomunikaty::Zamknij}, {WynikTak, WynikNie}, {WynikTak, NagrywaneKomunikaty::Zamknij},
+        {}, {WynikNie}, {NagrywaneKomunikatyBezOkien::Zamknij}, {WynikTak, WynikNie}, {WynikTak, NagrywaneKomunikatyBezOkien::Zamknij},
     };
     for (const auto& o : odpowiedzi) {
         SCOPED_TRACE(o.size());
-        PodstawioneKomunikaty k;
+        PodstawioneKomunikatyBezOkien k;
         for (int kod : o) k->Odpowiedz(kod);
 
         EXPECT_FALSE(Uruchom());

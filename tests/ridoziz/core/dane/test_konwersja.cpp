@@ -410,7 +410,7 @@ TEST_F(Konwersja, NieudanaKopiaRoboczaZostawiaOryginal)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.tabela.filename().string());
-        PodstawioneKomunikaty k;
+        PodstawioneKomunikatyBezOkien k;
         fs::remove(p.tabela);
         UtworzTabele(p.tabela, p.pola, p.wypelnij);
         const std::string przed = Bajty(p.tabela);

@@ -7,7 +7,6 @@
 #include "Globalne.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
-#include "NagrywaneKomunikaty.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 #include "Tabela.h"
@@ -135,7 +134,7 @@ protected:
         ASSERT_TRUE(fs::exists(roboczy / "Pozycje.dbf"));
     }
 
-    QList<NagrywaneKomunikaty::Wywolanie> Komunikaty() const { return const_cast<PodstawioneKomunikaty&>(komunikaty)->wywolania(); }
+    QList<NagrywaneKomunikatyBezOkien::Wywolanie> Komunikaty() const { return const_cast<PodstawioneKomunikatyBezOkien&>(komunikaty)->wywolania(); }
     QStringList TekstyKomunikatow() const
     {
         QStringList t;
@@ -145,5 +144,5 @@ protected:
 
     TymczasowyKatalog tmp;
     fs::path program, dane, roboczy;
-    PodstawioneKomunikaty komunikaty;
+    PodstawioneKomunikatyBezOkien komunikaty;
 };

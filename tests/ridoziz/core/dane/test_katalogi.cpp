@@ -122,7 +122,7 @@ TEST_F(Katalogi, PlikKontrahentow)
         KatalogRoboczy = Q(t.sciezka());
         Ustawienia.Lokalne.Druvane = Q(druvane);
         Ustawienia.Wspolne.KontrahzDruvane = p.opcja;
-        PodstawioneKomunikaty k;
+        PodstawioneKomunikatyBezOkien k;
 
         const QString folder = UstalPlikKontrahentow();
 
