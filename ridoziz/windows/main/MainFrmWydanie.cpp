@@ -578,16 +578,16 @@ TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(bool paragon, qint64& numer, bool kore
         const int rok = DataRejestru(d).year();
         BlokadyRejestru blokady(rok, DatadoNumer.year());
         const auto zajety = [&](qint64 n) {
-            QDate data = DatadoNumer;
-            return paragon ? JestNumerParagonu(n, DatadoNumer, data) : JestNumerRidoziz(n, DatadoNumer, korekta, data);
+            QDate dataNumeru = DatadoNumer;
+            return paragon ? JestNumerParagonu(n, DatadoNumer, dataNumeru) : JestNumerRidoziz(n, DatadoNumer, korekta, dataNumeru);
         };
         if (sprawdz && zajety(numer)) {
             if (!wolnyNumer) return Ksiegowanie::Zajety;
             // The program's own proposal, posted meanwhile by another
             // workstation: the next free number, found under the same lock.
-            QDate data = DatadoNumer;
-            qint64 n = std::max<qint64>(numer, paragon ? OstatniNumerParagonu(DatadoNumer, data)
-                                                       : OstatniNumerRidoziz(DatadoNumer, korekta, data))
+            QDate dataNumeru = DatadoNumer;
+            qint64 n = std::max<qint64>(numer, paragon ? OstatniNumerParagonu(DatadoNumer, dataNumeru)
+                                                       : OstatniNumerRidoziz(DatadoNumer, korekta, dataNumeru))
                        + 1;
             while (zajety(n)) ++n;
             numer = n;
@@ -757,14 +757,14 @@ bool TMainFrm::WydajDokument()
     // posted; a taken one asks whether to print and post it again, except the
     // program's own proposal, which another workstation took after the
     // chooser showed it: that one moves on to the next free number.
-    const auto wydajNumer = [&](bool paragon, qint64& numer, bool korekta, bool stany, bool sprawdz) {
-        const bool korektaNumeru = korekta && !paragon;
+    const auto wydajNumer = [&](bool paragon, qint64& numer, bool korektaWydania, bool stany, bool sprawdz) {
+        const bool korektaNumeru = korektaWydania && !paragon;
         const QString nr = NumerWgUstawien(numer, korektaNumeru, DatadoNumer);
         const QString wymuszono = paragon ? QStringLiteral("Wymuszono wydruk powtórzenego paragonu")
                                           : QStringLiteral("Wymuszono wydruk powtórzenego numeru");
         const bool wolnyNumer = NumerZaproponowany && !WydrukDuplikatu && !SzybkiWydruk;
         DokumentDoRejestru d;
-        const Ksiegowanie k = Zaksieguj(paragon, numer, korekta, sprawdz, !WydrukDuplikatu, wolnyNumer, d);
+        const Ksiegowanie k = Zaksieguj(paragon, numer, korektaWydania, sprawdz, !WydrukDuplikatu, wolnyNumer, d);
         if (k == Ksiegowanie::Blad) return false;
         if (k != Ksiegowanie::Zajety) {
             drukuj = true;
@@ -792,7 +792,7 @@ bool TMainFrm::WydajDokument()
         if (odp == u'D') {
             drukuj = true;
             if (!WydrukDuplikatu) {
-                const Ksiegowanie k2 = Zaksieguj(paragon, numer, korekta, false, true, false, d);
+                const Ksiegowanie k2 = Zaksieguj(paragon, numer, korektaWydania, false, true, false, d);
                 if (k2 == Ksiegowanie::Blad) return false;
                 zaksiegowany = true;
                 PoZaksiegowaniu(d, numer, stany);
