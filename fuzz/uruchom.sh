@@ -38,8 +38,8 @@ case $cel in
   tabela) "$build/fuzz-bin/fuzz_korpus" "$korpus"; ziarna "$zrodla"/fuzz/korpus/* ;;
   szablon) ziarna "$zrodla"/data/*.{fkt,fkk,rch,rck} "$zrodla"/data/form20*/*.{fkt,fkk,rch,rck} ;;
   ini) ziarna "$zrodla"/tests/common/golden_ini/* ;;
-  tekst) ziarna "$zrodla"/data/*.txt "$zrodla"/tests/common/golden/* "$zrodla"/tests/drukowanie/wzorce/*.txt ;;
-  gus) ziarna "$zrodla"/fuzz/ziarna/gus/* "$zrodla"/tests/gus/dane/* ;;
+  tekst) ziarna "$zrodla"/data/*.txt "$zrodla"/tests/common/golden/* "$zrodla"/tests/printing/drukowanie/wzorce/*.txt ;;
+  gus) ziarna "$zrodla"/fuzz/ziarna/gus/* "$zrodla"/tests/ridoziz/core/gus/dane/* ;;
   pozycje) "$build/fuzz-bin/fuzz_korpus" "$build/fuzz-korpus/tabela"
     ziarna "$build"/fuzz-korpus/tabela/{pozycje,kontrah}.dbf "$zrodla"/fuzz/korpus/{pozycje,kontrah}.dbf ;;
   *) echo "unknown target $cel" >&2; exit 2 ;;
