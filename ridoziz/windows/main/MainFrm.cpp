@@ -1019,6 +1019,11 @@ Money TMainFrm::DoZaplatyPoPotraceniu() const { return ::DoZaplatyPoPotraceniu(S
 void TMainFrm::KasujFundusz()
 {
     Fundusz.NazwaFunduszu.clear();
+    PokazNapisFunduszu();
+}
+
+void TMainFrm::PokazNapisFunduszu()
+{
     const NapisFunduszu n = NapisPrzyciskuFunduszu(Fundusz, Ustawienia.Wspolne.FunduszeRR);
     btnFunduszPromocji->setText(n.Tekst);
     QFont f = btnFunduszPromocji->font();
@@ -1030,11 +1035,7 @@ void TMainFrm::btnFunduszPromocjiClick()
 {
     if (!OknaDodatkoweProgramu(uslugi_).EdytujFundusz(Fundusz.NazwaFunduszu, Fundusz.ProcentFunduszu)) return;
     UstawZaplacono();
-    const NapisFunduszu n = NapisPrzyciskuFunduszu(Fundusz, Ustawienia.Wspolne.FunduszeRR);
-    btnFunduszPromocji->setText(n.Tekst);
-    QFont f = btnFunduszPromocji->font();
-    f.setBold(n.Pogrubiony);
-    btnFunduszPromocji->setFont(f);
+    PokazNapisFunduszu();
     PokazPozostalo();
 }
 
@@ -1673,8 +1674,8 @@ bool TMainFrm::PrzeliczNaPLN()
         QString wal, tab;
         Money kurs;
         int jedn = 0;
-        QDate data;
-        if (GetKursWltExt(n.RokDokumentuKorygowanego, n.KluczDokumentuKorygowanego, wal, kurs, jedn, tab, data)) {
+        QDate dataKursu;
+        if (GetKursWltExt(n.RokDokumentuKorygowanego, n.KluczDokumentuKorygowanego, wal, kurs, jedn, tab, dataKursu)) {
             k.Waluta = wal;
             k.Kurs = kurs;
         }

@@ -224,6 +224,8 @@ public:
     tessavo::Money KwotaFunduszu() const;
     tessavo::Money DoZaplatyPoPotraceniu() const;
     void KasujFundusz();
+    // Caption of btnFunduszPromocji for the fund as it stands.
+    void PokazNapisFunduszu();
     void btnFunduszPromocjiClick();
 
     // ---- Header state the lines read and set ----------------------------------

@@ -348,6 +348,8 @@ void TMainFrm::PokazDokument(const Dokument& d)
     Fundusz = d.Fundusz;
 
     WczytajNaglowek();
+    pnlSprzedawca->setText(s.NazwaSprzedawcy1);
+    PokazNapisFunduszu();
     {
         // shown as given: a new issue date would reset the sale date
         const QSignalBlocker b(dtpDataWyst);

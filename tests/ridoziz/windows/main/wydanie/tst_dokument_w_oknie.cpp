@@ -189,6 +189,9 @@ private slots:
         QCOMPARE(o().cbRodzajRidoziz->currentText(), QStringLiteral("ZAL: otrzymanie zaliczki oraz faktura końcowa"));
         QVERIFY(o().cbSplitPayment->isChecked());
         QVERIFY(!o().pnlKorekta->isHidden());
+        QCOMPARE(o().pnlSprzedawca->text(), d.Sprzedawca.Nazwa1);
+        QCOMPARE(o().btnFunduszPromocji->text(), NapisPrzyciskuFunduszu(d.Fundusz, Ustawienia.Wspolne.FunduszeRR).Tekst);
+        QCOMPARE(o().pnlRazemBrutto->text(), TekstyPaneli(d.Sumy).RazemBrutto);
 
         Dokument e;
         e.DataWystawienia = QDate(2026, 4, 1);
