@@ -38,7 +38,7 @@ void UsunPlik(const fs::path& p)
 }
 
 // The plain message of the upgrade (no caption of the program's kinds).
-void Komunikat(const QString& tekst) { KomunikatSystemowy(tekst, QString(), PrzyciskiOK); }
+KomunikatKroku Komunikat(const QString& tekst) { return {tekst, QString(), PrzyciskiOK}; }
 
 bool Fsync(const fs::path& p, bool katalog)
 {
@@ -67,7 +67,7 @@ struct OpisKonwersji {
 // are appended into a copy of the template beside it, which is renamed into
 // place only when complete. True when the table was replaced; `stara` then
 // still holds the old, unlinked file and must be closed.
-bool Konwertuj(xb::Tabela& stara, const OpisKonwersji& o)
+bool Konwertuj(xb::Tabela& stara, const OpisKonwersji& o, KomunikatyKroku& komunikaty)
 {
     KursorOczekiwania kursor;
     const fs::path tabela = stara.sciezka();
@@ -80,7 +80,7 @@ bool Konwertuj(xb::Tabela& stara, const OpisKonwersji& o)
         KopiujPlik(Q(tabela), bak);
     }
     if (!KopiujPlik(Q(tabela), Q(o.robocza))) {
-        Komunikat(o.bladKopii);
+        komunikaty.push_back(Komunikat(o.bladKopii));
         return false;
     }
     // Not a ".dbf" name, so that a leftover is never taken for a table.
@@ -101,7 +101,7 @@ bool Konwertuj(xb::Tabela& stara, const OpisKonwersji& o)
         Fsync(folder, true);
     } catch (const std::exception&) {
         ::unlink(nowa.c_str());
-        Komunikat(o.bladKonwersji);
+        komunikaty.push_back(Komunikat(o.bladKonwersji));
         return false;
     }
     ::unlink(o.robocza.c_str());
@@ -110,7 +110,7 @@ bool Konwertuj(xb::Tabela& stara, const OpisKonwersji& o)
 
 // The number of fields and the fields of a table opened shared for a moment.
 // nullopt when it cannot be opened (a missing table is left to whoever needs it).
-std::optional<std::vector<xb::OpisPola>> PolaTabeli(const fs::path& sciezka)
+std::optional<std::vector<xb::OpisPola>> PolaTabeli(const fs::path& sciezka, KomunikatyKroku& komunikaty)
 {
     try {
         xb::Tabela t = xb::Tabela::otworzPlik(sciezka, xb::Tryb::Wspolny);
@@ -118,19 +118,23 @@ std::optional<std::vector<xb::OpisPola>> PolaTabeli(const fs::path& sciezka)
     } catch (const xb::BrakPliku&) {
         return std::nullopt;
     } catch (const xb::BladXbase& e) {
-        Komunikat(TekstBledu(e));
+        komunikaty.push_back(Komunikat(TekstBledu(e)));
         return std::nullopt;
     }
 }
 
-void KonwertujRoczna(const QString& nazwa, RodzajTabeli rodzaj, const char* szablon, bool ostrzegaj)
+// `pokaz` empty: no announcement.
+KomunikatyKroku KonwertujRoczna(const QString& nazwa, RodzajTabeli rodzaj, const char* szablon,
+                                const PokazywanieKroku& pokaz)
 {
+    KomunikatyKroku komunikaty;
     const fs::path sciezka = Rozwiaz(KatalogDanych, nazwa);
-    const auto pola = PolaTabeli(sciezka);
-    if (!pola || !WymagaKonwersji(rodzaj, *pola)) return;
-    if (ostrzegaj && !KopiaDanychZrobiona) {
-        PokazOstrzezenie(QStringLiteral("Zostanie wykonana konwersja danych. Proszę o cierpliwość."),
-                         QStringLiteral(" OSTRZEŻENIE"), 48);
+    const auto pola = PolaTabeli(sciezka, komunikaty);
+    if (!pola || !WymagaKonwersji(rodzaj, *pola)) return komunikaty;
+    if (pokaz && !KopiaDanychZrobiona) {
+        // before the work it announces
+        pokaz({QStringLiteral("Zostanie wykonana konwersja danych. Proszę o cierpliwość."),
+               QStringLiteral(" OSTRZEŻENIE"), 48});
         KopiaDanychZrobiona = true;
     }
     const QString plik = Q(sciezka.filename());
@@ -139,11 +143,11 @@ void KonwertujRoczna(const QString& nazwa, RodzajTabeli rodzaj, const char* szab
         stara = xb::Tabela::otworzPlik(sciezka, xb::Tryb::Wylaczny);
     } catch (const xb::BladXbase& e) {
         // open on another workstation: converted at a later start
-        Komunikat(QStringLiteral("Błąd konwersji pliku ") + plik + QStringLiteral("\r\n") + TekstBledu(e));
-        return;
+        komunikaty.push_back(Komunikat(QStringLiteral("Błąd konwersji pliku ") + plik + QStringLiteral("\r\n") + TekstBledu(e)));
+        return komunikaty;
     }
     // converted meanwhile by a workstation that started at the same time
-    if (!WymagaKonwersji(rodzaj, stara.pola())) return;
+    if (!WymagaKonwersji(rodzaj, stara.pola())) return komunikaty;
     // N_reje24.dbf -> N_reje24.db_
     const QString robocza = plik.left(plik.size() - 3) + QStringLiteral("db_");
     OpisKonwersji o;
@@ -152,8 +156,9 @@ void KonwertujRoczna(const QString& nazwa, RodzajTabeli rodzaj, const char* szab
     o.kopiaBak = true;
     o.bladKopii = QStringLiteral("Błąd kopiowania rejestru do zbioru roboczego ") + robocza;
     o.bladKonwersji = QStringLiteral("Błąd konwersji pliku ") + robocza;
-    if (Konwertuj(stara, o)) ZapiszLog(QStringLiteral("Wykonano konwersję pliku"), plik, QString());
+    if (Konwertuj(stara, o, komunikaty)) ZapiszLog(QStringLiteral("Wykonano konwersję pliku"), plik, QString());
     stara.zamknij();
+    return komunikaty;
 }
 
 // Working lines, contractors, goods: the scratch copy "<Name>_.dbf" beside the table.
@@ -205,52 +210,64 @@ bool WymagaKonwersji(RodzajTabeli rodzaj, const std::vector<xb::OpisPola>& pola)
     return false;
 }
 
-void KonwertujRejestr(const QString& nazwa) { KonwertujRoczna(nazwa, RodzajTabeli::Rejestr, "Rejestr", true); }
-
-void KonwertujPozycjeRejestru(const QString& nazwa)
+KomunikatyKroku KonwertujRejestr(const QString& nazwa, const PokazywanieKroku& pokaz)
 {
-    KonwertujRoczna(nazwa, RodzajTabeli::PozycjeRejestru, "Pozycje", false);
+    return KonwertujRoczna(nazwa, RodzajTabeli::Rejestr, "Rejestr", pokaz);
 }
 
-bool KonwertujPozycje(xb::Tabela& pozycje)
+KomunikatyKroku KonwertujPozycjeRejestru(const QString& nazwa)
 {
-    if (!WymagaKonwersji(RodzajTabeli::Pozycje, pozycje.pola())) return false;
+    return KonwertujRoczna(nazwa, RodzajTabeli::PozycjeRejestru, "Pozycje", {});
+}
+
+KonwersjaTabeli KonwertujPozycje(xb::Tabela& pozycje)
+{
+    KonwersjaTabeli w;
+    if (!WymagaKonwersji(RodzajTabeli::Pozycje, pozycje.pola())) return w;
     OpisKonwersji o = OpisZastepczy(pozycje.sciezka(), "Pozycje_.dbf", "pozycje");
     o.usunIndeks = false;
-    if (!Konwertuj(pozycje, o)) return false;
+    if (!Konwertuj(pozycje, o, w.komunikaty)) return w;
     pozycje.zamknij();
-    return true;
+    w.wynik = true;
+    return w;
 }
 
-bool KonwertujKontrahentow(const fs::path& tabela)
+KonwersjaTabeli KonwertujKontrahentow(const fs::path& tabela)
 {
-    const auto pola = PolaTabeli(tabela);
-    if (!pola || !WymagaKonwersji(RodzajTabeli::Kontrahenci, *pola)) return true;
+    KonwersjaTabeli w;
+    w.wynik = true;
+    const auto pola = PolaTabeli(tabela, w.komunikaty);
+    if (!pola || !WymagaKonwersji(RodzajTabeli::Kontrahenci, *pola)) return w;
     xb::Tabela k;
     try {
         k = xb::Tabela::otworzPlik(tabela, xb::Tryb::Wylaczny);
     } catch (const xb::BladXbase&) {
-        return false;
+        w.wynik = false;
+        return w;
     }
     OpisKonwersji o = OpisZastepczy(tabela, "Kontrah_.dbf", "kontrah");
     o.zeruj = true;
-    if (WymagaKonwersji(RodzajTabeli::Kontrahenci, k.pola())) Konwertuj(k, o);
+    if (WymagaKonwersji(RodzajTabeli::Kontrahenci, k.pola())) Konwertuj(k, o, w.komunikaty);
     k.zamknij();
-    return true;
+    return w;
 }
 
-void KonwertujTowary(const fs::path& tabela)
+KomunikatyKroku KonwertujTowary(const fs::path& tabela)
 {
-    const auto pola = PolaTabeli(tabela);
-    if (!pola || !WymagaKonwersji(RodzajTabeli::Towary, *pola)) return;
+    KomunikatyKroku komunikaty;
+    const auto pola = PolaTabeli(tabela, komunikaty);
+    if (!pola || !WymagaKonwersji(RodzajTabeli::Towary, *pola)) return komunikaty;
     xb::Tabela t;
     try {
         t = xb::Tabela::otworzPlik(tabela, xb::Tryb::Wylaczny);
-        if (WymagaKonwersji(RodzajTabeli::Towary, t.pola())) Konwertuj(t, OpisZastepczy(tabela, "Towary_.dbf", "towary"));
+        if (WymagaKonwersji(RodzajTabeli::Towary, t.pola()))
+            Konwertuj(t, OpisZastepczy(tabela, "Towary_.dbf", "towary"), komunikaty);
     } catch (const xb::BladXbase& e) {
-        Komunikat(QStringLiteral("Błąd konwersji pliku ") + Q(tabela.filename()) + QStringLiteral("\r\n") + TekstBledu(e));
+        komunikaty.push_back(
+            Komunikat(QStringLiteral("Błąd konwersji pliku ") + Q(tabela.filename()) + QStringLiteral("\r\n") + TekstBledu(e)));
     }
     t.zamknij();
+    return komunikaty;
 }
 
 // ---- Index rebuilders ----------------------------------------------------------------------

@@ -17,6 +17,21 @@ struct OpisPola;
 struct ZestawTagow;
 }  // namespace tessavo::xbase
 
+// ---- What a step has to tell -----------------------------------------------------
+// The upkeep steps show no box: they hand back what they have to tell, in
+// order, and their caller shows each through the message service with this
+// text, title and flags.
+struct KomunikatKroku {
+    QString tekst;
+    QString tytul;
+    int flagi = 0;
+    bool operator==(const KomunikatKroku&) const = default;
+};
+using KomunikatyKroku = std::vector<KomunikatKroku>;
+// Shows a box a step cannot leave to its end (a question, or a notice that must
+// come before the work it announces) and returns the button code.
+using PokazywanieKroku = std::function<int(const KomunikatKroku&)>;
+
 // ---- Start-up upgrade ---------------------------------------------------------
 // Never replaces a table unless its converted copy is complete: the new table
 // is built beside the old one and renamed into place; on failure the old
@@ -27,17 +42,24 @@ enum class RodzajTabeli { Rejestr, PozycjeRejestru, Pozycje, Kontrahenci, Towary
 // Whether a table of that kind with these fields is converted.
 bool WymagaKonwersji(RodzajTabeli rodzaj, const std::vector<tessavo::xbase::OpisPola>& pola);
 
-// One yearly table of KatalogDanych, by file name ("N_reje24.dbf").
-void KonwertujRejestr(const QString& nazwa);
-void KonwertujPozycjeRejestru(const QString& nazwa);
-// The working lines table `pozycje` holds exclusively. True when it was
-// replaced: `pozycje` is closed then and the caller opens the new table.
-bool KonwertujPozycje(tessavo::xbase::Tabela& pozycje);
-// The contractors table (possibly shared with Druvane). False, with nothing
-// shown, only when it needs converting and is open elsewhere.
-bool KonwertujKontrahentow(const std::filesystem::path& tabela);
+// A conversion's answer with what it has to tell.
+struct KonwersjaTabeli {
+    bool wynik = false;
+    KomunikatyKroku komunikaty;
+};
+
+// One yearly table of KatalogDanych, by file name ("N_reje24.dbf"). The first
+// register converted in a start is announced through `pokaz` before the work.
+KomunikatyKroku KonwertujRejestr(const QString& nazwa, const PokazywanieKroku& pokaz);
+KomunikatyKroku KonwertujPozycjeRejestru(const QString& nazwa);
+// The working lines table `pozycje` holds exclusively. wynik: it was
+// replaced, `pozycje` is closed then and the caller opens the new table.
+KonwersjaTabeli KonwertujPozycje(tessavo::xbase::Tabela& pozycje);
+// The contractors table (possibly shared with Druvane). wynik false, with
+// nothing to tell, only when it needs converting and is open elsewhere.
+KonwersjaTabeli KonwertujKontrahentow(const std::filesystem::path& tabela);
 // The goods table.
-void KonwertujTowary(const std::filesystem::path& tabela);
+KomunikatyKroku KonwertujTowary(const std::filesystem::path& tabela);
 
 // ---- Index rebuilders ---------------------------------------------------------
 // Each closes `tabela` when given, deletes the index, logs, then opens the table

@@ -49,7 +49,11 @@ void UsunWedlugWzorca(const QString& folder, const char* wzorzec)
 }
 
 // The plain message of the upgrade (no caption of the program's kinds).
-void Komunikat(const QString& tekst) { KomunikatSystemowy(tekst, QString(), PrzyciskiOK); }
+KomunikatKroku Komunikat(const QString& tekst) { return {tekst, QString(), PrzyciskiOK}; }
+
+KomunikatKroku Blad(const QString& tekst) { return {tekst, TytulBledu, FlagiBledu}; }
+
+void Dopisz(KomunikatyKroku& do_, const KomunikatyKroku& co) { do_.insert(do_.end(), co.begin(), co.end()); }
 
 // Copies the template to `cel` only when no file of that name exists, never
 // replacing one (another workstation may have just made it). True when the
@@ -74,27 +78,33 @@ void UstalKatalogRoboczy(const QString& katalogDomowy) { KatalogRoboczy = Domysl
 
 void UstalKatalogRoboczy() { UstalKatalogRoboczy(QDir::homePath()); }
 
-bool UtworzKatalogLokalny()
+KatalogLokalny UtworzKatalogLokalny()
 {
+    KatalogLokalny w;
     const fs::path k = P(KatalogRoboczy);
-    if (JestKatalogiem(k)) return true;
+    if (JestKatalogiem(k)) {
+        w.utworzony = true;
+        return w;
+    }
     std::error_code ec;
     fs::create_directories(k, ec);
     if (!JestKatalogiem(k)) {
-        PokazBlad(QStringLiteral("Nie można utworzyć katalogu ") + KatalogRoboczy);
-        return false;
+        w.komunikaty.push_back(Blad(QStringLiteral("Nie można utworzyć katalogu ") + KatalogRoboczy));
+        return w;
     }
     ZapiszLog(QString(), QStringLiteral("Tworzenie katalogu danych lokalnych"), QString());
-    return true;
+    w.utworzony = true;
+    return w;
 }
 
-QString UstalPlikKontrahentow()
+PlikKontrahentow UstalPlikKontrahentow()
 {
     auto& wsp = Ustawienia.Wspolne;
     const QString informacja = QStringLiteral("Informacja");
+    KomunikatyKroku komunikaty;
     if (!wsp.KontrahzDruvane) {
         ZapiszLog(QString(), QStringLiteral("Korzystam z pliku kontrahentów"), QStringLiteral("w katalogu programu Tessavo"));
-        return KatalogDanych;
+        return {KatalogDanych, komunikaty};
     }
     const QString druvane = Ustawienia.Lokalne.Druvane;
     const fs::path szablon = Rozwiaz(druvane, QStringLiteral("kontrah"));
@@ -102,31 +112,31 @@ QString UstalPlikKontrahentow()
     // an empty folder setting must not find a "kontrah" in the current folder
     if (druvane.trimmed().isEmpty() || !fs::is_regular_file(szablon, ec)) {
         wsp.KontrahzDruvane = false;
-        KomunikatSystemowy(QStringLiteral("Nie znaleziono programu Druvane.\r\nProgram \"Tessavo\" założy własną\r\n"
-                                          "bazę danych kontrahentów"),
-                           informacja, FlagiInformacji);
+        komunikaty.push_back({QStringLiteral("Nie znaleziono programu Druvane.\r\nProgram \"Tessavo\" założy własną\r\n"
+                                             "bazę danych kontrahentów"),
+                              informacja, FlagiInformacji});
         ZapiszLog(QString(), QStringLiteral("Brak programu Druvane"), QString());
-        return KatalogDanych;
+        return {KatalogDanych, komunikaty};
     }
     if (RozmiarPliku(Q(szablon)) < NajmniejszySzablonDruvane) {
         wsp.KontrahzDruvane = false;
-        KomunikatSystemowy(QStringLiteral("Znaleziono zbyt wczesną wersję programu Druvane.\r\ndlatego program "
-                                          "\"Tessavo\" założy własną\r\nbazę danych kontrahentów. Aby korzystać z "
-                                          "danych\r\nkontrahentów programu Druvane, należy go \r\nzaktualizować do "
-                                          "wersji 1.80 lub nowszej."),
-                           informacja, FlagiInformacji);
+        komunikaty.push_back({QStringLiteral("Znaleziono zbyt wczesną wersję programu Druvane.\r\ndlatego program "
+                                             "\"Tessavo\" założy własną\r\nbazę danych kontrahentów. Aby korzystać z "
+                                             "danych\r\nkontrahentów programu Druvane, należy go \r\nzaktualizować do "
+                                             "wersji 1.80 lub nowszej."),
+                              informacja, FlagiInformacji});
         ZapiszLog(QString(), QStringLiteral("Druvane są, ale stare"), QString());
-        return KatalogDanych;
+        return {KatalogDanych, komunikaty};
     }
     const fs::path dane = pl::rozwiaz(P(druvane) / "dane");
     if (pl::istnieje(dane / "kontrah.dbf") && pl::istnieje(dane / "kontrah.nsx")) {
         ZapiszLog(QString(), QStringLiteral("Korzystam z pliku kontrahentów"), QStringLiteral("programu Druvane"));
-        return Q(dane);
+        return {Q(dane), komunikaty};
     }
-    KomunikatSystemowy(QStringLiteral("Najpierw proszę uruchomić program Druvane\r\na potem ponownie Tessavo."),
-                       informacja, FlagiInformacji);
+    komunikaty.push_back({QStringLiteral("Najpierw proszę uruchomić program Druvane\r\na potem ponownie Tessavo."),
+                          informacja, FlagiInformacji});
     ZapiszLog(QString(), QStringLiteral("Są Druvane, ale brak KONTRAH->"), QStringLiteral("dbf lub nsx"));
-    return KatalogDanych;
+    return {KatalogDanych, komunikaty};
 }
 
 QString BladZapisuKataloguDanych()
@@ -138,8 +148,9 @@ QString BladZapisuKataloguDanych()
            + QStringLiteral("\r\n(katalog jest tylko do odczytu albo niedostępny).");
 }
 
-void UtworzKatalogiIPliki()
+KomunikatyKroku UtworzKatalogiIPliki()
 {
+    KomunikatyKroku komunikaty;
     // what could not be made, told together at the end
     QStringList nieutworzone;
     auto katalog = [&](const fs::path& k, const QString& log) {
@@ -152,8 +163,8 @@ void UtworzKatalogiIPliki()
     auto tabela = [&](const fs::path& t, const char* szablon, const QString& log) {
         if (pl::istnieje(t)) return;
         if (!pl::istnieje(Szablon(szablon)))
-            PokazBlad(QStringLiteral("Nie można utworzyć pliku ") + Q(pl::rozwiaz(t)) + QStringLiteral(" z pustego wzorca ")
-                      + Q(Szablon(szablon)));
+            komunikaty.push_back(Blad(QStringLiteral("Nie można utworzyć pliku ") + Q(pl::rozwiaz(t))
+                                      + QStringLiteral(" z pustego wzorca ") + Q(Szablon(szablon))));
         else if (!KopiujSzablonJesliBrak(szablon, t))
             nieutworzone << Q(pl::rozwiaz(t));
         ZapiszLog(QString(), log, QString());
@@ -184,12 +195,12 @@ void UtworzKatalogiIPliki()
             powieUpgrade = false;
         } catch (const xb::BladXbase&) {
         }
-        if (!powieUpgrade) PokazBlad(TekstBledu(e));
+        if (!powieUpgrade) komunikaty.push_back(Blad(TekstBledu(e)));
     } catch (const std::exception& e) {
-        PokazBlad(TekstBledu(e));
+        komunikaty.push_back(Blad(TekstBledu(e)));
     }
 
-    if (bladKatalogu.isEmpty() && nieutworzone.isEmpty()) return;
+    if (bladKatalogu.isEmpty() && nieutworzone.isEmpty()) return komunikaty;
     QString tekst = bladKatalogu.isEmpty() ? QStringLiteral("Nie można utworzyć:") : bladKatalogu;
     if (!nieutworzone.isEmpty()) {
         if (!bladKatalogu.isEmpty()) tekst += QStringLiteral("\r\nNie utworzono:");
@@ -198,20 +209,34 @@ void UtworzKatalogiIPliki()
         for (const QString& n : nieutworzone)
             tekst += QStringLiteral("\r\n") + (n.startsWith(przedrostek) ? n.mid(przedrostek.size()) : n);
     }
-    PokazBlad(tekst);
+    komunikaty.push_back(Blad(tekst));
+    return komunikaty;
 }
 
 // ---- Start-up upgrade ----------------------------------------------------------------
 
-WynikKonwersji KonwersjaDanych(xb::Tabela* pozycje)
+PrzebiegKonwersji KonwersjaDanych(const PokazywanieKroku& pokaz, xb::Tabela* pozycje)
 {
+    PrzebiegKonwersji w;
+    auto koniec = [&](WynikKonwersji wynik) {
+        w.wynik = wynik;
+        return w;
+    };
+    // an announcement comes after what was to be told before it
+    const PokazywanieKroku zapowiedz = [&](const KomunikatKroku& k) {
+        for (const KomunikatKroku& z : w.komunikaty) pokaz(z);
+        w.komunikaty.clear();
+        return pokaz(k);
+    };
     const QString dane = KatalogDanych;
     // 1. data never upgraded by this generation: its register indexes are rebuilt
     if (!pl::istnieje(P(dane) / "wersja.txt")) UsunWedlugWzorca(dane, "N_reje*.nsx");
 
     // 2, 3. the yearly register tables
-    for (const fs::path& p : pl::znajdzPliki(P(dane), "N_reje*.dbf")) KonwertujRejestr(Q(p.filename()));
-    for (const fs::path& p : pl::znajdzPliki(P(dane), "P_reje*.dbf")) KonwertujPozycjeRejestru(Q(p.filename()));
+    for (const fs::path& p : pl::znajdzPliki(P(dane), "N_reje*.dbf"))
+        Dopisz(w.komunikaty, KonwertujRejestr(Q(p.filename()), zapowiedz));
+    for (const fs::path& p : pl::znajdzPliki(P(dane), "P_reje*.dbf"))
+        Dopisz(w.komunikaty, KonwertujPozycjeRejestru(Q(p.filename())));
 
     // 4. the working lines table; held exclusively by a running instance
     const fs::path sciezkaPozycji = Rozwiaz(KatalogRoboczy, QStringLiteral("Pozycje.dbf"));
@@ -221,43 +246,47 @@ WynikKonwersji KonwersjaDanych(xb::Tabela* pozycje)
             poz = xb::Tabela::otworzPlik(sciezkaPozycji, xb::Tryb::Wylaczny);
             return std::nullopt;
         } catch (const xb::PlikUzywany&) {
-            PokazBlad(QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"),
-                      QStringLiteral(" BŁĄD !"), 16);
+            w.komunikaty.push_back({QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"),
+                                    QStringLiteral(" BŁĄD !"), 16});
             UruchomArchiwizator = false;
             return WynikKonwersji::DrugaInstancja;
         } catch (const xb::BladXbase& e) {
-            PokazBlad(TekstBledu(e));
+            w.komunikaty.push_back(Blad(TekstBledu(e)));
             UruchomArchiwizator = false;
             return WynikKonwersji::BladPozycji;
         }
     };
-    if (auto w = otworzPozycje()) return *w;
-    if (KonwertujPozycje(poz)) {
+    if (auto blad = otworzPozycje()) return koniec(*blad);
+    const KonwersjaTabeli konwersjaPozycji = KonwertujPozycje(poz);
+    Dopisz(w.komunikaty, konwersjaPozycji.komunikaty);
+    if (konwersjaPozycji.wynik) {
         // replaced: the new table is held the same way
-        if (auto w = otworzPozycje()) return *w;
+        if (auto blad = otworzPozycje()) return koniec(*blad);
     }
 
     // 5. the contractors table, possibly shared with Druvane
-    if (!KonwertujKontrahentow(Rozwiaz(KatalogKontrahentow, QStringLiteral("Kontrah.dbf")))) {
-        KomunikatSystemowy(QStringLiteral("Otwarty jest zbiór Kontrahentów na innym stanowisku lub w innym programie"),
-                           QStringLiteral("UWAGA - Błąd konwersji !"), FlagiInformacji);
+    const KonwersjaTabeli kontrahenci = KonwertujKontrahentow(Rozwiaz(KatalogKontrahentow, QStringLiteral("Kontrah.dbf")));
+    Dopisz(w.komunikaty, kontrahenci.komunikaty);
+    if (!kontrahenci.wynik) {
+        w.komunikaty.push_back({QStringLiteral("Otwarty jest zbiór Kontrahentów na innym stanowisku lub w innym programie"),
+                                QStringLiteral("UWAGA - Błąd konwersji !"), FlagiInformacji});
         UruchomArchiwizator = false;
-        return WynikKonwersji::KontrahenciZablokowani;
+        return koniec(WynikKonwersji::KontrahenciZablokowani);
     }
 
     // 6. the goods table
-    KonwertujTowary(Rozwiaz(dane, QStringLiteral("Towary.dbf")));
+    Dopisz(w.komunikaty, KonwertujTowary(Rozwiaz(dane, QStringLiteral("Towary.dbf"))));
 
     // 7. the version that last upgraded the data
     try {
         ZapiszLinie(dane + QStringLiteral("/wersja.txt"), {WersjaProgramu()});
     } catch (const std::exception& e) {
         // a read-only data folder was told by UtworzKatalogiIPliki already
-        if (BladZapisuKataloguDanych().isEmpty()) Komunikat(TekstBledu(e));
+        if (BladZapisuKataloguDanych().isEmpty()) w.komunikaty.push_back(Komunikat(TekstBledu(e)));
     }
 
     if (pozycje) *pozycje = std::move(poz);
-    return WynikKonwersji::OK;
+    return koniec(WynikKonwersji::OK);
 }
 
 // ---- Maintenance ---------------------------------------------------------------------------

@@ -4,7 +4,12 @@
 //
 // Folders come from the globals of Katalogi.h; templates are the files without
 // extension in KatalogProgramu. Every name is resolved ignoring letter case.
+//
+// The steps show no box: they hand back what they have to tell
+// (KomunikatKroku, Tabele.h), in order, and the start-up shows it.
 #pragma once
+
+#include "Tabele.h"
 
 #include <QDate>
 #include <QString>
@@ -26,20 +31,28 @@ QString DomyslnyKatalogRoboczy(const QString& katalogDomowy);
 // working folder to move; command-line parameter 1 may replace it afterwards.
 void UstalKatalogRoboczy(const QString& katalogDomowy);
 void UstalKatalogRoboczy();
-// Makes KatalogRoboczy with its parents when missing and logs it. False when
-// it cannot be made (the user has been told).
-bool UtworzKatalogLokalny();
+struct KatalogLokalny {
+    bool utworzony = false;
+    KomunikatyKroku komunikaty;
+};
+// Makes KatalogRoboczy with its parents when missing and logs it. utworzony
+// false when it cannot be made (komunikaty say so).
+KatalogLokalny UtworzKatalogLokalny();
+struct PlikKontrahentow {
+    QString folder;
+    KomunikatyKroku komunikaty;
+};
 // The contractors folder: KatalogDanych, or the Druvane folder
 // (Ustawienia.Lokalne.Druvane) + "/dane" when the table is shared with it.
 // May switch Ustawienia.Wspolne.KontrahzDruvane off. The caller stores the
-// result in KatalogKontrahentow.
-QString UstalPlikKontrahentow();
+// folder in KatalogKontrahentow.
+PlikKontrahentow UstalPlikKontrahentow();
 // The data folder, its sub-folders and the missing tables, from the templates.
 // A data folder that cannot be written is told once, in one message naming it
 // and what could not be made (also when nothing is missing: no document could
 // be posted there). A damaged contractors table is left to the upgrade, which
 // opens it next and says so.
-void UtworzKatalogiIPliki();
+KomunikatyKroku UtworzKatalogiIPliki();
 // "Nie można zapisywać w katalogu danych" naming KatalogDanych when it is
 // missing, not a folder, or read-only; empty when it can be written. Checked
 // at the call.
@@ -57,15 +70,23 @@ enum class WynikKonwersji {
     BladPozycji,
 };
 
+struct PrzebiegKonwersji {
+    WynikKonwersji wynik = WynikKonwersji::OK;
+    // what is still to be told, after what went through `pokaz`
+    KomunikatyKroku komunikaty;
+};
+
 // The start-up upgrade. Anything but OK means the program must end: the
-// message has been shown and UruchomArchiwizator cleared. On OK, when
+// message is in komunikaty and UruchomArchiwizator cleared. The announcement
+// of a register conversion goes through `pokaz` before the work, with what
+// was to be told before it. On OK, when
 // `pozycje` is given, it receives the working "Pozycje.dbf" still opened
 // exclusively, so that no second instance can start between the check and the
 // main window taking the table; otherwise the table is closed.
 // Never replaces a table unless its converted copy is complete: the new table
 // is built beside the old one and renamed into place; on failure the old
 // table stays as it was and the scratch copy stays on disk.
-WynikKonwersji KonwersjaDanych(tessavo::xbase::Tabela* pozycje = nullptr);
+PrzebiegKonwersji KonwersjaDanych(const PokazywanieKroku& pokaz, tessavo::xbase::Tabela* pozycje = nullptr);
 
 // ---- Maintenance ----------------------------------------------------------------
 

@@ -288,7 +288,10 @@ bool TMainFrm::FormCreate()
 {
     Podglad = tessavo::wydruk::UtworzPodgladGlowny();
     if (Dystrybutor1.isEmpty()) Dystrybutor1 = KontaktProducenta;
-    UtworzKatalogLokalny();
+    // the start-up steps hand back what they have to tell; shown here, in order
+    const PokazywanieKroku pokaz = [](const KomunikatKroku& k) { return KomunikatSystemowy(k.tekst, k.tytul, k.flagi); };
+    const auto pokazWszystkie = [&](const KomunikatyKroku& ks) { for (const KomunikatKroku& k : ks) pokaz(k); };
+    pokazWszystkie(UtworzKatalogLokalny().komunikaty);
     ZapiszLog(QString(), QStringLiteral("-----Uruchomiono program-----"), QString());
 
     CzytajUstawienia();
@@ -296,14 +299,18 @@ bool TMainFrm::FormCreate()
     CzytajUstawieniaLokalne();
     KopiaUstawienLokalnych();
 
-    KatalogKontrahentow = UstalPlikKontrahentow();
-    UtworzKatalogiIPliki();
+    const PlikKontrahentow kontrahenci = UstalPlikKontrahentow();
+    pokazWszystkie(kontrahenci.komunikaty);
+    KatalogKontrahentow = kontrahenci.folder;
+    pokazWszystkie(UtworzKatalogiIPliki());
 
     setWindowTitle(QStringLiteral("Tessavo ") + WersjaProgramu() + QStringLiteral(" rev.") + Rewizja());
 
     // The upgrade hands over the working lines table still held exclusively,
     // so no second instance can start in between.
-    if (KonwersjaDanych(&apPozycje) != WynikKonwersji::OK) return false;
+    const PrzebiegKonwersji konwersja = KonwersjaDanych(pokaz, &apPozycje);
+    pokazWszystkie(konwersja.komunikaty);
+    if (konwersja.wynik != WynikKonwersji::OK) return false;
     try {
         apPozycje.pakuj();
     } catch (const std::exception& e) {

@@ -127,10 +127,25 @@ protected:
         KatalogKontrahentow.clear();
     }
 
+    // Shows what a step hands back, as the start-up does.
+    static int Pokaz(const KomunikatKroku& k) { return KomunikatSystemowy(k.tekst, k.tytul, k.flagi); }
+    static void Pokaz(const KomunikatyKroku& ks)
+    {
+        for (const KomunikatKroku& k : ks) Pokaz(k);
+    }
+    // The upgrade as the start runs it: its announcement shown when it comes,
+    // the rest after it.
+    static WynikKonwersji KonwersjaPrzyStarcie(xb::Tabela* pozycje = nullptr)
+    {
+        const PrzebiegKonwersji p = KonwersjaDanych([](const KomunikatKroku& k) { return Pokaz(k); }, pozycje);
+        Pokaz(p.komunikaty);
+        return p.wynik;
+    }
+
     // Folders and tables as after the first start.
     void PrzygotujDane()
     {
-        UtworzKatalogiIPliki();
+        Pokaz(UtworzKatalogiIPliki());
         ASSERT_TRUE(fs::exists(roboczy / "Pozycje.dbf"));
     }
 

@@ -9,12 +9,24 @@ TEST_F(Katalogi, KatalogLokalnyZRodzicami)
 {
     const fs::path nowy = tmp / "a" / "b" / "roboczy";
     KatalogRoboczy = Q(nowy);
-    ASSERT_TRUE(UtworzKatalogLokalny());
+    ASSERT_TRUE(UtworzKatalogLokalny().utworzony);
     EXPECT_TRUE(fs::is_directory(nowy));
     EXPECT_EQ(WpisyLogu(), QStringList{W("", "Tworzenie katalogu danych lokalnych")});
     // present: nothing more
-    ASSERT_TRUE(UtworzKatalogLokalny());
+    ASSERT_TRUE(UtworzKatalogLokalny().utworzony);
     EXPECT_EQ(WpisyLogu().size(), 1);
+}
+
+// A working folder that cannot be made: told by the start, not by the step.
+TEST_F(Katalogi, KatalogLokalnyNieDoUtworzeniaToKomunikatDlaStartu)
+{
+    std::ofstream(tmp / "plik") << "x";
+    KatalogRoboczy = Q(tmp / "plik" / "roboczy");
+    const KatalogLokalny w = UtworzKatalogLokalny();
+    EXPECT_FALSE(w.utworzony);
+    EXPECT_TRUE(Komunikaty().isEmpty());
+    const KomunikatyKroku oczekiwane = {{QStringLiteral("Nie można utworzyć katalogu ") + KatalogRoboczy, TytulBledu, FlagiBledu}};
+    EXPECT_TRUE(w.komunikaty == oczekiwane);
 }
 
 TEST_F(Katalogi, DomyslnyKatalogRoboczy)
@@ -25,7 +37,7 @@ TEST_F(Katalogi, DomyslnyKatalogRoboczy)
 
 TEST_F(Katalogi, PierwszyStartTworzyKatalogiITabeleWKolejnosci)
 {
-    UtworzKatalogiIPliki();
+    Pokaz(UtworzKatalogiIPliki());
     const QStringList oczekiwane = {
         W("", "Tworzenie katalogu danych"),        W("", "Tworzenie katalogu BAK"),
         W("", "Tworzenie katalogu Poczekalnia"),   W("", "Tworzenie katalogu Poczekalnia2"),
@@ -44,7 +56,7 @@ TEST_F(Katalogi, PierwszyStartTworzyKatalogiITabeleWKolejnosci)
     EXPECT_TRUE(TekstyKomunikatow().isEmpty());
 
     // a second start finds everything
-    UtworzKatalogiIPliki();
+    Pokaz(UtworzKatalogiIPliki());
     EXPECT_EQ(WpisyLogu().size(), oczekiwane.size());
 }
 
@@ -58,7 +70,7 @@ TEST_F(Katalogi, IstniejaceWInnejPisowniNieSaTworzone)
         t.ustawCalkowita("KOD", 7);
         t.zatwierdz();
     });
-    UtworzKatalogiIPliki();
+    Pokaz(UtworzKatalogiIPliki());
     const QStringList log = WpisyLogu();
     EXPECT_FALSE(log.contains(W("", "Tworzenie katalogu BAK")));
     EXPECT_FALSE(log.contains(W("", "Tworzenie katalogu Poczekalnia3")));
@@ -71,7 +83,13 @@ TEST_F(Katalogi, IstniejaceWInnejPisowniNieSaTworzone)
 TEST_F(Katalogi, BrakWzorcaToKomunikatBezPustegoPliku)
 {
     fs::remove(program / "kontrah");
-    UtworzKatalogiIPliki();
+    const KomunikatyKroku zKroku = UtworzKatalogiIPliki();
+    // the step shows nothing itself: the start shows what it hands back
+    EXPECT_TRUE(Komunikaty().isEmpty());
+    ASSERT_EQ(zKroku.size(), 1u);
+    EXPECT_EQ(zKroku[0].tytul, TytulBledu);
+    EXPECT_EQ(zKroku[0].flagi, FlagiBledu);
+    Pokaz(zKroku);
     EXPECT_FALSE(fs::exists(dane / "kontrah.dbf"));
     ASSERT_EQ(Komunikaty().size(), 1);
     EXPECT_TRUE(Komunikaty()[0].tekst.startsWith(QStringLiteral("Nie można utworzyć pliku "))) << Komunikaty()[0].tekst.toStdString();
@@ -124,7 +142,10 @@ TEST_F(Katalogi, PlikKontrahentow)
         Ustawienia.Wspolne.KontrahzDruvane = p.opcja;
         PodstawioneKomunikatyBezOkien k;
 
-        const QString folder = UstalPlikKontrahentow();
+        const PlikKontrahentow plik = UstalPlikKontrahentow();
+        EXPECT_TRUE(k->wywolania().isEmpty());  // shown by the start, not by the step
+        Pokaz(plik.komunikaty);
+        const QString folder = plik.folder;
 
         EXPECT_EQ(folder, p.wDruvane ? Q(druvane / "Dane") : KatalogDanych);
         EXPECT_EQ(Ustawienia.Wspolne.KontrahzDruvane, p.opcjaPo);

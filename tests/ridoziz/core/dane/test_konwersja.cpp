@@ -132,7 +132,7 @@ TEST_F(Konwersja, Rejestr79PolKonwertowanyZDanymiIKopiaWBak)
     const std::string przed = Bajty(n24);
     const qint64 od = ZnacznikCzasu();
 
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
     const qint64 doo = ZnacznikCzasu();
     EXPECT_EQ(LiczbaPol(n24), 80);
@@ -165,7 +165,7 @@ TEST_F(Konwersja, Rejestr80PolNieRuszany)
     const fs::path n24 = dane / "N_reje24.dbf";
     UtworzTabele(n24, xb::ukladRejestru(), DwaDokumenty);
     const std::string przed = Bajty(n24);
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     EXPECT_EQ(Bajty(n24), przed);
     EXPECT_TRUE(Bak().empty());
     EXPECT_EQ(Ostrzezenia(), 0);
@@ -180,13 +180,13 @@ TEST_F(Konwersja, RejestrOtwartyGdzieIndziejNieJestPodwajany)
     const std::string przed = Bajty(n24);
     {
         const xb::Tabela innaStacja = xb::Tabela::otworzPlik(n24, xb::Tryb::Wspolny);
-        ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+        ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
         EXPECT_EQ(Bajty(n24), przed);
         EXPECT_TRUE(TekstyKomunikatow().filter(QStringLiteral("Błąd konwersji pliku N_reje24.dbf")).size() == 1)
             << TekstyKomunikatow().join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(WpisyLogu().contains(W("Wykonano konwersję pliku", "N_reje24.dbf")));
     }
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     EXPECT_EQ(LiczbaPol(n24), 80);
     SprawdzDwaDokumenty(n24);
 }
@@ -197,7 +197,7 @@ TEST_F(Konwersja, DwieKonwersjeJednoOstrzezenie)
     UtworzTabele(dane / "n_reje24.DBF", Bez(xb::ukladRejestru(), {"REZERWA", "DOKUMENTZA", "TYPDOKUMEN"}), DwaDokumenty);
     UtworzTabele(dane / "P_reje24.dbf", Bez(xb::ukladPozycji(), {"KODJPK"}), DwieLinie);
 
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
     EXPECT_EQ(Ostrzezenia(), 1);
     EXPECT_EQ(LiczbaPol(dane / "N_reje23.dbf"), 80);
@@ -213,7 +213,7 @@ TEST_F(Konwersja, DwieKonwersjeJednoOstrzezenie)
     for (const char* robocza : {"N_reje23.db_", "n_reje24.db_", "P_reje24.db_"}) EXPECT_FALSE(fs::exists(dane / robocza));
     // converted once: the next start leaves the tables alone
     const std::string przed = Bajty(dane / "N_reje23.dbf");
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     EXPECT_EQ(Bajty(dane / "N_reje23.dbf"), przed);
     EXPECT_EQ(Bak().size(), 3u);
 }
@@ -224,7 +224,7 @@ TEST_F(Konwersja, RoboczePozycje17PolKonwertowane)
     UtworzTabele(roboczy / "Pozycje.dbf", Bez(xb::ukladPozycji(), {"KODJPK"}), DwieLinie);
     xb::Tabela trzymana;
 
-    ASSERT_EQ(KonwersjaDanych(&trzymana), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(&trzymana), WynikKonwersji::OK);
 
     EXPECT_FALSE(fs::exists(roboczy / "Pozycje_.dbf"));
     ASSERT_TRUE(trzymana.otwarta());
@@ -240,7 +240,7 @@ TEST_F(Konwersja, DrugaInstancja)
 {
     const xb::Tabela innaInstancja = xb::Tabela::otworzPlik(roboczy / "Pozycje.dbf", xb::Tryb::Wylaczny);
 
-    EXPECT_EQ(KonwersjaDanych(), WynikKonwersji::DrugaInstancja);
+    EXPECT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::DrugaInstancja);
 
     ASSERT_EQ(Komunikaty().size(), 1);
     EXPECT_EQ(Komunikaty()[0].tekst, QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"));
@@ -253,7 +253,7 @@ TEST_F(Konwersja, DrugaInstancja)
 TEST_F(Konwersja, UszkodzonePozycjeToNieDrugaInstancja)
 {
     std::ofstream(roboczy / "Pozycje.dbf", std::ios::binary | std::ios::trunc) << "zepsute";
-    EXPECT_EQ(KonwersjaDanych(), WynikKonwersji::BladPozycji);
+    EXPECT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::BladPozycji);
     ASSERT_EQ(Komunikaty().size(), 1);
     EXPECT_TRUE(Komunikaty()[0].tekst.contains(QStringLiteral("Pozycje.dbf")));
     EXPECT_FALSE(Komunikaty()[0].tekst.contains(QStringLiteral("PODWÓJNEGO")));
@@ -261,6 +261,46 @@ TEST_F(Konwersja, UszkodzonePozycjeToNieDrugaInstancja)
 }
 
 // Another workstation (a process of its own) works with the contractors file.
+// The upgrade shows nothing itself: what ends the start is handed back.
+TEST_F(Konwersja, DrugaInstancjaOddanaStartowi)
+{
+    const xb::Tabela innaInstancja = xb::Tabela::otworzPlik(roboczy / "Pozycje.dbf", xb::Tryb::Wylaczny);
+    int pokazanych = 0;
+    const PrzebiegKonwersji p = KonwersjaDanych([&](const KomunikatKroku&) { return ++pokazanych, WynikOK; });
+    EXPECT_EQ(p.wynik, WynikKonwersji::DrugaInstancja);
+    EXPECT_EQ(pokazanych, 0);
+    EXPECT_TRUE(Komunikaty().isEmpty());
+    const KomunikatyKroku oczekiwane = {
+        {QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"), QStringLiteral(" BŁĄD !"), 16}};
+    EXPECT_TRUE(p.komunikaty == oczekiwane);
+}
+
+// The announcement of a register conversion is shown before the work, after
+// what was to be told before it; nothing is left for the end then.
+TEST_F(Konwersja, ZapowiedzPoWczesniejszychKomunikatachPrzedPraca)
+{
+    std::ofstream(dane / "N_reje23.dbf", std::ios::binary) << "zepsute";
+    const fs::path n24 = dane / "N_reje24.dbf";
+    UtworzTabele(n24, Bez(xb::ukladRejestru(), {"REZERWA"}), DwaDokumenty);
+    KomunikatyKroku pokazane;
+    int polaPrzyZapowiedzi = 0;
+    const PrzebiegKonwersji p = KonwersjaDanych([&](const KomunikatKroku& k) {
+        pokazane.push_back(k);
+        if (k.tekst == Ostrzezenie) polaPrzyZapowiedzi = LiczbaPol(n24);
+        return WynikOK;
+    });
+    EXPECT_EQ(p.wynik, WynikKonwersji::OK);
+    EXPECT_TRUE(Komunikaty().isEmpty());
+    ASSERT_EQ(pokazane.size(), 2u);
+    EXPECT_TRUE(pokazane[0].tekst.contains(QStringLiteral("N_reje23.dbf"))) << pokazane[0].tekst.toStdString();
+    EXPECT_EQ(pokazane[0].tytul, QString());
+    EXPECT_EQ(pokazane[0].flagi, PrzyciskiOK);
+    EXPECT_TRUE(pokazane[1] == (KomunikatKroku{Ostrzezenie, QStringLiteral(" OSTRZEŻENIE"), 48}));
+    EXPECT_EQ(polaPrzyZapowiedzi, 79);
+    EXPECT_TRUE(p.komunikaty.empty());
+    EXPECT_EQ(LiczbaPol(n24), 80);
+}
+
 TEST_F(Konwersja, KontrahenciOtwarciGdzieIndziejNieSaRuszani)
 {
     const fs::path k = dane / "kontrah.dbf";
@@ -290,7 +330,7 @@ TEST_F(Konwersja, KontrahenciOtwarciGdzieIndziejNieSaRuszani)
     ASSERT_EQ(::read(doRodzica[0], &c, 1), 1);
     ASSERT_EQ(c, '1');
 
-    const WynikKonwersji w = KonwersjaDanych();
+    const WynikKonwersji w = KonwersjaPrzyStarcie();
 
     (void)!::write(doDziecka[1], &c, 1);
     int status = 0;
@@ -317,7 +357,7 @@ TEST_F(Konwersja, KontrahenciWInnymKatalogu)
     std::ofstream(druvane / "kontrah.nsx") << "x";
     KatalogKontrahentow = Q(druvane);
 
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
     xb::Tabela t = xb::Tabela::otworzPlik(druvane / "KONTRAH.DBF");
     EXPECT_EQ(t.liczbaPol(), 29);
@@ -349,7 +389,7 @@ TEST_F(Konwersja, TowaryWedlugSzerokosciSWW)
         std::ofstream(dane / "Towary.nsx") << "x";
         const std::string przed = Bajty(dane / "Towary.dbf");
 
-        ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+        ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
         if (!p.konwersja) {
             EXPECT_EQ(Bajty(dane / "Towary.dbf"), przed);
@@ -373,7 +413,7 @@ TEST_F(Konwersja, TowaryWedlugSzerokosciSWW)
 TEST_F(Konwersja, BezWersjiIndeksyRejestruUsuwane)
 {
     for (const char* n : {"N_reje23.nsx", "n_reje24.NSX", "P_reje24.nsx"}) std::ofstream(dane / n) << "x";
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     EXPECT_FALSE(fs::exists(dane / "N_reje23.nsx"));
     EXPECT_FALSE(fs::exists(dane / "n_reje24.NSX"));
     EXPECT_TRUE(fs::exists(dane / "P_reje24.nsx"));
@@ -381,7 +421,7 @@ TEST_F(Konwersja, BezWersjiIndeksyRejestruUsuwane)
 
     // with "wersja.txt" the indexes stay
     std::ofstream(dane / "N_reje23.nsx") << "x";
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     EXPECT_TRUE(fs::exists(dane / "N_reje23.nsx"));
 }
 
@@ -417,7 +457,7 @@ TEST_F(Konwersja, NieudanaKopiaRoboczaZostawiaOryginal)
         // a folder in the way: the copy fails as on a full or read-only disk
         fs::create_directory(p.robocza);
 
-        ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+        ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
         EXPECT_EQ(Bajty(p.tabela), przed);
         EXPECT_TRUE(k->wywolania().size() >= 1);
@@ -429,7 +469,7 @@ TEST_F(Konwersja, NieudanaKopiaRoboczaZostawiaOryginal)
         EXPECT_FALSE(fs::exists(p.tabela.string() + ".nowy"));
         fs::remove(p.robocza);
         // the next start converts it
-        ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+        ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
         EXPECT_FALSE(WymagaKonwersji(p.rodzaj, xb::Tabela::otworzPlik(p.tabela).pola()));
         EXPECT_FALSE(fs::exists(p.robocza));
     }
@@ -480,7 +520,7 @@ TEST_F(Konwersja, NieudanaKopiaNieBierzeStarejKopiiRoboczej)
     ASSERT_GT(przed.size(), 64u * 1024);
     {
         LimitRozmiaruPlikow limit(64 * 1024);
-        ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+        ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     }
     EXPECT_EQ(Bajty(n24), przed);
     EXPECT_TRUE(TekstyKomunikatow().contains(QStringLiteral("Błąd kopiowania rejestru do zbioru roboczego N_reje24.db_")));
@@ -500,7 +540,7 @@ TEST_F(Konwersja, NieudaneDopisanieZostawiaOryginalIKopieRobocza)
     });
     const std::string przed = Bajty(n24);
 
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
     EXPECT_TRUE(TekstyKomunikatow().contains(QStringLiteral("Błąd konwersji pliku N_reje24.db_")));
     EXPECT_EQ(Bajty(n24), przed);
@@ -516,7 +556,7 @@ TEST_F(Konwersja, NieudaneDopisanieZostawiaOryginalIKopieRobocza)
         t.usun();
         t.pakuj();
     }
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     EXPECT_EQ(LiczbaPol(n24), 80);
     SprawdzDwaDokumenty(n24);
     EXPECT_FALSE(fs::exists(dane / "N_reje24.db_"));
@@ -530,7 +570,7 @@ TEST_F(Konwersja, BrakWzorcaZostawiaOryginal)
     UtworzTabele(dane / "Towary.dbf", Bez(xb::ukladTowarow(), {"KODJPK"}), KilkaTowarow);
     const std::string przed = Bajty(dane / "Towary.dbf");
 
-    ASSERT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+    ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
 
     EXPECT_TRUE(TekstyKomunikatow().contains(QStringLiteral("Błąd konwersji pliku Towary_.dbf")));
     EXPECT_EQ(Bajty(dane / "Towary.dbf"), przed);

@@ -23,8 +23,8 @@ protected:
     // The folder step and the upgrade, as the start runs them.
     void Start()
     {
-        UtworzKatalogiIPliki();
-        EXPECT_EQ(KonwersjaDanych(), WynikKonwersji::OK);
+        Pokaz(UtworzKatalogiIPliki());
+        EXPECT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     }
 };
 
