@@ -291,20 +291,20 @@ PrzebiegKonwersji KonwersjaDanych(const PokazywanieKroku& pokaz, xb::Tabela* poz
 
 // ---- Maintenance ---------------------------------------------------------------------------
 
-bool PorzadkowanieDanych(const std::function<void()>& pakujPozycje)
+PrzebiegPorzadkowania PorzadkowanieDanych(const PokazywanieKroku& zapytaj, const std::function<void()>& pakujPozycje)
 {
+    PrzebiegPorzadkowania w;
     const QString tytul = QStringLiteral("Porządkowanie danych");
-    if (KomunikatSystemowy(QStringLiteral("Porządkowanie (indeksowanie) danych. Powinno być wykonywane systematycznie "
-                                          "(np. raz w tygodniu).\r\nJeżeli program działa w sieci, to wszyscy inni "
-                                          "użytkownicy programu \"Tessavo\" powinni zakończyć pracę.\r\n\r\nCzy "
-                                          "rozpocząć porządkowanie ?"),
-                           tytul, FlagiPytaniaDomyslnieNie)
+    if (zapytaj({QStringLiteral("Porządkowanie (indeksowanie) danych. Powinno być wykonywane systematycznie "
+                                "(np. raz w tygodniu).\r\nJeżeli program działa w sieci, to wszyscy inni "
+                                "użytkownicy programu \"Tessavo\" powinni zakończyć pracę.\r\n\r\nCzy "
+                                "rozpocząć porządkowanie ?"),
+                 tytul, FlagiPytaniaDomyslnieNie})
         != WynikTak)
-        return false;
-    if (KomunikatSystemowy(QStringLiteral("Czy na pewno wszyscy użytkownicy opuścili program ?"), tytul,
-                           FlagiPytaniaDomyslnieNie)
+        return w;
+    if (zapytaj({QStringLiteral("Czy na pewno wszyscy użytkownicy opuścili program ?"), tytul, FlagiPytaniaDomyslnieNie})
         != WynikTak)
-        return false;
+        return w;
     {
         KursorOczekiwania kursor;
         ZapiszLog(QString(), QStringLiteral("Uruchomiono porządkowanie danych"), QString());
@@ -318,12 +318,21 @@ bool PorzadkowanieDanych(const std::function<void()>& pakujPozycje)
             try {
                 if (pakujPozycje) pakujPozycje();
             } catch (const std::exception& e) {
-                PokazBlad(TekstBledu(e));
+                w.komunikaty.push_back(Blad(TekstBledu(e)));
             }
         }
     }
-    KomunikatSystemowy(QStringLiteral("Porządkowanie danych zakończone."), tytul, FlagiInformacji);
-    return true;
+    w.komunikaty.push_back({QStringLiteral("Porządkowanie danych zakończone."), tytul, FlagiInformacji});
+    w.wykonane = true;
+    return w;
+}
+
+bool PorzadkowanieDanych(const std::function<void()>& pakujPozycje)
+{
+    const PokazywanieKroku pokaz = [](const KomunikatKroku& k) { return KomunikatSystemowy(k.tekst, k.tytul, k.flagi); };
+    const PrzebiegPorzadkowania w = PorzadkowanieDanych(pokaz, pakujPozycje);
+    for (const KomunikatKroku& k : w.komunikaty) pokaz(k);
+    return w.wykonane;
 }
 
 // ---- Dates -------------------------------------------------------------------------------

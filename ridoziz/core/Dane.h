@@ -90,11 +90,19 @@ PrzebiegKonwersji KonwersjaDanych(const PokazywanieKroku& pokaz, tessavo::xbase:
 
 // ---- Maintenance ----------------------------------------------------------------
 
-// Asks twice; on two "Tak" answers deletes the index files of the data folder
-// (they are rebuilt when each table is next opened), resets
-// LicznikUruchomien and, unless a correction is in progress, packs the
+struct PrzebiegPorzadkowania {
+    bool wykonane = false;
+    KomunikatyKroku komunikaty;
+};
+// Asks twice through `zapytaj`; on two "Tak" answers deletes the index files
+// of the data folder (they are rebuilt when each table is next opened),
+// resets LicznikUruchomien and, unless a correction is in progress, packs the
 // working lines table through `pakujPozycje` (the main window holds that
-// table exclusively and packs it in place). True when it ran.
+// table exclusively and packs it in place). wykonane: it ran; komunikaty
+// are told after it.
+PrzebiegPorzadkowania PorzadkowanieDanych(const PokazywanieKroku& zapytaj, const std::function<void()>& pakujPozycje);
+// The same with the questions and what it tells shown through the message
+// service, for the main window's maintenance button until it shows them itself.
 bool PorzadkowanieDanych(const std::function<void()>& pakujPozycje);
 
 // ---- Dates of the main window at start -------------------------------------------

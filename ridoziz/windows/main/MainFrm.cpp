@@ -373,7 +373,10 @@ bool TMainFrm::FormShow()
 
     // The lines table is packed where it is held: reopening it shared, as the
     // maintenance once did, would let a second instance start on this folder.
-    if (Ustawienia.Wspolne.LicznikUruchomien >= 100) PorzadkowanieDanych([this] { apPozycje.pakuj(); });
+    if (Ustawienia.Wspolne.LicznikUruchomien >= 100) {
+        const PokazywanieKroku pokaz = [](const KomunikatKroku& k) { return KomunikatSystemowy(k.tekst, k.tytul, k.flagi); };
+        for (const KomunikatKroku& k : PorzadkowanieDanych(pokaz, [this] { apPozycje.pakuj(); }).komunikaty) pokaz(k);
+    }
 
     UstawPrzyciskiPozycji();
     PokazPanelKorekty();

@@ -1,6 +1,8 @@
 // The periodic data maintenance.
 #include "Srodowisko.h"
 
+#include <stdexcept>
+
 namespace {
 
 const QString Tytul = QStringLiteral("Porządkowanie danych");
@@ -29,10 +31,14 @@ protected:
         Ustawienia.Wspolne.LicznikUruchomien = 104;
     }
 
+    // As the main window's start runs it: questions and what it tells shown.
     bool Uruchom()
     {
         pakowan = 0;
-        return PorzadkowanieDanych([this] { ++pakowan; });
+        const PrzebiegPorzadkowania p =
+            PorzadkowanieDanych([](const KomunikatKroku& k) { return Pokaz(k); }, [this] { ++pakowan; });
+        Pokaz(p.komunikaty);
+        return p.wykonane;
     }
 
     int pakowan = 0;
@@ -112,4 +118,35 @@ TEST_F(Porzadkowanie, PodczasKorektyPozycjeNiePakowane)
     EXPECT_EQ(WpisyLogu(), QStringList{W("", "Uruchomiono porządkowanie danych")});
     for (const char* n : IndeksyDanych) EXPECT_FALSE(fs::exists(dane / n)) << n;
     EXPECT_EQ(Ustawienia.Wspolne.LicznikUruchomien, 0);
+}
+
+// The step shows nothing itself: questions go to its caller, a failed pack and
+// the closing message come back in order.
+TEST_F(Porzadkowanie, KomunikatyOddawaneWolajacemu)
+{
+    KomunikatyKroku pytania;
+    const PrzebiegPorzadkowania p = PorzadkowanieDanych(
+        [&](const KomunikatKroku& k) {
+            pytania.push_back(k);
+            return WynikTak;
+        },
+        [] { throw std::runtime_error("Pozycje.dbf: zepsute"); });
+    EXPECT_TRUE(p.wykonane);
+    EXPECT_TRUE(Komunikaty().isEmpty());
+    const KomunikatyKroku oczekiwanePytania = {{Pytanie1, Tytul, 292}, {Pytanie2, Tytul, 292}};
+    EXPECT_TRUE(pytania == oczekiwanePytania);
+    const KomunikatyKroku oczekiwane = {{QStringLiteral("Pozycje.dbf: zepsute"), TytulBledu, FlagiBledu},
+                                        {QStringLiteral("Porządkowanie danych zakończone."), Tytul, 64}};
+    EXPECT_TRUE(p.komunikaty == oczekiwane);
+}
+
+// The maintenance button's form asks and tells through the message service.
+TEST_F(Porzadkowanie, PrzyciskPytaIMowiPrzezSerwis)
+{
+    komunikaty->Odpowiedz(WynikTak);
+    komunikaty->Odpowiedz(WynikTak);
+    EXPECT_TRUE(PorzadkowanieDanych([this] { ++pakowan; }));
+    EXPECT_EQ(pakowan, 1);
+    EXPECT_EQ(TekstyKomunikatow(),
+              (QStringList{Pytanie1, Pytanie2, QStringLiteral("Porządkowanie danych zakończone.")}));
 }
