@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+struct TUstawieniaJPKFA;
+
 // Exchange-rate row of a foreign-currency document converted to PLN.
 struct KursDokumentu {
     QString Waluta;
@@ -110,5 +112,11 @@ struct Dokument {
 
     friend bool operator==(const Dokument&, const Dokument&);
 };
+
+// The JPK_FA data live in the settings record while the document is composed
+// (its dialogs edit them there): the kind, P_19 to P_106E_3A, the correction's
+// reason, number and period, and the advance payment and its tax.
+void ZapiszDaneJpkFA(const Dokument& d, TUstawieniaJPKFA& j);
+void CzytajDaneJpkFA(const TUstawieniaJPKFA& j, Dokument& d);
 
 }  // namespace tessavo

@@ -118,30 +118,6 @@ QString WybierzPlikPDFOknem(const QString& proponowany)
     return okno.selectedFiles().value(0);
 }
 
-// Every field of the line into the record being appended.
-void ZapiszPozycje(tessavo::xbase::Tabela& t, const PozycjaDokumentu& p)
-{
-    using konwersje::S;
-    t.ustawTekst("TOWAR1", S(p.TOWAR1));
-    t.ustawTekst("TOWAR2", S(p.TOWAR2));
-    t.ustawTekst("TOWAR3", S(p.TOWAR3));
-    t.ustawTekst("KATEGORIA", S(p.KATEGORIA));
-    t.ustawTekst("SWW", S(p.SWW));
-    t.ustawLiczbe("ILOSC", p.ILOSC);
-    t.ustawTekst("JM", S(p.JM));
-    t.ustawPieniadze("C_JEDN_NET", p.C_JEDN_NET);
-    t.ustawTekst("VAT", S(p.VAT));
-    t.ustawLiczbe("UPUST", p.UPUST);
-    t.ustawPieniadze("TLUSZCZ", p.TLUSZCZ);
-    t.ustawCalkowita("KODTOWARU", p.KODTOWARU);
-    t.ustawLogiczna("EWIDENCJA", p.EWIDENCJA);
-    t.ustawPieniadze("KOREKBRUT", p.KOREKBRUT);
-    t.ustawCalkowita("DO_KLUCZ", p.DO_KLUCZ);
-    t.ustawPieniadze("ZAKUP", p.ZAKUP);
-    t.ustawPieniadze("WNETTO", p.WNETTO);
-    if (t.maPole("KODJPK")) t.ustawTekst("KODJPK", S(p.KODJPK));
-}
-
 }  // namespace
 
 // ---- The document as posted and as printed ---------------------------------------
@@ -168,14 +144,11 @@ Dokument TMainFrm::DokumentWToku() const
     d.Zaplacono = Zaplacono();
     d.OsobaUpowazniona = edtOsobaUpow->text();
     d.Znacznik = edtZnacznik->text();
-    const auto& j = Ustawienia.JPKFA;
-    d.RodzajRidoziz = j.RodzajRidoziz;
+    CzytajDaneJpkFA(Ustawienia.JPKFA, d);
     d.SplitPayment = cbSplitPayment->isChecked();
     d.FakturaZaliczkowa = ::FakturaZaliczkowa;
     d.NumeryFakturZaliczkowych = ::NumeryFakturZaliczkowych;
     d.ZaplaconoGotowka = ::ZaplaconoGotowka;
-    d.ZALZaplata = j.ZALZaplata;
-    d.ZALPodatek = j.ZALPodatek;
 
     const auto& s = Ustawienia.Sprzedawca;
     d.Sprzedawca = {s.NazwaSprzedawcy1, s.NazwaSprzedawcy2, s.NazwaSprzedawcy3, s.AdresSprzedawcy,
@@ -206,33 +179,12 @@ Dokument TMainFrm::DokumentWToku() const
     d.DokumentWewnetrzny = DokumentWewnetrzny;
     d.jpk_GTU = Ustawienia.JPK.jpk_GTU;
 
-    d.P_19 = j.P_19;
-    d.P_19A = j.P_19A;
-    d.P_19B = j.P_19B;
-    d.P_19C = j.P_19C;
-    d.P_20 = j.P_20;
-    d.P_20A = j.P_20A;
-    d.P_20B = j.P_20B;
-    d.P_21 = j.P_21;
-    d.P_21A = j.P_21A;
-    d.P_21B = j.P_21B;
-    d.P_21C = j.P_21C;
-    d.P_22A = j.P_22A;
-    d.P_22B = j.P_22B;
-    d.P_22C = j.P_22C;
-    d.P_23 = j.P_23;
-    d.P_106E_2 = j.P_106E_2;
-    d.P_106E_3 = j.P_106E_3;
-    d.P_106E_3A = j.P_106E_3A;
 
     d.OpisDokumentuKorygowanego = n.OpisDokumentuKorygowanego;
     d.NettoDokumentuKorygowanego = n.NettoDokumentuKorygowanego;
     d.VATDokumentuKorygowanego = n.VATDokumentuKorygowanego;
     d.KluczDokumentuKorygowanego = n.KluczDokumentuKorygowanego;
     d.RokDokumentuKorygowanego = n.RokDokumentuKorygowanego;
-    d.PrzyczynaKorekty = j.PrzyczynaKorekty;
-    d.NrFaKorygowanej = j.NrFaKorygowanej;
-    d.OkresFaKorygowanej = j.OkresFaKorygowanej;
 
     d.NumerDokumentu = ::NumerDokumentu;
     d.NumerReczny = ::NumerReczny;
@@ -282,30 +234,7 @@ void TMainFrm::PokazDokument(const Dokument& d)
     p.NIPPlatnika = d.Platnik.NIP;
 
     auto& j = Ustawienia.JPKFA;
-    j.P_19 = d.P_19;
-    j.P_19A = d.P_19A;
-    j.P_19B = d.P_19B;
-    j.P_19C = d.P_19C;
-    j.P_20 = d.P_20;
-    j.P_20A = d.P_20A;
-    j.P_20B = d.P_20B;
-    j.P_21 = d.P_21;
-    j.P_21A = d.P_21A;
-    j.P_21B = d.P_21B;
-    j.P_21C = d.P_21C;
-    j.P_22A = d.P_22A;
-    j.P_22B = d.P_22B;
-    j.P_22C = d.P_22C;
-    j.P_23 = d.P_23;
-    j.P_106E_2 = d.P_106E_2;
-    j.P_106E_3 = d.P_106E_3;
-    j.P_106E_3A = d.P_106E_3A;
-    j.RodzajRidoziz = d.RodzajRidoziz;
-    j.PrzyczynaKorekty = d.PrzyczynaKorekty;
-    j.NrFaKorygowanej = d.NrFaKorygowanej;
-    j.OkresFaKorygowanej = d.OkresFaKorygowanej;
-    j.ZALZaplata = d.ZALZaplata;
-    j.ZALPodatek = d.ZALPodatek;
+    ZapiszDaneJpkFA(d, j);
     Ustawienia.JPK.jpk_GTU = d.jpk_GTU;
 
     auto& k = Ustawienia.Kontrolki;
