@@ -1,4 +1,5 @@
 #include "Rejestr.h"
+#include "RekordPozycji.h"
 #include "Konwersje.h"
 #include "WpisDokumentu.h"
 
@@ -83,23 +84,9 @@ bool KluczZajety(const Pliki& p, int64_t klucz)
 void PiszPozycje(xb::Tabela& t, const PozycjaDokumentu& p, int64_t klucz)
 {
     t.dopisz();
-    t.ustawTekst("TOWAR1", S(p.TOWAR1));
-    t.ustawTekst("TOWAR2", S(p.TOWAR2));
-    t.ustawTekst("TOWAR3", S(p.TOWAR3));
-    t.ustawTekst("KATEGORIA", S(p.KATEGORIA));
-    t.ustawTekst("SWW", S(p.SWW));
-    t.ustawLiczbe("ILOSC", p.ILOSC);
-    t.ustawTekst("JM", S(p.JM));
-    t.ustawPieniadze("C_JEDN_NET", p.C_JEDN_NET);
-    t.ustawTekst("VAT", S(p.VAT));
-    t.ustawLiczbe("UPUST", p.UPUST);
-    t.ustawPieniadze("TLUSZCZ", p.TLUSZCZ);
-    t.ustawCalkowita("KODTOWARU", p.KODTOWARU);
-    t.ustawLogiczna("EWIDENCJA", p.EWIDENCJA);
-    t.ustawPieniadze("KOREKBRUT", p.KOREKBRUT);
+    ZapiszPozycje(t, p);
     t.ustawCalkowita("DO_KLUCZ", klucz);
-    t.ustawPieniadze("ZAKUP", p.ZAKUP);
-    t.ustawPieniadze("WNETTO", p.WNETTO);
+    // the register's items always carry the JPK code
     t.ustawTekst("KODJPK", S(p.KODJPK));
     t.zatwierdz();
 }

@@ -52,30 +52,6 @@ void UsunCicho(const fs::path& p)
 QString OstatniaStawkaVAT;
 QString OstatniKodJPK;
 
-PozycjaDokumentu CzytajPozycje(const xb::Tabela& t)
-{
-    PozycjaDokumentu p;
-    p.TOWAR1 = Q(t.tekst("TOWAR1"));
-    p.TOWAR2 = Q(t.tekst("TOWAR2"));
-    p.TOWAR3 = Q(t.tekst("TOWAR3"));
-    p.KATEGORIA = Q(t.tekst("KATEGORIA"));
-    p.SWW = Q(t.tekst("SWW"));
-    p.ILOSC = t.liczba("ILOSC");
-    p.JM = Q(t.tekst("JM"));
-    p.C_JEDN_NET = t.pieniadze("C_JEDN_NET");
-    p.VAT = Q(t.tekst("VAT"));
-    p.UPUST = t.liczba("UPUST");
-    p.TLUSZCZ = t.pieniadze("TLUSZCZ");
-    p.KODTOWARU = t.calkowita("KODTOWARU");
-    p.EWIDENCJA = t.logiczna("EWIDENCJA");
-    p.KOREKBRUT = t.pieniadze("KOREKBRUT");
-    p.DO_KLUCZ = t.calkowita("DO_KLUCZ");
-    p.ZAKUP = t.pieniadze("ZAKUP");
-    p.WNETTO = t.pieniadze("WNETTO");
-    if (t.maPole("KODJPK")) p.KODJPK = Q(t.tekst("KODJPK"));
-    return p;
-}
-
 std::vector<WierszPozycji> CzytajWszystkiePozycje(xb::Tabela& t)
 {
     std::vector<WierszPozycji> w;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PozycjaDokumentu.h"
+#include "RekordPozycji.h"
 #include "RachunekEdytora.h"
 #include "Tabela.h"
 
@@ -18,8 +19,7 @@
 // DO_KLUCZ of the line before which a new line is being inserted.
 inline constexpr int64_t ZnacznikWstawiania = 1111;
 
-// The current record as a line.
-PozycjaDokumentu CzytajPozycje(const tessavo::xbase::Tabela& t);
+// A line and a record of the lines layout both ways: RekordPozycji.h.
 
 struct WierszPozycji {
     uint32_t rekord = 0;
