@@ -348,7 +348,7 @@ void TfrmDrukuj::bbtnOKClick()
     const QString sciezka = SciezkaWybranego();
     if (sciezka.contains(u"marża")) {
         const QString w = WybierzMarze();
-        if (!w.isEmpty()) AdnotacjaMarza = w;
+        if (!w.isEmpty()) Wybor->AdnotacjaMarza = w;
         if (!P_106E_2 && !P_106E_3) {
             PokazBlad(QStringLiteral("Proszę wstrzymać drukowanie i zaznaczyć DANE UZUPEŁNIAJĄCE dla JPK FA (cześć 2) - "
                                      "Procedura marży."));
@@ -357,7 +357,7 @@ void TfrmDrukuj::bbtnOKClick()
         }
         if (w.isEmpty()) return;
     }
-    WydrukDuplikatu = sciezka.toUpper().contains(u"DUPLIKAT");
+    Wybor->WydrukDuplikatu = sciezka.toUpper().contains(u"DUPLIKAT");
     if (sciezka.isEmpty()) {
         PokazBlad(QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."), QStringLiteral("Błąd"));
         return;
@@ -368,9 +368,9 @@ void TfrmDrukuj::bbtnOKClick()
 void TfrmDrukuj::BitBtn1Click()
 {
     // The PDF file is written by QPrinter itself, so no PDF printer is needed.
-    DrukDoPDF = true;
+    Wybor->DrukDoPDF = true;
     bbtnOKClick();
-    if (result() != QDialog::Accepted) DrukDoPDF = false;
+    if (result() != QDialog::Accepted) Wybor->DrukDoPDF = false;
 }
 
 void TfrmDrukuj::bbtnPodgladClick()
@@ -383,26 +383,26 @@ void TfrmDrukuj::bbtnPodgladClick()
     if (sciezka.contains(u"marża")) {
         const QString w = WybierzMarze();
         if (w.isEmpty()) return;
-        AdnotacjaMarza = w;
+        Wybor->AdnotacjaMarza = w;
     }
     auto& ws = Ustawienia.Wspolne;
     const auto proForma = LiczbaZapisana(ws.NumerProFormy);
     if (!proForma) return;
-    BiezacyNumerProFormy = *proForma;
+    Wybor->BiezacyNumerProFormy = *proForma;
     const auto dowod = LiczbaZapisana(ws.NumerDowoduWew);
     if (!dowod) return;
-    BiezacyNumerDowoduWew = *dowod;
-    NumerDokumentu = rxseBiezacyNr->value();
-    NumerReczny = edtDrukujNumer->text();
+    Wybor->BiezacyNumerDowoduWew = *dowod;
+    Wybor->NumerDokumentu = rxseBiezacyNr->value();
+    Wybor->NumerReczny = edtDrukujNumer->text();
     if (ws.OddzielnaNumeracjaParagonow && sciezka.toUpper().contains(u"PARAGON")) {
-        NumerParagonu = rxseBiezacyNr->value();
-        NumerDokumentu = 0;
+        Wybor->NumerParagonu = rxseBiezacyNr->value();
+        Wybor->NumerDokumentu = 0;
     } else {
-        NumerParagonu = 0;
+        Wybor->NumerParagonu = 0;
     }
     Ustawienia.Lokalne.MarginesGorny = speMargGorny->value();
     Ustawienia.Lokalne.MarginesLewy = speMargLewy->value();
-    if (Podglad) Podglad(sciezka);
+    if (Podglad) Podglad(sciezka, *Wybor);
 }
 
 void TfrmDrukuj::bbtnWybDrukClick()
@@ -415,19 +415,61 @@ void TfrmDrukuj::bbtnWybDrukClick()
         NazwaDrukarki = drukarka.printerName();
 }
 
-bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& kwota, const QDate& dataOstatniego,
-                      const QDate& dataDokumentu, const std::function<void(const QString& wzor)>& podglad)
+WyborFormularza BiezacyWyborFormularza()
+{
+    WyborFormularza w;
+    w.NumerDokumentu = NumerDokumentu;
+    w.NumerReczny = NumerReczny;
+    w.NieDrukuj = NieDrukuj;
+    w.DrukDoPDF = DrukDoPDF;
+    w.WydrukDuplikatu = WydrukDuplikatu;
+    w.FormularzRR = FormularzRR;
+    w.FormularzSamofakturowanie = FormularzSamofakturowanie;
+    w.AdnotacjaMarza = AdnotacjaMarza;
+    w.NumerParagonu = NumerParagonu;
+    w.NumerZaproponowany = NumerZaproponowany;
+    w.ZnacznikZestawienia = ZnacznikZestawienia;
+    w.BiezacyNumerProFormy = BiezacyNumerProFormy;
+    w.BiezacyNumerDowoduWew = BiezacyNumerDowoduWew;
+    w.BiezacyNumerWZki = BiezacyNumerWZki;
+    return w;
+}
+
+void UstawWyborFormularza(const WyborFormularza& w)
+{
+    NumerDokumentu = w.NumerDokumentu;
+    NumerReczny = w.NumerReczny;
+    NieDrukuj = w.NieDrukuj;
+    DrukDoPDF = w.DrukDoPDF;
+    WydrukDuplikatu = w.WydrukDuplikatu;
+    FormularzRR = w.FormularzRR;
+    FormularzSamofakturowanie = w.FormularzSamofakturowanie;
+    AdnotacjaMarza = w.AdnotacjaMarza;
+    NumerParagonu = w.NumerParagonu;
+    NumerZaproponowany = w.NumerZaproponowany;
+    ZnacznikZestawienia = w.ZnacznikZestawienia;
+    BiezacyNumerProFormy = w.BiezacyNumerProFormy;
+    BiezacyNumerDowoduWew = w.BiezacyNumerDowoduWew;
+    BiezacyNumerWZki = w.BiezacyNumerWZki;
+}
+
+bool WybierzFormularz(WyborFormularza& wybor, const QString& rodzajArg, const QDate& dataOstatniego,
+                      const QDate& dataDokumentu,
+                      const std::function<void(const QString& wzor, const WyborFormularza& stan)>& podglad)
 {
     std::optional<KursorOczekiwania> kursor;
     kursor.emplace();
     TfrmDrukuj f;
     f.Podglad = podglad;
+    f.Wybor = &wybor;
+    // the last number of the period, as it came in (the preview writes over wybor's)
+    const qint64 numer = wybor.NumerDokumentu;
     auto& ws = Ustawienia.Wspolne;
     auto& wl = Ustawienia.Lokalne;
     if (wl.DrukujPrzezPlikiGraficzne) f.bbtnPodglad->setEnabled(false);
-    FormularzRR = false;
-    FormularzSamofakturowanie = false;
-    NumerZaproponowany = false;
+    wybor.FormularzRR = false;
+    wybor.FormularzSamofakturowanie = false;
+    wybor.NumerZaproponowany = false;
 
     QString rodzaj = rodzajArg;
     const bool email = rodzaj.startsWith(u'@');
@@ -444,15 +486,16 @@ bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& k
         f.edtDrukujNumer->show();
     }
     if (ws.OddzielnaNumeracjaParagonow) {
-        if (NumerParagonu < 1) {
+        const qint64 paragon = wybor.NumerParagonu;
+        if (paragon < 1) {
             f.ZDniaPar = Brak;
             f.MialNumerPar = Brak;
         } else {
             f.ZDniaPar = TekstDaty(DataParagonu);
-            f.MialNumerPar = Numer(NumerParagonu, false, DataParagonu);
+            f.MialNumerPar = Numer(paragon, false, DataParagonu);
         }
-        f.BiezacyNrPar = Numer(NumerParagonu + 1, false, dataDokumentu);
-        f.nBiezacyNrPar = NumerParagonu + 1;
+        f.BiezacyNrPar = Numer(paragon + 1, false, dataDokumentu);
+        f.nBiezacyNrPar = paragon + 1;
     }
     const bool korekta = rodzaj == u"fkk" || rodzaj == u"rck";
     if (numer < 1) {
@@ -489,8 +532,8 @@ bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& k
 
     f.speMargGorny->setValue(wl.MarginesGorny);
     f.speMargLewy->setValue(wl.MarginesLewy);
-    f.rxceKwota->setValue(kwota.toDouble());
-    f.edtZnacznik->setText(ZnacznikZestawienia);
+    f.rxceKwota->setValue(wybor.Kwota.toDouble());
+    f.edtZnacznik->setText(wybor.ZnacznikZestawienia);
     f.ZaladujListe();
 
     if (rodzaj == u"zsv" || rodzaj == u"zsr") {
@@ -508,17 +551,17 @@ bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& k
         const auto e = f.FileListBox1->findItems(nazwa, Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (!e.isEmpty()) f.FileListBox1->setCurrentItem(e.first());
     };
-    QString wybor;
-    if (zapamietany && JestWzor(*zapamietany)) wybor = *zapamietany;
-    else if (rodzaj == u"fkt" && JestWzor(QStringLiteral("Faktura.fkt"))) wybor = QStringLiteral("Faktura.fkt");
-    else if (rodzaj == u"rch" && JestWzor(QStringLiteral("Rachunek.rch"))) wybor = QStringLiteral("Rachunek.rch");
+    QString wstepny;
+    if (zapamietany && JestWzor(*zapamietany)) wstepny = *zapamietany;
+    else if (rodzaj == u"fkt" && JestWzor(QStringLiteral("Faktura.fkt"))) wstepny = QStringLiteral("Faktura.fkt");
+    else if (rodzaj == u"rch" && JestWzor(QStringLiteral("Rachunek.rch"))) wstepny = QStringLiteral("Rachunek.rch");
     if (rodzaj == u"fkt" || rodzaj == u"rch") {
         const QString glowny = wl.MainFormWydruk.trimmed();
-        if (!glowny.isEmpty() && JestWzor(glowny)) wybor = glowny;
+        if (!glowny.isEmpty() && JestWzor(glowny)) wstepny = glowny;
         const QString kontrahenta = WydrukKontrahenta.trimmed();
-        if (!kontrahenta.isEmpty() && JestWzor(kontrahenta)) wybor = kontrahenta;
+        if (!kontrahenta.isEmpty() && JestWzor(kontrahenta)) wstepny = kontrahenta;
     }
-    if (!wybor.isEmpty()) zaznacz(wybor);
+    if (!wstepny.isEmpty()) zaznacz(wstepny);
     if (!f.FileListBox1->currentItem() && f.FileListBox1->count() > 0) f.FileListBox1->setCurrentRow(0);
     f.FileListBox1Change();
     for (const auto& p : PodpisyRodzajow)
@@ -529,53 +572,53 @@ bool WybierzFormularz(qint64& numer, const QString& rodzajArg, tessavo::Money& k
 
     wl.MarginesGorny = f.speMargGorny->value();
     wl.MarginesLewy = f.speMargLewy->value();
-    NumerReczny = f.edtDrukujNumer->text();
-    NieDrukuj = f.cbNieDrukuj->isChecked();
+    wybor.NumerReczny = f.edtDrukujNumer->text();
+    wybor.NieDrukuj = f.cbNieDrukuj->isChecked();
 
     const QString plik = f.WybranyPlik();
     if (ws.NumerowacProFormy && plik.contains(u"ProForma")) {
         const auto n = PotwierdzLicznik(QStringLiteral("Wydruk Proformy"),
                                         QStringLiteral("Czy zatwierdzić poniższy numer Proformy ?:"), ws.NumerProFormy);
         if (!n) return false;
-        BiezacyNumerProFormy = *n;
+        wybor.BiezacyNumerProFormy = *n;
     }
     if (plik.contains(u"Dowód wewnętrzny")) {
         const auto n = PotwierdzLicznik(QStringLiteral("Wydruk dowodu wewnętrznego"),
                                         QStringLiteral("Czy zatwierdzić poniższy numer dowodu ?:"), ws.NumerDowoduWew);
         if (!n) return false;
-        BiezacyNumerDowoduWew = *n;
+        wybor.BiezacyNumerDowoduWew = *n;
     }
     if (plik.contains(u"WZ (nn).fkt")) {
         const auto n = PotwierdzLicznik(QStringLiteral("Wydruk WZ'ki"), QStringLiteral("Czy zatwierdzić poniższy numer WZ'ki ?:"),
                                         ws.NumerWZki);
         if (!n) return false;
-        BiezacyNumerWZki = *n;
+        wybor.BiezacyNumerWZki = *n;
     }
 
     if (rodzaj == u"zsv" || rodzaj == u"zsr") {
-        ZnacznikZestawienia = f.cbZnacznik->isChecked() ? f.edtZnacznik->text().trimmed() : QString();
+        wybor.ZnacznikZestawienia = f.cbZnacznik->isChecked() ? f.edtZnacznik->text().trimmed() : QString();
         *zapamietany = plik;
     } else if (Dokument(rodzaj)) {
-        numer = f.rxseBiezacyNr->value();
+        wybor.NumerDokumentu = f.rxseBiezacyNr->value();
         *zapamietany = plik;
-        if (plik.contains(u"nn")) numer = 0;
+        if (plik.contains(u"nn")) wybor.NumerDokumentu = 0;
         if (rodzaj == u"fkt") {
-            FormularzRR = plik.toUpper().contains(u"RR");
-            FormularzSamofakturowanie = plik.toUpper().contains(u"SAMOFAKTUROWANIE");
+            wybor.FormularzRR = plik.toUpper().contains(u"RR");
+            wybor.FormularzSamofakturowanie = plik.toUpper().contains(u"SAMOFAKTUROWANIE");
         }
         const bool paragon = ws.OddzielnaNumeracjaParagonow && zapamietany->toUpper().contains(u"PARAGON");
         if (paragon) {
-            NumerParagonu = f.rxseBiezacyNr->value();
-            numer = 0;
+            wybor.NumerParagonu = f.rxseBiezacyNr->value();
+            wybor.NumerDokumentu = 0;
         } else {
-            NumerParagonu = 0;
+            wybor.NumerParagonu = 0;
         }
         const qint64 propozycja = paragon ? f.nBiezacyNrPar : f.nBiezacyNrFakt;
-        NumerZaproponowany = ws.NumerRidozizPonownie == 0 && ws.NumerParagonuPonownie == 0
+        wybor.NumerZaproponowany = ws.NumerRidozizPonownie == 0 && ws.NumerParagonuPonownie == 0
                              && f.rxseBiezacyNr->value() == propozycja;
     } else if (rodzaj == u"wzo") {
-        numer = f.rxseNumer->value();
-        kwota = ZaokraglijDoMiejsc(4, f.rxceKwota->value());
+        wybor.NumerDokumentu = f.rxseNumer->value();
+        wybor.Kwota = ZaokraglijDoMiejsc(4, f.rxceKwota->value());
         *zapamietany = plik;
     }
     return true;

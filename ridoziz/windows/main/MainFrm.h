@@ -332,6 +332,9 @@ private:
     bool PrzygotujWaluteIZnaczniki(bool wydruk);
     // Numbering date and the last numbers of the period; false on a read failure.
     bool UstalOstatnieNumery(bool korekta, QDate& dataOstatniego);
+    // The print-form chooser for the document; on confirmation its choice is
+    // handed to the document's globals. False when cancelled.
+    bool WybierzFormularzDokumentu(const QString& rodzaj, const QDate& dataOstatniego);
     QString SzablonDokumentu(bool korekta) const;
     // Under the register locks: with `sprawdz` the number (of the receipt
     // series with `paragon`) is checked first; a taken one posts nothing,

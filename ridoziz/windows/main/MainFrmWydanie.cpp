@@ -545,6 +545,20 @@ void TMainFrm::PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool s
     }
 }
 
+bool TMainFrm::WybierzFormularzDokumentu(const QString& rodzaj, const QDate& dataOstatniego)
+{
+    WyborFormularza wybor = BiezacyWyborFormularza();
+    // The preview renders from the globals, so it is shown with the chooser's
+    // numbers handed over, as the print would be.
+    const bool wybrano = WybierzFormularz(wybor, rodzaj, dataOstatniego, DatadoNumer,
+                                          [this](const QString& w, const WyborFormularza& stan) {
+                                              UstawWyborFormularza(stan);
+                                              PodgladWzoru(w);
+                                          });
+    if (wybrano) UstawWyborFormularza(wybor);
+    return wybrano;
+}
+
 void TMainFrm::bbtnDrukujClick()
 {
     // A quick reprint hands the register's next document back to be issued at once.
@@ -660,12 +674,10 @@ bool TMainFrm::WydajDokument()
     ::WydrukKontrahenta = WydrukKontrahenta;
     ::P_106E_2 = j.P_106E_2;
     ::P_106E_3 = j.P_106E_3;
-    Money kwota;
     // counters the chooser confirms, given back when the issue ends before posting
     auto& ws = Ustawienia.Wspolne;
     const QString liczniki[] = {ws.NumerProFormy, ws.NumerDowoduWew, ws.NumerWZki};
-    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer,
-                          [this](const QString& w) { PodgladWzoru(w); })) return false;
+    if (!WybierzFormularzDokumentu(rodzaj, dataOstatniego)) return false;
     // Whatever can stop the first copy is settled before anything is posted.
     QString plikPDF;
     if (!PrzygotujWyjscie(korekta, plikPDF)) {
@@ -916,9 +928,7 @@ void TMainFrm::bbtnEmailClick()
     ::WydrukKontrahenta = WydrukKontrahenta;
     ::P_106E_2 = Ustawienia.JPKFA.P_106E_2;
     ::P_106E_3 = Ustawienia.JPKFA.P_106E_3;
-    Money kwota;
-    if (!WybierzFormularz(::NumerDokumentu, rodzaj, kwota, dataOstatniego, DatadoNumer,
-                          [this](const QString& w) { PodgladWzoru(w); })) return;
+    if (!WybierzFormularzDokumentu(rodzaj, dataOstatniego)) return;
 
     PrzygotujKodQR();
     Sumy.IloscRazem = Money();

@@ -32,6 +32,16 @@ TfrmDrukuj& Okno(QDialog& d)
     return *f;
 }
 
+// The chooser's starting state as the issue gives it: the globals, the last
+// number and the amount.
+WyborFormularza Poczatek(qint64 numer, Money kwota = {})
+{
+    WyborFormularza w = BiezacyWyborFormularza();
+    w.NumerDokumentu = numer;
+    w.Kwota = kwota;
+    return w;
+}
+
 void Zaznacz(TfrmDrukuj& f, const QString& nazwa)
 {
     const auto e = f.FileListBox1->findItems(nazwa, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -121,16 +131,15 @@ private slots:
             wTym = f.lblWTym->text();
             spin = f.rxseBiezacyNr->value();
         });
-        qint64 numer = ostatni;
-        Money kwota;
-        QVERIFY(!WybierzFormularz(numer, rodzaj, kwota, QDate(2026, 11, 30), QDate(2026, 12, 1)));
+        auto w = Poczatek(ostatni);
+        QVERIFY(!WybierzFormularz(w, rodzaj, QDate(2026, 11, 30), QDate(2026, 12, 1)));
         QTEST(mial, "mial");
         QTEST(zDnia, "zDnia");
         QTEST(biezacy, "biezacy");
         QTEST(spin, "proponowany");
         QTEST(wTym, "wTym");
-        QCOMPARE(numer, ostatni);  // cancelled: argument untouched
-        QVERIFY(!FormularzRR);
+        QCOMPARE(w.NumerDokumentu, ostatni);  // cancelled: argument untouched
+        QVERIFY(!w.FormularzRR);
     }
 
     // Which template is preselected.
@@ -162,9 +171,8 @@ private slots:
         PodstawioneKomunikaty k;
         QString wybrany;
         k->ObsluzOkno([&](QDialog& d) { wybrany = Okno(d).WybranyPlik(); });
-        qint64 numer = 0;
-        Money kwota;
-        WybierzFormularz(numer, rodzaj, kwota, QDate(2026, 1, 1), QDate(2026, 1, 1));
+        auto w = Poczatek(0);
+        WybierzFormularz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 1));
         QTEST(wybrany, "oczekiwany");
     }
 
@@ -208,18 +216,17 @@ private slots:
             f.cbNieDrukuj->setChecked(true);
             f.bbtnOK->click();
         });
-        qint64 numer = 10;
-        Money kwota;
-        QVERIFY(WybierzFormularz(numer, rodzaj, kwota, QDate(2026, 1, 1), QDate(2026, 1, 2)));
-        QTEST(numer, "numer");
-        QTEST(NumerParagonu, "paragon");
-        QTEST(FormularzRR, "rr");
-        QTEST(WydrukDuplikatu, "duplikat");
+        auto w = Poczatek(10);
+        QVERIFY(WybierzFormularz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 2)));
+        QTEST(w.NumerDokumentu, "numer");
+        QTEST(w.NumerParagonu, "paragon");
+        QTEST(w.FormularzRR, "rr");
+        QTEST(w.WydrukDuplikatu, "duplikat");
         QCOMPARE(*ZapamietanyFormularz(rodzaj), plik);
         QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 12);
         QCOMPARE(Ustawienia.Lokalne.MarginesLewy, 7);
-        QVERIFY(NieDrukuj);
-        QVERIFY(!FormularzSamofakturowanie);
+        QVERIFY(w.NieDrukuj);
+        QVERIFY(!w.FormularzSamofakturowanie);
     }
 
     void cancelStoresNothingAndNoTemplateKeepsOpen()
@@ -233,14 +240,13 @@ private slots:
             f.bbtnOK->click();
             otwarte = f.isVisible();
         });
-        qint64 numer = 5;
-        Money kwota;
-        QVERIFY(!WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        auto w = Poczatek(5);
+        QVERIFY(!WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
         QVERIFY(otwarte);
         QCOMPARE(k->wywolania().size(), 1);
         QCOMPARE(k->wywolania()[0].tekst, QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."));
         QCOMPARE(k->wywolania()[0].tytul, QStringLiteral("Błąd"));
-        QCOMPARE(numer, qint64(5));
+        QCOMPARE(w.NumerDokumentu, qint64(5));
         QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 0);
     }
 
@@ -256,10 +262,9 @@ private slots:
             QVERIFY(f.lblEmail->isVisible());
             f.bbtnOK->click();
         });
-        qint64 numer = 2;
-        Money kwota;
-        QVERIFY(WybierzFormularz(numer, QStringLiteral("@fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
-        QCOMPARE(numer, qint64(3));
+        auto w = Poczatek(2);
+        QVERIFY(WybierzFormularz(w, QStringLiteral("@fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QCOMPARE(w.NumerDokumentu, qint64(3));
     }
 
     // Same day: no warning; a day earlier: warning that blinks.
@@ -278,9 +283,8 @@ private slots:
                 QCOMPARE(f.Timer1->interval(), 500);
                 QVERIFY(f.Timer1->isActive());
             });
-            qint64 numer = 1;
-            Money kwota;
-            WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 3, 10), QDate(2026, 3, 10).addDays(dni));
+            auto w = Poczatek(1);
+            WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 3, 10), QDate(2026, 3, 10).addDays(dni));
             QCOMPARE(widoczne, dni < 0);
             QVERIFY(przed != po);
         }
@@ -298,10 +302,9 @@ private slots:
                 Zaznacz(f, plik);
                 f.bbtnOK->click();
             });
-            qint64 numer = 3;
-            Money kwota;
-            QVERIFY(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
-            QCOMPARE(numer, plik.contains(u"nn") ? qint64(0) : qint64(42));
+            auto w = Poczatek(3);
+            QVERIFY(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+            QCOMPARE(w.NumerDokumentu, plik.contains(u"nn") ? qint64(0) : qint64(42));
         }
     }
 
@@ -339,12 +342,11 @@ private slots:
             m->ListBox1->setCurrentRow(2);
             if (wybierz) m->bbtnOK->click();
         });
-        qint64 numer = 0;
-        Money kwota;
-        QTEST(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
+        auto w = Poczatek(0);
+        QTEST(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
         QTEST(otwarte, "otwarte");
         QTEST(int(k->wywolania().size()), "bledy");
-        QCOMPARE(AdnotacjaMarza, wybierz ? QStringLiteral("procedura marży\u2013dzieła sztuki") : QString());
+        QCOMPARE(w.AdnotacjaMarza, wybierz ? QStringLiteral("procedura marży\u2013dzieła sztuki") : QString());
         QCOMPARE(WybranaMarza, wybierz ? 2 : 0);
     }
 
@@ -384,13 +386,12 @@ private slots:
                 q->accept();
             }
         });
-        qint64 numer = 0;
-        Money kwota;
-        QTEST(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
+        auto w = Poczatek(0);
+        QTEST(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
         QCOMPARE(podany, QStringLiteral("5"));
         const bool proForma = plik.contains(u"ProForma");
         QCOMPARE(tytul, proForma ? QStringLiteral("Wydruk Proformy") : QStringLiteral("Wydruk dowodu wewnętrznego"));
-        QTEST(proForma ? BiezacyNumerProFormy : BiezacyNumerDowoduWew, "biezacy");
+        QTEST(proForma ? w.BiezacyNumerProFormy : w.BiezacyNumerDowoduWew, "biezacy");
         QTEST(proForma ? Ustawienia.Wspolne.NumerProFormy : Ustawienia.Wspolne.NumerDowoduWew, "zapisany");
     }
 
@@ -400,10 +401,10 @@ private slots:
         Ustawienia.Lokalne.IloscKopii = 3;
         PodstawioneKomunikaty k;
         k->ObsluzOkno([](QDialog& d) { Okno(d).BitBtn1->click(); });
-        qint64 numer = 0;
-        Money kwota;
-        QVERIFY(WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
-        QVERIFY(DrukDoPDF);
+        auto w = Poczatek(0);
+        QVERIFY(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(w.DrukDoPDF);
+        UstawWyborFormularza(w);
         QTemporaryDir wyj;
         QPrinter p1;
         QVERIFY(UstawDrukarkeWydruku(p1, wyj.filePath(QStringLiteral("a.pdf"))));
@@ -422,7 +423,11 @@ private slots:
     {
         Ustawienia.Wspolne.NumerProFormy = QStringLiteral(" ");
         QString wzor;
-        const auto podglad = [&](const QString& w) { wzor = w; };
+        qint64 pokazany = -1;
+        const auto podglad = [&](const QString& sciezka, const WyborFormularza& stan) {
+            wzor = sciezka;
+            pokazany = stan.NumerDokumentu;
+        };
         PodstawioneKomunikaty k;
         bool otwarte = false;
         k->ObsluzOkno([&](QDialog& d) {
@@ -433,15 +438,15 @@ private slots:
             f.bbtnPodglad->click();
             otwarte = f.isVisible();
         });
-        qint64 numer = 0;
-        Money kwota;
-        QVERIFY(!WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1), podglad));
+        auto w = Poczatek(0);
+        QVERIFY(!WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1), podglad));
         QVERIFY(otwarte);
         QCOMPARE(wzor, QDir(KatalogFormularzy).filePath(QStringLiteral("Faktura RR.fkt")));
         QCOMPARE(Ustawienia.Wspolne.NumerProFormy, QStringLiteral("0"));
-        QCOMPARE(BiezacyNumerProFormy, qint64(0));
-        QCOMPARE(NumerDokumentu, qint64(8));
-        QCOMPARE(NumerReczny, QStringLiteral("A/1"));
+        QCOMPARE(w.BiezacyNumerProFormy, qint64(0));
+        QCOMPARE(w.NumerDokumentu, qint64(8));
+        QCOMPARE(w.NumerReczny, QStringLiteral("A/1"));
+        QCOMPARE(pokazany, qint64(8));  // the preview is given the number it shows
     }
 
     void cashDocumentNumberAndAmount()
@@ -459,11 +464,10 @@ private slots:
             f.rxceKwota->setValue(12.34);
             f.bbtnOK->click();
         });
-        qint64 numer = 5;
-        Money kwota = Money::zSurowej(105000);
-        QVERIFY(WybierzFormularz(numer, QStringLiteral("wzo"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
-        QCOMPARE(numer, qint64(9));
-        QCOMPARE(kwota, Money::zSurowej(123400));
+        auto w = Poczatek(5, Money::zSurowej(105000));
+        QVERIFY(WybierzFormularz(w, QStringLiteral("wzo"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QCOMPARE(w.NumerDokumentu, qint64(9));
+        QCOMPARE(w.Kwota, Money::zSurowej(123400));
         QCOMPARE(Ustawienia.Lokalne.FormularzDokumentu, QStringLiteral("KP.wzo"));
     }
 
@@ -484,10 +488,9 @@ private slots:
                 f.edtZnacznik->setText(QStringLiteral("  X1 "));
                 f.bbtnOK->click();
             });
-            qint64 numer = 0;
-            Money kwota;
-            QVERIFY(WybierzFormularz(numer, QStringLiteral("zsv"), kwota, QDate(2026, 1, 1), QDate(2026, 1, 1)));
-            QCOMPARE(ZnacznikZestawienia, zaznaczony ? QStringLiteral("X1") : QString());
+            auto w = Poczatek(0);
+            QVERIFY(WybierzFormularz(w, QStringLiteral("zsv"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+            QCOMPARE(w.ZnacznikZestawienia, zaznaczony ? QStringLiteral("X1") : QString());
             QCOMPARE(Ustawienia.Lokalne.FormularzZestawieniaFaktur, QStringLiteral("Zestawienie.zsv"));
         }
     }
@@ -504,9 +507,8 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(d.grab().save(QDir(folder).filePath(QStringLiteral("wybor-formularza.png"))));
         });
-        qint64 numer = 16;
-        Money kwota;
-        WybierzFormularz(numer, QStringLiteral("fkt"), kwota, QDate(2026, 12, 10), QDate(2026, 12, 17));
+        auto w = Poczatek(16);
+        WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 12, 10), QDate(2026, 12, 17));
     }
 };
 

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1140,6 +1141,50 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(k().okna(), (QStringList{"frmDrukuj", "TPreviewForm"}));
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+    }
+
+    // A chooser that ends without a choice leaves the document's globals as
+    // they were, whatever its buttons set on the way; the margins typed are
+    // still kept in the settings.
+    void cancelledChooserLeavesTheGlobals()
+    {
+        Ustawienia.Wspolne.NumerWZki = QStringLiteral("5");
+        TrzyLinie();
+        NumerReczny = QStringLiteral("stary");
+        NieDrukuj = DrukDoPDF = WydrukDuplikatu = false;
+        FormularzRR = FormularzSamofakturowanie = NumerZaproponowany = true;
+        AdnotacjaMarza = QStringLiteral("adnotacja");
+        BiezacyNumerProFormy = BiezacyNumerDowoduWew = BiezacyNumerWZki = -1;
+        ZnacznikZestawienia = QStringLiteral("Z");
+        Wybierz(QStringLiteral("WZ (nn).fkt"), [](TfrmDrukuj& f) {
+            f.cbNieDrukuj->setChecked(true);
+            f.edtDrukujNumer->setText(QStringLiteral("A/9"));
+            f.speMargGorny->setValue(15);
+        }, "BitBtn1");
+        k().ObsluzOkno([](QDialog& d) {  // the goods-issue counter, given a text that is no number
+            auto* q = qobject_cast<QInputDialog*>(&d);
+            QVERIFY(q);
+            q->setTextValue(QStringLiteral("1x"));
+            q->accept();
+        });
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), QStringList{"'1x' nie jest poprawną liczbą całkowitą"});
+        QCOMPARE(NumerReczny, QStringLiteral("stary"));
+        QVERIFY(!NieDrukuj);
+        QVERIFY(!DrukDoPDF);
+        QVERIFY(!WydrukDuplikatu);
+        QVERIFY(FormularzRR);
+        QVERIFY(FormularzSamofakturowanie);
+        QVERIFY(NumerZaproponowany);
+        QCOMPARE(AdnotacjaMarza, QStringLiteral("adnotacja"));
+        QCOMPARE(BiezacyNumerProFormy, qint64(-1));
+        QCOMPARE(BiezacyNumerDowoduWew, qint64(-1));
+        QCOMPARE(BiezacyNumerWZki, qint64(-1));
+        QCOMPARE(ZnacznikZestawienia, QStringLiteral("Z"));
+        QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 15);
+        QCOMPARE(Ustawienia.Wspolne.NumerWZki, QStringLiteral("5"));
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        QCOMPARE(kopie_.size(), 0);
     }
 
     void reprintModeLabelAndButton()
