@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers the main window's source files share; included by them only.
+
+#include "Katalogi.h"
+#include "Konwersje.h"
+#include "Pliki.h"
+#include "PozycjaDokumentu.h"
+#include "Ustawienia.h"
+
+#include <QString>
+
+#include <string>
+
+namespace {
+
+using konwersje::P;
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+inline UstawieniaPozycji UstawieniaLinii()
+{
+    return {Ustawienia.Wspolne.CenaIloscMiejsc, Ustawienia.Sprzedawca.ZwolnionyzVAT};
+}
+
+// A file of the program folder by name, whatever its letter case.
+inline QString PlikProgramu(const char* nazwa)
+{
+    if (const auto p = tessavo::pliki::znajdzWKatalogu(P(KatalogProgramu), nazwa)) return Q(p->string());
+    return KatalogProgramu + QString::fromUtf8(nazwa);
+}
+
+}  // namespace
