@@ -19,6 +19,11 @@ czas=${1:-240}
 prace=${TESSAVO_FUZZ_PRACE:-1}
 
 # clang 16 or later: the shared routines capture structured bindings in lambdas
+if ! command -v clang++-16 >/dev/null && ! command -v clang++-17 >/dev/null && ! command -v clang++-18 >/dev/null \
+  && ! command -v clang++-19 >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends clang-16 libclang-rt-16-dev
+fi
 kompilator=clang
 for wersja in 19 18 17 16; do
   if command -v clang++-$wersja >/dev/null; then
