@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+struct TUstawienia;
 struct TUstawieniaJPKFA;
 
 // Exchange-rate row of a foreign-currency document converted to PLN.
@@ -116,7 +117,10 @@ struct Dokument {
 // The JPK_FA data live in the settings record while the document is composed
 // (its dialogs edit them there): the kind, P_19 to P_106E_3A, the correction's
 // reason, number and period, and the advance payment and its tax.
-void ZapiszDaneJpkFA(const Dokument& d, TUstawieniaJPKFA& j);
 void CzytajDaneJpkFA(const TUstawieniaJPKFA& j, Dokument& d);
+// Every part of the document that the settings record keeps (seller, the
+// buyer's record, payer, JPK_FA data, GTU, the JPK marker boxes), written there:
+// the main window shows a document through it and the field codes read it there.
+void ZapiszWUstawieniach(const Dokument& d, TUstawienia& s);
 
 }  // namespace tessavo

@@ -68,40 +68,7 @@ WidokDokumentu WidokZDokumentu(const Dokument& d, const PrzebiegWydruku& p)
 
     // the settings keep the document's parts that the field codes read there
     w.Ustawienia = p.Ustawienia;
-    TUstawienia& s = w.Ustawienia;
-    s.Sprzedawca.NazwaSprzedawcy1 = d.Sprzedawca.Nazwa1;
-    s.Sprzedawca.NazwaSprzedawcy2 = d.Sprzedawca.Nazwa2;
-    s.Sprzedawca.NazwaSprzedawcy3 = d.Sprzedawca.Nazwa3;
-    s.Sprzedawca.AdresSprzedawcy = d.Sprzedawca.Adres;
-    s.Sprzedawca.NIPSprzedawcy = d.Sprzedawca.NIP;
-    s.Sprzedawca.Bank = d.Sprzedawca.Bank;
-    s.Sprzedawca.Konto = d.Sprzedawca.Konto;
-    s.Sprzedawca.MiejsceWystawienia = d.MiejsceWystawienia;
-    s.Platnik.NazwaPlatnika1 = d.Platnik.Nazwa1;
-    s.Platnik.NazwaPlatnika2 = d.Platnik.Nazwa2;
-    s.Platnik.NazwaPlatnika3 = d.Platnik.Nazwa3;
-    s.Platnik.NazwaPlatnika4 = d.Platnik.Nazwa4;
-    s.Platnik.NazwaPlatnika5 = d.Platnik.Nazwa5;
-    s.Platnik.AdresPlatnika = d.Platnik.Adres;
-    s.Platnik.NIPPlatnika = d.Platnik.NIP;
-    s.Nabywca.Info = d.Info;
-    s.Nabywca.NabywcyBank = d.NabywcyBank;
-    s.Nabywca.NabywcyKonto = d.NabywcyKonto;
-    s.Nabywca.Odbiorca = d.Odbiorca;
-    s.Nabywca.OpisDokumentuKorygowanego = d.OpisDokumentuKorygowanego;
-    s.Nabywca.NettoDokumentuKorygowanego = d.NettoDokumentuKorygowanego;
-    s.Nabywca.VATDokumentuKorygowanego = d.VATDokumentuKorygowanego;
-    s.Nabywca.KluczDokumentuKorygowanego = d.KluczDokumentuKorygowanego;
-    s.Nabywca.RokDokumentuKorygowanego = d.RokDokumentuKorygowanego;
-    s.JPK.jpk_GTU = d.jpk_GTU;
-    s.Kontrolki.JPK.jpk_FP = d.FakturaDoParagonu;
-    s.Kontrolki.JPK.jpk_VAT_RR = d.FakturaVATRR;
-    s.Kontrolki.JPKFA.P_16 = d.P_16;
-    s.Kontrolki.JPKFA.P_17 = d.P_17;
-    s.Kontrolki.JPKFA.P_18 = d.P_18;
-    s.Kontrolki.JPKFA.DTUPTK = d.DTUPTK;
-    TUstawieniaJPKFA& j = s.JPKFA;
-    ZapiszDaneJpkFA(d, j);
+    ZapiszWUstawieniach(d, w.Ustawienia);
 
     w.KatalogRoboczy = p.KatalogRoboczy;
     return w;

@@ -205,37 +205,7 @@ Dokument TMainFrm::DokumentWToku() const
 void TMainFrm::PokazDokument(const Dokument& d)
 {
     // the settings and globals first: the header controls are loaded from them
-    auto& s = Ustawienia.Sprzedawca;
-    s.NazwaSprzedawcy1 = d.Sprzedawca.Nazwa1;
-    s.NazwaSprzedawcy2 = d.Sprzedawca.Nazwa2;
-    s.NazwaSprzedawcy3 = d.Sprzedawca.Nazwa3;
-    s.AdresSprzedawcy = d.Sprzedawca.Adres;
-    s.NIPSprzedawcy = d.Sprzedawca.NIP;
-    s.Bank = d.Sprzedawca.Bank;
-    s.Konto = d.Sprzedawca.Konto;
-    s.MiejsceWystawienia = d.MiejsceWystawienia;
-    auto& n = Ustawienia.Nabywca;
-    n.NabywcyBank = d.NabywcyBank;
-    n.NabywcyKonto = d.NabywcyKonto;
-    n.Info = d.Info;
-    n.Odbiorca = d.Odbiorca;
-    n.OpisDokumentuKorygowanego = d.OpisDokumentuKorygowanego;
-    n.NettoDokumentuKorygowanego = d.NettoDokumentuKorygowanego;
-    n.VATDokumentuKorygowanego = d.VATDokumentuKorygowanego;
-    n.KluczDokumentuKorygowanego = d.KluczDokumentuKorygowanego;
-    n.RokDokumentuKorygowanego = d.RokDokumentuKorygowanego;
-    auto& p = Ustawienia.Platnik;
-    p.NazwaPlatnika1 = d.Platnik.Nazwa1;
-    p.NazwaPlatnika2 = d.Platnik.Nazwa2;
-    p.NazwaPlatnika3 = d.Platnik.Nazwa3;
-    p.NazwaPlatnika4 = d.Platnik.Nazwa4;
-    p.NazwaPlatnika5 = d.Platnik.Nazwa5;
-    p.AdresPlatnika = d.Platnik.Adres;
-    p.NIPPlatnika = d.Platnik.NIP;
-
-    auto& j = Ustawienia.JPKFA;
-    ZapiszDaneJpkFA(d, j);
-    Ustawienia.JPK.jpk_GTU = d.jpk_GTU;
+    ZapiszWUstawieniach(d, Ustawienia);
 
     auto& k = Ustawienia.Kontrolki;
     k.Nabywca.NazwaNabywcy1 = d.Nabywca.Nazwa1;
@@ -251,12 +221,6 @@ void TMainFrm::PokazDokument(const Dokument& d)
     k.Nabywca.OsobaUpowazniona = d.OsobaUpowazniona;
     k.Lokalne.Waluta = d.Waluta;
     k.Lokalne.SplitPayment = d.SplitPayment;
-    k.JPK.jpk_FP = d.FakturaDoParagonu;
-    k.JPK.jpk_VAT_RR = d.FakturaVATRR;
-    k.JPKFA.P_16 = d.P_16;
-    k.JPKFA.P_17 = d.P_17;
-    k.JPKFA.P_18 = d.P_18;
-    k.JPKFA.DTUPTK = d.DTUPTK;
 
     DatadoNumer = d.DataNumeru;
     DokumentWewnetrzny = d.DokumentWewnetrzny;
@@ -277,7 +241,7 @@ void TMainFrm::PokazDokument(const Dokument& d)
     Fundusz = d.Fundusz;
 
     WczytajNaglowek();
-    pnlSprzedawca->setText(s.NazwaSprzedawcy1);
+    pnlSprzedawca->setText(Ustawienia.Sprzedawca.NazwaSprzedawcy1);
     PokazNapisFunduszu();
     {
         // shown as given: a new issue date would reset the sale date
