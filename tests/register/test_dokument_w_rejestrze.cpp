@@ -1,5 +1,6 @@
 // The document in progress as posting takes it: the projection field by field,
 // and a posted document read back by python3-dbfread.
+#include "CzytajDbf.h"
 #include "Dokument.h"
 #include "Rejestr.h"
 
@@ -239,31 +240,6 @@ TEST(DoRejestru, OkolicznosciPoza)
     EXPECT_FALSE(DoRejestru(d, {false, false, true}).Kurs.has_value());
 }
 
-// What python3-dbfread reads in a table: one object per record, values as text
-// (numbers with 4 decimals, dates ISO, logicals T/F).
-QJsonArray Dbfread(const fs::path& plik)
-{
-    static const char* skrypt = R"(
-import json, sys
-from dbfread import DBF
-def w(v):
-    if isinstance(v, bool): return 'T' if v else 'F'
-    if isinstance(v, float): return '%.4f' % v
-    if v is None: return ''
-    return str(v)
-t = DBF(sys.argv[1], encoding='cp1250', char_decode_errors='strict')
-print(json.dumps([{k: w(v) for k, v in r.items()} for r in t]))
-)";
-    QProcess p;
-    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(skrypt), Q(plik)});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
 QString Kwota(Money m) { return QString::number(m.toDouble(), 'f', 4); }
 QString Flaga(bool b) { return b ? QStringLiteral("T") : QStringLiteral("F"); }
 
@@ -312,7 +288,7 @@ TEST_F(DokumentWRejestrze, PolaZaksiegowaneRownePolomDokumentu)
         d.RodzajRidoziz = QString::fromLatin1(rodzaj);
         const int64_t klucz = DodajDoRejestru(DoRejestru(d, {true, false, true}), d.NumerDokumentu, nullptr, chwila).Klucz;
 
-        const QJsonArray naglowki = Dbfread(dane / "N_reje24.dbf");
+        const QJsonArray naglowki = CzytajPrzezDbfread(dane / "N_reje24.dbf");
         QJsonObject n;
         for (const auto& r : naglowki)
             if (r.toObject().value("KLUCZ").toString() == QString::number(klucz)) n = r.toObject();
@@ -370,7 +346,7 @@ TEST_F(DokumentWRejestrze, PolaZaksiegowaneRownePolomDokumentu)
         EXPECT_EQ(pole("DOKUMENTZA"), QStringLiteral("VAT_RR"));
 
         QJsonObject j;
-        for (const auto& r : Dbfread(dane / "JpkFA24.dbf"))
+        for (const auto& r : CzytajPrzezDbfread(dane / "JpkFA24.dbf"))
             if (r.toObject().value("DO_KLUCZ").toString() == QString::number(klucz)) j = r.toObject();
         ASSERT_FALSE(j.isEmpty());
         const auto jpk = [&j](const char* nazwa) { return j.value(QLatin1String(nazwa)).toString(); };
@@ -393,7 +369,7 @@ TEST_F(DokumentWRejestrze, PolaZaksiegowaneRownePolomDokumentu)
         EXPECT_EQ(jpk("ZALPODATEK"), korekta ? QString() : Kwota(d.ZALPodatek));
 
         std::vector<QJsonObject> linie;
-        for (const auto& r : Dbfread(dane / "P_reje24.dbf"))
+        for (const auto& r : CzytajPrzezDbfread(dane / "P_reje24.dbf"))
             if (r.toObject().value("DO_KLUCZ").toString() == QString::number(klucz)) linie.push_back(r.toObject());
         ASSERT_EQ(linie.size(), d.Pozycje.size());
         for (size_t i = 0; i < linie.size(); ++i) {
@@ -419,7 +395,7 @@ TEST_F(DokumentWRejestrze, PolaZaksiegowaneRownePolomDokumentu)
         }
 
         QJsonObject k;
-        for (const auto& r : Dbfread(dane / "WltExt24.dbf"))
+        for (const auto& r : CzytajPrzezDbfread(dane / "WltExt24.dbf"))
             if (r.toObject().value("DO_KLUCZ").toString() == QString::number(klucz)) k = r.toObject();
         ASSERT_FALSE(k.isEmpty());
         EXPECT_EQ(k.value("WALUTA").toString(), d.Waluta.trimmed());

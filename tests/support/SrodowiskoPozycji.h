@@ -3,6 +3,7 @@
 // would, and python3-dbfread reading back the tables we wrote.
 #pragma once
 
+#include "CzytajDbf.h"
 #include "EdytujTowar.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -146,27 +147,3 @@ inline void ObsluzEdytor(NagrywaneKomunikaty& k, std::function<void(TfrmEdytujTo
     });
 }
 
-// What python3-dbfread reads in a table: one object per record, values as text
-// (numbers with 4 decimals), deleted records left out.
-inline QJsonArray CzytajPrzezDbfread(const fs::path& plik)
-{
-    static const char* skrypt = R"(
-import json, sys
-from dbfread import DBF
-def w(v):
-    if isinstance(v, bool): return 'T' if v else 'F'
-    if isinstance(v, float): return '%.4f' % v
-    if v is None: return ''
-    return str(v)
-t = DBF(sys.argv[1], encoding='cp1250', char_decode_errors='strict')
-print(json.dumps([{k: w(v) for k, v in r.items()} for r in t]))
-)";
-    QProcess p;
-    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(skrypt), Q(plik)});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning() << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
