@@ -1,5 +1,6 @@
 // The document in progress as posting takes it: the projection field by field,
 // and a posted document read back by python3-dbfread.
+#include "KatalogiRejestru.h"
 #include "CzytajDbf.h"
 #include "Dokument.h"
 #include "Rejestr.h"
@@ -30,7 +31,6 @@ using tessavo::Money;
 
 namespace {
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 Money M(int64_t grosze) { return Money::zSurowej(grosze * 100); }
 
 PozycjaDokumentu Linia(const QString& nazwa, double ilosc, int64_t grosze, const QString& vat)
@@ -243,39 +243,15 @@ TEST(DoRejestru, OkolicznosciPoza)
 QString Kwota(Money m) { return QString::number(m.toDouble(), 'f', 4); }
 QString Flaga(bool b) { return b ? QStringLiteral("T") : QStringLiteral("F"); }
 
-class DokumentWRejestrze : public ::testing::Test {
+class DokumentWRejestrze : public KatalogiRejestru {
 protected:
     void SetUp() override
     {
-        program = tmp / "program";
-        dane = program / "Dane";
-        roboczy = tmp / "roboczy";
-        fs::create_directories(dane);
-        fs::create_directories(roboczy);
-        for (const xb::Szablon& s : xb::szablony()) {
-            const fs::path wzor = tmp / "wzor.dbf";
-            xb::Tabela::utworz(wzor, *s.uklad);
-            fs::rename(wzor, program / s.nazwa);
-        }
-        KatalogProgramu = Q(program) + QLatin1Char('/');
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = KatalogDanych;
-        Ustawienia = TUstawienia{};
+        KatalogiRejestru::SetUp();
         Ustawienia.Wspolne.RidozizWalutowe = true;
         Ustawienia.Wspolne.PrzeliczajNaPLN = true;
     }
-    void TearDown() override
-    {
-        Ustawienia = TUstawienia{};
-        KatalogProgramu.clear();
-        KatalogDanych.clear();
-        KatalogRoboczy.clear();
-        KatalogKontrahentow.clear();
-    }
 
-    TymczasowyKatalog tmp;
-    fs::path program, dane, roboczy;
     const QDateTime chwila{QDate(2024, 3, 20), QTime(9, 7, 3)};
 };
 

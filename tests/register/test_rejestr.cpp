@@ -1,3 +1,4 @@
+#include "KatalogiRejestru.h"
 #include "ObrotyKontrahenta.h"
 #include "Rejestr.h"
 #include "Sollix.h"
@@ -61,36 +62,8 @@ PozycjaDokumentu Linia(const QString& nazwa, double ilosc, int64_t kod = 0, bool
     return p;
 }
 
-class Rejestr : public ::testing::Test {
+class Rejestr : public KatalogiRejestru {
 protected:
-    void SetUp() override
-    {
-        program = tmp / "program";
-        dane = program / "Dane";
-        roboczy = tmp / "roboczy";
-        fs::create_directories(dane);
-        fs::create_directories(roboczy);
-        // exact names: "Pozycje" and "pozycje" are two files
-        for (const xb::Szablon& s : xb::szablony()) {
-            const fs::path wzor = tmp / "wzor.dbf";
-            xb::Tabela::utworz(wzor, *s.uklad);
-            fs::rename(wzor, program / s.nazwa);
-        }
-        KatalogProgramu = Q(program) + QLatin1Char('/');
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = KatalogDanych;
-        Ustawienia = TUstawienia{};
-    }
-    void TearDown() override
-    {
-        Ustawienia = TUstawienia{};
-        KatalogProgramu.clear();
-        KatalogDanych.clear();
-        KatalogRoboczy.clear();
-        KatalogKontrahentow.clear();
-    }
-
     DokumentDoRejestru Dokument() const
     {
         DokumentDoRejestru d;
@@ -138,8 +111,6 @@ protected:
     void Dopisek(const QStringList& linie) { ZapiszLinie(Q(roboczy / "Dopisz.txt"), linie); }
 
     const QDateTime chwila{QDate(2024, 3, 20), QTime(9, 7, 3)};
-    TymczasowyKatalog tmp;
-    fs::path program, dane, roboczy;
 };
 
 TEST_F(Rejestr, KluczZDatyRejestruICzasu)
