@@ -234,6 +234,10 @@ void BM_DodajDoRejestru(benchmark::State& st)
     KatalogRoboczy = Q(r.roboczy);
     KatalogKontrahentow = KatalogDanych;
     Ustawienia = TUstawienia{};
+    // the log still goes to the working folder of the globals
+    UstawieniaRejestru u;
+    u.KatalogDanych = Q(r.dane);
+    u.KatalogProgramu = Q(r.program) + QLatin1Char('/');
 
     const DokumentDoRejestru d = dokument();
     std::vector<double> czasy;
@@ -246,7 +250,7 @@ void BM_DodajDoRejestru(benchmark::State& st)
         }
         const QDateTime chwila(DzienPostingu, QTime(0, 0).addSecs(r.nastepnaSekunda++));
         const auto t0 = std::chrono::steady_clock::now();
-        const int64_t klucz = DodajDoRejestru(d, r.nastepnyNumer++, nullptr, chwila).Klucz;
+        const int64_t klucz = DodajDoRejestru(u, d, r.nastepnyNumer++, nullptr, chwila).Klucz;
         czasy.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         innyKlucz |= klucz != KLUCZ(DzienPostingu, chwila.time());
     }

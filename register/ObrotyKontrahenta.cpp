@@ -2,7 +2,6 @@
 #include "Rejestr.h"
 
 #include "Formaty.h"
-#include "Katalogi.h"
 #include "Money.h"
 #include "Pliki.h"
 #include "Tabela.h"
@@ -90,11 +89,11 @@ ZestawienieObrotow ZestawObroty(xb::Tabela& rejestr, const QString& nip, const Q
     return z;
 }
 
-std::optional<ZestawienieObrotow> ObrotyKontrahenta(int rok, const QString& nip, const QString& nazwa1,
-                                                    bool tylkoPoNIP)
+std::optional<ZestawienieObrotow> ObrotyKontrahenta(const QString& katalogDanych, int rok, const QString& nip,
+                                                    const QString& nazwa1, bool tylkoPoNIP)
 {
     const QString nazwa = QStringLiteral("N_reje") + RokTabeli(rok);
-    const std::filesystem::path dane = KatalogDanych.toStdString();
+    const std::filesystem::path dane = katalogDanych.toStdString();
     if (!tessavo::pliki::istnieje(dane / (nazwa + QStringLiteral(".dbf")).toStdString())) return std::nullopt;
     IndeksujGdyBrak(dane / (nazwa + QStringLiteral(".dbf")).toStdString(), xb::tagiRejestru(), IndeksujRejestr);
 

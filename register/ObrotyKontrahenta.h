@@ -29,7 +29,7 @@ struct ZestawienieObrotow {
 ZestawienieObrotow ZestawObroty(tessavo::xbase::Tabela& rejestr, const QString& nip, const QString& nazwa1,
                                 int rok, bool tylkoPoNIP);
 
-// The statement of `rok` over <data folder>/N_reje<YY>.dbf, its index rebuilt
-// when missing; nullopt when the year has no register.
-std::optional<ZestawienieObrotow> ObrotyKontrahenta(int rok, const QString& nip, const QString& nazwa1,
-                                                    bool tylkoPoNIP);
+// The statement of `rok` over <katalogDanych>/N_reje<YY>.dbf, its index
+// rebuilt when missing; nullopt when the year has no register.
+std::optional<ZestawienieObrotow> ObrotyKontrahenta(const QString& katalogDanych, int rok, const QString& nip,
+                                                    const QString& nazwa1, bool tylkoPoNIP);

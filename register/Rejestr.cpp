@@ -3,10 +3,7 @@
 #include "Konwersje.h"
 #include "WpisDokumentu.h"
 
-#include "Katalogi.h"
-#include "PomocniczeUstawien.h"
 #include "Komunikaty.h"
-#include "Liczniki.h"
 #include "Log.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
@@ -14,7 +11,6 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
-#include "Ustawienia.h"
 #include "Xbase.h"
 
 #include <QDir>
@@ -46,13 +42,17 @@ bool DataP22AUstawiona(const QDate& d)
 bool Puste(const QString& s) { return s.trimmed().isEmpty(); }
 
 // The file of the data folder resolved ignoring case, or the given spelling.
-fs::path PlikDanych(const QString& nazwa) { return tessavo::pliki::rozwiaz(P(KatalogDanych) / S(nazwa)); }
+fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
+{
+    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
+}
 
 // A yearly table from its template in the program folder.
-void PrzygotujTabele(const fs::path& plik, const QString& szablon, const QString& tekstLogu, const xb::ZestawTagow& tagi,
+void PrzygotujTabele(const UstawieniaRejestru& u, const fs::path& plik, const QString& szablon,
+                     const QString& tekstLogu, const xb::ZestawTagow& tagi,
                      void (*indeksuj)(const QString&, xb::Tabela*))
 {
-    ::PrzygotujTabele(plik, tessavo::pliki::rozwiaz(P(KatalogProgramu) / S(szablon)), tekstLogu, tagi, indeksuj);
+    ::PrzygotujTabele(plik, tessavo::pliki::rozwiaz(P(u.KatalogProgramu) / S(szablon)), tekstLogu, tagi, indeksuj);
 }
 
 bool JestKorektaRodzaj(const xb::Rekord& r) { return xb::RownyXbase(r.tekst("RODZAJFAKT"), "KOREKTA"); }
@@ -61,13 +61,13 @@ struct Pliki {
     fs::path rejestr, pozycje, jpk, wlt;
 };
 
-Pliki PlikiRoku(int rok)
+Pliki PlikiRoku(const UstawieniaRejestru& u, int rok)
 {
     const QString yy = RokTabeli(rok);
-    return {PlikDanych(QStringLiteral("N_reje") + yy + QStringLiteral(".dbf")),
-            PlikDanych(QStringLiteral("P_reje") + yy + QStringLiteral(".dbf")),
-            PlikDanych(QStringLiteral("JpkFA") + yy + QStringLiteral(".dbf")),
-            PlikDanych(QStringLiteral("WltExt") + yy + QStringLiteral(".dbf"))};
+    return {PlikDanych(u, QStringLiteral("N_reje") + yy + QStringLiteral(".dbf")),
+            PlikDanych(u, QStringLiteral("P_reje") + yy + QStringLiteral(".dbf")),
+            PlikDanych(u, QStringLiteral("JpkFA") + yy + QStringLiteral(".dbf")),
+            PlikDanych(u, QStringLiteral("WltExt") + yy + QStringLiteral(".dbf"))};
 }
 
 bool KluczZajety(const Pliki& p, int64_t klucz)
@@ -222,12 +222,12 @@ void PiszJpk(xb::Tabela& t, const DokumentDoRejestru& d, int64_t klucz)
 
 // The rate row goes to the table of the rate date's year. Returns the record
 // number appended, so that a failure removes exactly that row.
-uint32_t PiszKurs(const fs::path& plik, const KursDokumentu& k, int64_t klucz)
+uint32_t PiszKurs(const UstawieniaRejestru& u, const fs::path& plik, const KursDokumentu& k, int64_t klucz)
 {
     if (!tessavo::pliki::istnieje(plik)) {
         KursorOczekiwania kursor;
         ZapiszLog(QStringLiteral("Tworzenie pliku "), Q(plik), QString());
-        const fs::path wzor = tessavo::pliki::rozwiaz(P(KatalogProgramu) / "wltext");
+        const fs::path wzor = tessavo::pliki::rozwiaz(P(u.KatalogProgramu) / "wltext");
         if (!KopiujJesliBrak(wzor, plik))
             throw std::runtime_error("Nie można utworzyć pliku " + plik.string() + " z wzorca " + wzor.string());
     }
@@ -247,19 +247,18 @@ uint32_t PiszKurs(const fs::path& plik, const KursDokumentu& k, int64_t klucz)
 }
 
 // Only a foreign-currency document converted to PLN has a rate row.
-bool ZapisacKurs(const DokumentDoRejestru& d)
+bool ZapisacKurs(const UstawieniaRejestru& u, const DokumentDoRejestru& d)
 {
     const QString w = d.Waluta.trimmed();
-    return d.Kurs && Ustawienia.Wspolne.RidozizWalutowe && Ustawienia.Wspolne.PrzeliczajNaPLN && !w.isEmpty()
-           && w != QLatin1String("PLN");
+    return d.Kurs && u.RidozizWalutowe && u.PrzeliczajNaPLN && !w.isEmpty() && w != QLatin1String("PLN");
 }
 
 }  // namespace
 
-QDate DataRejestru(const DokumentDoRejestru& d)
+QDate DataRejestru(const UstawieniaRejestru& u, const DokumentDoRejestru& d)
 {
-    if (!Ustawienia.Wspolne.WgDatyDostawy) return d.DataWystawienia;
-    if (Ustawienia.Wspolne.DataSprzedazySlownie) return DataZMiesiacaSlownie(d.DataSprzedazySlownie);
+    if (!u.WgDatyDostawy) return d.DataWystawienia;
+    if (u.DataSprzedazySlownie) return DataZMiesiacaSlownie(d.DataSprzedazySlownie);
     return d.DataSprzedazy;
 }
 
@@ -271,35 +270,35 @@ int64_t KLUCZ(const QDate& data, const QTime& czas)
 
 QString RokTabeli(int rok) { return QStringLiteral("%1").arg(rok % 100, 2, 10, QLatin1Char('0')); }
 
-BlokadaRejestru::BlokadaRejestru(int rok) : rok_(rok)
+BlokadaRejestru::BlokadaRejestru(const UstawieniaRejestru& u, int rok) : rok_(rok)
 {
-    QDir().mkpath(KatalogDanych);
-    const fs::path plik = P(KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".lck"));
+    QDir().mkpath(u.KatalogDanych);
+    const fs::path plik = P(u.KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".lck"));
     b_ = std::make_unique<tessavo::pliki::BlokadaPliku>(plik, tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna);
     if (!b_->zablokowana()) throw std::runtime_error("Nie można zablokować rejestru " + plik.string());
 }
 
 BlokadaRejestru::~BlokadaRejestru() = default;
 
-WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada,
-                             const QDateTime& chwila)
+WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejestru& d, int64_t numer,
+                             const BlokadaRejestru* blokada, const QDateTime& chwila)
 {
     WynikDodania wynik;
-    if (!Ustawienia.Wspolne.DodawajDoRejestru) return wynik;
-    const QDate dataRej = DataRejestru(d);
+    if (!u.DodawajDoRejestru) return wynik;
+    const QDate dataRej = DataRejestru(u, d);
     if (!dataRej.isValid()) throw std::invalid_argument("Niepoprawna data rejestru");
     if (blokada && blokada->rok() != dataRej.year())
         throw std::logic_error("Blokada rejestru innego roku niż data rejestru");
     std::optional<BlokadaRejestru> wlasna;
-    if (!blokada) wlasna.emplace(dataRej.year());
+    if (!blokada) wlasna.emplace(u, dataRej.year());
 
-    const Pliki p = PlikiRoku(dataRej.year());
-    PrzygotujTabele(p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
+    const Pliki p = PlikiRoku(u, dataRej.year());
+    PrzygotujTabele(u, p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
                     IndeksujRejestr);
-    PrzygotujTabele(p.pozycje, QStringLiteral("Pozycje"), QStringLiteral("Tworzenie pliku pozycji rejestru"),
+    PrzygotujTabele(u, p.pozycje, QStringLiteral("Pozycje"), QStringLiteral("Tworzenie pliku pozycji rejestru"),
                     xb::tagiPozycjiRejestru(),
                     IndeksujPozycjeRejestru);
-    PrzygotujTabele(p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(),
+    PrzygotujTabele(u, p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(),
                     IndeksujJpkFA);
 
     // The date-and-time key may be taken (same register date, same second on
@@ -307,26 +306,21 @@ WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const B
     int64_t klucz = KLUCZ(dataRej, chwila.time());
     while (KluczZajety(p, klucz)) ++klucz;
 
-    QStringList dopisek;
-    const QString plikDopisku = KatalogRoboczy + QStringLiteral("/Dopisz.txt");
-    if (tessavo::pliki::istnieje(P(plikDopisku))) dopisek = CzytajLinie(plikDopisku).value_or(QStringList());
-
+    const QStringList& dopisek = d.Dopisek;
     fs::path archiwum, plikKursu;
     uint32_t rekordKursu = 0;
     try {
-        if (!dopisek.isEmpty()) {
-            Ustawienia.Wspolne.ZapiszDopisek = dopisek.size() >= 3;
-            if (Ustawienia.Wspolne.ZapiszDopisek) {
-                const fs::path folder = PlikDanych(QStringLiteral("dopisz"));
-                if (!fs::exists(folder)) {
-                    ZapiszLog(QStringLiteral("Tworzenie katalogu DOPISZ"), Q(folder), QString());
-                    fs::create_directories(folder);
-                }
-                const fs::path cel = folder / S(RokTabeli(dataRej.year()) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0')));
-                if (!KopiujPlik(Q(tessavo::pliki::rozwiaz(P(plikDopisku))), Q(cel)))
-                    throw std::runtime_error("Nie można zapisać dopisku " + cel.string());
-                archiwum = cel;
+        // a note of three or more lines is kept whole, as the note file held it
+        if (dopisek.size() >= 3) {
+            const fs::path folder = PlikDanych(u, QStringLiteral("dopisz"));
+            if (!fs::exists(folder)) {
+                ZapiszLog(QStringLiteral("Tworzenie katalogu DOPISZ"), Q(folder), QString());
+                fs::create_directories(folder);
             }
+            const fs::path cel = folder / S(RokTabeli(dataRej.year()) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0')));
+            ZapiszLinie(Q(cel), dopisek);
+            archiwum = cel;
+            wynik.ZapisanoDopisek = true;
         }
 
         {
@@ -337,11 +331,11 @@ WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const B
             xb::Tabela t = xb::Tabela::otworzPlik(p.jpk, xb::Tryb::Wspolny, &xb::tagiJpkFA(), "DO_KLUCZ");
             PiszJpk(t, d, klucz);
         }
-        if (ZapisacKurs(d)) {
+        if (ZapisacKurs(u, d)) {
             // the register year's table, where every reader looks for the key; a
             // rate from the last days of December belongs to January's document
-            plikKursu = PlikiRoku(dataRej.year()).wlt;
-            rekordKursu = PiszKurs(plikKursu, *d.Kurs, klucz);
+            plikKursu = p.wlt;
+            rekordKursu = PiszKurs(u, plikKursu, *d.Kurs, klucz);
         }
         // The header last: it makes the document visible, so a process killed
         // before it leaves no header without its items.
@@ -350,7 +344,7 @@ WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const B
             PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, wynik.Ostrzezenia);
         }
         // logged once the whole document is in
-        const QString nr = NumerWgUstawien(d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, DataNumeru(d));
+        const QString nr = NumerWgUstawien(u, d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, DataNumeru(d));
         ZapiszLogDodania(QStringLiteral("Dodano do rejestru dokument "), nr, d);
     } catch (...) {
         // No half document: what this posting wrote goes; the key was free before.
@@ -375,16 +369,19 @@ WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const B
     return wynik;
 }
 
-void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
+void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
 {
+    const fs::path dane = P(u.KatalogDanych);
+    // A missing goods index is rebuilt by the schema's rebuilder, which with
+    // the goods counter works on the program's data folder: the program
+    // passes that folder here.
     ZbudujBrakujacyIndeks(
-        P(KatalogDanych) / "Towary.dbf", xb::tagiTowarow(),
+        dane / "Towary.dbf", xb::tagiTowarow(),
         [] { IndeksujTowary(nullptr, QStringLiteral("podczas drukowania")); },
-        [] {
-            return !tessavo::pliki::istnieje(P(KatalogDanych) / "towary.nsx")
-                   || !tessavo::pliki::istnieje(P(KatalogDanych) / "OstTowar.txt");
+        [&dane] {
+            return !tessavo::pliki::istnieje(dane / "towary.nsx") || !tessavo::pliki::istnieje(dane / "OstTowar.txt");
         });
-    xb::Tabela t = xb::Tabela::otworz(P(KatalogDanych), "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
+    xb::Tabela t = xb::Tabela::otworz(dane, "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
     for (const PozycjaDokumentu& p : pozycje) {
         if (!p.EWIDENCJA || p.KODTOWARU == 0) continue;
         if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(p.KODTOWARU)))) continue;
@@ -400,17 +397,17 @@ void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formular
 namespace {
 
 // The year's register opened on `tag`; nullopt when the table is missing.
-std::optional<xb::Tabela> OtworzRejestr(int rok, const char* tag)
+std::optional<xb::Tabela> OtworzRejestr(const UstawieniaRejestru& u, int rok, const char* tag)
 {
-    const fs::path plik = PlikiRoku(rok).rejestr;
+    const fs::path plik = PlikiRoku(u, rok).rejestr;
     if (!tessavo::pliki::istnieje(plik)) return std::nullopt;
     IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
     return xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), tag);
 }
 
-xb::Filtr FiltrKorekt(bool korekta)
+xb::Filtr FiltrKorekt(const UstawieniaRejestru& u, bool korekta)
 {
-    if (!Ustawienia.Wspolne.OddzielnaNumeracjaKorekt) return {};
+    if (!u.OddzielnaNumeracjaKorekt) return {};
     return [korekta](const xb::Rekord& r) { return JestKorektaRodzaj(r) == korekta; };
 }
 
@@ -444,68 +441,68 @@ QDate DataZapisu(const xb::Tabela& t, int rok)
     return QDate(rok, int(t.calkowita("MIESIAC")), int(t.calkowita("DZIEN")));
 }
 
-xb::Filtr FiltrMiesiacaOstatniego(const QDate& data)
+xb::Filtr FiltrMiesiacaOstatniego(const UstawieniaRejestru& u, const QDate& data)
 {
-    return Ustawienia.Wspolne.NumerWgDatyWystaw ? FiltrMiesiaca(data.month()) : FiltrMiesiacaSprzedazy(data);
+    return u.NumerWgDatyWystaw ? FiltrMiesiaca(data.month()) : FiltrMiesiacaSprzedazy(data);
 }
 
-int64_t Ostatni(xb::Tabela& t, const char* pole, int rok, QDate& data)
+int64_t Ostatni(const UstawieniaRejestru& u, xb::Tabela& t, const char* pole, int rok, QDate& data)
 {
     t.ostatni();
     if (t.eof()) return 0;
     const int64_t n = t.calkowita(pole);
-    if (n > 0) data = Ustawienia.Wspolne.NumerWgDatyWystaw ? DataZapisu(t, rok) : ZDaty(t.data("DATASPRZ"));
+    if (n > 0) data = u.NumerWgDatyWystaw ? DataZapisu(t, rok) : ZDaty(t.data("DATASPRZ"));
     return n;
 }
 
 }  // namespace
 
-bool JestNumerRidoziz(int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data)
+bool JestNumerRidoziz(const UstawieniaRejestru& u, int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data)
 {
     data = dataNumeru;
-    auto t = OtworzRejestr(dataNumeru.year(), "NUMER");
+    auto t = OtworzRejestr(u, dataNumeru.year(), "NUMER");
     if (!t) return false;
-    xb::Filtr f = FiltrKorekt(korekta);
-    if (!Ustawienia.Wspolne.NumeracjaRoczna) f = Oba(FiltrMiesiaca(dataNumeru.month()), f);
+    xb::Filtr f = FiltrKorekt(u, korekta);
+    if (!u.NumeracjaRoczna) f = Oba(FiltrMiesiaca(dataNumeru.month()), f);
     if (f) t->ustawFiltr(f);
     if (!t->szukaj(xb::WartoscKlucza(static_cast<long long>(numer)))) return false;
     data = DataZapisu(*t, dataNumeru.year());
     return true;
 }
 
-bool JestNumerParagonu(int64_t numer, const QDate& dataNumeru, QDate& data)
+bool JestNumerParagonu(const UstawieniaRejestru& u, int64_t numer, const QDate& dataNumeru, QDate& data)
 {
     data = dataNumeru;
-    auto t = OtworzRejestr(dataNumeru.year(), "NUMERPAR");
+    auto t = OtworzRejestr(u, dataNumeru.year(), "NUMERPAR");
     if (!t) return false;
-    if (!Ustawienia.Wspolne.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiaca(dataNumeru.month()));
+    if (!u.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiaca(dataNumeru.month()));
     if (!t->szukaj(xb::WartoscKlucza(static_cast<long long>(numer)))) return false;
     data = DataZapisu(*t, dataNumeru.year());
     return true;
 }
 
-int64_t OstatniNumerRidoziz(const QDate& dataNumeru, bool korekta, QDate& data)
+int64_t OstatniNumerRidoziz(const UstawieniaRejestru& u, const QDate& dataNumeru, bool korekta, QDate& data)
 {
     data = dataNumeru;
-    auto t = OtworzRejestr(dataNumeru.year(), "NUMER");
+    auto t = OtworzRejestr(u, dataNumeru.year(), "NUMER");
     if (!t) return 0;
-    xb::Filtr f = FiltrKorekt(korekta);
-    if (!Ustawienia.Wspolne.NumeracjaRoczna) f = Oba(f, FiltrMiesiacaOstatniego(dataNumeru));
-    if (Ustawienia.Wspolne.NumeracjaDzienna) {
+    xb::Filtr f = FiltrKorekt(u, korekta);
+    if (!u.NumeracjaRoczna) f = Oba(f, FiltrMiesiacaOstatniego(u, dataNumeru));
+    if (u.NumeracjaDzienna) {
         const xb::Data dzien = DoDaty(dataNumeru);
         f = [dzien](const xb::Rekord& r) { return r.data("DATASPRZ") == dzien; };
     }
     if (f) t->ustawFiltr(f);
-    return Ostatni(*t, "NUMER", dataNumeru.year(), data);
+    return Ostatni(u, *t, "NUMER", dataNumeru.year(), data);
 }
 
-int64_t OstatniNumerParagonu(const QDate& dataNumeru, QDate& data)
+int64_t OstatniNumerParagonu(const UstawieniaRejestru& u, const QDate& dataNumeru, QDate& data)
 {
     data = dataNumeru;
-    auto t = OtworzRejestr(dataNumeru.year(), "NUMERPAR");
+    auto t = OtworzRejestr(u, dataNumeru.year(), "NUMERPAR");
     if (!t) return 0;
-    if (!Ustawienia.Wspolne.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiacaOstatniego(dataNumeru));
-    return Ostatni(*t, "NUMERPAR", dataNumeru.year(), data);
+    if (!u.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiacaOstatniego(u, dataNumeru));
+    return Ostatni(u, *t, "NUMERPAR", dataNumeru.year(), data);
 }
 
 DokumentDoRejestru DoRejestru(const tessavo::Dokument& d, const OkolicznosciRejestru& o)
@@ -549,6 +546,7 @@ DokumentDoRejestru DoRejestru(const tessavo::Dokument& d, const OkolicznosciReje
     r.FormularzZakupu = o.FormularzZakupu;
     r.Komentarz = d.Komentarz;
     r.OpisDokumentuKorygowanego = d.OpisDokumentuKorygowanego;
+    r.Dopisek = d.Dopisek;
 
     r.P_16 = d.P_16;
     r.P_17 = d.P_17;

@@ -1,7 +1,8 @@
 // Posting of an issued document to the yearly register tables of the data
 // folder (N_reje<YY>, P_reje<YY>, JpkFA<YY>, WltExt<YY>), the stock update and
 // the number lookups in the register. Plain logic, no boxes: DoRejestru
-// projects the document in progress to DokumentDoRejestru.
+// projects the document in progress to DokumentDoRejestru, and the folders and
+// settings come in UstawieniaRejestru, never from the program's globals.
 #pragma once
 
 #include "Dokument.h"
@@ -22,6 +23,33 @@
 namespace tessavo::pliki {
 class BlokadaPliku;
 }
+
+// The folders and settings that posting, the stock update, the number lookups
+// and the hand-over to Sollix read, under the settings' own names.
+struct UstawieniaRejestru {
+    QString KatalogDanych;          // the yearly tables, "dopisz", "towary.dbf"
+    QString KatalogProgramu;        // the template tables
+    // numbering
+    QString SytemNumeracji = QStringLiteral("NN/RRRR");
+    QString SytemNumeracjiKorekt = QStringLiteral("NN/RRRR");
+    bool OddzielnaNumeracjaKorekt = false;
+    bool NumerWgDatyWystaw = true;
+    bool NumeracjaRoczna = true;
+    bool NumeracjaDzienna = false;
+    // register date and posting
+    bool WgDatyDostawy = false;
+    bool DataSprzedazySlownie = false;
+    bool DodawajDoRejestru = true;
+    bool RidozizWalutowe = false;
+    bool PrzeliczajNaPLN = false;
+    // hand-over to Sollix: off until its folder is given
+    bool DoSollix = false;
+    QString Sollix;                 // KatalogSollix
+    bool DodawajWalutoweDoSollix = false;
+};
+// The program's folders and settings record: the one place the register
+// library reads them.
+UstawieniaRejestru UstawieniaRejestruProgramu();
 
 // What is posted: the values of the document as the window holds them.
 struct DokumentDoRejestru {
@@ -56,6 +84,9 @@ struct DokumentDoRejestru {
     bool FormularzZakupu = false;
     QString Komentarz;
     QString OpisDokumentuKorygowanego;
+    // the note under the document: its first two lines go to the header, three
+    // or more lines are archived in "dopisz"
+    QStringList Dopisek;
 
     // JPK_FA
     bool P_16 = false, P_17 = false, P_18 = false, P_18A = false, DTUPTK = false;
@@ -86,18 +117,18 @@ DokumentDoRejestru DoRejestru(const tessavo::Dokument& d, const OkolicznosciReje
 
 // Register date: the issue date, or with WgDatyDostawy the sale date (the last
 // day of the month in words with DataSprzedazySlownie).
-QDate DataRejestru(const DokumentDoRejestru& d);
+QDate DataRejestru(const UstawieniaRejestru& u, const DokumentDoRejestru& d);
 // MMDDhhmmss of the date and the time.
 int64_t KLUCZ(const QDate& data, const QTime& czas);
 // "N_reje24.dbf" etc.: the two last digits of the year.
 QString RokTabeli(int rok);
 
 // Holds the year's register for this workstation (an exclusive lock file
-// N_reje<YY>.lck beside the tables) from the number check to the last record
+// N_reje<YY>.lck beside the tables of u.KatalogDanych) from the number check to the last record
 // posted, so two workstations never post the same number or key.
 class BlokadaRejestru {
 public:
-    explicit BlokadaRejestru(int rok);
+    BlokadaRejestru(const UstawieniaRejestru& u, int rok);
     ~BlokadaRejestru();
     BlokadaRejestru(const BlokadaRejestru&) = delete;
     BlokadaRejestru& operator=(const BlokadaRejestru&) = delete;
@@ -108,25 +139,29 @@ private:
     std::unique_ptr<tessavo::pliki::BlokadaPliku> b_;
 };
 
-// What a posting gives back: the KLUCZ used (0 when DodawajDoRejestru is off)
-// and the warnings about the posted data, in order, for the caller to show as
-// error boxes once the register lock is free.
+// What a posting gives back: the KLUCZ used (0 when DodawajDoRejestru is off),
+// whether the note was archived in "dopisz", and the warnings about the
+// posted data, in order, for the caller to show as error boxes once the
+// register lock is free.
 struct WynikDodania {
     int64_t Klucz = 0;
+    bool ZapisanoDopisek = false;
     QStringList Ostrzezenia;
 };
 
 // Posts the document under `numer` (ignored for a receipt). `blokada`: the
 // lock the caller holds for the register year; without it the posting takes
 // its own. A failure deletes what this posting appended and is rethrown.
-WynikDodania DodajDoRejestru(const DokumentDoRejestru& d, int64_t numer, const BlokadaRejestru* blokada = nullptr,
+WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejestru& d, int64_t numer,
+                             const BlokadaRejestru* blokada = nullptr,
                              const QDateTime& chwila = QDateTime::currentDateTime());
 
 // Stock of "towary.dbf" from the lines: added for a purchase form, else taken.
-void AktualizujStany(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu);
+void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje,
+                     bool formularzZakupu);
 
 // Lookups in the register of the date's year; `data` starts as the date given.
-bool JestNumerRidoziz(int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data);
-bool JestNumerParagonu(int64_t numer, const QDate& dataNumeru, QDate& data);
-int64_t OstatniNumerRidoziz(const QDate& dataNumeru, bool korekta, QDate& data);
-int64_t OstatniNumerParagonu(const QDate& dataNumeru, QDate& data);
+bool JestNumerRidoziz(const UstawieniaRejestru& u, int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data);
+bool JestNumerParagonu(const UstawieniaRejestru& u, int64_t numer, const QDate& dataNumeru, QDate& data);
+int64_t OstatniNumerRidoziz(const UstawieniaRejestru& u, const QDate& dataNumeru, bool korekta, QDate& data);
+int64_t OstatniNumerParagonu(const UstawieniaRejestru& u, const QDate& dataNumeru, QDate& data);

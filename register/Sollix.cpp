@@ -1,15 +1,11 @@
 #include "Sollix.h"
 #include "WpisDokumentu.h"
-#include "PomocniczeUstawien.h"
 #include "Konwersje.h"
 
-#include "Katalogi.h"
-#include "Liczniki.h"
 #include "Pliki.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
-#include "Ustawienia.h"
 
 #include <filesystem>
 #include <optional>
@@ -32,7 +28,7 @@ bool MaKlucz(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz)
     return !t.eof();
 }
 
-fs::path KatalogSollix() { return tessavo::pliki::rozwiaz(P(Ustawienia.Lokalne.Sollix)); }
+fs::path KatalogSollix(const UstawieniaRejestru& u) { return tessavo::pliki::rozwiaz(P(u.Sollix)); }
 
 }  // namespace
 
@@ -61,18 +57,18 @@ bool CzyZaplaconoSollix(Money brutto, Money zaplacono, bool korekta)
     return brutto - zaplacono <= tolerancja;
 }
 
-bool MoznaDodacDoSollix(const DokumentDoRejestru& d)
+bool MoznaDodacDoSollix(const UstawieniaRejestru& u, const DokumentDoRejestru& d)
 {
-    if (!Ustawienia.Lokalne.DoSollix) return false;
-    if (!tessavo::pliki::istnieje(KatalogSollix() / "Sollix.exe")) return false;
+    if (!u.DoSollix) return false;
+    if (!tessavo::pliki::istnieje(KatalogSollix(u) / "Sollix.exe")) return false;
     const QString waluta = d.Waluta.trimmed();
-    return waluta.isEmpty() || waluta == QLatin1String("PLN") || Ustawienia.Wspolne.DodawajWalutoweDoSollix;
+    return waluta.isEmpty() || waluta == QLatin1String("PLN") || u.DodawajWalutoweDoSollix;
 }
 
-int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTime& chwila)
+int64_t DodajDoSollix(const UstawieniaRejestru& u, const DokumentDoRejestru& d, int64_t numer, const QDateTime& chwila)
 {
-    if (!MoznaDodacDoSollix(d)) return 0;
-    const fs::path katalog = KatalogSollix();
+    if (!MoznaDodacDoSollix(u, d)) return 0;
+    const fs::path katalog = KatalogSollix(u);
 
     const QDate data = d.DataWystawienia;
     const QString yy = RokTabeli(data.year());
@@ -94,7 +90,7 @@ int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer, const QDateTim
 
     const SumyDokumentu& s = d.Sumy;
     const bool korekta = !d.OpisDokumentuKorygowanego.trimmed().isEmpty();
-    const QString nr = NumerWgUstawien(numer, d.Korekta, DataNumeru(d));
+    const QString nr = NumerWgUstawien(u, numer, d.Korekta, DataNumeru(d));
     try {
         {
             xb::Tabela t = xb::Tabela::otworzPlik(rejestr, xb::Tryb::Wspolny, &xb::tagiRejestruSollix(), "DATADOK");

@@ -1,5 +1,5 @@
 // Hand-over of an issued document to the settlements program Sollix: its
-// yearly register and payments tables in the "Dane" folder of KatalogSollix.
+// yearly register and payments tables in the "Dane" folder of u.Sollix.
 #pragma once
 
 #include "Rejestr.h"
@@ -18,7 +18,7 @@ bool CzyZaplaconoSollix(tessavo::Money brutto, tessavo::Money zaplacono, bool ko
 
 // The hand-over is offered: DoSollix on, "Sollix.exe" in KatalogSollix, and a
 // currency other than PLN only with DodawajWalutoweDoSollix.
-bool MoznaDodacDoSollix(const DokumentDoRejestru& d);
+bool MoznaDodacDoSollix(const UstawieniaRejestru& u, const DokumentDoRejestru& d);
 // What the caller asks (Yes/No) when the hand-over is offered, before the call.
 inline const QString PytanieSollix = QStringLiteral("Czy dodać dokument do Sollix ?");
 inline const QString TytulPytaniaSollix = QStringLiteral("Sollix");
@@ -26,5 +26,5 @@ inline const QString TytulPytaniaSollix = QStringLiteral("Sollix");
 // Performs the hand-over under `numer`, once the user said Yes. Returns the
 // key written, 0 when nothing was written (not offered). A failure deletes
 // what was appended and is rethrown.
-int64_t DodajDoSollix(const DokumentDoRejestru& d, int64_t numer,
+int64_t DodajDoSollix(const UstawieniaRejestru& u, const DokumentDoRejestru& d, int64_t numer,
                       const QDateTime& chwila = QDateTime::currentDateTime());

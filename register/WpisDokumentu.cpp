@@ -2,6 +2,7 @@
 
 #include "Formaty.h"
 #include "Log.h"
+#include "Numeracja.h"
 #include "Pliki.h"
 #include "Tabela.h"
 
@@ -20,6 +21,11 @@ Money NettoRazem(const SumyDokumentu& s)
 }
 
 QDate DataNumeru(const DokumentDoRejestru& d) { return d.DatadoNumer.isValid() ? d.DatadoNumer : d.DataWystawienia; }
+
+QString NumerWgUstawien(const UstawieniaRejestru& u, int64_t numer, bool korekta, const QDate& data)
+{
+    return NumerWgWzorca(numer, korekta, data, u.SytemNumeracji, u.SytemNumeracjiKorekt, u.OddzielnaNumeracjaKorekt);
+}
 
 void UstawNettoStawek(xb::Tabela& t, const SumyDokumentu& s, bool stawka6)
 {

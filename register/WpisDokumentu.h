@@ -27,6 +27,9 @@ tessavo::Money NettoRazem(const SumyDokumentu& s);
 // Date of the number text: the numbering date, else the issue date.
 QDate DataNumeru(const DokumentDoRejestru& d);
 
+// The document number by the numbering patterns of `u`.
+QString NumerWgUstawien(const UstawieniaRejestru& u, int64_t numer, bool korekta, const QDate& data);
+
 // NETTO_ZW, NETTO_NIEP (not subject together with "-" and "oo"), NETTO_0 ..
 // NETTO_23; NETTO_6 only where the table has it.
 void UstawNettoStawek(tessavo::xbase::Tabela& t, const SumyDokumentu& s, bool stawka6);

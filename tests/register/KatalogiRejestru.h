@@ -1,8 +1,10 @@
 // A fresh program folder with every template table, its data and working
-// folders, and the folder globals pointing at them, for the register tests.
+// folders, the folder globals pointing at them (the log, the goods index) and
+// the register's settings `u` naming the same folders, for the register tests.
 #pragma once
 
 #include "Katalogi.h"
+#include "Rejestr.h"
 #include "Tabela.h"
 #include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
@@ -32,6 +34,9 @@ protected:
         KatalogRoboczy = QString::fromStdString(roboczy.string());
         KatalogKontrahentow = KatalogDanych;
         Ustawienia = TUstawienia{};
+        u = UstawieniaRejestru{};
+        u.KatalogProgramu = KatalogProgramu;
+        u.KatalogDanych = KatalogDanych;
     }
     void TearDown() override
     {
@@ -44,4 +49,5 @@ protected:
 
     TymczasowyKatalog tmp;
     std::filesystem::path program, dane, roboczy;
+    UstawieniaRejestru u;
 };

@@ -128,6 +128,7 @@ Dokument PelnyDokument()
     d.NumerReczny = QStringLiteral("K/17/2024");
     d.NumerParagonu = 0;  // not a receipt: the number is posted
     d.Komentarz = QStringLiteral("pilne");
+    d.Dopisek = {QStringLiteral("Towar odebrano"), QStringLiteral("bez zastrzeżeń"), QStringLiteral("Łódź")};
     d.Pozycje = {Linia(QStringLiteral("Masło"), 2, 1000, QStringLiteral("23")),
                  Linia(QStringLiteral("Śmietana"), 1.5, 500, QStringLiteral("8"))};
     d.Sumy.SumaNetto = M(2750);
@@ -183,6 +184,7 @@ TEST(DoRejestru, KazdePoleZDokumentu)
     EXPECT_TRUE(r.FormularzZakupu);
     EXPECT_EQ(r.Komentarz, d.Komentarz);
     EXPECT_EQ(r.OpisDokumentuKorygowanego, d.OpisDokumentuKorygowanego);
+    EXPECT_EQ(r.Dopisek, d.Dopisek);
     EXPECT_EQ(r.P_16, d.P_16);
     EXPECT_EQ(r.P_17, d.P_17);
     EXPECT_EQ(r.P_18, d.P_18);
@@ -248,8 +250,8 @@ protected:
     void SetUp() override
     {
         KatalogiRejestru::SetUp();
-        Ustawienia.Wspolne.RidozizWalutowe = true;
-        Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+        u.RidozizWalutowe = true;
+        u.PrzeliczajNaPLN = true;
     }
 
     const QDateTime chwila{QDate(2024, 3, 20), QTime(9, 7, 3)};
@@ -262,7 +264,7 @@ TEST_F(DokumentWRejestrze, PolaZaksiegowaneRownePolomDokumentu)
         SCOPED_TRACE(rodzaj);
         Dokument d = PelnyDokument();
         d.RodzajRidoziz = QString::fromLatin1(rodzaj);
-        const int64_t klucz = DodajDoRejestru(DoRejestru(d, {true, false, true}), d.NumerDokumentu, nullptr, chwila).Klucz;
+        const int64_t klucz = DodajDoRejestru(u, DoRejestru(d, {true, false, true}), d.NumerDokumentu, nullptr, chwila).Klucz;
 
         const QJsonArray naglowki = CzytajPrzezDbfread(dane / "N_reje24.dbf");
         QJsonObject n;
@@ -303,6 +305,8 @@ TEST_F(DokumentWRejestrze, PolaZaksiegowaneRownePolomDokumentu)
         EXPECT_EQ(pole("ZNACZNIK"), d.Znacznik);
         EXPECT_EQ(pole("WALUTA"), d.Waluta.trimmed());
         EXPECT_EQ(pole("KOMENTARZ"), d.Komentarz);
+        EXPECT_EQ(pole("DOPIS1"), d.Dopisek[0]);
+        EXPECT_EQ(pole("DOPIS2"), d.Dopisek[1]);
         EXPECT_EQ(pole("UWAGI"), QStringLiteral("KOR"));
         EXPECT_EQ(pole("P_16"), Flaga(d.P_16));
         EXPECT_EQ(pole("P_17"), Flaga(d.P_17));

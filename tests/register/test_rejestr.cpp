@@ -108,8 +108,6 @@ protected:
         return ile;
     }
 
-    void Dopisek(const QStringList& linie) { ZapiszLinie(Q(roboczy / "Dopisz.txt"), linie); }
-
     const QDateTime chwila{QDate(2024, 3, 20), QTime(9, 7, 3)};
 };
 
@@ -123,15 +121,17 @@ TEST_F(Rejestr, KluczZDatyRejestruICzasu)
 
 TEST_F(Rejestr, PostingTworzyTabeleINotatkeTrzechLinii)
 {
-    Dopisek({QStringLiteral("Pierwsza linia"), QStringLiteral("Druga"), QStringLiteral("Trzecia")});
-    const int64_t klucz = DodajDoRejestru(Dokument(), 17, nullptr, chwila).Klucz;
+    DokumentDoRejestru d = Dokument();
+    d.Dopisek = {QStringLiteral("Pierwsza linia"), QStringLiteral("Druga"), QStringLiteral("Trzecia")};
+    const WynikDodania w = DodajDoRejestru(u, d, 17, nullptr, chwila);
+    const int64_t klucz = w.Klucz;
     EXPECT_EQ(klucz, 305090703);
     EXPECT_TRUE(fs::exists(Plik("N_reje24.dbf")));
     EXPECT_TRUE(fs::exists(Plik("P_reje24.dbf")));
     EXPECT_TRUE(fs::exists(Plik("JpkFA24.dbf")));
     EXPECT_TRUE(fs::exists(Plik("N_reje24.nsx")));
     EXPECT_TRUE(fs::exists(dane / "dopisz" / "240305090703.txt"));
-    EXPECT_TRUE(Ustawienia.Wspolne.ZapiszDopisek);
+    EXPECT_TRUE(w.ZapisanoDopisek);
 
     xb::Tabela t = Otworz("N_reje24.dbf");
     t.pierwszy();
@@ -166,8 +166,8 @@ TEST_F(Rejestr, PostingTworzyTabeleINotatkeTrzechLinii)
 
     // existing tables are not created again; a lost index is rebuilt
     fs::remove(Plik("P_reje24.nsx"));
-    Dopisek({QStringLiteral("x")});
-    DodajDoRejestru(Dokument(), 18, nullptr, chwila);
+    d.Dopisek = {QStringLiteral("x")};
+    EXPECT_FALSE(DodajDoRejestru(u, d, 18, nullptr, chwila).ZapisanoDopisek);
     EXPECT_EQ(WpisyLogu().count(QStringLiteral("Tworzenie pliku rejestru")), 1);
     EXPECT_TRUE(fs::exists(Plik("P_reje24.nsx")));
     EXPECT_EQ(Rekordy("P_reje24.dbf"), 4);
@@ -175,10 +175,11 @@ TEST_F(Rejestr, PostingTworzyTabeleINotatkeTrzechLinii)
 
 TEST_F(Rejestr, NotatkaDwochLiniiBezArchiwum)
 {
-    Dopisek({QStringLiteral("Jedna"), QStringLiteral("Dwie")});
-    DodajDoRejestru(Dokument(), 1, nullptr, chwila);
+    DokumentDoRejestru d = Dokument();
+    d.Dopisek = {QStringLiteral("Jedna"), QStringLiteral("Dwie")};
+    const WynikDodania w = DodajDoRejestru(u, d, 1, nullptr, chwila);
     EXPECT_FALSE(fs::exists(dane / "dopisz" / "240305090703.txt"));
-    EXPECT_FALSE(Ustawienia.Wspolne.ZapiszDopisek);
+    EXPECT_FALSE(w.ZapisanoDopisek);
     xb::Tabela t = Otworz("N_reje24.dbf");
     t.pierwszy();
     EXPECT_EQ(t.tekst("DOPIS1"), "Jedna");
@@ -187,21 +188,21 @@ TEST_F(Rejestr, NotatkaDwochLiniiBezArchiwum)
 
 TEST_F(Rejestr, DataSprzedazySlownieDajeOstatniDzienMiesiaca)
 {
-    Ustawienia.Wspolne.WgDatyDostawy = true;
-    Ustawienia.Wspolne.DataSprzedazySlownie = true;
+    u.WgDatyDostawy = true;
+    u.DataSprzedazySlownie = true;
     DokumentDoRejestru d = Dokument();
     d.DataWystawienia = QDate(2025, 3, 3);
     d.DataSprzedazySlownie = QStringLiteral("luty 2024");
-    EXPECT_EQ(DataRejestru(d), QDate(2024, 2, 29));
-    EXPECT_EQ(DodajDoRejestru(d, 1, nullptr, chwila).Klucz, 229090703);
+    EXPECT_EQ(DataRejestru(u, d), QDate(2024, 2, 29));
+    EXPECT_EQ(DodajDoRejestru(u, d, 1, nullptr, chwila).Klucz, 229090703);
     EXPECT_FALSE(fs::exists(Plik("N_reje25.dbf")));
     xb::Tabela t = Otworz("N_reje24.dbf");
     t.pierwszy();
     EXPECT_EQ(t.calkowita("MIESIAC"), 2);
     EXPECT_EQ(t.calkowita("DZIEN"), 29);
 
-    Ustawienia.Wspolne.DataSprzedazySlownie = false;
-    EXPECT_EQ(DataRejestru(d), d.DataSprzedazy);
+    u.DataSprzedazySlownie = false;
+    EXPECT_EQ(DataRejestru(u, d), d.DataSprzedazy);
 }
 
 TEST_F(Rejestr, PolaNaglowka)
@@ -234,7 +235,7 @@ TEST_F(Rejestr, PolaNaglowka)
         SCOPED_TRACE(p.opis);
         DokumentDoRejestru d = Dokument();
         p.zmien(d);
-        const int64_t klucz = DodajDoRejestru(d, ++numer, nullptr, chwila).Klucz;
+        const int64_t klucz = DodajDoRejestru(u, d, ++numer, nullptr, chwila).Klucz;
         xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
         ASSERT_TRUE(t.szukaj(xb::WartoscKlucza(static_cast<long long>(numer))));
         EXPECT_EQ(t.calkowita("KLUCZ"), klucz);
@@ -248,7 +249,7 @@ TEST_F(Rejestr, ParagonMaNumerZero)
 {
     DokumentDoRejestru d = Dokument();
     d.NumerParagonu = 42;
-    DodajDoRejestru(d, 99, nullptr, chwila);
+    DodajDoRejestru(u, d, 99, nullptr, chwila);
     xb::Tabela t = Otworz("N_reje24.dbf");
     t.pierwszy();
     EXPECT_EQ(t.calkowita("NUMER"), 0);
@@ -257,8 +258,8 @@ TEST_F(Rejestr, ParagonMaNumerZero)
 
 TEST_F(Rejestr, WylaczoneDodawanieNicNiePisze)
 {
-    Ustawienia.Wspolne.DodawajDoRejestru = false;
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 1, nullptr, chwila).Klucz, 0);
+    u.DodawajDoRejestru = false;
+    EXPECT_EQ(DodajDoRejestru(u, Dokument(), 1, nullptr, chwila).Klucz, 0);
     EXPECT_FALSE(fs::exists(Plik("N_reje24.dbf")));
 }
 
@@ -269,7 +270,7 @@ TEST_F(Rejestr, BrakPrzebieguPojazdu)
         "w rejestrze\r\nfaktur (prawy przycisk myszy - Edycja ... JPK FA).");
     DokumentDoRejestru d = Dokument();
     d.P_22A = QDate(2024, 1, 10);
-    const WynikDodania w1 = DodajDoRejestru(d, 1, nullptr, chwila);
+    const WynikDodania w1 = DodajDoRejestru(u, d, 1, nullptr, chwila);
     const int64_t k1 = w1.Klucz;
     ASSERT_EQ(w1.Ostrzezenia.size(), 1);
     EXPECT_EQ(w1.Ostrzezenia[0], brakPrzebiegu);
@@ -278,7 +279,7 @@ TEST_F(Rejestr, BrakPrzebieguPojazdu)
     EXPECT_EQ(Liczba("JpkFA24.dbf", "DO_KLUCZ", k1), 0);
 
     d.P_22B = QStringLiteral("1200 km");
-    const WynikDodania w2 = DodajDoRejestru(d, 2, nullptr, chwila);
+    const WynikDodania w2 = DodajDoRejestru(u, d, 2, nullptr, chwila);
     const int64_t k2 = w2.Klucz;
     EXPECT_TRUE(w2.Ostrzezenia.isEmpty());
     xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
@@ -294,15 +295,15 @@ TEST_F(Rejestr, BrakPrzebieguPojazdu)
     // day 25000 or earlier counts as unset
     d = Dokument();
     d.P_22A = QDate(1899, 12, 30).addDays(25000);
-    EXPECT_TRUE(DodajDoRejestru(d, 3, nullptr, chwila).Ostrzezenia.isEmpty());
+    EXPECT_TRUE(DodajDoRejestru(u, d, 3, nullptr, chwila).Ostrzezenia.isEmpty());
 
     // a caller holding the register lock gets the warning to show afterwards
     d = Dokument();
     d.P_22A = QDate(2024, 1, 10);
     QStringList ostrzezenia;
     {
-        BlokadaRejestru blokada(2024);
-        ostrzezenia = DodajDoRejestru(d, 4, &blokada, chwila).Ostrzezenia;
+        BlokadaRejestru blokada(u, 2024);
+        ostrzezenia = DodajDoRejestru(u, d, 4, &blokada, chwila).Ostrzezenia;
     }
     ASSERT_EQ(ostrzezenia.size(), 1);
     EXPECT_EQ(ostrzezenia[0], brakPrzebiegu);
@@ -333,7 +334,7 @@ TEST_F(Rejestr, WierszJpkFA)
         SCOPED_TRACE(p.opis);
         DokumentDoRejestru d = Dokument();
         p.zmien(d);
-        const int64_t klucz = DodajDoRejestru(d, ++numer, nullptr, chwila).Klucz;
+        const int64_t klucz = DodajDoRejestru(u, d, ++numer, nullptr, chwila).Klucz;
         EXPECT_EQ(Liczba("JpkFA24.dbf", "DO_KLUCZ", klucz), p.wiersz ? 1 : 0);
     }
     xb::Tabela j = xb::Tabela::otworzPlik(Plik("JpkFA24.dbf"), xb::Tryb::Wspolny);
@@ -357,7 +358,7 @@ TEST_F(Rejestr, PozycjeZKluczem)
     d.Pozycje.push_back(Linia(QStringLiteral("Ser żółty"), -3.25, 77, true));
     d.Pozycje.back().KOREKBRUT = M(-1234);
     d.Pozycje.back().WNETTO = M(999);
-    const int64_t klucz = DodajDoRejestru(d, 5, nullptr, chwila).Klucz;
+    const int64_t klucz = DodajDoRejestru(u, d, 5, nullptr, chwila).Klucz;
     xb::Tabela t = xb::Tabela::otworzPlik(Plik("P_reje24.dbf"), xb::Tryb::Wspolny);
     size_t i = 0;
     for (t.pierwszy(); !t.eof(); t.nastepny(), ++i) {
@@ -380,13 +381,13 @@ TEST_F(Rejestr, PozycjeZKluczem)
 
 TEST_F(Rejestr, KursWalutyZapisanyPodKluczem)
 {
-    Ustawienia.Wspolne.RidozizWalutowe = true;
-    Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+    u.RidozizWalutowe = true;
+    u.PrzeliczajNaPLN = true;
     DokumentDoRejestru d = Dokument();
     d.Waluta = QStringLiteral("EUR");
     d.Kurs = KursDokumentu{QStringLiteral("EUR"), Money::zSurowej(43125), 1, QStringLiteral("045/A/NBP/2024"),
                            M(43125), M(9919), QDate(2024, 3, 4)};
-    const int64_t klucz = DodajDoRejestru(d, 1, nullptr, chwila).Klucz;
+    const int64_t klucz = DodajDoRejestru(u, d, 1, nullptr, chwila).Klucz;
     xb::Tabela t = Otworz("WltExt24.dbf");
     t.pierwszy();
     ASSERT_FALSE(t.eof());
@@ -417,11 +418,11 @@ TEST_F(Rejestr, KursWalutyZapisanyPodKluczem)
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.opis);
-        Ustawienia.Wspolne.PrzeliczajNaPLN = p.przeliczaj;
+        u.PrzeliczajNaPLN = p.przeliczaj;
         DokumentDoRejestru e = d;
         e.Waluta = QString::fromUtf8(p.waluta);
         e.Kurs->DataKursu = p.dataKursu;
-        const int64_t k = DodajDoRejestru(e, 2, nullptr, chwila).Klucz;
+        const int64_t k = DodajDoRejestru(u, e, 2, nullptr, chwila).Klucz;
         EXPECT_EQ(Liczba(p.plik, "DO_KLUCZ", k), p.wiersze);
     }
 }
@@ -429,8 +430,8 @@ TEST_F(Rejestr, KursWalutyZapisanyPodKluczem)
 TEST_F(Rejestr, ZajetyKluczPrzechodziNaNastepnyWolny)
 {
     // same register date and second: the key moves on
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 1, nullptr, chwila).Klucz, 305090703);
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 2, nullptr, chwila).Klucz, 305090704);
+    EXPECT_EQ(DodajDoRejestru(u, Dokument(), 1, nullptr, chwila).Klucz, 305090703);
+    EXPECT_EQ(DodajDoRejestru(u, Dokument(), 2, nullptr, chwila).Klucz, 305090704);
     // a key held only by an items row, a JPK_FA row or a rate row is taken too
     {
         xb::Tabela t = xb::Tabela::otworzPlik(Plik("P_reje24.dbf"), xb::Tryb::Wspolny);
@@ -449,18 +450,20 @@ TEST_F(Rejestr, ZajetyKluczPrzechodziNaNastepnyWolny)
         w.ustawCalkowita("DO_KLUCZ", 305090707);
         w.zatwierdz();
     }
-    EXPECT_EQ(DodajDoRejestru(Dokument(), 3, nullptr, chwila).Klucz, 305090708);
+    EXPECT_EQ(DodajDoRejestru(u, Dokument(), 3, nullptr, chwila).Klucz, 305090708);
     // another year's table holds the same key: no clash
     DokumentDoRejestru d = Dokument();
     d.DataWystawienia = QDate(2025, 3, 5);
-    EXPECT_EQ(DodajDoRejestru(d, 1, nullptr, chwila).Klucz, 305090703);
+    EXPECT_EQ(DodajDoRejestru(u, d, 1, nullptr, chwila).Klucz, 305090703);
 }
 
 TEST_F(Rejestr, BladWTrakcieNieZostawiaPolowyDokumentu)
 {
-    Dopisek({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const QStringList dopisek = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     // one good posting first: it must stay
-    const int64_t dobry = DodajDoRejestru(Dokument(), 1, nullptr, chwila).Klucz;
+    DokumentDoRejestru pierwszy = Dokument();
+    pierwszy.Dopisek = dopisek;
+    const int64_t dobry = DodajDoRejestru(u, pierwszy, 1, nullptr, chwila).Klucz;
     // a header table that lacks a field: items, JPK_FA and rate rows are
     // written, the header (written last) fails
     std::vector<xb::OpisPola> pola;
@@ -478,14 +481,15 @@ TEST_F(Rejestr, BladWTrakcieNieZostawiaPolowyDokumentu)
         t.dopiszZ(stary);
     }
 
-    Ustawienia.Wspolne.RidozizWalutowe = true;
-    Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+    u.RidozizWalutowe = true;
+    u.PrzeliczajNaPLN = true;
     DokumentDoRejestru d = Dokument();
+    d.Dopisek = dopisek;
     d.Waluta = QStringLiteral("EUR");
     d.RodzajRidoziz = QStringLiteral("ZAL");
     d.Kurs = KursDokumentu{QStringLiteral("EUR"), Money::zSurowej(43125), 1, QStringLiteral("1"), M(1), M(1),
                            QDate(2024, 3, 4)};
-    EXPECT_ANY_THROW(DodajDoRejestru(d, 2, nullptr, chwila));
+    EXPECT_ANY_THROW(DodajDoRejestru(u, d, 2, nullptr, chwila));
     const int64_t zly = dobry + 1;
     EXPECT_EQ(Liczba("N_reje24.dbf", "KLUCZ", zly), 0);
     EXPECT_EQ(Liczba("JpkFA24.dbf", "DO_KLUCZ", zly), 0);
@@ -498,8 +502,8 @@ TEST_F(Rejestr, BladWTrakcieNieZostawiaPolowyDokumentu)
     EXPECT_TRUE(fs::exists(dane / "dopisz" / "240305090703.txt"));
     EXPECT_EQ(Liczba("N_reje24.dbf", "KLUCZ", dobry), 1);
     QDate data;
-    EXPECT_FALSE(JestNumerRidoziz(2, QDate(2024, 3, 5), false, data));
-    EXPECT_TRUE(JestNumerRidoziz(1, QDate(2024, 3, 5), false, data));
+    EXPECT_FALSE(JestNumerRidoziz(u, 2, QDate(2024, 3, 5), false, data));
+    EXPECT_TRUE(JestNumerRidoziz(u, 1, QDate(2024, 3, 5), false, data));
 }
 
 TEST_F(Rejestr, TabeleCzytaneNiezaleznie)
@@ -507,7 +511,7 @@ TEST_F(Rejestr, TabeleCzytaneNiezaleznie)
     DokumentDoRejestru d = Dokument();
     d.RodzajRidoziz = QStringLiteral("ZAL");
     d.ZALZaplata = M(12300);
-    const int64_t klucz = DodajDoRejestru(d, 7, nullptr, chwila).Klucz;
+    const int64_t klucz = DodajDoRejestru(u, d, 7, nullptr, chwila).Klucz;
     const QString skrypt = QStringLiteral(
         "import sys, dbfread\n"
         "d = sys.argv[1]\n"
@@ -538,14 +542,14 @@ TEST_F(Rejestr, DwaProcesyNigdyNieDublujaNumeruAniKlucza)
     const auto stanowisko = [&]() {
         for (int i = 0; i < 50; ++i) {
             DokumentDoRejestru d = Dokument();
-            BlokadaRejestru blokada(2024);
+            BlokadaRejestru blokada(u, 2024);
             QDate data;
-            const int64_t numer = OstatniNumerRidoziz(QDate(2024, 3, 5), false, data) + 1;
-            DodajDoRejestru(d, numer, &blokada, chwila);
+            const int64_t numer = OstatniNumerRidoziz(u, QDate(2024, 3, 5), false, data) + 1;
+            DodajDoRejestru(u, d, numer, &blokada, chwila);
         }
     };
     // the tables exist before the race starts, as on a used data folder
-    BlokadaRejestru(2024);
+    BlokadaRejestru(u, 2024);
     std::vector<pid_t> dzieci;
     for (int p = 0; p < 2; ++p) {
         const pid_t pid = fork();
@@ -588,7 +592,7 @@ TEST_F(Rejestr, DwaProcesyNigdyNieDublujaNumeruAniKlucza)
 // into the register has all its items (the header is written last).
 TEST_F(Rejestr, ZabityWTrakcieNieZostawiaNaglowkaBezPozycji)
 {
-    BlokadaRejestru(2024);
+    BlokadaRejestru(u, 2024);
     for (int proba = 0; proba < 8; ++proba) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -596,7 +600,7 @@ TEST_F(Rejestr, ZabityWTrakcieNieZostawiaNaglowkaBezPozycji)
             DokumentDoRejestru d = Dokument();
             // many items: a kill lands inside a document's items now and then
             for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
-            for (int64_t n = 1;; ++n) DodajDoRejestru(d, n, nullptr, chwila);
+            for (int64_t n = 1;; ++n) DodajDoRejestru(u, d, n, nullptr, chwila);
         }
         // long enough for a few postings, at a different moment each time
         ::usleep(useconds_t(80000 + 23000 * proba));
@@ -613,8 +617,8 @@ TEST_F(Rejestr, ZabityWTrakcieNieZostawiaNaglowkaBezPozycji)
 
 TEST_F(Rejestr, BlokadaInnegoRokuJestBledem)
 {
-    BlokadaRejestru b(2023);
-    EXPECT_THROW(DodajDoRejestru(Dokument(), 1, &b, chwila), std::logic_error);
+    BlokadaRejestru b(u, 2023);
+    EXPECT_THROW(DodajDoRejestru(u, Dokument(), 1, &b, chwila), std::logic_error);
 }
 
 // ---- Number lookups ------------------------------------------------------------------------
@@ -659,10 +663,10 @@ protected:
     }
     void Numeracja(bool roczna, bool wgWystaw, bool korekty, bool dzienna)
     {
-        Ustawienia.Wspolne.NumeracjaRoczna = roczna;
-        Ustawienia.Wspolne.NumerWgDatyWystaw = wgWystaw;
-        Ustawienia.Wspolne.OddzielnaNumeracjaKorekt = korekty;
-        Ustawienia.Wspolne.NumeracjaDzienna = dzienna;
+        u.NumeracjaRoczna = roczna;
+        u.NumerWgDatyWystaw = wgWystaw;
+        u.OddzielnaNumeracjaKorekt = korekty;
+        u.NumeracjaDzienna = dzienna;
     }
 };
 
@@ -695,7 +699,7 @@ TEST_F(Numery, OstatniNumer)
         SCOPED_TRACE(p.opis);
         Numeracja(p.roczna, p.wgWystaw, p.korekty, p.dzienna);
         QDate data;
-        EXPECT_EQ(OstatniNumerRidoziz(p.data, p.korekta, data), p.wynik);
+        EXPECT_EQ(OstatniNumerRidoziz(u, p.data, p.korekta, data), p.wynik);
         EXPECT_EQ(data, p.dataWyniku);
     }
 }
@@ -726,7 +730,7 @@ TEST_F(Numery, JestNumer)
         SCOPED_TRACE(p.opis);
         Numeracja(p.roczna, true, p.korekty, false);
         QDate data;
-        EXPECT_EQ(JestNumerRidoziz(p.numer, p.data, p.korekta, data), p.jest);
+        EXPECT_EQ(JestNumerRidoziz(u, p.numer, p.data, p.korekta, data), p.jest);
         EXPECT_EQ(data, p.dataWyniku);
     }
 }
@@ -735,30 +739,30 @@ TEST_F(Numery, Paragony)
 {
     QDate data;
     Numeracja(true, true, false, false);
-    EXPECT_EQ(OstatniNumerParagonu(QDate(2024, 1, 5), data), 2);
+    EXPECT_EQ(OstatniNumerParagonu(u, QDate(2024, 1, 5), data), 2);
     EXPECT_EQ(data, QDate(2024, 1, 23));
-    EXPECT_TRUE(JestNumerParagonu(2, QDate(2024, 6, 1), data));
+    EXPECT_TRUE(JestNumerParagonu(u, 2, QDate(2024, 6, 1), data));
     EXPECT_EQ(data, QDate(2024, 1, 23));
-    EXPECT_FALSE(JestNumerParagonu(3, QDate(2024, 6, 1), data));
+    EXPECT_FALSE(JestNumerParagonu(u, 3, QDate(2024, 6, 1), data));
     EXPECT_EQ(data, QDate(2024, 6, 1));
 
     Numeracja(false, true, false, false);
-    EXPECT_EQ(OstatniNumerParagonu(QDate(2024, 2, 5), data), 1);
+    EXPECT_EQ(OstatniNumerParagonu(u, QDate(2024, 2, 5), data), 1);
     EXPECT_EQ(data, QDate(2024, 2, 4));
-    EXPECT_FALSE(JestNumerParagonu(2, QDate(2024, 2, 5), data));
-    EXPECT_TRUE(JestNumerParagonu(1, QDate(2024, 2, 5), data));
+    EXPECT_FALSE(JestNumerParagonu(u, 2, QDate(2024, 2, 5), data));
+    EXPECT_TRUE(JestNumerParagonu(u, 1, QDate(2024, 2, 5), data));
     EXPECT_EQ(data, QDate(2024, 2, 4));
     // daily numbering does not apply to receipts
     Numeracja(false, false, false, true);
-    EXPECT_EQ(OstatniNumerParagonu(QDate(2024, 1, 5), data), 2);
-    EXPECT_EQ(OstatniNumerParagonu(QDate(2023, 1, 5), data), 0);
+    EXPECT_EQ(OstatniNumerParagonu(u, QDate(2024, 1, 5), data), 2);
+    EXPECT_EQ(OstatniNumerParagonu(u, QDate(2023, 1, 5), data), 0);
 }
 
 TEST_F(Numery, BrakIndeksuJestBudowany)
 {
     fs::remove(Plik("N_reje24.nsx"));
     QDate data;
-    EXPECT_EQ(OstatniNumerRidoziz(QDate(2024, 3, 1), false, data), 3);
+    EXPECT_EQ(OstatniNumerRidoziz(u, QDate(2024, 3, 1), false, data), 3);
     EXPECT_TRUE(fs::exists(Plik("N_reje24.nsx")));
 }
 
@@ -766,21 +770,21 @@ TEST_F(Numery, BrakIndeksuJestBudowany)
 
 TEST_F(Rejestr, ObrotyKontrahentaZRejestruRoku)
 {
-    EXPECT_FALSE(ObrotyKontrahenta(2024, QStringLiteral("1234563218"), QString(), true));
-    DodajDoRejestru(Dokument(), 17, nullptr, chwila);
+    EXPECT_FALSE(ObrotyKontrahenta(KatalogDanych, 2024, QStringLiteral("1234563218"), QString(), true));
+    DodajDoRejestru(u, Dokument(), 17, nullptr, chwila);
     DokumentDoRejestru inny = Dokument();
     inny.NIP = QStringLiteral("5261040828");
-    DodajDoRejestru(inny, 18, nullptr, chwila);
+    DodajDoRejestru(u, inny, 18, nullptr, chwila);
     // the index lost by a maintenance is rebuilt before the statement
     fs::remove(Plik("N_reje24.nsx"));
 
-    const auto z = ObrotyKontrahenta(2024, QStringLiteral(" 1234563218 "), QString(), true);
+    const auto z = ObrotyKontrahenta(KatalogDanych, 2024, QStringLiteral(" 1234563218 "), QString(), true);
     ASSERT_TRUE(z);
     EXPECT_EQ(z->dokumentow, 1);
     EXPECT_EQ(z->linie.value(1), QStringLiteral("w roku 2024"));
     EXPECT_TRUE(z->linie.value(6).startsWith(QStringLiteral("|     17| 3| 5|")));
     EXPECT_TRUE(fs::exists(Plik("N_reje24.nsx")));
-    EXPECT_FALSE(ObrotyKontrahenta(2023, QStringLiteral("1234563218"), QString(), true));
+    EXPECT_FALSE(ObrotyKontrahenta(KatalogDanych, 2023, QStringLiteral("1234563218"), QString(), true));
 }
 
 // ---- Stock ---------------------------------------------------------------------------------
@@ -809,11 +813,11 @@ TEST_F(Rejestr, AktualizujStany)
         EXPECT_TRUE(t.szukaj(xb::WartoscKlucza(kod)));
         return t.liczba("STAN");
     };
-    AktualizujStany(linie, false);
+    AktualizujStany(u, linie, false);
     EXPECT_DOUBLE_EQ(stan(1), 8);
     EXPECT_DOUBLE_EQ(stan(2), 10);
     EXPECT_DOUBLE_EQ(stan(3), 8.5);
-    AktualizujStany(linie, true);
+    AktualizujStany(u, linie, true);
     EXPECT_DOUBLE_EQ(stan(1), 10);
     EXPECT_DOUBLE_EQ(stan(3), 10);
     EXPECT_TRUE(fs::exists(Plik("OstTowar.txt")));
@@ -897,8 +901,8 @@ protected:
         xb::Tabela::utworz(tmp / "p.dbf", {i("KLUCZ", 10), {"DATA", 'D', 8, 0}, m("KWOTA"), t("PLATNOSC", 15),
                                            i("NUMERKP", 10), i("NUMERKW", 10), t("UWAGI", 30), l("ZAKUP")});
         fs::rename(tmp / "p.dbf", sollix / "Platnosc");
-        Ustawienia.Lokalne.Sollix = Q(sollix);
-        Ustawienia.Lokalne.DoSollix = true;
+        u.Sollix = Q(sollix);
+        u.DoSollix = true;
     }
     fs::path sollix;
 };
@@ -913,7 +917,7 @@ TEST_F(Sollix, NicNieJestPisaneBezZgody)
         int pytania;
     };
     const std::vector<Przypadek> przypadki = {
-        {"wyłączone", [](auto&) { Ustawienia.Lokalne.DoSollix = false; }, 0},
+        {"wyłączone", [this](auto&) { u.DoSollix = false; }, 0},
         {"brak programu", [this](auto&) { fs::remove(sollix / "Sollix.exe"); }, 0},
         {"waluta", [](auto& d) { d.Waluta = QStringLiteral("EUR"); }, 0},
         {"odmowa", [](auto&) {}, 1},
@@ -922,12 +926,12 @@ TEST_F(Sollix, NicNieJestPisaneBezZgody)
         SCOPED_TRACE(p.opis);
         DokumentDoRejestru d = Dokument();
         p.zmien(d);
-        EXPECT_EQ(MoznaDodacDoSollix(d) ? 1 : 0, p.pytania);
+        EXPECT_EQ(MoznaDodacDoSollix(u, d) ? 1 : 0, p.pytania);
         if (p.pytania == 0) {
-            EXPECT_EQ(DodajDoSollix(d, 1, chwila), 0);
+            EXPECT_EQ(DodajDoSollix(u, d, 1, chwila), 0);
         }
         EXPECT_FALSE(fs::exists(sollix / "Dane"));
-        Ustawienia.Lokalne.DoSollix = true;
+        u.DoSollix = true;
         std::ofstream(sollix / "Sollix.exe") << "x";
     }
 }
@@ -944,10 +948,10 @@ TEST_F(Sollix, PrzekazanieZaplaconegoDokumentu)
     d.Sumy.SumaNetto_6 = M(7);
     d.Zaplacono = M(12300);
     // the question the caller asks first
-    ASSERT_TRUE(MoznaDodacDoSollix(d));
+    ASSERT_TRUE(MoznaDodacDoSollix(u, d));
     EXPECT_EQ(PytanieSollix, QStringLiteral("Czy dodać dokument do Sollix ?"));
     EXPECT_EQ(TytulPytaniaSollix, QStringLiteral("Sollix"));
-    const int64_t klucz = DodajDoSollix(d, 12, chwila);
+    const int64_t klucz = DodajDoSollix(u, d, 12, chwila);
     EXPECT_EQ(klucz, 305090703);
 
     xb::Tabela t = xb::Tabela::otworzPlik(sollix / "Dane" / "N_reje24.dbf", xb::Tryb::Wspolny);
@@ -989,16 +993,16 @@ TEST_F(Sollix, PrzekazanieZaplaconegoDokumentu)
 
 TEST_F(Sollix, NiezaplaconaKorektaBezPlatnosciIKolejnyKlucz)
 {
-    Ustawienia.Wspolne.DodawajWalutoweDoSollix = true;
+    u.DodawajWalutoweDoSollix = true;
     DokumentDoRejestru d = Dokument();
     d.Waluta = QStringLiteral("EUR");
     d.OpisDokumentuKorygowanego = QStringLiteral("FV 1/2024");
     d.FormularzZakupu = true;
     d.Sumy.SumaBrutto = M(-5000);
     d.Zaplacono = Money();
-    EXPECT_TRUE(MoznaDodacDoSollix(d));
-    EXPECT_EQ(DodajDoSollix(d, 1, chwila), 305090703);
-    EXPECT_EQ(DodajDoSollix(d, 2, chwila), 305090704);
+    EXPECT_TRUE(MoznaDodacDoSollix(u, d));
+    EXPECT_EQ(DodajDoSollix(u, d, 1, chwila), 305090703);
+    EXPECT_EQ(DodajDoSollix(u, d, 2, chwila), 305090704);
     xb::Tabela t = xb::Tabela::otworzPlik(sollix / "Dane" / "N_reje24.dbf", xb::Tryb::Wspolny);
     t.pierwszy();
     EXPECT_FALSE(t.logiczna("CZYZAPLACO"));
@@ -1017,7 +1021,7 @@ TEST_F(Sollix, BladPlatnosciNieZostawiaWpisu)
                                        {"PLATNOSC", 'C', 15, 0}, {"NUMERKP", 'N', 10, 0}, {"NUMERKW", 'N', 10, 0},
                                        {"ZAKUP", 'L', 1, 0}});
     fs::rename(tmp / "p.dbf", sollix / "Platnosc");
-    EXPECT_ANY_THROW(DodajDoSollix(Dokument(), 1, chwila));
+    EXPECT_ANY_THROW(DodajDoSollix(u, Dokument(), 1, chwila));
     xb::Tabela t = xb::Tabela::otworzPlik(sollix / "Dane" / "N_reje24.dbf", xb::Tryb::Wspolny);
     t.pierwszy();
     EXPECT_TRUE(t.eof());

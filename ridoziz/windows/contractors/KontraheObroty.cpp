@@ -18,7 +18,7 @@ void ZestawienieObrotowKontrahenta(const QString& nip, const QString& nazwa1)
     std::optional<ZestawienieObrotow> wynik;
     {
         KursorOczekiwania kursor;
-        wynik = ObrotyKontrahenta(rok.toInt(), nip, nazwa1, Ustawienia.Wspolne.SzukajObrotowTylkoPoNIP);
+        wynik = ObrotyKontrahenta(KatalogDanych, rok.toInt(), nip, nazwa1, Ustawienia.Wspolne.SzukajObrotowTylkoPoNIP);
     }
     if (!wynik) {
         PokazInformacje(QStringLiteral("Brak obrotów w roku ") + rok + u'.', QStringLiteral("Brak danych"));

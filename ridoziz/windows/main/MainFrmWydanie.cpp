@@ -54,9 +54,9 @@ struct BlokadyRejestru {
     std::optional<BlokadaRejestru> rejestru, numeru;
     BlokadyRejestru(int rokRejestru, int rokNumeru)
     {
-        if (rokNumeru < rokRejestru) numeru.emplace(rokNumeru);
-        rejestru.emplace(rokRejestru);
-        if (rokNumeru > rokRejestru) numeru.emplace(rokNumeru);
+        if (rokNumeru < rokRejestru) numeru.emplace(UstawieniaRejestruProgramu(), rokNumeru);
+        rejestru.emplace(UstawieniaRejestruProgramu(), rokRejestru);
+        if (rokNumeru > rokRejestru) numeru.emplace(UstawieniaRejestruProgramu(), rokNumeru);
     }
 };
 
@@ -98,7 +98,7 @@ QString BladDrukarkiSystemu(const QString& plikPDF)
 void AktualizujStanyPoWydaniu(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
 {
     try {
-        AktualizujStany(pozycje, formularzZakupu);
+        AktualizujStany(UstawieniaRejestruProgramu(), pozycje, formularzZakupu);
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n") + Q(e.what()));
     }
@@ -245,11 +245,11 @@ bool TMainFrm::UstalOstatnieNumery(bool korekta, QDate& dataOstatniego)
     DatadoNumer = Ustawienia.Wspolne.NumerWgDatyWystaw ? dtpDataWyst->date() : dtpDataSprze->date();
     try {
         dataOstatniego = DatadoNumer;
-        ::NumerDokumentu = OstatniNumerRidoziz(DatadoNumer, korekta, dataOstatniego);
+        ::NumerDokumentu = OstatniNumerRidoziz(UstawieniaRejestruProgramu(), DatadoNumer, korekta, dataOstatniego);
         ::NumerParagonu = 0;
         if (Ustawienia.Wspolne.OddzielnaNumeracjaParagonow) {
             DataParagonu = DatadoNumer;
-            ::NumerParagonu = OstatniNumerParagonu(DatadoNumer, DataParagonu);
+            ::NumerParagonu = OstatniNumerParagonu(UstawieniaRejestruProgramu(), DatadoNumer, DataParagonu);
         }
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie można odczytać numerów z rejestru:\r\n") + Q(e.what()));
@@ -278,26 +278,26 @@ TMainFrm::Ksiegowanie TMainFrm::Zaksieguj(bool paragon, qint64& numer, bool kore
     try {
         // Held from the check to the last record: no other workstation posts
         // this number in between.
-        const int rok = DataRejestru(d).year();
+        const int rok = DataRejestru(UstawieniaRejestruProgramu(), d).year();
         BlokadyRejestru blokady(rok, DatadoNumer.year());
         const auto zajety = [&](qint64 n) {
             QDate dataNumeru = DatadoNumer;
-            return paragon ? JestNumerParagonu(n, DatadoNumer, dataNumeru) : JestNumerRidoziz(n, DatadoNumer, korekta, dataNumeru);
+            return paragon ? JestNumerParagonu(UstawieniaRejestruProgramu(), n, DatadoNumer, dataNumeru) : JestNumerRidoziz(UstawieniaRejestruProgramu(), n, DatadoNumer, korekta, dataNumeru);
         };
         if (sprawdz && zajety(numer)) {
             if (!wolnyNumer) return Ksiegowanie::Zajety;
             // The program's own proposal, posted meanwhile by another
             // workstation: the next free number, found under the same lock.
             QDate dataNumeru = DatadoNumer;
-            qint64 n = std::max<qint64>(numer, paragon ? OstatniNumerParagonu(DatadoNumer, dataNumeru)
-                                                       : OstatniNumerRidoziz(DatadoNumer, korekta, dataNumeru))
+            qint64 n = std::max<qint64>(numer, paragon ? OstatniNumerParagonu(UstawieniaRejestruProgramu(), DatadoNumer, dataNumeru)
+                                                       : OstatniNumerRidoziz(UstawieniaRejestruProgramu(), DatadoNumer, korekta, dataNumeru))
                        + 1;
             while (zajety(n)) ++n;
             numer = n;
             if (paragon) d.NumerParagonu = n;
         }
         if (!dodac) return Ksiegowanie::Pominieto;
-        ostrzezenia = DodajDoRejestru(d, paragon ? 0 : numer, &*blokady.rejestru, QDateTime::currentDateTime()).Ostrzezenia;
+        ostrzezenia = DodajDoRejestru(UstawieniaRejestruProgramu(), d, paragon ? 0 : numer, &*blokady.rejestru, QDateTime::currentDateTime()).Ostrzezenia;
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się dodać dokumentu do rejestru. Dokument nie został wydrukowany.\r\n")
                   + Q(e.what()));
@@ -311,7 +311,7 @@ void TMainFrm::PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool s
     // the document is in the register: these failures are told, not undone
     if (stany) AktualizujStanyPoWydaniu(d.Pozycje, d.FormularzZakupu);
     try {
-        if (MoznaDodacDoSollix(d) && Zapytaj(PytanieSollix, TytulPytaniaSollix) == WynikTak) DodajDoSollix(d, numer);
+        if (MoznaDodacDoSollix(UstawieniaRejestruProgramu(), d) && Zapytaj(PytanieSollix, TytulPytaniaSollix) == WynikTak) DodajDoSollix(UstawieniaRejestruProgramu(), d, numer);
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się przekazać dokumentu do programu Sollix:\r\n") + Q(e.what()));
     }

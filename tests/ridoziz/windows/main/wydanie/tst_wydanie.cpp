@@ -175,7 +175,7 @@ class TestWydanie : public QObject {
         p.C_JEDN_NET = M("5.00");
         p.VAT = QStringLiteral("23");
         d.Pozycje = {p};
-        DodajDoRejestru(d, paragon ? 0 : numer, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0, 0)));
+        DodajDoRejestru(UstawieniaRejestruProgramu(), d, paragon ? 0 : numer, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0, 0)));
     }
 
     // The number the chooser proposes next, the chooser then cancelled.

@@ -170,9 +170,9 @@ class TestWydaniaProcesow : public QObject {
         Ustawienia = TUstawienia{};
         KatalogDanych = Q(dane);
         QDate d;
-        QCOMPARE(OstatniNumerRidoziz(data, false, d), qint64(razem));
-        for (int n = 1; n <= razem; ++n) QVERIFY2(JestNumerRidoziz(n, data, false, d), qPrintable(QString::number(n)));
-        QVERIFY(!JestNumerRidoziz(razem + 1, data, false, d));
+        QCOMPARE(OstatniNumerRidoziz(UstawieniaRejestruProgramu(), data, false, d), qint64(razem));
+        for (int n = 1; n <= razem; ++n) QVERIFY2(JestNumerRidoziz(UstawieniaRejestruProgramu(), n, data, false, d), qPrintable(QString::number(n)));
+        QVERIFY(!JestNumerRidoziz(UstawieniaRejestruProgramu(), razem + 1, data, false, d));
     }
 
 private slots:
