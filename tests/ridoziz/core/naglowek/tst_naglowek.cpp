@@ -9,6 +9,8 @@
 #include "Ify.h"
 #include "KursyWalut.h"
 #include "MainFrm.h"
+#include "Kontrolki.h"
+#include "PoleLiczbowe.h"
 #include "ModelPozycji.h"
 #include "GUS.h"
 #include "Naglowek.h"
@@ -18,10 +20,13 @@
 #include "TagiTabel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 
 namespace {
 
@@ -89,20 +94,20 @@ class TestNaglowek : public QObject {
 
     QStringList Naglowek()
     {
-        return {o().edtNazwa1->text(), o().edtNazwa2->text(), o().edtnazwa3->text(), o().edtnazwa4->text(),
-                o().edtnazwa5->text(), o().edtAdres->text(),  o().edtNIP->text(),    o().cbPlatnosc->currentText(),
-                o().edtOsobaUpow->text(), QString::number(o().rxseDni->value())};
+        return {Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), Kontrolka<QLineEdit>(o(), "edtNazwa2")->text(), Kontrolka<QLineEdit>(o(), "edtnazwa3")->text(), Kontrolka<QLineEdit>(o(), "edtnazwa4")->text(),
+                Kontrolka<QLineEdit>(o(), "edtnazwa5")->text(), Kontrolka<QLineEdit>(o(), "edtAdres")->text(),  Kontrolka<QLineEdit>(o(), "edtNIP")->text(),    Kontrolka<QComboBox>(o(), "cbPlatnosc")->currentText(),
+                Kontrolka<QLineEdit>(o(), "edtOsobaUpow")->text(), QString::number(Kontrolka<QSpinBox>(o(), "rxseDni")->value())};
     }
 
     void Wypelnij()
     {
-        o().edtNazwa1->setText("Stary nabywca");
-        o().edtAdres->setText("Stary adres");
-        o().edtNIP->setText("123");
-        o().edtOsobaUpow->setText("ktoś");
-        o().edtKomentarz->setText("uwaga");
-        o().rxseDni->setValue(5);
-        o().cbPlatnosc->setCurrentText("karta");
+        Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText("Stary nabywca");
+        Kontrolka<QLineEdit>(o(), "edtAdres")->setText("Stary adres");
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText("123");
+        Kontrolka<QLineEdit>(o(), "edtOsobaUpow")->setText("ktoś");
+        Kontrolka<QLineEdit>(o(), "edtKomentarz")->setText("uwaga");
+        Kontrolka<QSpinBox>(o(), "rxseDni")->setValue(5);
+        Kontrolka<QComboBox>(o(), "cbPlatnosc")->setCurrentText("karta");
     }
 
 private slots:
@@ -150,8 +155,8 @@ private slots:
         QCOMPARE(Ustawienia.Nabywca.NabywcyBank, QStringLiteral("Bank Polski"));
         QCOMPARE(Ustawienia.Nabywca.NabywcyKonto, QStringLiteral("12 3456"));
         QCOMPARE(Ustawienia.Nabywca.Email, QStringLiteral("biuro@blawatek.pl"));
-        QCOMPARE(o().lblUpust->text(), QStringLiteral("Upust: 2,5 %"));
-        QCOMPARE(o().rxceZaplacono->kwota(), Money());
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblUpust")->text(), QStringLiteral("Upust: 2,5 %"));
+        QCOMPARE(Kontrolka<PoleLiczbowe>(o(), "rxceZaplacono")->kwota(), Money());
         QCOMPARE(Ustawienia.Kontrolki.Nabywca.Zaplacono, Money());
         // the controls write through to what the workstation file keeps
         QCOMPARE(Ustawienia.Kontrolki.Nabywca.NazwaNabywcy3, QStringLiteral("Oddział Łódź"));
@@ -173,7 +178,7 @@ private slots:
 
         // a tiny discount shows no text; an unknown code changes nothing
         QVERIFY(o().WczytajKontrahenta(8));
-        QCOMPARE(o().lblUpust->text(), QString());
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblUpust")->text(), QString());
         const QStringList przed = Naglowek();
         QVERIFY(!o().WczytajKontrahenta(99));
         QCOMPARE(Naglowek(), przed);
@@ -196,24 +201,24 @@ private slots:
         f.close();
 
         k().Odpowiedz(WynikNie);
-        o().sbKasuj->click();
+        Kontrolka<QPushButton>(o(), "sbKasuj")->click();
         QCOMPARE(W().size(), 1);
         QCOMPARE(W()[0].tekst, QStringLiteral("Czy chcesz wykasować nagłówek (nabywcę) ridoziz ?"));
         QCOMPARE(W()[0].tytul, QStringLiteral("Kasowanie nagłówka ridoziz/rachunku"));
-        QCOMPARE(o().edtNazwa1->text(), QStringLiteral("Stary nabywca"));
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), QStringLiteral("Stary nabywca"));
 
         k().Odpowiedz(WynikTak);
-        o().sbKasuj->click();
+        Kontrolka<QPushButton>(o(), "sbKasuj")->click();
         QCOMPARE(Naglowek(), (QStringList{"", "", "", "", "", "", "", "przelew", "", "14"}));
-        QCOMPARE(o().edtKomentarz->text(), QString());
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtKomentarz")->text(), QString());
         QCOMPARE(Ustawienia.Platnik.NazwaPlatnika1, QString());
         QCOMPARE(Ustawienia.Platnik.AdresPlatnika, QString());
         QCOMPARE(Ustawienia.Platnik.NIPPlatnika, QString());
         QCOMPARE(Ustawienia.Platnik.NazwaPlatnika4, QStringLiteral("P4"));
-        QCOMPARE(o().Button1->text(), QStringLiteral(">>>>>>>   PŁATNIK LUB ODBIORCA   <<<<<<<"));
-        QVERIFY(o().checkb_P_16->isChecked());
+        QCOMPARE(Kontrolka<QPushButton>(o(), "Button1")->text(), QStringLiteral(">>>>>>>   PŁATNIK LUB ODBIORCA   <<<<<<<"));
+        QVERIFY(Kontrolka<QCheckBox>(o(), "checkb_P_16")->isChecked());
         QCOMPARE(Ustawienia.JPKFA.RodzajRidoziz, QStringLiteral("ZAL"));
-        QVERIFY(o().cbRodzajRidoziz->currentText().startsWith("ZAL:"));
+        QVERIFY(Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->currentText().startsWith("ZAL:"));
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
         QVERIFY(!QFile::exists(dopisz));
     }
@@ -223,84 +228,84 @@ private slots:
         DopiszLinie("Papier", "100", "23");
         Wypelnij();
         k().Odpowiedz(WynikNie);
-        o().SpeedButton1->click();
-        QCOMPARE(o().modelPozycji->rowCount(), 1);
+        Kontrolka<QPushButton>(o(), "SpeedButton1")->click();
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 1);
         k().Odpowiedz(WynikTak);
-        o().SpeedButton1->click();
+        Kontrolka<QPushButton>(o(), "SpeedButton1")->click();
         QCOMPARE(W().size(), 2);
         QCOMPARE(W()[1].tekst,
                  QStringLiteral("Czy wykasować wszystkie pola w celu sporządzenia nowego dokumentu ?"));
-        QCOMPARE(o().modelPozycji->rowCount(), 0);
-        QCOMPARE(o().edtNazwa1->text(), QString());
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 0);
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), QString());
     }
 
     void layoutFollowsTheSettings()
     {
         o().show();
         auto widoczne = [this] {
-            return QList<bool>{o().edtDataSprzeSlow->isVisible(), o().dtpDataSprze->isVisible(),
-                               o().edtZnacznik->isVisible(), o().cbWaluta->isVisible(),
-                               o().edtnazwa4->isVisible(), o().edtMiejWystaw->isVisible()};
+            return QList<bool>{Kontrolka<QLineEdit>(o(), "edtDataSprzeSlow")->isVisible(), Kontrolka<QDateEdit>(o(), "dtpDataSprze")->isVisible(),
+                               Kontrolka<QLineEdit>(o(), "edtZnacznik")->isVisible(), Kontrolka<QComboBox>(o(), "cbWaluta")->isVisible(),
+                               Kontrolka<QLineEdit>(o(), "edtnazwa4")->isVisible(), Kontrolka<QLineEdit>(o(), "edtMiejWystaw")->isVisible()};
         };
-        o().cbWaluta->setCurrentText("EUR");
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
         o().UkladNaglowka();
         QCOMPARE(widoczne(), (QList<bool>{false, true, false, false, false, false}));
-        QCOMPARE(o().cbWaluta->currentText(), QString());
+        QCOMPARE(Kontrolka<QComboBox>(o(), "cbWaluta")->currentText(), QString());
         auto& w = Ustawienia.Wspolne;
         w.DataSprzedazySlownie = w.OznaczanieDokumentow = w.RidozizWalutowe = w.RozszerzNazwaKontrah = true;
         Ustawienia.Sprzedawca.ZwolnionyzVAT = true;
         o().UkladNaglowka();
         QCOMPARE(widoczne(), (QList<bool>{true, false, true, true, true, false}));
-        QCOMPARE(o().lblRazemBrutto->text(), QStringLiteral("Wartość razem:"));
-        QVERIFY(!o().pnlRazemNetto->isVisible());
-        QCOMPARE(o().pnlSprzedawca->text(), QStringLiteral("Hurtownia Bławatek"));
-        o().edtZnacznik->setFocus();
-        QTest::keyClicks(o().edtZnacznik, "abcd");
-        QCOMPARE(o().edtZnacznik->text(), QStringLiteral("ABC"));
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblRazemBrutto")->text(), QStringLiteral("Wartość razem:"));
+        QVERIFY(!Kontrolka<QLabel>(o(), "pnlRazemNetto")->isVisible());
+        QCOMPARE(Kontrolka<QPushButton>(o(), "pnlSprzedawca")->text(), QStringLiteral("Hurtownia Bławatek"));
+        Kontrolka<QLineEdit>(o(), "edtZnacznik")->setFocus();
+        QTest::keyClicks(Kontrolka<QLineEdit>(o(), "edtZnacznik"), "abcd");
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtZnacznik")->text(), QStringLiteral("ABC"));
     }
 
     void markersAndSplitPayment()
     {
         QString gtu(28, u'0');
         Ustawienia.JPK.jpk_GTU = gtu;
-        o().cbSplitPayment->click();
+        Kontrolka<QCheckBox>(o(), "cbSplitPayment")->click();
         gtu[25] = u'1';
         QCOMPARE(Ustawienia.JPK.jpk_GTU, gtu);
         QVERIFY(Ustawienia.Kontrolki.Lokalne.SplitPayment);
-        o().cbSplitPayment->click();
+        Kontrolka<QCheckBox>(o(), "cbSplitPayment")->click();
         QCOMPARE(Ustawienia.JPK.jpk_GTU, QString(28, u'0'));
         Ustawienia.JPK.jpk_GTU = QString(20, u'0');
-        o().cbSplitPayment->click();
+        Kontrolka<QCheckBox>(o(), "cbSplitPayment")->click();
         QCOMPARE(Ustawienia.JPK.jpk_GTU, QString(20, u'0'));
 
         o().DokumentWewnetrzny = true;
-        o().cbFP->click();
+        Kontrolka<QCheckBox>(o(), "cbFP")->click();
         QVERIFY(Ustawienia.Kontrolki.JPK.jpk_FP);
         QVERIFY(!o().DokumentWewnetrzny);
-        o().cbVAT_RR->click();
+        Kontrolka<QCheckBox>(o(), "cbVAT_RR")->click();
         QVERIFY(Ustawienia.Kontrolki.JPK.jpk_VAT_RR);
 
         Ustawienia.Kontrolki.JPK = {false, true};
         Ustawienia.JPK.jpk_GTU = gtu;
         o().UstawZnacznikiDokumentu();
-        QCOMPARE((QList<bool>{o().cbVAT_RR->isChecked(), o().cbFP->isChecked(), o().cbSplitPayment->isChecked()}),
+        QCOMPARE((QList<bool>{Kontrolka<QCheckBox>(o(), "cbVAT_RR")->isChecked(), Kontrolka<QCheckBox>(o(), "cbFP")->isChecked(), Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked()}),
                  (QList<bool>{false, true, true}));
 
-        o().cbRodzajRidoziz->setCurrentText(QStringLiteral("KOREKTA: korygująca"));
+        Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->setCurrentText(QStringLiteral("KOREKTA: korygująca"));
         QCOMPARE(Ustawienia.JPKFA.RodzajRidoziz, QStringLiteral("KOREKTA"));
     }
 
     void payerButton()
     {
-        QCOMPARE(o().Button1->text(), QStringLiteral(">>>>>>>   PŁATNIK LUB ODBIORCA   <<<<<<<"));
-        o().Button1->click();  // the default dialog is cancelled
+        QCOMPARE(Kontrolka<QPushButton>(o(), "Button1")->text(), QStringLiteral(">>>>>>>   PŁATNIK LUB ODBIORCA   <<<<<<<"));
+        Kontrolka<QPushButton>(o(), "Button1")->click();  // the default dialog is cancelled
         okna_->uslugi.EdytujPlatnika = ([] {
             Ustawienia.Platnik.NazwaPlatnika1 = QStringLiteral("Odbiorca Sp. z o.o.");
             Ustawienia.Nabywca.Odbiorca = true;
             return true;
         });
-        o().Button1->click();
-        QCOMPARE(o().Button1->text(), QStringLiteral("Odbiorca: Odbiorca Sp. z o.o."));
+        Kontrolka<QPushButton>(o(), "Button1")->click();
+        QCOMPARE(Kontrolka<QPushButton>(o(), "Button1")->text(), QStringLiteral("Odbiorca: Odbiorca Sp. z o.o."));
     }
 
     void supplementaryDataAndGtuThroughTheirDialogs()
@@ -321,12 +326,12 @@ private slots:
             });
         };
         odpowiedz(1);
-        o().BitBtn1->click();
-        QVERIFY(o().checkb_P_17->isChecked());
-        QCOMPARE(o().cbRodzajRidoziz->currentText(), QStringLiteral("KOREKTA: korygująca"));
+        Kontrolka<QPushButton>(o(), "BitBtn1")->click();
+        QVERIFY(Kontrolka<QCheckBox>(o(), "checkb_P_17")->isChecked());
+        QCOMPARE(Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->currentText(), QStringLiteral("KOREKTA: korygująca"));
         QVERIFY(!czesc2);
         odpowiedz(2);
-        o().BitBtn1->click();
+        Kontrolka<QPushButton>(o(), "BitBtn1")->click();
         QVERIFY(czesc2);
 
         QString gtu(28, u'0');
@@ -336,9 +341,9 @@ private slots:
             Ustawienia.Kontrolki.JPK.jpk_VAT_RR = true;
             return true;
         });
-        o().SpeedButton2->click();
-        QVERIFY(o().cbSplitPayment->isChecked());
-        QVERIFY(o().cbVAT_RR->isChecked());
+        Kontrolka<QPushButton>(o(), "SpeedButton2")->click();
+        QVERIFY(Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked());
+        QVERIFY(Kontrolka<QCheckBox>(o(), "cbVAT_RR")->isChecked());
         okna_->uslugi.EdytujDaneJpkFA1 = nullptr;
         okna_->uslugi.EdytujDaneJpkFA2 = nullptr;
         okna_->uslugi.EdytujKodyGTU = nullptr;
@@ -349,8 +354,8 @@ private slots:
         Ustawienia.Wspolne.RidozizWalutowe = true;
         o().UkladNaglowka();
         QVERIFY(o().WczytajKontrahenta(7));
-        o().cbWaluta->setCurrentText("EUR");
-        o().edtMiejWystaw->setText(QStringLiteral("Łódź"));
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
+        Kontrolka<QLineEdit>(o(), "edtMiejWystaw")->setText(QStringLiteral("Łódź"));
         k().Odpowiedz(WynikTak);
         QVERIFY(o().close());
         okno_.reset();
@@ -360,25 +365,25 @@ private slots:
         QVERIFY(okno_->FormCreate());
         QCOMPARE(Naglowek(), (QStringList{"Hurtownia Bławatek", "Spółka z o.o.", "Oddział Łódź", "linia 4", "linia 5",
                                           "ul. Żurawia 3, 90-001 Łódź", "CHE-123.456.789 MWST", "przelew", "Anna Nowak", "21"}));
-        QCOMPARE(o().cbWaluta->currentText(), QStringLiteral("EUR"));
-        QCOMPARE(o().edtMiejWystaw->text(), QStringLiteral("Łódź"));
+        QCOMPARE(Kontrolka<QComboBox>(o(), "cbWaluta")->currentText(), QStringLiteral("EUR"));
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtMiejWystaw")->text(), QStringLiteral("Łódź"));
     }
 
     void issueDateMovesTheSaleDate()
     {
         Ustawienia.Wspolne.NumerRidozizPonownie = 3;
         Ustawienia.Wspolne.NumerParagonuPonownie = 4;
-        const QDate d = o().dtpDataWyst->minimumDate().addDays(40);
-        o().dtpDataWyst->setDate(d);
-        QCOMPARE(o().dtpDataSprze->date(), d);
-        QCOMPARE(o().edtDataSprzeSlow->text(), MiesiacSlownie(d));
+        const QDate d = Kontrolka<QDateEdit>(o(), "dtpDataWyst")->minimumDate().addDays(40);
+        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(d);
+        QCOMPARE(Kontrolka<QDateEdit>(o(), "dtpDataSprze")->date(), d);
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtDataSprzeSlow")->text(), MiesiacSlownie(d));
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
         QCOMPARE(Ustawienia.Wspolne.NumerParagonuPonownie, 0);
 
-        o().edtDataSprzeSlow->setText(QStringLiteral("bez daty"));
+        Kontrolka<QLineEdit>(o(), "edtDataSprzeSlow")->setText(QStringLiteral("bez daty"));
         o().edtDataSprzeSlowExit();
         QCOMPARE(W().size(), 1);
-        o().edtDataSprzeSlow->setText(QStringLiteral("marzec 2024"));
+        Kontrolka<QLineEdit>(o(), "edtDataSprzeSlow")->setText(QStringLiteral("marzec 2024"));
         o().edtDataSprzeSlowExit();
         QCOMPARE(W().size(), 1);
     }
@@ -386,11 +391,11 @@ private slots:
     void nipAndTheRegisterLookup()
     {
         const QString blad = QStringLiteral("Prawdopodobny błąd numeru NIP. Proszę go sprawdzić.");
-        o().edtNIP->setText("1234567890");
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText("1234567890");
         o().edtNIPExit();
         QCOMPARE(W().size(), 1);
         QVERIFY(W()[0].tekst.startsWith(blad + "\r\n\r\nJezeli to kontrahent zagraniczny"));
-        o().edtNIP->setText("526-025-02-74");
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText("526-025-02-74");
         o().edtNIPExit();
         QCOMPARE(W().size(), 1);
 
@@ -405,35 +410,35 @@ private slots:
             return d;
         });
         k().Odpowiedz(WynikTak);
-        o().sbGUS->click();
+        Kontrolka<QPushButton>(o(), "sbGUS")->click();
         QCOMPARE(W()[1].tekst, QStringLiteral("Czy pobrać dane z bazy GUS ?"));
         QCOMPARE(pytanyNIP, QStringLiteral("5260250274"));
         const TrzyLinie l = PodzielNaTrzyLinie(
             QStringLiteral("PRZEDSIĘBIORSTWO HANDLOWO USŁUGOWE BŁAWATEK SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ"));
-        QCOMPARE(o().edtNazwa1->text(), l.linia1.left(40));
-        QCOMPARE(o().edtNazwa2->text(), l.linia2.left(40));
-        QCOMPARE(o().edtAdres->text(), QStringLiteral("ul. Polna 1, 00-001 Warszawa"));
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), l.linia1.left(40));
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa2")->text(), l.linia2.left(40));
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtAdres")->text(), QStringLiteral("ul. Polna 1, 00-001 Warszawa"));
         Ustawienia.Wspolne.OdwroconyAdresGUS = true;
         k().Odpowiedz(WynikTak);
-        o().sbGUS->click();
-        QCOMPARE(o().edtAdres->text(), QStringLiteral("00-001 Warszawa, ul. Polna 1"));
+        Kontrolka<QPushButton>(o(), "sbGUS")->click();
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtAdres")->text(), QStringLiteral("00-001 Warszawa, ul. Polna 1"));
 
         okna_->uslugi.PobierzDaneGUS = [](const QString&) -> DanePodmiotuGUS { throw EGUSPolaczenie("brak sieci"); };
         k().Odpowiedz(WynikTak);
-        o().sbGUS->click();
+        Kontrolka<QPushButton>(o(), "sbGUS")->click();
         QCOMPARE(W().last().tekst, QStringLiteral("Błąd połączenia z serwerem GUS."));
         // anything else than the connection
         okna_->uslugi.PobierzDaneGUS = [](const QString&) -> DanePodmiotuGUS { throw std::runtime_error("inny"); };
         k().Odpowiedz(WynikTak);
-        o().sbGUS->click();
+        Kontrolka<QPushButton>(o(), "sbGUS")->click();
         QVERIFY(W().last().tekst.startsWith(QStringLiteral("Pobranie danych zakończone niepowodzeniem!\r\n\r\nMożliwe przyczyny to:")));
         okna_->uslugi.PobierzDaneGUS = nullptr;
 
-        o().edtNIP->clear();
-        o().sbGUS->click();
+        Kontrolka<QLineEdit>(o(), "edtNIP")->clear();
+        Kontrolka<QPushButton>(o(), "sbGUS")->click();
         QCOMPARE(W().last().tekst, QStringLiteral("Brak numeru NIP"));
-        o().edtNIP->setText("1234567890");
-        o().sbGUS->click();
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText("1234567890");
+        Kontrolka<QPushButton>(o(), "sbGUS")->click();
         QCOMPARE(W().last().tekst, blad);
     }
 
@@ -441,7 +446,7 @@ private slots:
     {
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
         o().UkladNaglowka();
-        o().cbWaluta->setCurrentText("EUR");
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
         DopiszLinie("Usługa", "1000.00", "23");
         QCOMPARE(o().Sumy.SumaNetto, M("1000.00"));
 
@@ -450,7 +455,7 @@ private slots:
         QCOMPARE(o().NettoPLN, Money());
         QCOMPARE(o().WltExtLiniaWartosci, QString());
 
-        const QDate wyst = o().dtpDataWyst->date();
+        const QDate wyst = Kontrolka<QDateEdit>(o(), "dtpDataWyst")->date();
         QDate pytanaData;
         okna_->uslugi.EdytujKursWaluty = ([&](const QString& w, KursWaluty& k) {
             pytanaData = k.Data;
@@ -496,7 +501,7 @@ private slots:
         QCOMPARE(jednostka, 0);
 
         // a złoty document records nothing unless forced
-        o().cbWaluta->setCurrentText("PLN");
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("PLN");
         o().ZapisKursWaluty(2, wyst, "PLN", M("1"), 1, "", {}, {}, false);
         o().ZapisKursWaluty(3, wyst, "USD", M("3.9"), 1, "T", {}, {}, true);
         QCOMPARE(CzytajPrzezDbfread(plik).size(), 2);
@@ -508,8 +513,8 @@ private slots:
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.OznaczanieDokumentow = true;
         o().UkladNaglowka();
         QVERIFY(o().WczytajKontrahenta(7));
-        o().cbWaluta->setCurrentText("EUR");
-        o().edtKomentarz->setText(QStringLiteral("Dostawa marcowa"));
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
+        Kontrolka<QLineEdit>(o(), "edtKomentarz")->setText(QStringLiteral("Dostawa marcowa"));
         DopiszLinie("Usługa", "1000.00", "23");
         o().show();
         QVERIFY(o().grab().save(QStringLiteral("/tmp/tessavo-naglowek.png")));

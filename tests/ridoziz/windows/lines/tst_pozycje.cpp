@@ -7,6 +7,7 @@
 #include "Formaty.h"
 #include "Globalne.h"
 #include "MainFrm.h"
+#include "Kontrolki.h"
 #include "ModelPozycji.h"
 #include "PlikiTekstowe.h"
 #include "PozycjeDokumentu.h"
@@ -15,6 +16,7 @@
 #include "Start.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,7 +92,7 @@ class TestPozycje : public QObject {
 
     void Wybierz(int wiersz)
     {
-        o().dbgPozycje->setCurrentIndex(o().modelPozycji->index(wiersz, ModelPozycji::Towar1));
+        Kontrolka<QTableView>(o(), "dbgPozycje")->setCurrentIndex(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->index(wiersz, ModelPozycji::Towar1));
     }
 
     void Dopisz(const L& l)
@@ -112,7 +114,7 @@ class TestPozycje : public QObject {
 
     QString Komorka(int wiersz, int kolumna) const
     {
-        return okno_->modelPozycji->data(okno_->modelPozycji->index(wiersz, kolumna)).toString();
+        return Kontrolka<QTableView>(*okno_, "dbgPozycje")->model()->data(Kontrolka<QTableView>(*okno_, "dbgPozycje")->model()->index(wiersz, kolumna)).toString();
     }
 
     // Column `pole` of every record as dbfread reads the working table.
@@ -128,8 +130,8 @@ class TestPozycje : public QObject {
         QCOMPARE(o().Sumy.SumaNetto, M(netto));
         QCOMPARE(o().Sumy.SumaVAT, M(vat));
         QCOMPARE(o().Sumy.SumaBrutto, M(brutto));
-        QCOMPARE(o().pnlRazemNetto->text(), Tekst(M(netto)));
-        QCOMPARE(o().pnlRazemBrutto->text(), Tekst(M(brutto)));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlRazemNetto")->text(), Tekst(M(netto)));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlRazemBrutto")->text(), Tekst(M(brutto)));
     }
 
 private slots:
@@ -168,8 +170,8 @@ private slots:
         Dodaj(QStringLiteral("Papier A4"), QStringLiteral("10"), QStringLiteral("12,50"), QStringLiteral("23"));
         Dodaj(QStringLiteral("Transport"), QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("8"));
         Dodaj(QStringLiteral("Książka"), QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("5"));
-        QCOMPARE(o().modelPozycji->rowCount(), 3);
-        QCOMPARE(o().dbgPozycje->currentIndex().row(), 2);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 3);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->currentIndex().row(), 2);
         const QStringList wiersz0{Komorka(0, ModelPozycji::Lp), Komorka(0, ModelPozycji::Towar1),
                                   Komorka(0, ModelPozycji::Ilosc), Komorka(0, ModelPozycji::CenaNetto),
                                   Komorka(0, ModelPozycji::Netto), Komorka(0, ModelPozycji::Vat),
@@ -191,9 +193,9 @@ private slots:
         QCOMPARE(o().Sumy.SumaBrutto_8, M("108.00"));
         QCOMPARE(o().Sumy.SumaBrutto_5, M("63.00"));
         // paid in cash: nothing remains
-        QCOMPARE(o().cbPlatnosc->currentText(), QStringLiteral("gotówką"));
+        QCOMPARE(Kontrolka<QComboBox>(o(), "cbPlatnosc")->currentText(), QStringLiteral("gotówką"));
         QCOMPARE(o().Zaplacono(), M("324.75"));
-        QCOMPARE(o().pnlPozostalo->text(), QStringLiteral("0,00 "));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("0,00 "));
 
         // Enter in the grid edits the current line
         Wybierz(1);
@@ -201,10 +203,10 @@ private slots:
             QCOMPARE(e.edtTowar1->text(), QStringLiteral("Transport"));
             Wpisz(e.edtIlosc, QStringLiteral("2"));
         });
-        QTest::keyClick(o().dbgPozycje, Qt::Key_Return);
+        QTest::keyClick(Kontrolka<QTableView>(o(), "dbgPozycje"), Qt::Key_Return);
         QCOMPARE(Pole("ILOSC"), (QStringList{"10.0000", "2.0000", "2.0000"}));
         QCOMPARE(Komorka(1, ModelPozycji::Brutto), QStringLiteral("216,00"));
-        QCOMPARE(o().dbgPozycje->currentIndex().row(), 1);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->currentIndex().row(), 1);
         SprawdzSumy("385.00", "47.75", "432.75");
 
         // inserted before the first line
@@ -216,13 +218,13 @@ private slots:
             WybierzStawke(e, QStringLiteral("23"));
             Wpisz(e.edtNetto2, QStringLiteral("0,50"));
         });
-        o().miWstawpozycje->trigger();
+        Kontrolka<QAction>(o(), "miWstawpozycje")->trigger();
         QCOMPARE(Pole("TOWAR1"), (QStringList{"Opakowanie", "Papier A4", "Transport", "Książka"}));
         QCOMPARE(Pole("DO_KLUCZ"), (QStringList{"0", "0", "0", "0"}));
         QCOMPARE(Pole("C_JEDN_NET"), (QStringList{"0.5000", "12.5000", "100.0000", "30.0000"}));
         QCOMPARE(Komorka(0, ModelPozycji::Towar1), QStringLiteral("Opakowanie"));
         QCOMPARE(Komorka(3, ModelPozycji::Lp), QStringLiteral("4"));
-        QCOMPARE(o().dbgPozycje->currentIndex().row(), 0);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->currentIndex().row(), 0);
         QVERIFY(!QFile::exists(KatalogRoboczy + "/pozycje_.dbf"));
         // 125.50 x 23 = 2886.5 -> 28.87; x 123 = 15436.5 -> 154.37
         SprawdzSumy("385.50", "47.87", "433.37");
@@ -230,20 +232,20 @@ private slots:
         // an insert cancelled in the editor leaves the lines as they were
         Wybierz(2);
         ObsluzEdytor(k(), [](TfrmEdytujTowar& e) { e.bbtnAnuluj->click(); }, false);
-        o().miWstawpozycje->trigger();
+        Kontrolka<QAction>(o(), "miWstawpozycje")->trigger();
         QCOMPARE(Pole("TOWAR1"), (QStringList{"Opakowanie", "Papier A4", "Transport", "Książka"}));
         QCOMPARE(Pole("DO_KLUCZ"), (QStringList{"0", "0", "0", "0"}));
 
         // deleted after the question; No keeps it
         Wybierz(1);
         k().Odpowiedz(WynikNie);
-        o().bbtnUsun->click();
+        Kontrolka<QPushButton>(o(), "bbtnUsun")->click();
         QCOMPARE(k().wywolania().last().tekst, QStringLiteral("Czy chcesz usunąć pozycję \"Papier A4\" ?"));
         QCOMPARE(k().wywolania().last().tytul, QStringLiteral("Usuwanie pozycji ridoziz"));
         QCOMPARE(k().wywolania().last().flagi, FlagiPytaniaDomyslnieNie);
         QCOMPARE(Pole("TOWAR1").size(), 4);
         k().Odpowiedz(WynikTak);
-        o().bbtnUsun->click();
+        Kontrolka<QPushButton>(o(), "bbtnUsun")->click();
         QCOMPARE(Pole("TOWAR1"), (QStringList{"Opakowanie", "Transport", "Książka"}));
         QCOMPARE(Komorka(2, ModelPozycji::Lp), QStringLiteral("3"));
         QVERIFY(CzytajLinie(KatalogRoboczy + "/Proglog.txt")->join('\n').contains("Usuwanie pozycji ridoziz:"));
@@ -255,11 +257,11 @@ private slots:
         Ustawienia.Kontrolki.Lokalne.SplitPayment = true;
         Ustawienia.Wspolne.NumerRidozizPonownie = 12;
         k().Odpowiedz(WynikTak);
-        o().bbtnUsunAll->click();
+        Kontrolka<QPushButton>(o(), "bbtnUsunAll")->click();
         QCOMPARE(k().wywolania().last().tekst, QStringLiteral("Czy chcesz usunąć wszystkie pozycje ridoziz ?"));
         QCOMPARE(k().wywolania().last().tytul, QStringLiteral("Usuwanie wszystkich pozycji ridoziz"));
         QVERIFY(Pole("TOWAR1").isEmpty());
-        QCOMPARE(o().modelPozycji->rowCount(), 0);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 0);
         QVERIFY(!QFile::exists(KatalogRoboczy + "/PozycjeSum.dbf"));
         QVERIFY(!QFile::exists(KatalogRoboczy + "/PozycjeOrg.dbf"));
         QVERIFY(!Ustawienia.Kontrolki.Lokalne.SplitPayment);
@@ -380,12 +382,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&o()));
         Wybierz(0);
         ObsluzEdytor(k(), [](TfrmEdytujTowar& e) { QCOMPARE(e.edtUpust->liczba(), 5.0); }, false);
-        const QPoint punkt = o().dbgPozycje->visualRect(o().modelPozycji->index(0, ModelPozycji::Towar1)).center();
-        QTest::mousePress(o().dbgPozycje->viewport(), Qt::LeftButton, {}, punkt);
-        QTest::mouseRelease(o().dbgPozycje->viewport(), Qt::LeftButton, {}, punkt);
-        QMouseEvent dwuklik(QEvent::MouseButtonDblClick, punkt, o().dbgPozycje->viewport()->mapToGlobal(punkt),
+        const QPoint punkt = Kontrolka<QTableView>(o(), "dbgPozycje")->visualRect(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->index(0, ModelPozycji::Towar1)).center();
+        QTest::mousePress(Kontrolka<QTableView>(o(), "dbgPozycje")->viewport(), Qt::LeftButton, {}, punkt);
+        QTest::mouseRelease(Kontrolka<QTableView>(o(), "dbgPozycje")->viewport(), Qt::LeftButton, {}, punkt);
+        QMouseEvent dwuklik(QEvent::MouseButtonDblClick, punkt, Kontrolka<QTableView>(o(), "dbgPozycje")->viewport()->mapToGlobal(punkt),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(o().dbgPozycje->viewport(), &dwuklik);
+        QApplication::sendEvent(Kontrolka<QTableView>(o(), "dbgPozycje")->viewport(), &dwuklik);
         QCOMPARE(k().okna().size(), 1);
         // cancelled, yet the discount is the document's now
         QCOMPARE(Ustawienia.Nabywca.Upust, 5.0);
@@ -489,13 +491,13 @@ private slots:
             QVERIFY2(o().Sumy.SumaKorektaBrutto_23 == M(c.korekta23), opis);
             QVERIFY2(o().Sumy.SumaZakup == M(c.zakup), opis);
             QVERIFY2(o().Sumy.SumaZysk == M(c.zysk), opis);
-            QVERIFY2(o().pnlRazemNetto->text() == Tekst(M(c.netto)), opis);
-            QVERIFY2(o().pnlRazemBrutto->text() == Tekst(M(c.brutto)), opis);
-            QVERIFY2(o().pnlRazemZakup->text() == Tekst(M(c.zakup)), opis);
-            QVERIFY2(o().pnlRazemZysk->text() == Tekst(M(c.zysk)), opis);
+            QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemNetto")->text() == Tekst(M(c.netto)), opis);
+            QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemBrutto")->text() == Tekst(M(c.brutto)), opis);
+            QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemZakup")->text() == Tekst(M(c.zakup)), opis);
+            QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemZysk")->text() == Tekst(M(c.zysk)), opis);
             // cash: everything paid
             QVERIFY2(o().Zaplacono() == M(c.brutto), opis);
-            QVERIFY2(o().pnlPozostalo->text() == QStringLiteral("0,00 "), opis);
+            QVERIFY2(Kontrolka<QLabel>(o(), "pnlPozostalo")->text() == QStringLiteral("0,00 "), opis);
         }
     }
 
@@ -513,32 +515,32 @@ private slots:
             o().apPozycje.zeruj();
             Dopisz({"mleko", 1, c.netto, "0"});
             o().UstawPrzyciskiPozycji();
-            o().btnFunduszPromocji->click();
+            Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->click();
             o().PrzeliczSumy();
             QVERIFY(o().JestFundusz());
             QCOMPARE(o().KwotaFunduszu(), M(c.potracenie));
             QCOMPARE(o().DoZaplatyPoPotraceniu(), M(c.netto) - M(c.potracenie));
             // cash pays the amount after the deduction
             QCOMPARE(o().Zaplacono(), M(c.netto) - M(c.potracenie));
-            QCOMPARE(o().pnlPozostalo->text(), QStringLiteral("0,00 "));
+            QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("0,00 "));
         }
-        QCOMPARE(o().btnFunduszPromocji->text(), QStringLiteral("Potrącenie 1%"));
-        QVERIFY(o().btnFunduszPromocji->font().bold());
+        QCOMPARE(Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->text(), QStringLiteral("Potrącenie 1%"));
+        QVERIFY(Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->font().bold());
 
         // by transfer the paid amount is the user's
-        o().cbPlatnosc->setCurrentText(QStringLiteral("przelewem"));
+        Kontrolka<QComboBox>(o(), "cbPlatnosc")->setCurrentText(QStringLiteral("przelewem"));
         o().ZmianaZaplacono(M("100"));
-        QCOMPARE(o().pnlPozostalo->text(), QStringLiteral("48,00 "));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("48,00 "));
         o().PrzeliczSumy();
         QCOMPARE(o().Zaplacono(), M("100"));
-        QCOMPARE(o().pnlPozostalo->text(), QStringLiteral("48,00 "));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("48,00 "));
 
         o().KasujFundusz();
         QVERIFY(!o().JestFundusz());
-        QCOMPARE(o().btnFunduszPromocji->text(), QStringLiteral("Fundusz Promocji"));
-        QVERIFY(!o().btnFunduszPromocji->font().bold());
+        QCOMPARE(Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->text(), QStringLiteral("Fundusz Promocji"));
+        QVERIFY(!Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->font().bold());
         o().PrzeliczSumy();
-        QCOMPARE(o().pnlPozostalo->text(), QStringLiteral("50,00 "));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("50,00 "));
     }
 
     void averageFatAndGtuFlags()
@@ -579,14 +581,14 @@ private slots:
         if (linie) Dopisz({"a", 1, "1", "23"});
         Ustawienia.Nabywca.OpisDokumentuKorygowanego = korekta;
         o().UstawPrzyciskiPozycji();
-        for (QAction* a : {o().miPopraw, o().miUsun, o().miUsunAll, o().miZapisz, o().PokazZysk})
+        for (QAction* a : {Kontrolka<QAction>(o(), "miPopraw"), Kontrolka<QAction>(o(), "miUsun"), Kontrolka<QAction>(o(), "miUsunAll"), Kontrolka<QAction>(o(), "miZapisz"), Kontrolka<QAction>(o(), "PokazZysk")})
             QVERIFY2(a->isEnabled() == linie, qPrintable(a->objectName()));
-        for (QPushButton* b : {o().bbtnPopraw, o().bbtnUsun, o().bbtnUsunAll}) QCOMPARE(b->isEnabled(), linie);
-        QCOMPARE(o().miWstawpozycje->isEnabled(), wstawianie);
-        QCOMPARE(o().miDodajDoPoczekalni->isEnabled(), poczekalnia);
-        QCOMPARE(o().miDodaj->isEnabled(), dodawanie);
-        QCOMPARE(o().bbtnDodaj->isEnabled(), dodawanie);
-        QCOMPARE(o().miOtworz->isEnabled(), dodawanie);
+        for (QPushButton* b : {Kontrolka<QPushButton>(o(), "bbtnPopraw"), Kontrolka<QPushButton>(o(), "bbtnUsun"), Kontrolka<QPushButton>(o(), "bbtnUsunAll")}) QCOMPARE(b->isEnabled(), linie);
+        QCOMPARE(Kontrolka<QAction>(o(), "miWstawpozycje")->isEnabled(), wstawianie);
+        QCOMPARE(Kontrolka<QAction>(o(), "miDodajDoPoczekalni")->isEnabled(), poczekalnia);
+        QCOMPARE(Kontrolka<QAction>(o(), "miDodaj")->isEnabled(), dodawanie);
+        QCOMPARE(Kontrolka<QPushButton>(o(), "bbtnDodaj")->isEnabled(), dodawanie);
+        QCOMPARE(Kontrolka<QAction>(o(), "miOtworz")->isEnabled(), dodawanie);
     }
 
     void columnsForTheScreenWidth_data()
@@ -614,8 +616,8 @@ private slots:
         QFETCH(int, cena);
         Ustawienia.Sprzedawca.FakturaRolnicza = rolnicza;
         QCOMPARE(o().UstawKolumny(szerokosc), wynik);
-        const int znak = o().dbgPozycje->fontMetrics().averageCharWidth();
-        QTableView* g = o().dbgPozycje;
+        const int znak = Kontrolka<QTableView>(o(), "dbgPozycje")->fontMetrics().averageCharWidth();
+        QTableView* g = Kontrolka<QTableView>(o(), "dbgPozycje");
         QCOMPARE(g->columnWidth(ModelPozycji::Towar1), towar1 * znak + 8);
         QCOMPARE(g->columnWidth(ModelPozycji::CenaNetto), cena * znak + 8);
         QCOMPARE(!g->isColumnHidden(ModelPozycji::Towar2), towar2);
@@ -629,7 +631,7 @@ private slots:
 
     void columnWidthsKeptInWidokIni()
     {
-        QTableView* g = o().dbgPozycje;
+        QTableView* g = Kontrolka<QTableView>(o(), "dbgPozycje");
         g->setColumnWidth(ModelPozycji::Towar1, 333);
         g->setColumnWidth(ModelPozycji::Brutto, 111);
         k().Odpowiedz(WynikTak);
@@ -640,8 +642,8 @@ private slots:
         QVERIFY(ini.contains(QStringLiteral("11=111")));
         okno_.reset();
         OtworzOkno();
-        QCOMPARE(o().dbgPozycje->columnWidth(ModelPozycji::Towar1), 333);
-        QCOMPARE(o().dbgPozycje->columnWidth(ModelPozycji::Brutto), 111);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->columnWidth(ModelPozycji::Towar1), 333);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->columnWidth(ModelPozycji::Brutto), 111);
     }
 
     void profitView()
@@ -649,19 +651,19 @@ private slots:
         Dopisz({"a", 2, "10", "23", 0, "0", "0", "6"});
         o().UstawPrzyciskiPozycji();
         o().PrzeliczSumy();
-        QVERIFY(o().dbgPozycje->isColumnHidden(ModelPozycji::Zysk));
-        QVERIFY(o().pnlRazemZysk->isHidden());
+        QVERIFY(Kontrolka<QTableView>(o(), "dbgPozycje")->isColumnHidden(ModelPozycji::Zysk));
+        QVERIFY(Kontrolka<QLabel>(o(), "pnlRazemZysk")->isHidden());
         for (bool widoczny : {true, false}) {
-            o().PokazZysk->trigger();
-            QCOMPARE(!o().dbgPozycje->isColumnHidden(ModelPozycji::WartoscZakupu), widoczny);
-            QCOMPARE(!o().dbgPozycje->isColumnHidden(ModelPozycji::Zysk), widoczny);
-            for (QWidget* w : std::initializer_list<QWidget*>{o().pnlRazemZakup, o().pnlRazemZysk, o().lblRazemZakup,
-                                                              o().lblRazemZysk})
+            Kontrolka<QAction>(o(), "PokazZysk")->trigger();
+            QCOMPARE(!Kontrolka<QTableView>(o(), "dbgPozycje")->isColumnHidden(ModelPozycji::WartoscZakupu), widoczny);
+            QCOMPARE(!Kontrolka<QTableView>(o(), "dbgPozycje")->isColumnHidden(ModelPozycji::Zysk), widoczny);
+            for (QWidget* w : std::initializer_list<QWidget*>{Kontrolka<QLabel>(o(), "pnlRazemZakup"), Kontrolka<QLabel>(o(), "pnlRazemZysk"), Kontrolka<QLabel>(o(), "lblRazemZakup"),
+                                                              Kontrolka<QLabel>(o(), "lblRazemZysk")})
                 QCOMPARE(!w->isHidden(), widoczny);
         }
         QCOMPARE(Komorka(0, ModelPozycji::WartoscZakupu), QStringLiteral("12,00"));
         QCOMPARE(Komorka(0, ModelPozycji::Zysk), QStringLiteral("8,00"));
-        QCOMPARE(o().pnlRazemZysk->text(), QStringLiteral("8,00"));
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlRazemZysk")->text(), QStringLiteral("8,00"));
     }
 
     void keysOfTheWindow()
@@ -669,25 +671,25 @@ private slots:
         o().show();
         o().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&o()));
-        o().dbgPozycje->setFocus();
+        Kontrolka<QTableView>(o(), "dbgPozycje")->setFocus();
         // Insert adds a line
         ObsluzEdytor(k(), [](TfrmEdytujTowar& e) { Wpisz(e.edtTowar1, QStringLiteral("Klawisz")); });
-        QTest::keyClick(o().dbgPozycje, Qt::Key_Insert);
+        QTest::keyClick(Kontrolka<QTableView>(o(), "dbgPozycje"), Qt::Key_Insert);
         QCOMPARE(Pole("TOWAR1"), QStringList{"Klawisz"});
         // Delete asks first
         k().Odpowiedz(WynikNie);
-        QTest::keyClick(o().dbgPozycje, Qt::Key_Delete);
+        QTest::keyClick(Kontrolka<QTableView>(o(), "dbgPozycje"), Qt::Key_Delete);
         QCOMPARE(k().wywolania().last().tekst, QStringLiteral("Czy chcesz usunąć pozycję \"Klawisz\" ?"));
         // Shift+Enter edits nothing
         const int okien = k().okna().size();
-        QTest::keyClick(o().dbgPozycje, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(Kontrolka<QTableView>(o(), "dbgPozycje"), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(k().okna().size(), okien);
         // F3 the profit view, F1 the manual
-        QTest::keyClick(o().dbgPozycje, Qt::Key_F3);
-        QVERIFY(!o().pnlRazemZysk->isHidden());
-        QTest::keyClick(o().dbgPozycje, Qt::Key_F1);
+        QTest::keyClick(Kontrolka<QTableView>(o(), "dbgPozycje"), Qt::Key_F3);
+        QVERIFY(!Kontrolka<QLabel>(o(), "pnlRazemZysk")->isHidden());
+        QTest::keyClick(Kontrolka<QTableView>(o(), "dbgPozycje"), Qt::Key_F1);
         QCOMPARE(powloka_->otwarte, QStringList{KatalogProgramu + "podrecznik.pdf"});
-        QVERIFY(o().dbgPozycje->hasFocus());
+        QVERIFY(Kontrolka<QTableView>(o(), "dbgPozycje")->hasFocus());
     }
 
     void fileOfLinesRoundTrip()
@@ -706,7 +708,7 @@ private slots:
 
         // saved, the suffix added
         wybierz(Q(*katalog_ / "faktura"));
-        o().miZapisz->trigger();
+        Kontrolka<QAction>(o(), "miZapisz")->trigger();
         QCOMPARE(k().okna().last(), QStringLiteral("dlgZapiszPozycje"));
         QCOMPARE(k().wywolania().last().tekst, QStringLiteral("Plik pozycji towarowych został poprawnie zapisany"));
         QCOMPARE(CzytajPrzezDbfread(fs::path(plik.toStdString())), przed);
@@ -723,7 +725,7 @@ private slots:
         o().apPozycje.zatwierdz();
         wybierz(plik);
         k().Odpowiedz(WynikNie);
-        o().miZapisz->trigger();
+        Kontrolka<QAction>(o(), "miZapisz")->trigger();
         QVERIFY(k().wywolania().last().tekst.endsWith(QStringLiteral(" już istnieje.\r\nCzy chcesz go zastąpić ?")));
         QFile f(plik);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -731,26 +733,26 @@ private slots:
 
         // opened: the lines of the file, the totals recomputed, no message
         o().UsunWszystkiePozycje(false);
-        QCOMPARE(o().modelPozycji->rowCount(), 0);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 0);
         const int komunikaty = k().wywolania().size();
         wybierz(plik);
-        o().miOtworz->trigger();
+        Kontrolka<QAction>(o(), "miOtworz")->trigger();
         QCOMPARE(k().okna().last(), QStringLiteral("dlgOtworzPozycje"));
         QCOMPARE(k().wywolania().size(), komunikaty);
         QCOMPARE(CzytajPrzezDbfread(Roboczy() / "Pozycje.dbf"), przed);
-        QCOMPARE(o().modelPozycji->rowCount(), 2);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 2);
         QCOMPARE(o().Sumy.SumaBrutto, brutto);
-        QVERIFY(o().miPopraw->isEnabled());
+        QVERIFY(Kontrolka<QAction>(o(), "miPopraw")->isEnabled());
         QVERIFY(QFile::exists(KatalogRoboczy + "/pozycje_.dbf"));
 
         // a file that is not a lines table: told, and the lines stay
         xb::Tabela::utworz(*katalog_ / "kontrahenci.pozc", xb::ukladKontrahentow());
         wybierz(Q(*katalog_ / "kontrahenci.pozc"));
-        o().miOtworz->trigger();
+        Kontrolka<QAction>(o(), "miOtworz")->trigger();
         QVERIFY(k().wywolania().last().tekst.startsWith(
             QStringLiteral("Nie udało się otworzyć pliku pozycji towarowych; pozycje dokumentu nie zmieniły się.")));
         QCOMPARE(CzytajPrzezDbfread(Roboczy() / "Pozycje.dbf"), przed);
-        QCOMPARE(o().modelPozycji->rowCount(), 2);
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 2);
     }
 
     // Pictures of the window with lines and of the editor, for a person to look
@@ -766,7 +768,7 @@ private slots:
         Dodaj(QStringLiteral("Książka \"Rachunkowość w praktyce\""), QStringLiteral("2"), QStringLiteral("30"),
               QStringLiteral("5"));
         Dodaj(QStringLiteral("Zwrot opakowań"), QStringLiteral("-4"), QStringLiteral("0,50"), QStringLiteral("23"));
-        o().PokazZysk->trigger();
+        Kontrolka<QAction>(o(), "PokazZysk")->trigger();
         o().UstawKolumny(1280);
         o().setWindowState(Qt::WindowNoState);
         o().show();

@@ -6,6 +6,7 @@
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "MainFrm.h"
+#include "Kontrolki.h"
 #include "NagrywaneKomunikaty.h"
 #include "Powloka.h"
 #include "Pliki.h"
@@ -184,13 +185,13 @@ private slots:
             QVERIFY(QFile::exists(KatalogDanych + "/poczekalnia7"));
             QVERIFY(QFile::exists(KatalogRoboczy + "/Pozycje.dbf"));
             QVERIFY(Log().contains("-----Uruchomiono program-----"));
-            QCOMPARE(okno.cbPlatnosc->itemText(0), QStringLiteral("gotówką"));
+            QCOMPARE(Kontrolka<QComboBox>(okno, "cbPlatnosc")->itemText(0), QStringLiteral("gotówką"));
 
             // the first start asks for the seller's data
             komunikaty->Odpowiedz(WynikOK);
             QVERIFY(okno.FormShow());
             QCOMPARE(komunikaty->wywolania().last().tytul, QStringLiteral("UWAGA"));
-            QCOMPARE(okno.cbRodzajRidoziz->currentText(), QStringLiteral("VAT: podstawowa"));
+            QCOMPARE(Kontrolka<QComboBox>(okno, "cbRodzajRidoziz")->currentText(), QStringLiteral("VAT: podstawowa"));
 
             // "No" at the exit question keeps everything as it was
             komunikaty->Odpowiedz(WynikNie);

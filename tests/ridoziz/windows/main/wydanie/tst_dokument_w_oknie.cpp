@@ -7,6 +7,7 @@
 #include "Drukuj.h"
 #include "Globalne.h"
 #include "MainFrm.h"
+#include "Kontrolki.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 #include "Wydanie.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 using tessavo::Dokument;
@@ -184,14 +186,14 @@ private slots:
         QVERIFY(z == d);
 
         // the controls show it
-        QCOMPARE(o().edtNazwa1->text(), d.Nabywca.Nazwa1);
-        QCOMPARE(o().dtpDataWyst->date(), d.DataWystawienia);
-        QCOMPARE(o().cbRodzajRidoziz->currentText(), QStringLiteral("ZAL: otrzymanie zaliczki oraz faktura końcowa"));
-        QVERIFY(o().cbSplitPayment->isChecked());
-        QVERIFY(!o().pnlKorekta->isHidden());
-        QCOMPARE(o().pnlSprzedawca->text(), d.Sprzedawca.Nazwa1);
-        QCOMPARE(o().btnFunduszPromocji->text(), NapisPrzyciskuFunduszu(d.Fundusz, Ustawienia.Wspolne.FunduszeRR).Tekst);
-        QCOMPARE(o().pnlRazemBrutto->text(), TekstyPaneli(d.Sumy).RazemBrutto);
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), d.Nabywca.Nazwa1);
+        QCOMPARE(Kontrolka<QDateEdit>(o(), "dtpDataWyst")->date(), d.DataWystawienia);
+        QCOMPARE(Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->currentText(), QStringLiteral("ZAL: otrzymanie zaliczki oraz faktura końcowa"));
+        QVERIFY(Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked());
+        QVERIFY(!Kontrolka<QLabel>(o(), "pnlKorekta")->isHidden());
+        QCOMPARE(Kontrolka<QPushButton>(o(), "pnlSprzedawca")->text(), d.Sprzedawca.Nazwa1);
+        QCOMPARE(Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->text(), NapisPrzyciskuFunduszu(d.Fundusz, Ustawienia.Wspolne.FunduszeRR).Tekst);
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlRazemBrutto")->text(), TekstyPaneli(d.Sumy).RazemBrutto);
 
         Dokument e;
         e.DataWystawienia = QDate(2026, 4, 1);
@@ -201,7 +203,7 @@ private slots:
         o().PokazDokument(e);
         QVERIFY(o().DokumentWToku() == e);
         QVERIFY(!QFile::exists(KatalogRoboczy + QStringLiteral("/Dopisz.txt")));
-        QVERIFY(o().pnlKorekta->isHidden());
+        QVERIFY(Kontrolka<QLabel>(o(), "pnlKorekta")->isHidden());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "KodQR.h"
 #include "Log.h"
 #include "MainFrm.h"
+#include "Kontrolki.h"
 #include "Naglowek.h"
 #include "PlikiTekstowe.h"
 #include "PowtNum.h"
@@ -21,12 +22,14 @@
 #include "Wydanie.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace {
@@ -99,13 +102,13 @@ class TestWydanie : public QObject {
 
     void Nabywca()
     {
-        o().edtNazwa1->setText(QStringLiteral("Zakład Łąkowy"));
-        o().edtAdres->setText(QStringLiteral("ul. Polna 1, 00-001 Wieś"));
-        o().edtNIP->setText(QStringLiteral("526-000-12-46"));
-        o().cbPlatnosc->setCurrentText(QStringLiteral("przelewem"));
-        o().rxseDni->setValue(14);
-        o().edtOsobaUpow->setText(QStringLiteral("Jan Kowalski"));
-        o().edtKomentarz->setText(QStringLiteral("pilne"));
+        Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));
+        Kontrolka<QLineEdit>(o(), "edtAdres")->setText(QStringLiteral("ul. Polna 1, 00-001 Wieś"));
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
+        Kontrolka<QComboBox>(o(), "cbPlatnosc")->setCurrentText(QStringLiteral("przelewem"));
+        Kontrolka<QSpinBox>(o(), "rxseDni")->setValue(14);
+        Kontrolka<QLineEdit>(o(), "edtOsobaUpow")->setText(QStringLiteral("Jan Kowalski"));
+        Kontrolka<QLineEdit>(o(), "edtKomentarz")->setText(QStringLiteral("pilne"));
     }
 
     // The next chooser: `plik` selected, `ustaw` plays the user, then `przycisk`.
@@ -226,7 +229,7 @@ private slots:
         QVERIFY(okno_->FormShow());
         okno_->resize(1280, 760);
         Ustawienia.Lokalne.IloscKopii = 0;
-        o().dtpDataWyst->setDate(QDate(2026, 3, 5));
+        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
         Nabywca();
         kopie_.clear();
         maile_.clear();
@@ -269,8 +272,8 @@ private slots:
         };
         Ustawienia.Lokalne.IloscKopii = 2;
         // every other value posting takes from the window
-        o().edtNazwa2->setText(QStringLiteral("Spółdzielnia"));
-        o().edtnazwa3->setText(QStringLiteral("Oddział 2"));
+        Kontrolka<QLineEdit>(o(), "edtNazwa2")->setText(QStringLiteral("Spółdzielnia"));
+        Kontrolka<QLineEdit>(o(), "edtnazwa3")->setText(QStringLiteral("Oddział 2"));
         auto& pl = Ustawienia.Platnik;
         pl.NazwaPlatnika1 = QStringLiteral("Płatnik SA");
         pl.NazwaPlatnika2 = QStringLiteral("linia 2");
@@ -278,7 +281,7 @@ private slots:
         pl.AdresPlatnika = QStringLiteral("ul. Długa 5");
         pl.NIPPlatnika = QStringLiteral("1234563218");
         Ustawienia.Nabywca.Odbiorca = true;
-        o().edtZnacznik->setText(QStringLiteral("AB"));
+        Kontrolka<QLineEdit>(o(), "edtZnacznik")->setText(QStringLiteral("AB"));
         Ustawienia.Kontrolki.JPKFA.P_16 = true;
         Ustawienia.Kontrolki.JPKFA.DTUPTK = true;
         Ustawienia.Kontrolki.JPK.jpk_FP = true;
@@ -364,7 +367,7 @@ private slots:
     {
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
         o().UkladNaglowka();
-        o().cbWaluta->setCurrentText(QStringLiteral("EUR"));
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText(QStringLiteral("EUR"));
         okna_->uslugi.EdytujKursWaluty = ([](const QString&, KursWaluty& kurs) {
             kurs = {QDate(2026, 3, 4), M("4.5"), 1, QStringLiteral("044/A/NBP/2026")};
             return true;
@@ -379,7 +382,7 @@ private slots:
         QVERIFY(!W().isEmpty());
         QVERIFY(W()[0].tekst.startsWith(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona")));
         QCOMPARE(W().size(), 1);
-        QVERIFY(o().cbSplitPayment->isChecked());
+        QVERIFY(Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked());
         QCOMPARE(kopie_.size(), 0);
 
         const QJsonObject h = Tabela("N_reje26.dbf")[0].toObject();
@@ -405,7 +408,7 @@ private slots:
     {
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
         o().UkladNaglowka();
-        o().cbWaluta->setCurrentText(QStringLiteral("EUR"));
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText(QStringLiteral("EUR"));
         DopiszLinie({"Usługa", 1, "100.00", "23"});
         o().bbtnDrukujClick();
         QCOMPARE(k().okna(), QStringList());
@@ -440,7 +443,7 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        o().dtpDataWyst->setDate(data);
+        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(data);
         NieDrukujWybierz();
         o().bbtnDrukujClick();
         QStringList numery;
@@ -783,14 +786,14 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         Ustawienia.Wspolne.NumerRidozizPonownie = 7;
         o().PokazTrybPonownegoWydruku();
-        QVERIFY(!o().lblPonownyWydruk->isHidden());
+        QVERIFY(!Kontrolka<QLabel>(o(), "lblPonownyWydruk")->isHidden());
         k().Odpowiedz(odpowiedz);
         auto* b = o().findChild<QPushButton*>(przycisk);
         QVERIFY(b);
         b->click();
         QCOMPARE(TekstyOkien().size(), 1);  // the question only
-        QCOMPARE(o().lblPonownyWydruk->isHidden(), koniec);
-        QCOMPARE(o().sbNumerRidozizPonownie->isHidden(), koniec);
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblPonownyWydruk")->isHidden(), koniec);
+        QCOMPARE(Kontrolka<QPushButton>(o(), "sbNumerRidozizPonownie")->isHidden(), koniec);
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, koniec ? 0 : 7);
     }
 
@@ -916,7 +919,7 @@ private slots:
     {
         QFETCH(QDate, data);
         QFETCH(int, ilosc);
-        o().dtpDataWyst->setDate(data);
+        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(data);
         Ustawienia.Lokalne.IloscKopii = quint8(ilosc);
         DopiszLinie({"Towar", 1, "10.00", "23"});
         Wybierz(QStringLiteral("Faktura.fkt"));
@@ -969,7 +972,7 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         if (przypadek == 0) {
             Ustawienia.Nabywca.DopuszczajBrakNabywcy = false;
-            o().edtNazwa1->clear();
+            Kontrolka<QLineEdit>(o(), "edtNazwa1")->clear();
         }
         if (przypadek == 1) DopiszLinie({"Klej", 1, "10.00", "15"});
         if (przypadek == 2) Wybierz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
@@ -984,8 +987,8 @@ private slots:
     // the advance amounts posted in the JPK_FA row.
     void advanceInvoice()
     {
-        o().cbRodzajRidoziz->setCurrentIndex(2);
-        QVERIFY(o().cbRodzajRidoziz->currentText().startsWith(u"ZAL"));
+        Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->setCurrentIndex(2);
+        QVERIFY(Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->currentText().startsWith(u"ZAL"));
         TrzyLinie();
         int jpk = 0;
         okna_->uslugi.EdytujDaneJpkFA1 = ([&] { ++jpk; return false; });
@@ -1042,7 +1045,7 @@ private slots:
     {
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
         o().UkladNaglowka();
-        o().cbWaluta->setCurrentText(QStringLiteral("USD"));
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText(QStringLiteral("USD"));
         okna_->uslugi.EdytujKursWaluty = ([](const QString&, KursWaluty& kurs) {
             kurs = {QDate(2026, 3, 4), M("3.9"), 1, QStringLiteral("044/A/NBP/2026")};
             return true;
@@ -1071,7 +1074,7 @@ private slots:
     void emailNeedsABuyer()
     {
         DopiszLinie({"Towar", 1, "10.00", "23"});
-        o().edtNazwa1->clear();
+        Kontrolka<QLineEdit>(o(), "edtNazwa1")->clear();
         o().bbtnEmailClick();
         QCOMPARE(TekstyOkien(), QStringList{"Brak danych nabywcy !"});
         QCOMPARE(k().okna(), QStringList());
@@ -1191,17 +1194,17 @@ private slots:
     {
         Ustawienia.Wspolne.NumerRidozizPonownie = 7;
         o().PokazTrybPonownegoWydruku();
-        QVERIFY(!o().lblPonownyWydruk->isHidden());
-        QCOMPARE(o().lblPonownyWydruk->text(), QStringLiteral("Ponowny wydruk/e-mail RIDOZIZ numer 7"));
+        QVERIFY(!Kontrolka<QLabel>(o(), "lblPonownyWydruk")->isHidden());
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblPonownyWydruk")->text(), QStringLiteral("Ponowny wydruk/e-mail RIDOZIZ numer 7"));
         Ustawienia.Wspolne.NumerParagonuPonownie = 3;
         o().PokazTrybPonownegoWydruku();
-        QCOMPARE(o().lblPonownyWydruk->text(), QStringLiteral("Ponowny wydruk/e-mail PARAGONU numer 3"));
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblPonownyWydruk")->text(), QStringLiteral("Ponowny wydruk/e-mail PARAGONU numer 3"));
         SzybkiWydruk = true;
         k().Odpowiedz(WynikTak);
-        o().sbNumerRidozizPonownie->click();
+        Kontrolka<QPushButton>(o(), "sbNumerRidozizPonownie")->click();
         QCOMPARE(TekstyOkien(), QStringList{"Czy wyłączyć tryb \"ponowny wydruk/e-mail paragonu numer 3\" ?"});
-        QVERIFY(o().lblPonownyWydruk->isHidden());
-        QVERIFY(o().sbNumerRidozizPonownie->isHidden());
+        QVERIFY(Kontrolka<QLabel>(o(), "lblPonownyWydruk")->isHidden());
+        QVERIFY(Kontrolka<QPushButton>(o(), "sbNumerRidozizPonownie")->isHidden());
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
         QCOMPARE(Ustawienia.Wspolne.NumerParagonuPonownie, 0);
         QVERIFY(!SzybkiWydruk);

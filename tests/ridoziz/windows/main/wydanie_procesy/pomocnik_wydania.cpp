@@ -15,6 +15,7 @@
 #include "Drukuj.h"
 #include "Komunikaty.h"
 #include "MainFrm.h"
+#include "Kontrolki.h"
 #include "Money.h"
 #include "PowtNum.h"
 #include "Start.h"
@@ -144,9 +145,9 @@ int main(int argc, char** argv)
             for (const QString& b : skrypt.komunikaty) std::cerr << "KOMUNIKAT: " << b.toStdString() << '\n';
             return 4;
         }
-        okno.dtpDataWyst->setDate(data);
-        okno.dtpDataSprze->setDate(data);
-        okno.edtNazwa1->setText(a[6]);
+        Kontrolka<QDateEdit>(okno, "dtpDataWyst")->setDate(data);
+        Kontrolka<QDateEdit>(okno, "dtpDataSprze")->setDate(data);
+        Kontrolka<QLineEdit>(okno, "edtNazwa1")->setText(a[6]);
         DopiszLinie(okno, "Papier", 2, "12.50");
         DopiszLinie(okno, "Toner", 1, "99.99");
 
