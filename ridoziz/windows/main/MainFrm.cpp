@@ -3,6 +3,7 @@
 
 #include "DaneSprzedawcy.h"
 #include "Haslo.h"
+#include "PanelSum.h"
 
 #include "Dane.h"
 #include "Wydanie.h"
@@ -48,7 +49,8 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     ZbudujPozycje();
 
     auto* przyciski = new QHBoxLayout;
-    przyciski->addWidget(btnFunduszPromocji);
+    sumy_ = new PanelSum(apPozycje, uslugi_, [this] { return Platnosc(); }, przyciski, srodek);
+    uklad->addWidget(sumy_);
     pnlKorekta = new QLabel(srodek);
     pnlKorekta->setObjectName("pnlKorekta");
     pnlKorekta->setAutoFillBackground(true);
@@ -81,8 +83,9 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     connect(bbtnDrukuj, &QPushButton::clicked, this, &TMainFrm::bbtnDrukujClick);
     connect(bbtnEmail, &QPushButton::clicked, this, &TMainFrm::bbtnEmailClick);
     connect(sbNumerRidozizPonownie, &QPushButton::clicked, this, &TMainFrm::sbNumerRidozizPonownieClick);
+    connect(sumy_, &PanelSum::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
     // the paid amount follows a cash or card payment
-    connect(cbPlatnosc, &QComboBox::currentTextChanged, this, [this] { PokazPozostalo(); });
+    connect(cbPlatnosc, &QComboBox::currentTextChanged, sumy_, &PanelSum::PokazPozostalo);
 }
 
 TMainFrm::~TMainFrm() { FormDestroy(); }
@@ -137,8 +140,7 @@ bool TMainFrm::FormCreate()
     UkladNaglowka();
 
     SzerokoscLiniiNazwy = Ustawienia.Wspolne.RozszerzNazwaKontrah ? 105 : 90;
-    Fundusz.ProcentFunduszu = Money::zSurowej(1000);  // 0.1 %
-    btnFunduszPromocji->setVisible(Ustawienia.Wspolne.FunduszeRR);
+    sumy_->Fundusz.ProcentFunduszu = Money::zSurowej(1000);  // 0.1 %
     setToolTipDuration(12000);
     SkalaEkranu = ekran ? ekran->logicalDotsPerInch() / 96.0 : 1.0;
     utworzony_ = true;
@@ -170,7 +172,7 @@ bool TMainFrm::FormShow()
     }
 
     UstawDaty();
-    PrzeliczSumy();
+    sumy_->PrzeliczSumy();
 
     lblUpust->setText(TekstUpustu(Ustawienia.Nabywca.Upust));
 

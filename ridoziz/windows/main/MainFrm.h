@@ -31,6 +31,7 @@ class QPushButton;
 class QCloseEvent;
 class QTableView;
 class ModelPozycji;
+class PanelSum;
 
 // The main window: the document in progress. Start-up (FormCreate, FormShow)
 // and the orderly end (FormCloseQuery, FormClose, destructor) live here, and
@@ -104,9 +105,6 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* sbKorekta = nullptr;
     QPushButton* btnDopisz = nullptr;
-    QWidget* pnlDolny = nullptr;
-    QLabel* lblRazemNetto = nullptr;
-    QLabel* lblRazemBrutto = nullptr;
 
     // Kept with the header (the buyer's Info, bank, account and e-mail live in
     // Ustawienia.Nabywca, which the workstation file keeps).
@@ -140,21 +138,10 @@ public:
     QAction* miDodajDoPoczekalni = nullptr;
     QAction* miPodrecznik = nullptr;
 
-    // Totals
-    QLabel* pnlRazemNetto = nullptr;
-    QLabel* pnlRazemBrutto = nullptr;
-    QLabel* lblRazemZakup = nullptr;
-    QLabel* pnlRazemZakup = nullptr;
-    QLabel* lblRazemZysk = nullptr;
-    QLabel* pnlRazemZysk = nullptr;
-    QLabel* pnlPozostalo = nullptr;
-    QPushButton* btnFunduszPromocji = nullptr;
-
     // The line buffer exchanged with the item editor.
     BuforPozycji Bufor;
-    // SumaNetto, SumaBrutto, SumaVAT and the rest, as the last PrzeliczSumy left them.
-    SumyDokumentu Sumy;
-    FunduszPromocji Fundusz;
+    // The totals below the lines.
+    PanelSum& panelSum() const { return *sumy_; }
 
     // ---- Issue ----------------------------------------------------------------------
     QPushButton* bbtnDrukuj = nullptr;
@@ -213,21 +200,6 @@ public:
     void PrzelaczZysk();
     void OtworzPodrecznik();
 
-    // ---- Totals -----------------------------------------------------------------
-    void PrzeliczSumy();
-    tessavo::Money SredniTluszcz(tessavo::Money& IloscRazem);
-    void UstawZaplacono();
-    void PokazPozostalo();
-    // rxceZaplacono was changed by the user.
-    void ZmianaZaplacono(tessavo::Money zaplacono);
-    bool JestFundusz() const;
-    tessavo::Money KwotaFunduszu() const;
-    tessavo::Money DoZaplatyPoPotraceniu() const;
-    void KasujFundusz();
-    // Caption of btnFunduszPromocji for the fund as it stands.
-    void PokazNapisFunduszu();
-    void btnFunduszPromocjiClick();
-
     // ---- Header state the lines read and set ----------------------------------
     // Kept in Ustawienia.Kontrolki (what CONFIG.INI stores for these controls);
     // the header panel shows them and is told by stanNaglowkaZmieniony().
@@ -282,6 +254,7 @@ protected:
 
 private:
     const Uslugi& uslugi_;
+    PanelSum* sumy_ = nullptr;
     // The chooser's "Podgląd": the document in progress in the main preview.
     void PodgladWzoru(const QString& wzor);
     bool FormCloseQuery();

@@ -6,6 +6,7 @@
 
 #include "Dokument.h"
 #include "Drukuj.h"
+#include "PanelSum.h"
 #include "Naglowek.h"
 #include "PozycjeDokumentu.h"
 #include "Rejestr.h"
@@ -99,8 +100,7 @@ Dokument TMainFrm::DokumentWToku() const
     auto& pozycje = const_cast<tessavo::xbase::Tabela&>(apPozycje);
     if (pozycje.otwarta())
         for (::WierszPozycji& w : CzytajWszystkiePozycje(pozycje)) d.Pozycje.push_back(std::move(w.pozycja));
-    d.Sumy = Sumy;
-    d.Fundusz = Fundusz;
+    sumy_->Wypelnij(d);
     return d;
 }
 
@@ -140,11 +140,10 @@ void TMainFrm::PokazDokument(const Dokument& d)
     ::NumerDokumentu = d.NumerDokumentu;
     ::NumerReczny = d.NumerReczny;
     ::NumerParagonu = d.NumerParagonu;
-    Fundusz = d.Fundusz;
+    sumy_->UstawFundusz(d.Fundusz);
 
     WczytajNaglowek();
     pnlSprzedawca->setText(Ustawienia.Sprzedawca.NazwaSprzedawcy1);
-    PokazNapisFunduszu();
     {
         // shown as given: a new issue date would reset the sale date
         const QSignalBlocker b(dtpDataWyst);
@@ -186,13 +185,7 @@ void TMainFrm::PokazDokument(const Dokument& d)
     OdswiezPozycje();
     UstawPrzyciskiPozycji();
     // the document's own totals, and the remaining amount for its paid amount
-    Sumy = d.Sumy;
-    const PaneleSum panele = TekstyPaneli(Sumy);
-    pnlRazemNetto->setText(panele.RazemNetto);
-    pnlRazemBrutto->setText(panele.RazemBrutto);
-    pnlRazemZakup->setText(panele.RazemZakup);
-    pnlRazemZysk->setText(panele.RazemZysk);
-    ZmianaZaplacono(d.Zaplacono);
+    sumy_->Pokaz(d);
 }
 
 DokumentDoRejestru TMainFrm::DaneDoRejestru()

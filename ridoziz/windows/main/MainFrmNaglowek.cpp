@@ -1,6 +1,8 @@
 #include "MainFrm.h"
 #include "MainFrmWewn.h"
 
+#include "PanelSum.h"
+
 #include "Dane.h"
 #include "ModelPozycji.h"
 #include "OknaDodatkowe.h"
@@ -214,7 +216,7 @@ void TMainFrm::ZbudujNaglowek()
         Ustawienia.Kontrolki.Nabywca.Platnosc = t;
     });
     connect(rxseDni, &QSpinBox::valueChanged, this, [](int d) { Ustawienia.Kontrolki.Nabywca.Dni = d; });
-    connect(rxceZaplacono, &PoleLiczbowe::zmieniono, this, [this] { ZmianaZaplacono(rxceZaplacono->kwota()); });
+    connect(rxceZaplacono, &PoleLiczbowe::zmieniono, this, [this] { sumy_->ZmianaZaplacono(rxceZaplacono->kwota()); });
     connect(cbWaluta, &QComboBox::currentTextChanged, this, [](const QString& t) { Ustawienia.Kontrolki.Lokalne.Waluta = t; });
     auto flaga = [this](QCheckBox* c, bool* cel) {
         connect(c, &QCheckBox::toggled, this, [cel](bool b) { *cel = b; });
@@ -308,13 +310,10 @@ void TMainFrm::UkladNaglowka()
     const auto& w = Ustawienia.Wspolne;
     pnlSprzedawca->setText(Ustawienia.Sprzedawca.NazwaSprzedawcy1);
     const bool zwolniony = Ustawienia.Sprzedawca.ZwolnionyzVAT;
-    lblRazemNetto->setVisible(!zwolniony);
-    pnlRazemNetto->setVisible(!zwolniony);
-    lblRazemBrutto->setText(zwolniony ? QStringLiteral("Wartość razem:") : QStringLiteral("Razem brutto:"));
+    sumy_->Uklad();
     dbgPozycje->setColumnHidden(ModelPozycji::Netto, zwolniony);
     dbgPozycje->setColumnHidden(ModelPozycji::Vat, zwolniony);
     modelPozycji->UstawTytulBrutto(zwolniony ? QStringLiteral("Wartość") : QStringLiteral("Wartość brutto"));
-    pnlDolny->setMinimumHeight(Ustawienia.Lokalne.WysokoscDolnegoPaska);
     UstawNazweDoPoczekalni();
     dtpDataSprze->setVisible(!w.DataSprzedazySlownie);
     edtDataSprzeSlow->setVisible(w.DataSprzedazySlownie);
@@ -325,7 +324,6 @@ void TMainFrm::UkladNaglowka()
     if (!w.RidozizWalutowe) cbWaluta->setCurrentText(QString());
     edtnazwa4->setVisible(w.RozszerzNazwaKontrah);
     edtnazwa5->setVisible(w.RozszerzNazwaKontrah);
-    btnFunduszPromocji->setVisible(w.FunduszeRR);
 }
 
 bool TMainFrm::WczytajKontrahenta(int kod)
@@ -456,7 +454,7 @@ void TMainFrm::SpeedButton1Click()
     WylaczTrybPonownegoWydruku();
     if (modelPozycji->rowCount() > 0) UsunWszystkiePozycje(false);
     KasujNaglowek(false);
-    KasujFundusz();
+    sumy_->KasujFundusz();
 }
 
 void TMainFrm::UstawDomyslneJpkFa()
@@ -702,8 +700,8 @@ bool TMainFrm::PrzeliczNaPLN()
         }
         kor = k;
     }
-    const PrzeliczenieNaPLN p = ::PrzeliczNaPLN(w.RidozizWalutowe, w.PrzeliczajNaPLN, waluta, DataKursu, Sumy.SumaNetto,
-                                                Sumy.SumaVAT, kor,
+    const PrzeliczenieNaPLN p = ::PrzeliczNaPLN(w.RidozizWalutowe, w.PrzeliczajNaPLN, waluta, DataKursu, sumy_->Sumy.SumaNetto,
+                                                sumy_->Sumy.SumaVAT, kor,
                                                 [this](const QString& wal, KursWaluty& k) {
                                                     return EdytujKursWaluty(uslugi_, wal, k);
                                                 });

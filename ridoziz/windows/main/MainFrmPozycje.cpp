@@ -1,6 +1,8 @@
 #include "MainFrm.h"
 #include "MainFrmWewn.h"
 
+#include "PanelSum.h"
+
 #include "EdytujTowar.h"
 #include "ModelPozycji.h"
 #include "OknaDodatkowe.h"
@@ -15,8 +17,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -38,20 +38,6 @@ namespace {
 
 const QString TytulUsuwania = QStringLiteral("Usuwanie pozycji ridoziz");
 const QString SekcjaSzerokosci = QStringLiteral("PozycjeColumnWidth");
-
-QLabel* Panel(QWidget* rodzic, const char* nazwa)
-{
-    auto* l = new QLabel(rodzic);
-    l->setObjectName(nazwa);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(130);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 }  // namespace
 
@@ -94,46 +80,6 @@ void TMainFrm::ZbudujPozycje()
     srodkowy->addWidget(dbgPozycje, 1);
     srodkowy->addLayout(kolumna);
     uklad->addLayout(srodkowy, 1);
-
-    // totals below the grid, on the right
-    auto* sumy = new QGridLayout;
-    auto etykieta = [srodek](const char* nazwa, const QString& tekst) {
-        auto* l = new QLabel(tekst, srodek);
-        l->setObjectName(nazwa);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    pnlRazemNetto = Panel(srodek, "pnlRazemNetto");
-    pnlRazemBrutto = Panel(srodek, "pnlRazemBrutto");
-    pnlRazemZakup = Panel(srodek, "pnlRazemZakup");
-    pnlRazemZysk = Panel(srodek, "pnlRazemZysk");
-    pnlPozostalo = Panel(srodek, "pnlPozostalo");
-    lblRazemZakup = etykieta("lblRazemZakup", QStringLiteral("Razem zakup:"));
-    lblRazemZysk = etykieta("lblRazemZysk", QStringLiteral("Razem zysk:"));
-    lblRazemNetto = etykieta("lblRazemNetto", QStringLiteral("Razem netto:"));
-    lblRazemBrutto = etykieta("lblRazemBrutto", QStringLiteral("Razem brutto:"));
-    sumy->addWidget(lblRazemNetto, 0, 0);
-    sumy->addWidget(pnlRazemNetto, 0, 1);
-    sumy->addWidget(lblRazemBrutto, 0, 2);
-    sumy->addWidget(pnlRazemBrutto, 0, 3);
-    sumy->addWidget(lblRazemZakup, 1, 0);
-    sumy->addWidget(pnlRazemZakup, 1, 1);
-    sumy->addWidget(lblRazemZysk, 1, 2);
-    sumy->addWidget(pnlRazemZysk, 1, 3);
-    sumy->addWidget(etykieta("lblPozostalo", QStringLiteral("Pozostało do zapłaty:")), 2, 2);
-    sumy->addWidget(pnlPozostalo, 2, 3);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblRazemZakup, pnlRazemZakup, lblRazemZysk, pnlRazemZysk})
-        w->hide();
-    pnlDolny = new QWidget(srodek);
-    pnlDolny->setObjectName("pnlDolny");
-    auto* dol = new QHBoxLayout(pnlDolny);
-    dol->setContentsMargins(0, 0, 0, 0);
-    dol->addStretch();
-    dol->addLayout(sumy);
-    uklad->addWidget(pnlDolny);
-    btnFunduszPromocji = przycisk("btnFunduszPromocji", QStringLiteral("Fundusz Promocji"));
-    btnFunduszPromocji->hide();
-    connect(btnFunduszPromocji, &QPushButton::clicked, this, &TMainFrm::btnFunduszPromocjiClick);
 
     auto akcja = [this](const char* nazwa, const QString& tekst, QKeySequence skrot = {}) {
         auto* a = new QAction(tekst, this);
@@ -239,7 +185,7 @@ void TMainFrm::PoZmianiePozycji(int wiersz)
 {
     OdswiezPozycje(wiersz);
     UstawPrzyciskiPozycji();
-    PrzeliczSumy();
+    sumy_->PrzeliczSumy();
     dbgPozycje->setFocus();
 }
 
@@ -282,7 +228,7 @@ bool TMainFrm::DodajPozycje()
     Bufor.Upust = Ustawienia.Nabywca.Upust;
 
     if (!EdytujPozycje(Bufor, false, true, this, uslugi_)) {
-        PrzeliczSumy();
+        sumy_->PrzeliczSumy();
         dbgPozycje->setFocus();
         return false;
     }
@@ -455,7 +401,7 @@ void TMainFrm::UstawUpustPozycji()
     }
     dbgPozycje->setUpdatesEnabled(true);
     OdswiezPozycje(-1);
-    PrzeliczSumy();
+    sumy_->PrzeliczSumy();
 }
 
 void TMainFrm::UstawStawkiZwolnionego()
@@ -467,7 +413,7 @@ void TMainFrm::UstawStawkiZwolnionego()
         PokazBlad(Q(e.what()));
     }
     OdswiezPozycje(-1);
-    PrzeliczSumy();
+    sumy_->PrzeliczSumy();
 }
 
 void TMainFrm::UstawPrzyciskiPozycji()
@@ -586,11 +532,11 @@ void TMainFrm::OtworzPozycjeZPliku()
 
 void TMainFrm::PrzelaczZysk()
 {
-    const bool pokaz = pnlRazemZysk->isHidden();
+    // the profit column and the totals' profit labels are shown and hidden together
+    const bool pokaz = dbgPozycje->isColumnHidden(ModelPozycji::Zysk);
     dbgPozycje->setColumnHidden(ModelPozycji::WartoscZakupu, !pokaz);
     dbgPozycje->setColumnHidden(ModelPozycji::Zysk, !pokaz);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblRazemZakup, pnlRazemZakup, lblRazemZysk, pnlRazemZysk})
-        w->setVisible(pokaz);
+    sumy_->PokazZysk(pokaz);
 }
 
 bool TMainFrm::eventFilter(QObject* obiekt, QEvent* zdarzenie)

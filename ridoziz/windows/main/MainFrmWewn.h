@@ -29,4 +29,12 @@ inline QString PlikProgramu(const char* nazwa)
     return KatalogProgramu + QString::fromUtf8(nazwa);
 }
 
+// The paid amount the header shows; true when it changed.
+inline bool UstawZaplaconoWUstawieniach(tessavo::Money m)
+{
+    if (Ustawienia.Kontrolki.Nabywca.Zaplacono == m) return false;
+    Ustawienia.Kontrolki.Nabywca.Zaplacono = m;
+    return true;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the payment QR, the reprint mode and the correction panel.
 #include "MainFrm.h"
 #include "Konwersje.h"
+#include "PanelSum.h"
 
 #include "Dane.h"
 #include "Drukuj.h"
@@ -145,7 +146,7 @@ void TMainFrm::PrzygotujKodQR()
                                : QStringLiteral("PLN");
     const auto& s = Ustawienia.Sprzedawca;
     const QString nazwa = s.NazwaSprzedawcy1 + u' ' + s.NazwaSprzedawcy2 + u' ' + s.NazwaSprzedawcy3;
-    UtworzKodQR(s.NIPSprzedawcy, nazwa, s.Konto, waluta, Sumy.SumaBrutto, numer);
+    UtworzKodQR(s.NIPSprzedawcy, nazwa, s.Konto, waluta, sumy_->Sumy.SumaBrutto, numer);
 }
 
 // ---- Reprint mode and the correction panel -----------------------------------------
@@ -347,7 +348,7 @@ bool TMainFrm::WydajDokument()
     // a PDF chosen for a document that is not printed never reaches the next print
     const auto bezPDF = qScopeGuard([] { DrukDoPDF = false; });
     // totals and the paid amount as the printout will show them
-    PrzeliczSumy();
+    sumy_->PrzeliczSumy();
     // a document always names its seller, whatever the settings allow for the buyer
     const auto& sp = Ustawienia.Sprzedawca;
     if ((sp.NazwaSprzedawcy1 + sp.NazwaSprzedawcy2 + sp.NazwaSprzedawcy3).trimmed().isEmpty()) {
@@ -374,7 +375,7 @@ bool TMainFrm::WydajDokument()
     if (!PrzygotujWaluteIZnaczniki(true)) return false;
 
     // split payment
-    if (PytacOPodzielonaPlatnosc(cbWaluta->currentText(), NettoPLN, VATPLN, Sumy.SumaVAT, Sumy.SumaBrutto,
+    if (PytacOPodzielonaPlatnosc(cbWaluta->currentText(), NettoPLN, VATPLN, sumy_->Sumy.SumaVAT, sumy_->Sumy.SumaBrutto,
                                  cbSplitPayment->isChecked())
         && Zapytaj(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona\r\n"
                                   "podlegać mechanizmowi podzielonej płatności\r\n\r\n"
@@ -422,8 +423,8 @@ bool TMainFrm::WydajDokument()
             FakturaZaliczkowa = false;
         }
         if (NumeryFakturZaliczkowych.trimmed().isEmpty()) {
-            j.ZALZaplata = Sumy.SumaBrutto;
-            j.ZALPodatek = Sumy.SumaVAT;
+            j.ZALZaplata = sumy_->Sumy.SumaBrutto;
+            j.ZALPodatek = sumy_->Sumy.SumaVAT;
             if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
         }
     }
@@ -436,7 +437,7 @@ bool TMainFrm::WydajDokument()
             if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
     }
 
-    ZaplaconoGotowka = Zaplacono() == Sumy.SumaBrutto && Platnosc() == u"gotówką";
+    ZaplaconoGotowka = Zaplacono() == sumy_->Sumy.SumaBrutto && Platnosc() == u"gotówką";
 
     QDate dataOstatniego;
     if (!UstalOstatnieNumery(korekta, dataOstatniego)) return false;
@@ -463,8 +464,8 @@ bool TMainFrm::WydajDokument()
     if (::NumerDokumentu != 0) NumerDoZalacznika = ::NumerDokumentu;
     if (!::NumerReczny.isEmpty()) NumerRecznyDoZalacznika = ::NumerReczny;
     PrzygotujKodQR();
-    Sumy.IloscRazem = Money();
-    Sumy.SrednioTluszczu = SredniTluszcz(Sumy.IloscRazem);
+    sumy_->Sumy.IloscRazem = Money();
+    sumy_->Sumy.SrednioTluszczu = sumy_->SredniTluszcz(sumy_->Sumy.IloscRazem);
     bool drukuj = false, zaksiegowany = false, przenumerowany = false;
     const QString nabywca = edtNazwa1->text();
 
@@ -685,13 +686,13 @@ void TMainFrm::bbtnEmailClick()
         return;
     }
     const auto bezPDF = qScopeGuard([] { DrukDoPDF = false; });
-    PrzeliczSumy();
+    sumy_->PrzeliczSumy();
     if (BrakNabywcy()) {
         PokazBlad(QStringLiteral("Brak danych nabywcy !"));
         return;
     }
     if (!PrzygotujWaluteIZnaczniki(false)) return;
-    ZaplaconoGotowka = Zaplacono() == Sumy.SumaBrutto && Platnosc() == u"gotówką";
+    ZaplaconoGotowka = Zaplacono() == sumy_->Sumy.SumaBrutto && Platnosc() == u"gotówką";
     const bool korekta = JestKorekta();
     QDate dataOstatniego;
     if (!UstalOstatnieNumery(korekta, dataOstatniego)) return;
@@ -703,8 +704,8 @@ void TMainFrm::bbtnEmailClick()
     if (!WybierzFormularzDokumentu(rodzaj, dataOstatniego)) return;
 
     PrzygotujKodQR();
-    Sumy.IloscRazem = Money();
-    Sumy.SrednioTluszczu = SredniTluszcz(Sumy.IloscRazem);
+    sumy_->Sumy.IloscRazem = Money();
+    sumy_->Sumy.SrednioTluszczu = sumy_->SredniTluszcz(sumy_->Sumy.IloscRazem);
     const QString wzor = SzablonDokumentu(korekta);
     const TekstyKopii teksty = TekstyKopiiEmail(dtpDataWyst->date());
     Oryginal_Kopia = teksty.Pierwsza;

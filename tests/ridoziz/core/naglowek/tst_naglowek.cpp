@@ -9,6 +9,7 @@
 #include "Ify.h"
 #include "KursyWalut.h"
 #include "MainFrm.h"
+#include "PanelSum.h"
 #include "Kontrolki.h"
 #include "PoleLiczbowe.h"
 #include "ModelPozycji.h"
@@ -89,7 +90,7 @@ class TestNaglowek : public QObject {
         t.ustawTekst("VAT", vat);
         t.zatwierdz();
         o().UstawPrzyciskiPozycji();
-        o().PrzeliczSumy();
+        o().panelSum().PrzeliczSumy();
     }
 
     QStringList Naglowek()
@@ -448,7 +449,7 @@ private slots:
         o().UkladNaglowka();
         Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
         DopiszLinie("Usługa", "1000.00", "23");
-        QCOMPARE(o().Sumy.SumaNetto, M("1000.00"));
+        QCOMPARE(o().panelSum().Sumy.SumaNetto, M("1000.00"));
 
         // cancelled: nothing converted, no zero rate left behind
         QVERIFY(!o().PrzygotujLinieWaluty(true));

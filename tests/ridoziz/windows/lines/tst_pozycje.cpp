@@ -7,6 +7,7 @@
 #include "Formaty.h"
 #include "Globalne.h"
 #include "MainFrm.h"
+#include "PanelSum.h"
 #include "Kontrolki.h"
 #include "ModelPozycji.h"
 #include "PlikiTekstowe.h"
@@ -127,9 +128,9 @@ class TestPozycje : public QObject {
 
     void SprawdzSumy(const char* netto, const char* vat, const char* brutto)
     {
-        QCOMPARE(o().Sumy.SumaNetto, M(netto));
-        QCOMPARE(o().Sumy.SumaVAT, M(vat));
-        QCOMPARE(o().Sumy.SumaBrutto, M(brutto));
+        QCOMPARE(o().panelSum().Sumy.SumaNetto, M(netto));
+        QCOMPARE(o().panelSum().Sumy.SumaVAT, M(vat));
+        QCOMPARE(o().panelSum().Sumy.SumaBrutto, M(brutto));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlRazemNetto")->text(), Tekst(M(netto)));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlRazemBrutto")->text(), Tekst(M(brutto)));
     }
@@ -189,9 +190,9 @@ private slots:
         QCOMPARE(Pole("DO_KLUCZ"), (QStringList{"0", "0", "0"}));
         // net sums: 125.00 x 23 %, 100.00 x 8 %, 60.00 x 5 %
         SprawdzSumy("285.00", "39.75", "324.75");
-        QCOMPARE(o().Sumy.SumaVAT_23, M("28.75"));
-        QCOMPARE(o().Sumy.SumaBrutto_8, M("108.00"));
-        QCOMPARE(o().Sumy.SumaBrutto_5, M("63.00"));
+        QCOMPARE(o().panelSum().Sumy.SumaVAT_23, M("28.75"));
+        QCOMPARE(o().panelSum().Sumy.SumaBrutto_8, M("108.00"));
+        QCOMPARE(o().panelSum().Sumy.SumaBrutto_5, M("63.00"));
         // paid in cash: nothing remains
         QCOMPARE(Kontrolka<QComboBox>(o(), "cbPlatnosc")->currentText(), QStringLiteral("gotówką"));
         QCOMPARE(o().Zaplacono(), M("324.75"));
@@ -419,7 +420,7 @@ private slots:
         Ustawienia.Sprzedawca.ZwolnionyzVAT = true;
         o().UstawStawkiZwolnionego();
         QCOMPARE(Pole("VAT"), (QStringList{"0", "0"}));
-        QCOMPARE(o().Sumy.SumaBrutto, M("20"));
+        QCOMPARE(o().panelSum().Sumy.SumaBrutto, M("20"));
     }
 
     // Invoices worked out by hand, by both methods: per line (each line's VAT
@@ -481,16 +482,16 @@ private slots:
             Ustawienia.Wspolne.VatOdSumyNetto = c.vatOdSumyNetto;
             Ustawienia.Wspolne.IgnorujZnakDlaKorekBrut = c.ignorujZnak;
             o().UstawPrzyciskiPozycji();
-            o().PrzeliczSumy();
+            o().panelSum().PrzeliczSumy();
             const QByteArray opis = c.opis;
-            QVERIFY2(o().Sumy.SumaNetto == M(c.netto), opis);
-            QVERIFY2(o().Sumy.SumaVAT == M(c.vat), opis);
-            QVERIFY2(o().Sumy.SumaBrutto == M(c.brutto), opis);
-            QVERIFY2(o().Sumy.SumaVAT_23 == M(c.vat23), opis);
-            QVERIFY2(o().Sumy.SumaBrutto_23 == M(c.brutto23), opis);
-            QVERIFY2(o().Sumy.SumaKorektaBrutto_23 == M(c.korekta23), opis);
-            QVERIFY2(o().Sumy.SumaZakup == M(c.zakup), opis);
-            QVERIFY2(o().Sumy.SumaZysk == M(c.zysk), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaNetto == M(c.netto), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaVAT == M(c.vat), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaBrutto == M(c.brutto), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaVAT_23 == M(c.vat23), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaBrutto_23 == M(c.brutto23), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaKorektaBrutto_23 == M(c.korekta23), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaZakup == M(c.zakup), opis);
+            QVERIFY2(o().panelSum().Sumy.SumaZysk == M(c.zysk), opis);
             QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemNetto")->text() == Tekst(M(c.netto)), opis);
             QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemBrutto")->text() == Tekst(M(c.brutto)), opis);
             QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemZakup")->text() == Tekst(M(c.zakup)), opis);
@@ -516,10 +517,10 @@ private slots:
             Dopisz({"mleko", 1, c.netto, "0"});
             o().UstawPrzyciskiPozycji();
             Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->click();
-            o().PrzeliczSumy();
-            QVERIFY(o().JestFundusz());
-            QCOMPARE(o().KwotaFunduszu(), M(c.potracenie));
-            QCOMPARE(o().DoZaplatyPoPotraceniu(), M(c.netto) - M(c.potracenie));
+            o().panelSum().PrzeliczSumy();
+            QVERIFY(o().panelSum().JestFundusz());
+            QCOMPARE(o().panelSum().KwotaFunduszu(), M(c.potracenie));
+            QCOMPARE(o().panelSum().DoZaplatyPoPotraceniu(), M(c.netto) - M(c.potracenie));
             // cash pays the amount after the deduction
             QCOMPARE(o().Zaplacono(), M(c.netto) - M(c.potracenie));
             QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("0,00 "));
@@ -529,17 +530,17 @@ private slots:
 
         // by transfer the paid amount is the user's
         Kontrolka<QComboBox>(o(), "cbPlatnosc")->setCurrentText(QStringLiteral("przelewem"));
-        o().ZmianaZaplacono(M("100"));
+        o().panelSum().ZmianaZaplacono(M("100"));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("48,00 "));
-        o().PrzeliczSumy();
+        o().panelSum().PrzeliczSumy();
         QCOMPARE(o().Zaplacono(), M("100"));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("48,00 "));
 
-        o().KasujFundusz();
-        QVERIFY(!o().JestFundusz());
+        o().panelSum().KasujFundusz();
+        QVERIFY(!o().panelSum().JestFundusz());
         QCOMPARE(Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->text(), QStringLiteral("Fundusz Promocji"));
         QVERIFY(!Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->font().bold());
-        o().PrzeliczSumy();
+        o().panelSum().PrzeliczSumy();
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("50,00 "));
     }
 
@@ -550,11 +551,11 @@ private slots:
         Dopisz({"mleko 3,5", 100, "1", "0", 0, "0", "0", "0", "3.5", "G05"});
         Dopisz({"mleko 4,0", 300, "1", "0", 0, "0", "0", "0", "4.0", "G12"});
         Dopisz({"inne", 1, "1", "0", 0, "0", "0", "0", "0", "GXY"});
-        o().PrzeliczSumy();
+        o().panelSum().PrzeliczSumy();
         QCOMPARE(Ustawienia.JPK.jpk_GTU, QStringLiteral("0000100000010") + QStringLiteral("010000000000010"));
         Money ilosc;
         // 3.5 x 100 / 100 + 4.0 x 300 / 100 = 15.5 over 401
-        QCOMPARE(o().SredniTluszcz(ilosc), M("15.5").razy(int64_t{100}).podziel(M("401")));
+        QCOMPARE(o().panelSum().SredniTluszcz(ilosc), M("15.5").razy(int64_t{100}).podziel(M("401")));
         QCOMPARE(ilosc, M("401"));
     }
 
@@ -650,7 +651,7 @@ private slots:
     {
         Dopisz({"a", 2, "10", "23", 0, "0", "0", "6"});
         o().UstawPrzyciskiPozycji();
-        o().PrzeliczSumy();
+        o().panelSum().PrzeliczSumy();
         QVERIFY(Kontrolka<QTableView>(o(), "dbgPozycje")->isColumnHidden(ModelPozycji::Zysk));
         QVERIFY(Kontrolka<QLabel>(o(), "pnlRazemZysk")->isHidden());
         for (bool widoczny : {true, false}) {
@@ -697,7 +698,7 @@ private slots:
         Dodaj(QStringLiteral("Mąka żytnia"), QStringLiteral("2,5"), QStringLiteral("3,20"), QStringLiteral("5"));
         Dodaj(QStringLiteral("Cukier"), QStringLiteral("1"), QStringLiteral("4,10"), QStringLiteral("8"));
         const QJsonArray przed = CzytajPrzezDbfread(Roboczy() / "Pozycje.dbf");
-        const Money brutto = o().Sumy.SumaBrutto;
+        const Money brutto = o().panelSum().Sumy.SumaBrutto;
         const QString plik = Q(*katalog_ / "faktura.pozc");
         auto wybierz = [this](const QString& sciezka) {
             k().ObsluzOkno([sciezka](QDialog& d) {
@@ -741,7 +742,7 @@ private slots:
         QCOMPARE(k().wywolania().size(), komunikaty);
         QCOMPARE(CzytajPrzezDbfread(Roboczy() / "Pozycje.dbf"), przed);
         QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 2);
-        QCOMPARE(o().Sumy.SumaBrutto, brutto);
+        QCOMPARE(o().panelSum().Sumy.SumaBrutto, brutto);
         QVERIFY(Kontrolka<QAction>(o(), "miPopraw")->isEnabled());
         QVERIFY(QFile::exists(KatalogRoboczy + "/pozycje_.dbf"));
 

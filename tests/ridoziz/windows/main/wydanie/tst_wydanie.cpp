@@ -11,6 +11,7 @@
 #include "KodQR.h"
 #include "Log.h"
 #include "MainFrm.h"
+#include "PanelSum.h"
 #include "Kontrolki.h"
 #include "Naglowek.h"
 #include "PlikiTekstowe.h"
@@ -89,7 +90,7 @@ class TestWydanie : public QObject {
         t.ustawTekst("VAT", l.vat);
         t.zatwierdz();
         o().UstawPrzyciskiPozycji();
-        o().PrzeliczSumy();
+        o().panelSum().PrzeliczSumy();
     }
 
     // 2 x 100.00 and 3 x 10.00 at 23 %, 1 x 50.00 at 8 %: net 280.00, VAT 56.90, gross 336.90
@@ -287,7 +288,7 @@ private slots:
         Ustawienia.Kontrolki.JPK.jpk_FP = true;
         Ustawienia.Kontrolki.JPK.jpk_VAT_RR = true;
         Ustawienia.JPK.jpk_GTU = QStringLiteral("0010000000000000000000000000");
-        o().ZmianaZaplacono(M("100.00"));
+        o().panelSum().ZmianaZaplacono(M("100.00"));
         ZapiszLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt"), {QStringLiteral("Dziękujemy"), QStringLiteral("Zapraszamy")});
         Wybierz(QStringLiteral("Faktura.fkt"), {}, "BitBtn1");
         o().bbtnDrukujClick();
