@@ -3,6 +3,7 @@
 
 #include "DaneSprzedawcy.h"
 #include "Haslo.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 
 #include "Dane.h"
@@ -21,12 +22,15 @@
 #include "Wersja.h"
 
 #include <QCloseEvent>
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -46,7 +50,15 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     uklad->addWidget(pnlNaglowek);
     setCentralWidget(srodek);
     ZbudujNaglowek();
-    ZbudujPozycje();
+    pozycje_ = new PanelPozycji(apPozycje, uslugi_, srodek);
+    uklad->addWidget(pozycje_, 1);
+    pozycje_->DodajMenu(menuBar());
+    miPodrecznik = new QAction(QStringLiteral("Podręcznik"), this);
+    miPodrecznik->setObjectName("miPodrecznik");
+    miPodrecznik->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(miPodrecznik);
+    menuBar()->addMenu(QStringLiteral("Pomo&c"))->addAction(miPodrecznik);
+    connect(miPodrecznik, &QAction::triggered, this, &TMainFrm::OtworzPodrecznik);
 
     auto* przyciski = new QHBoxLayout;
     sumy_ = new PanelSum(apPozycje, uslugi_, [this] { return Platnosc(); }, przyciski, srodek);
@@ -84,6 +96,11 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     connect(bbtnEmail, &QPushButton::clicked, this, &TMainFrm::bbtnEmailClick);
     connect(sbNumerRidozizPonownie, &QPushButton::clicked, this, &TMainFrm::sbNumerRidozizPonownieClick);
     connect(sumy_, &PanelSum::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
+    connect(pozycje_, &PanelPozycji::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
+    connect(pozycje_, &PanelPozycji::pozycjeZmienione, sumy_, &PanelSum::PrzeliczSumy);
+    connect(pozycje_, &PanelPozycji::zyskPrzelaczony, sumy_, &PanelSum::PokazZysk);
+    connect(pozycje_, &PanelPozycji::korektaDoSkasowania, this, &TMainFrm::KasujKorekte);
+    connect(pozycje_, &PanelPozycji::wylaczTrybPonownegoWydruku, this, &TMainFrm::WylaczTrybPonownegoWydruku);
     // the paid amount follows a cash or card payment
     connect(cbPlatnosc, &QComboBox::currentTextChanged, sumy_, &PanelSum::PokazPozostalo);
 }
@@ -136,7 +153,7 @@ bool TMainFrm::FormCreate()
     WczytajNaglowek();
 
     const QScreen* ekran = QGuiApplication::primaryScreen();
-    UstawKolumny(ekran ? ekran->geometry().width() : 1024);
+    pozycje_->UstawKolumny(ekran ? ekran->geometry().width() : 1024);
     UkladNaglowka();
 
     SzerokoscLiniiNazwy = Ustawienia.Wspolne.RozszerzNazwaKontrah ? 105 : 90;
@@ -183,10 +200,10 @@ bool TMainFrm::FormShow()
         for (const KomunikatKroku& k : PorzadkowanieDanych(pokaz, [this] { apPozycje.pakuj(); }).komunikaty) pokaz(k);
     }
 
-    UstawPrzyciskiPozycji();
+    pozycje_->UstawPrzyciskiPozycji();
     PokazPanelKorekty();
     PokazTrybPonownegoWydruku();
-    WczytajSzerokosciKolumn();
+    pozycje_->WczytajSzerokosciKolumn();
     PokazKomunikatyProducenta();
 
     QString rodzaj = Ustawienia.JPKFA.RodzajRidoziz;
@@ -242,7 +259,7 @@ void TMainFrm::FormClose()
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się zapisać ustawień wspólnych:\r\n") + QString::fromStdString(e.what()));
     }
-    ZapiszSzerokosciKolumnPozycji();
+    pozycje_->ZapiszSzerokosciKolumnPozycji();
     apPozycje.zamknij();
 }
 
@@ -269,13 +286,6 @@ bool TMainFrm::EdytujUstawienia()
     return ::EdytujUstawienia(this, uslugi_);
 }
 void TMainFrm::PokazKomunikatyProducenta() {}
-void TMainFrm::KasujStanWydania()
-{
-    NumerDoZalacznika = 0;
-    NumerRecznyDoZalacznika.clear();
-    SzybkiWydruk = false;
-    FakturaZaliczkowa = false;
-}
 
 void TMainFrm::OtworzPodrecznik()
 {

@@ -31,6 +31,7 @@ class QPushButton;
 class QCloseEvent;
 class QTableView;
 class ModelPozycji;
+class PanelPozycji;
 class PanelSum;
 
 // The main window: the document in progress. Start-up (FormCreate, FormShow)
@@ -120,26 +121,8 @@ public:
     QString WltExtLiniaWartosci;
     QString WltExtLiniaTabeli;
 
-    // Lines
-    QTableView* dbgPozycje = nullptr;
-    ModelPozycji* modelPozycji = nullptr;
-    QPushButton* bbtnDodaj = nullptr;
-    QPushButton* bbtnPopraw = nullptr;
-    QPushButton* bbtnUsun = nullptr;
-    QPushButton* bbtnUsunAll = nullptr;
-    QAction* miDodaj = nullptr;
-    QAction* miPopraw = nullptr;
-    QAction* miUsun = nullptr;
-    QAction* miUsunAll = nullptr;
-    QAction* miWstawpozycje = nullptr;
-    QAction* miZapisz = nullptr;
-    QAction* miOtworz = nullptr;
-    QAction* PokazZysk = nullptr;
-    QAction* miDodajDoPoczekalni = nullptr;
-    QAction* miPodrecznik = nullptr;
-
-    // The line buffer exchanged with the item editor.
-    BuforPozycji Bufor;
+    // The lines of the document.
+    PanelPozycji& panelPozycji() const { return *pozycje_; }
     // The totals below the lines.
     PanelSum& panelSum() const { return *sumy_; }
 
@@ -183,22 +166,6 @@ public:
     int SzerokoscLiniiNazwy = 90;
     // Screen scale (width of a 100-pixel reference at this screen's settings / 100).
     double SkalaEkranu = 1.0;
-
-    // ---- Line commands --------------------------------------------------------
-    bool DodajPozycje();
-    void PoprawPozycje();
-    void UsunPozycje();
-    void UsunWszystkiePozycje(bool pytaj);
-    void WstawPozycje();
-    void UstawUpustPozycji();
-    void UstawStawkiZwolnionego();
-    void UstawPrzyciskiPozycji();
-    // Grid column widths for the screen width; true above 1024 pixels.
-    bool UstawKolumny(int szerokoscEkranu);
-    void ZapiszPozycjeDoPliku();
-    void OtworzPozycjeZPliku();
-    void PrzelaczZysk();
-    void OtworzPodrecznik();
 
     // ---- Header state the lines read and set ----------------------------------
     // Kept in Ustawienia.Kontrolki (what CONFIG.INI stores for these controls);
@@ -250,17 +217,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* zdarzenie) override;
-    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
 
 private:
     const Uslugi& uslugi_;
+    PanelPozycji* pozycje_ = nullptr;
     PanelSum* sumy_ = nullptr;
     // The chooser's "Podgląd": the document in progress in the main preview.
     void PodgladWzoru(const QString& wzor);
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
-    void ZbudujPozycje();
 
     // Steps filled in by the document's panels as they are built.
     void ZbudujNaglowek();
@@ -272,28 +238,18 @@ private:
     bool SprawdzHasloWejscia();
     bool EdytujUstawienia();
     void PokazKomunikatyProducenta();
-    void WczytajSzerokosciKolumn();
-    void ZapiszSzerokosciKolumnPozycji();
-    // Attachment number, quick reprint and advance-invoice flags of the issue.
-    void KasujStanWydania();
     // Ends a correction in progress.
     void KasujKorekte();
 
-    // Lines helpers
-    void OdswiezPozycje(int wiersz = -1);
-    void PoZmianiePozycji(int wiersz);
-    int BiezacyWiersz() const;
-    bool IdzDoBiezacej();
-    void WyjdzZTrybuPonownegoWydruku();
+    void OtworzPodrecznik();
+    QAction* miPodrecznik = nullptr;
+
+    // Header state
     QString Platnosc() const;
     bool Samofakturowanie() const;
     bool OdwrotneObciazenie() const;
-    void ZaznaczOdwrotneObciazenie();
     bool DostawaPozaKrajem() const;
-    void ZaznaczDostawePozaKrajem();
     void UstawPoleZaplacono(tessavo::Money m);
-    void OdznaczSplitPayment();
-    void PoWpisaniuStawki(const QString& vat);
     // The JPK_FA boxes and the kind text after the data dialog part 1.
     void PoEdycjiJpkFA1();
 

@@ -6,6 +6,7 @@
 
 #include "Dokument.h"
 #include "Drukuj.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Naglowek.h"
 #include "PozycjeDokumentu.h"
@@ -96,10 +97,7 @@ Dokument TMainFrm::DokumentWToku() const
     d.Komentarz = edtKomentarz->text();
     d.Dopisek = CzytajLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt")).value_or(QStringList());
 
-    // reading the lines moves no record: the table is the same afterwards
-    auto& pozycje = const_cast<tessavo::xbase::Tabela&>(apPozycje);
-    if (pozycje.otwarta())
-        for (::WierszPozycji& w : CzytajWszystkiePozycje(pozycje)) d.Pozycje.push_back(std::move(w.pozycja));
+    pozycje_->Wypelnij(d);
     sumy_->Wypelnij(d);
     return d;
 }
@@ -170,20 +168,7 @@ void TMainFrm::PokazDokument(const Dokument& d)
     }
     PokazPanelKorekty();
 
-    if (apPozycje.otwarta()) {
-        try {
-            apPozycje.zeruj();
-            for (const PozycjaDokumentu& poz : d.Pozycje) {
-                apPozycje.dopisz();
-                ZapiszPozycje(apPozycje, poz);
-                apPozycje.zatwierdz();
-            }
-        } catch (const std::exception& e) {
-            PokazBlad(QStringLiteral("Nie udało się zapisać pozycji:\r\n") + Q(e.what()));
-        }
-    }
-    OdswiezPozycje();
-    UstawPrzyciskiPozycji();
+    pozycje_->Pokaz(d);
     // the document's own totals, and the remaining amount for its paid amount
     sumy_->Pokaz(d);
 }

@@ -1,10 +1,10 @@
 #include "MainFrm.h"
 #include "MainFrmWewn.h"
 
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 
 #include "Dane.h"
-#include "ModelPozycji.h"
 #include "OknaDodatkowe.h"
 #include "Naglowek.h"
 #include "Pliki.h"
@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTableView>
 
 #include <typeinfo>
 
@@ -309,11 +308,8 @@ void TMainFrm::UkladNaglowka()
 {
     const auto& w = Ustawienia.Wspolne;
     pnlSprzedawca->setText(Ustawienia.Sprzedawca.NazwaSprzedawcy1);
-    const bool zwolniony = Ustawienia.Sprzedawca.ZwolnionyzVAT;
     sumy_->Uklad();
-    dbgPozycje->setColumnHidden(ModelPozycji::Netto, zwolniony);
-    dbgPozycje->setColumnHidden(ModelPozycji::Vat, zwolniony);
-    modelPozycji->UstawTytulBrutto(zwolniony ? QStringLiteral("Wartość") : QStringLiteral("Wartość brutto"));
+    pozycje_->Uklad();
     UstawNazweDoPoczekalni();
     dtpDataSprze->setVisible(!w.DataSprzedazySlownie);
     edtDataSprzeSlow->setVisible(w.DataSprzedazySlownie);
@@ -355,7 +351,7 @@ bool TMainFrm::WczytajKontrahenta(int kod)
     Ustawienia.Nabywca.NabywcyBank = d->Bank;
     Ustawienia.Nabywca.NabywcyKonto = d->Konto;
     Ustawienia.Nabywca.Email = d->Email;
-    UstawUpustPozycji();
+    pozycje_->UstawUpustPozycji();
     KasujDopisek();
     KasujKorekte();
     UstawPoleZaplacono(Money());
@@ -420,7 +416,7 @@ void TMainFrm::KasujNaglowek(bool pytaj)
     rxseDni->setValue(Ustawienia.Wspolne.Termin);
     edtOsobaUpow->clear();
     Ustawienia.Nabywca.Upust = 0;
-    UstawUpustPozycji();
+    pozycje_->UstawUpustPozycji();
     Ustawienia.Nabywca.Email.clear();
     lblUpust->clear();
     edtKomentarz->clear();
@@ -452,7 +448,7 @@ void TMainFrm::SpeedButton1Click()
         != WynikTak)
         return;
     WylaczTrybPonownegoWydruku();
-    if (modelPozycji->rowCount() > 0) UsunWszystkiePozycje(false);
+    if (pozycje_->LiczbaPozycji() > 0) pozycje_->UsunWszystkiePozycje(false);
     KasujNaglowek(false);
     sumy_->KasujFundusz();
 }
@@ -669,7 +665,7 @@ void TMainFrm::bbtnUstawieniaClick()
     if (!EdytujUstawienia()) return;
     edtMiejWystaw->setText(Ustawienia.Sprzedawca.MiejsceWystawienia);
     UkladNaglowka();
-    UstawStawkiZwolnionego();
+    pozycje_->UstawStawkiZwolnionego();
     UstawZnacznikiDokumentu();
 }
 
@@ -779,7 +775,7 @@ bool TMainFrm::GetKursWltExt(int ARok, int AKlucz, QString& AWaluta, Money& AKur
     return true;
 }
 
-// ---- Header state the lines read and set ---------------------------------------
+// ---- Header state the window reads and sets ---------------------------------------
 
 QString TMainFrm::Platnosc() const { return cbPlatnosc->currentText(); }
 bool TMainFrm::Samofakturowanie() const { return Ustawienia.Kontrolki.JPKFA.P_17; }
@@ -787,27 +783,9 @@ bool TMainFrm::OdwrotneObciazenie() const { return Ustawienia.Kontrolki.JPKFA.P_
 bool TMainFrm::DostawaPozaKrajem() const { return Ustawienia.Kontrolki.JPKFA.DTUPTK; }
 Money TMainFrm::Zaplacono() const { return Ustawienia.Kontrolki.Nabywca.Zaplacono; }
 
-void TMainFrm::ZaznaczOdwrotneObciazenie()
-{
-    Ustawienia.Kontrolki.JPKFA.P_18 = true;
-    emit stanNaglowkaZmieniony();
-}
-
-void TMainFrm::ZaznaczDostawePozaKrajem()
-{
-    Ustawienia.Kontrolki.JPKFA.DTUPTK = true;
-    emit stanNaglowkaZmieniony();
-}
-
 void TMainFrm::UstawPoleZaplacono(Money m)
 {
     if (Ustawienia.Kontrolki.Nabywca.Zaplacono == m) return;
     Ustawienia.Kontrolki.Nabywca.Zaplacono = m;
-    emit stanNaglowkaZmieniony();
-}
-
-void TMainFrm::OdznaczSplitPayment()
-{
-    Ustawienia.Kontrolki.Lokalne.SplitPayment = false;
     emit stanNaglowkaZmieniony();
 }

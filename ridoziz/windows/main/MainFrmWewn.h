@@ -7,6 +7,7 @@
 #include "Pliki.h"
 #include "PozycjaDokumentu.h"
 #include "Ustawienia.h"
+#include "Wydanie.h"
 
 #include <QString>
 
@@ -27,6 +28,22 @@ inline QString PlikProgramu(const char* nazwa)
 {
     if (const auto p = tessavo::pliki::znajdzWKatalogu(P(KatalogProgramu), nazwa)) return Q(p->string());
     return KatalogProgramu + QString::fromUtf8(nazwa);
+}
+
+// Ends the reprint mode in the settings (the window hides its label itself).
+inline void WyjdzZTrybuPonownegoWydruku()
+{
+    Ustawienia.Wspolne.NumerRidozizPonownie = 0;
+    Ustawienia.Wspolne.NumerParagonuPonownie = 0;
+}
+
+// Attachment number, quick reprint and advance-invoice flags of the issue.
+inline void KasujStanWydania()
+{
+    NumerDoZalacznika = 0;
+    NumerRecznyDoZalacznika.clear();
+    SzybkiWydruk = false;
+    FakturaZaliczkowa = false;
 }
 
 // The paid amount the header shows; true when it changed.

@@ -1,7 +1,9 @@
 // Issuing the document in progress: "&Drukuj" and "E-mail" of the main window,
 // the payment QR, the reprint mode and the correction panel.
 #include "MainFrm.h"
+#include "MainFrmWewn.h"
 #include "Konwersje.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 
 #include "Dane.h"
@@ -45,8 +47,6 @@ using namespace tessavo;
 namespace wd = tessavo::wydruk;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The register years of one posting, locked in ascending order so that two
 // workstations never wait on each other: the year posted to and the year
@@ -210,7 +210,7 @@ void TMainFrm::KasujKorekte()
             std::filesystem::remove(*p, ec);
         }
     PokazPanelKorekty();
-    UstawPrzyciskiPozycji();
+    pozycje_->UstawPrzyciskiPozycji();
 }
 
 // ---- Issuing -------------------------------------------------------------------------

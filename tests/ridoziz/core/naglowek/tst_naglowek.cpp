@@ -9,6 +9,7 @@
 #include "Ify.h"
 #include "KursyWalut.h"
 #include "MainFrm.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
 #include "PoleLiczbowe.h"
@@ -89,7 +90,7 @@ class TestNaglowek : public QObject {
         t.ustawPieniadze("C_JEDN_NET", M(cena));
         t.ustawTekst("VAT", vat);
         t.zatwierdz();
-        o().UstawPrzyciskiPozycji();
+        o().panelPozycji().UstawPrzyciskiPozycji();
         o().panelSum().PrzeliczSumy();
     }
 

@@ -7,6 +7,7 @@
 #include "Formaty.h"
 #include "Globalne.h"
 #include "MainFrm.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
 #include "ModelPozycji.h"
@@ -88,7 +89,7 @@ class TestPozycje : public QObject {
             Wpisz(e.edtNetto2, cena);
             Wpisz(e.edtIlosc, ilosc);
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
     }
 
     void Wybierz(int wiersz)
@@ -274,8 +275,8 @@ private slots:
 
         // nothing left to delete
         const int przed = k().wywolania().size();
-        o().UsunWszystkiePozycje(false);
-        o().UsunPozycje();
+        o().panelPozycji().UsunWszystkiePozycje(false);
+        o().panelPozycji().UsunPozycje();
         QCOMPARE(k().wywolania().size(), przed + 2);
         for (int i : {przed, przed + 1}) {
             QCOMPARE(k().wywolania()[i].tekst, QStringLiteral("Brak pozycji do usunięcia"));
@@ -292,14 +293,14 @@ private slots:
             QCOMPARE(e.edtKodJPK->text(), QStringLiteral("K_19"));
             WybierzStawke(e, QStringLiteral("8"));
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         ObsluzEdytor(k(), [](TfrmEdytujTowar& e) {
             QCOMPARE(e.cbVAT->currentText(), QStringLiteral("8"));
             QCOMPARE(e.edtKodJPK->text(), QStringLiteral("K_17"));
             QCOMPARE(e.edtIlosc->liczba(), 1.0);
             QCOMPARE(e.edtTowar1->text(), QString());
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
 
         // reverse charge wins, supply abroad changes the code
         Ustawienia.Kontrolki.JPKFA.P_18 = true;
@@ -307,10 +308,10 @@ private slots:
             QCOMPARE(e.cbVAT->currentText(), QStringLiteral("oo"));
             QCOMPARE(e.edtKodJPK->text(), QStringLiteral("K_31"));
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         Ustawienia.Kontrolki.JPKFA.DTUPTK = true;
         ObsluzEdytor(k(), [](TfrmEdytujTowar& e) { QCOMPARE(e.edtKodJPK->text(), QStringLiteral("K_11")); });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         QCOMPARE(Pole("VAT"), (QStringList{"8", "8", "oo", "oo"}));
         QCOMPARE(Pole("KODJPK"), (QStringList{"K_17", "K_17", "K_31", "K_11"}));
     }
@@ -323,7 +324,7 @@ private slots:
             QCOMPARE(e.cbVAT->currentText(), QStringLiteral("23"));
             QCOMPARE(e.edtKodJPK->text(), QStringLiteral("K_11"));
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         QCOMPARE(Pole("VAT"), QStringList{"23"});
         QCOMPARE(Pole("KODJPK"), QStringList{"K_11"});
     }
@@ -336,7 +337,7 @@ private slots:
             WybierzStawke(e, QStringLiteral("oo"));
             Wpisz(e.edtKodJPK, QStringLiteral("K_11"));
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         QVERIFY(Ustawienia.Kontrolki.JPKFA.P_18);
         QVERIFY(Ustawienia.Kontrolki.JPKFA.DTUPTK);
         QVERIFY(naglowek.count() >= 2);
@@ -346,7 +347,7 @@ private slots:
             Ustawienia.Lokalne.NiePokazujJPKFAzwInfo = wylaczone;
             const int przed = (*okna_)->informacjeOZwolnieniu;
             ObsluzEdytor(k(), [](TfrmEdytujTowar& e) { WybierzStawke(e, QStringLiteral("zw")); });
-            QVERIFY(o().DodajPozycje());
+            QVERIFY(o().panelPozycji().DodajPozycje());
             QCOMPARE((*okna_)->informacjeOZwolnieniu, przed + (wylaczone ? 0 : 1));
         }
         QCOMPARE(Pole("KODJPK").last(), QStringLiteral("K_10"));
@@ -368,7 +369,7 @@ private slots:
             Wpisz(e.edtTowar1, QStringLiteral("Bez stawki"));
             e.cbVAT->setCurrentIndex(-1);
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         QCOMPARE(k().wywolania().last().tekst, blad);
         QCOMPARE(k().wywolania().last().tytul, TytulBledu);
         QCOMPARE(Pole("TOWAR1"), QStringList{"Bez stawki"});
@@ -378,7 +379,7 @@ private slots:
     void editedLineDiscountBecomesTheDocumentDiscount()
     {
         Dopisz({"Z upustem", 1, "10", "23", 5});
-        o().UstawPrzyciskiPozycji();
+        o().panelPozycji().UstawPrzyciskiPozycji();
         o().show();
         QVERIFY(QTest::qWaitForWindowExposed(&o()));
         Wybierz(0);
@@ -396,7 +397,7 @@ private slots:
             QCOMPARE(e.edtUpust->liczba(), 5.0);
             Wpisz(e.edtNetto2, QStringLiteral("10"));
         });
-        QVERIFY(o().DodajPozycje());
+        QVERIFY(o().panelPozycji().DodajPozycje());
         QCOMPARE(Pole("UPUST"), (QStringList{"5.0000", "5.0000"}));
         QCOMPARE(Pole("WNETTO"), (QStringList{"0.0000", "9.5000"}));
 
@@ -405,7 +406,7 @@ private slots:
         Dopisz({"a", 1, "10", "23"});
         Dopisz({"b", 1, "10", "23"});
         Ustawienia.Nabywca.Upust = 7;
-        o().UstawUpustPozycji();
+        o().panelPozycji().UstawUpustPozycji();
         QCOMPARE(Pole("UPUST"), (QStringList{"7.0000", "7.0000"}));
         // 2 x 9.30: a discount forces the net sums, 18.60 x 23 % = 4.278 -> 4.28
         SprawdzSumy("18.60", "4.28", "22.88");
@@ -415,10 +416,10 @@ private slots:
     {
         Dopisz({"A", 1, "10", "23"});
         Dopisz({"B", 1, "10", "zw"});
-        o().UstawStawkiZwolnionego();
+        o().panelPozycji().UstawStawkiZwolnionego();
         QCOMPARE(Pole("VAT"), (QStringList{"23", "zw"}));
         Ustawienia.Sprzedawca.ZwolnionyzVAT = true;
-        o().UstawStawkiZwolnionego();
+        o().panelPozycji().UstawStawkiZwolnionego();
         QCOMPARE(Pole("VAT"), (QStringList{"0", "0"}));
         QCOMPARE(o().panelSum().Sumy.SumaBrutto, M("20"));
     }
@@ -481,7 +482,7 @@ private slots:
             for (const L& l : c.linie) Dopisz(l);
             Ustawienia.Wspolne.VatOdSumyNetto = c.vatOdSumyNetto;
             Ustawienia.Wspolne.IgnorujZnakDlaKorekBrut = c.ignorujZnak;
-            o().UstawPrzyciskiPozycji();
+            o().panelPozycji().UstawPrzyciskiPozycji();
             o().panelSum().PrzeliczSumy();
             const QByteArray opis = c.opis;
             QVERIFY2(o().panelSum().Sumy.SumaNetto == M(c.netto), opis);
@@ -515,7 +516,7 @@ private slots:
         for (const auto& c : przypadki) {
             o().apPozycje.zeruj();
             Dopisz({"mleko", 1, c.netto, "0"});
-            o().UstawPrzyciskiPozycji();
+            o().panelPozycji().UstawPrzyciskiPozycji();
             Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->click();
             o().panelSum().PrzeliczSumy();
             QVERIFY(o().panelSum().JestFundusz());
@@ -581,7 +582,7 @@ private slots:
         QFETCH(bool, wstawianie);
         if (linie) Dopisz({"a", 1, "1", "23"});
         Ustawienia.Nabywca.OpisDokumentuKorygowanego = korekta;
-        o().UstawPrzyciskiPozycji();
+        o().panelPozycji().UstawPrzyciskiPozycji();
         for (QAction* a : {Kontrolka<QAction>(o(), "miPopraw"), Kontrolka<QAction>(o(), "miUsun"), Kontrolka<QAction>(o(), "miUsunAll"), Kontrolka<QAction>(o(), "miZapisz"), Kontrolka<QAction>(o(), "PokazZysk")})
             QVERIFY2(a->isEnabled() == linie, qPrintable(a->objectName()));
         for (QPushButton* b : {Kontrolka<QPushButton>(o(), "bbtnPopraw"), Kontrolka<QPushButton>(o(), "bbtnUsun"), Kontrolka<QPushButton>(o(), "bbtnUsunAll")}) QCOMPARE(b->isEnabled(), linie);
@@ -616,7 +617,7 @@ private slots:
         QFETCH(bool, towar2);
         QFETCH(int, cena);
         Ustawienia.Sprzedawca.FakturaRolnicza = rolnicza;
-        QCOMPARE(o().UstawKolumny(szerokosc), wynik);
+        QCOMPARE(o().panelPozycji().UstawKolumny(szerokosc), wynik);
         const int znak = Kontrolka<QTableView>(o(), "dbgPozycje")->fontMetrics().averageCharWidth();
         QTableView* g = Kontrolka<QTableView>(o(), "dbgPozycje");
         QCOMPARE(g->columnWidth(ModelPozycji::Towar1), towar1 * znak + 8);
@@ -625,7 +626,7 @@ private slots:
         QCOMPARE(!g->isColumnHidden(ModelPozycji::Upust), towar2);
         QCOMPARE(!g->isColumnHidden(ModelPozycji::Tluszcz), rolnicza);
         // up to 600 nothing changes
-        QVERIFY(!o().UstawKolumny(600));
+        QVERIFY(!o().panelPozycji().UstawKolumny(600));
         QCOMPARE(g->columnWidth(ModelPozycji::Towar1), towar1 * znak + 8);
         QCOMPARE(!g->isColumnHidden(ModelPozycji::Towar2), towar2);
     }
@@ -650,7 +651,7 @@ private slots:
     void profitView()
     {
         Dopisz({"a", 2, "10", "23", 0, "0", "0", "6"});
-        o().UstawPrzyciskiPozycji();
+        o().panelPozycji().UstawPrzyciskiPozycji();
         o().panelSum().PrzeliczSumy();
         QVERIFY(Kontrolka<QTableView>(o(), "dbgPozycje")->isColumnHidden(ModelPozycji::Zysk));
         QVERIFY(Kontrolka<QLabel>(o(), "pnlRazemZysk")->isHidden());
@@ -733,7 +734,7 @@ private slots:
         QCOMPARE(f.readAll(), zapisany);
 
         // opened: the lines of the file, the totals recomputed, no message
-        o().UsunWszystkiePozycje(false);
+        o().panelPozycji().UsunWszystkiePozycje(false);
         QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 0);
         const int komunikaty = k().wywolania().size();
         wybierz(plik);
@@ -770,7 +771,7 @@ private slots:
               QStringLiteral("5"));
         Dodaj(QStringLiteral("Zwrot opakowań"), QStringLiteral("-4"), QStringLiteral("0,50"), QStringLiteral("23"));
         Kontrolka<QAction>(o(), "PokazZysk")->trigger();
-        o().UstawKolumny(1280);
+        o().panelPozycji().UstawKolumny(1280);
         o().setWindowState(Qt::WindowNoState);
         o().show();
         QVERIFY(QTest::qWaitForWindowExposed(&o()));
@@ -785,7 +786,7 @@ private slots:
             e.adjustSize();
             QVERIFY(e.grab().save(folder + "/edytor_pozycji.png"));
         }, false);
-        o().PoprawPozycje();
+        o().panelPozycji().PoprawPozycje();
     }
 };
 

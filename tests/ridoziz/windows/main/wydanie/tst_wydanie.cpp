@@ -11,6 +11,7 @@
 #include "KodQR.h"
 #include "Log.h"
 #include "MainFrm.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
 #include "Naglowek.h"
@@ -89,7 +90,7 @@ class TestWydanie : public QObject {
         t.ustawPieniadze("C_JEDN_NET", M(l.cena));
         t.ustawTekst("VAT", l.vat);
         t.zatwierdz();
-        o().UstawPrzyciskiPozycji();
+        o().panelPozycji().UstawPrzyciskiPozycji();
         o().panelSum().PrzeliczSumy();
     }
 

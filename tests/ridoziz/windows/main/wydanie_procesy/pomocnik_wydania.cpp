@@ -15,6 +15,7 @@
 #include "Drukuj.h"
 #include "Komunikaty.h"
 #include "MainFrm.h"
+#include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
 #include "Money.h"
@@ -101,7 +102,7 @@ void DopiszLinie(TMainFrm& o, const char* nazwa, int ilosc, const char* cena)
     t.ustawPieniadze("C_JEDN_NET", *tessavo::Money::parse(cena));
     t.ustawTekst("VAT", "23");
     t.zatwierdz();
-    o.UstawPrzyciskiPozycji();
+    o.panelPozycji().UstawPrzyciskiPozycji();
     o.panelSum().PrzeliczSumy();
 }
 

@@ -1,7 +1,8 @@
-#include "MainFrm.h"
+#include "PanelPozycji.h"
 #include "MainFrmWewn.h"
 
-#include "PanelSum.h"
+#include "Dokument.h"
+#include "RekordPozycji.h"
 
 #include "EdytujTowar.h"
 #include "ModelPozycji.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -41,11 +41,10 @@ const QString SekcjaSzerokosci = QStringLiteral("PozycjeColumnWidth");
 
 }  // namespace
 
-void TMainFrm::ZbudujPozycje()
+PanelPozycji::PanelPozycji(xb::Tabela& pozycje, const Uslugi& uslugi, QWidget* rodzic)
+    : QWidget(rodzic), apPozycje(pozycje), uslugi_(uslugi)
 {
-    QWidget* srodek = centralWidget();
-    auto* uklad = static_cast<QVBoxLayout*>(srodek->layout());
-
+    QWidget* srodek = this;
     modelPozycji = new ModelPozycji(this);
     dbgPozycje = new QTableView(srodek);
     dbgPozycje->setObjectName("dbgPozycje");
@@ -76,10 +75,10 @@ void TMainFrm::ZbudujPozycje()
     auto* kolumna = new QVBoxLayout;
     for (QPushButton* b : {bbtnDodaj, bbtnPopraw, bbtnUsun, bbtnUsunAll}) kolumna->addWidget(b);
     kolumna->addStretch();
-    auto* srodkowy = new QHBoxLayout;
+    auto* srodkowy = new QHBoxLayout(this);
+    srodkowy->setContentsMargins(0, 0, 0, 0);
     srodkowy->addWidget(dbgPozycje, 1);
     srodkowy->addLayout(kolumna);
-    uklad->addLayout(srodkowy, 1);
 
     auto akcja = [this](const char* nazwa, const QString& tekst, QKeySequence skrot = {}) {
         auto* a = new QAction(tekst, this);
@@ -97,36 +96,72 @@ void TMainFrm::ZbudujPozycje()
     miOtworz = akcja("miOtworz", QStringLiteral("Otwórz pozycje z pliku"));
     PokazZysk = akcja("PokazZysk", QStringLiteral("Zysk - pokaż/ukryj"), QKeySequence(Qt::Key_F3));
     miDodajDoPoczekalni = akcja("miDodajDoPoczekalni", QStringLiteral("Dodaj do poczekalni"));
-    miPodrecznik = akcja("miPodrecznik", QStringLiteral("Podręcznik"), QKeySequence(Qt::Key_F1));
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Pozycje"));
+
+    connect(miDodaj, &QAction::triggered, this, [this] { DodajPozycje(); });
+    connect(bbtnDodaj, &QPushButton::clicked, this, [this] { DodajPozycje(); });
+    connect(miPopraw, &QAction::triggered, this, &PanelPozycji::PoprawPozycje);
+    connect(bbtnPopraw, &QPushButton::clicked, this, &PanelPozycji::PoprawPozycje);
+    connect(miUsun, &QAction::triggered, this, &PanelPozycji::UsunPozycje);
+    connect(bbtnUsun, &QPushButton::clicked, this, &PanelPozycji::UsunPozycje);
+    // the reprint mode ends whatever the answer was
+    auto usunWszystkie = [this] {
+        UsunWszystkiePozycje(true);
+        emit wylaczTrybPonownegoWydruku();
+    };
+    connect(miUsunAll, &QAction::triggered, this, usunWszystkie);
+    connect(bbtnUsunAll, &QPushButton::clicked, this, usunWszystkie);
+    connect(miWstawpozycje, &QAction::triggered, this, &PanelPozycji::WstawPozycje);
+    connect(miZapisz, &QAction::triggered, this, &PanelPozycji::ZapiszPozycjeDoPliku);
+    connect(miOtworz, &QAction::triggered, this, &PanelPozycji::OtworzPozycjeZPliku);
+    connect(PokazZysk, &QAction::triggered, this, &PanelPozycji::PrzelaczZysk);
+}
+
+void PanelPozycji::DodajMenu(QMenuBar* pasek)
+{
+    QMenu* menu = pasek->addMenu(QStringLiteral("&Pozycje"));
     menu->addActions({miDodaj, miPopraw, miWstawpozycje, miUsun, miUsunAll});
     menu->addSeparator();
     menu->addActions({miZapisz, miOtworz, miDodajDoPoczekalni});
     menu->addSeparator();
     menu->addAction(PokazZysk);
-    menuBar()->addMenu(QStringLiteral("Pomo&c"))->addAction(miPodrecznik);
-
-    connect(miDodaj, &QAction::triggered, this, [this] { DodajPozycje(); });
-    connect(bbtnDodaj, &QPushButton::clicked, this, [this] { DodajPozycje(); });
-    connect(miPopraw, &QAction::triggered, this, &TMainFrm::PoprawPozycje);
-    connect(bbtnPopraw, &QPushButton::clicked, this, &TMainFrm::PoprawPozycje);
-    connect(miUsun, &QAction::triggered, this, &TMainFrm::UsunPozycje);
-    connect(bbtnUsun, &QPushButton::clicked, this, &TMainFrm::UsunPozycje);
-    // the reprint mode ends whatever the answer was
-    auto usunWszystkie = [this] {
-        UsunWszystkiePozycje(true);
-        WylaczTrybPonownegoWydruku();
-    };
-    connect(miUsunAll, &QAction::triggered, this, usunWszystkie);
-    connect(bbtnUsunAll, &QPushButton::clicked, this, usunWszystkie);
-    connect(miWstawpozycje, &QAction::triggered, this, &TMainFrm::WstawPozycje);
-    connect(miZapisz, &QAction::triggered, this, &TMainFrm::ZapiszPozycjeDoPliku);
-    connect(miOtworz, &QAction::triggered, this, &TMainFrm::OtworzPozycjeZPliku);
-    connect(PokazZysk, &QAction::triggered, this, &TMainFrm::PrzelaczZysk);
-    connect(miPodrecznik, &QAction::triggered, this, &TMainFrm::OtworzPodrecznik);
 }
 
-void TMainFrm::WczytajSzerokosciKolumn()
+int PanelPozycji::LiczbaPozycji() const { return modelPozycji->rowCount(); }
+
+void PanelPozycji::Uklad()
+{
+    const bool zwolniony = Ustawienia.Sprzedawca.ZwolnionyzVAT;
+    dbgPozycje->setColumnHidden(ModelPozycji::Netto, zwolniony);
+    dbgPozycje->setColumnHidden(ModelPozycji::Vat, zwolniony);
+    modelPozycji->UstawTytulBrutto(zwolniony ? QStringLiteral("Wartość") : QStringLiteral("Wartość brutto"));
+}
+
+void PanelPozycji::Wypelnij(tessavo::Dokument& d) const
+{
+    // reading the lines moves no record: the table is the same afterwards
+    if (apPozycje.otwarta())
+        for (::WierszPozycji& w : CzytajWszystkiePozycje(apPozycje)) d.Pozycje.push_back(std::move(w.pozycja));
+}
+
+void PanelPozycji::Pokaz(const tessavo::Dokument& d)
+{
+    if (apPozycje.otwarta()) {
+        try {
+            apPozycje.zeruj();
+            for (const PozycjaDokumentu& poz : d.Pozycje) {
+                apPozycje.dopisz();
+                ZapiszPozycje(apPozycje, poz);
+                apPozycje.zatwierdz();
+            }
+        } catch (const std::exception& e) {
+            PokazBlad(QStringLiteral("Nie udało się zapisać pozycji:\r\n") + Q(e.what()));
+        }
+    }
+    OdswiezPozycje();
+    UstawPrzyciskiPozycji();
+}
+
+void PanelPozycji::WczytajSzerokosciKolumn()
 {
     QList<int> szerokosci;
     for (int k = 0; k < ModelPozycji::LiczbaKolumn; ++k) szerokosci << dbgPozycje->columnWidth(k);
@@ -135,7 +170,7 @@ void TMainFrm::WczytajSzerokosciKolumn()
         if (!dbgPozycje->isColumnHidden(k) && szerokosci[k] > 0) dbgPozycje->setColumnWidth(k, szerokosci[k]);
 }
 
-void TMainFrm::ZapiszSzerokosciKolumnPozycji()
+void PanelPozycji::ZapiszSzerokosciKolumnPozycji()
 {
     QList<int> szerokosci;
     // a hidden column has no width to keep
@@ -150,19 +185,19 @@ void TMainFrm::ZapiszSzerokosciKolumnPozycji()
 
 // ---- Lines -----------------------------------------------------------------------
 
-int TMainFrm::BiezacyWiersz() const
+int PanelPozycji::BiezacyWiersz() const
 {
     const QModelIndex i = dbgPozycje->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-bool TMainFrm::IdzDoBiezacej()
+bool PanelPozycji::IdzDoBiezacej()
 {
     const int w = BiezacyWiersz();
     return w >= 0 && apPozycje.otwarta() && apPozycje.idzDo(modelPozycji->rekord(w));
 }
 
-void TMainFrm::OdswiezPozycje(int wiersz)
+void PanelPozycji::OdswiezPozycje(int wiersz)
 {
     if (wiersz < 0) wiersz = BiezacyWiersz();
     if (!apPozycje.otwarta()) {
@@ -181,29 +216,35 @@ void TMainFrm::OdswiezPozycje(int wiersz)
     dbgPozycje->selectRow(wiersz);
 }
 
-void TMainFrm::PoZmianiePozycji(int wiersz)
+void PanelPozycji::PoZmianiePozycji(int wiersz)
 {
     OdswiezPozycje(wiersz);
     UstawPrzyciskiPozycji();
-    sumy_->PrzeliczSumy();
+    emit pozycjeZmienione();
     dbgPozycje->setFocus();
 }
 
-void TMainFrm::WyjdzZTrybuPonownegoWydruku()
+void PanelPozycji::ZaznaczOdwrotneObciazenie()
 {
-    Ustawienia.Wspolne.NumerRidozizPonownie = 0;
-    Ustawienia.Wspolne.NumerParagonuPonownie = 0;
+    Ustawienia.Kontrolki.JPKFA.P_18 = true;
+    emit stanNaglowkaZmieniony();
+}
+
+void PanelPozycji::ZaznaczDostawePozaKrajem()
+{
+    Ustawienia.Kontrolki.JPKFA.DTUPTK = true;
+    emit stanNaglowkaZmieniony();
 }
 
 // After a line was written with this rate: reverse charge checks its box, an
 // exempt line gets the JPK_FA notice.
-void TMainFrm::PoWpisaniuStawki(const QString& vat)
+void PanelPozycji::PoWpisaniuStawki(const QString& vat)
 {
     if (vat == u"oo") ZaznaczOdwrotneObciazenie();
     if (vat == u"zw" && !Ustawienia.Lokalne.NiePokazujJPKFAzwInfo) OknaDodatkoweProgramu(uslugi_).PokazInfoZwolnienie();
 }
 
-bool TMainFrm::DodajPozycje()
+bool PanelPozycji::DodajPozycje()
 {
     if (!apPozycje.otwarta()) {
         PokazBlad(QStringLiteral("Plik pozycji dokumentu nie jest otwarty."));
@@ -217,7 +258,7 @@ bool TMainFrm::DodajPozycje()
     Bufor.SWW.clear();
     Bufor.JM.clear();
     const StawkaIKod s = StawkaNowejPozycji(QDate::currentDate(), zwolniony, OstatniaStawkaVAT, OstatniKodJPK,
-                                            OdwrotneObciazenie(), DostawaPozaKrajem());
+                                            Ustawienia.Kontrolki.JPKFA.P_18, Ustawienia.Kontrolki.JPKFA.DTUPTK);
     Bufor.VAT = s.VAT;
     Bufor.KodJPK = s.KodJPK;
     Bufor.KorekBrut = Bufor.Netto1 = Bufor.Netto2 = Bufor.Tluszcz = Bufor.Zakup = Bufor.WNetto = Money();
@@ -227,8 +268,8 @@ bool TMainFrm::DodajPozycje()
     Bufor.KodTowaru = 0;
     Bufor.Upust = Ustawienia.Nabywca.Upust;
 
-    if (!EdytujPozycje(Bufor, false, true, this, uslugi_)) {
-        sumy_->PrzeliczSumy();
+    if (!EdytujPozycje(Bufor, false, true, window(), uslugi_)) {
+        emit pozycjeZmienione();
         dbgPozycje->setFocus();
         return false;
     }
@@ -255,7 +296,7 @@ bool TMainFrm::DodajPozycje()
     return true;
 }
 
-void TMainFrm::PoprawPozycje()
+void PanelPozycji::PoprawPozycje()
 {
     const int wiersz = BiezacyWiersz();
     if (!IdzDoBiezacej()) return;
@@ -273,7 +314,7 @@ void TMainFrm::PoprawPozycje()
     Ustawienia.Nabywca.Upust = Bufor.Upust;
     Bufor.Netto1 = Money();
     Bufor.Stan = 0;
-    if (EdytujPozycje(Bufor, false, true, this, uslugi_)) {
+    if (EdytujPozycje(Bufor, false, true, window(), uslugi_)) {
         Ustawienia.Nabywca.Upust = Bufor.Upust;
         WyjdzZTrybuPonownegoWydruku();
         try {
@@ -290,7 +331,7 @@ void TMainFrm::PoprawPozycje()
     PoZmianiePozycji(wiersz);
 }
 
-void TMainFrm::UsunPozycje()
+void PanelPozycji::UsunPozycje()
 {
     const int wiersz = BiezacyWiersz();
     if (modelPozycji->rowCount() == 0 || !apPozycje.otwarta()) {
@@ -317,7 +358,7 @@ void TMainFrm::UsunPozycje()
     PoZmianiePozycji(wiersz);
 }
 
-void TMainFrm::UsunWszystkiePozycje(bool pytaj)
+void PanelPozycji::UsunWszystkiePozycje(bool pytaj)
 {
     if (modelPozycji->rowCount() == 0 || !apPozycje.otwarta()) {
         PokazBlad(QStringLiteral("Brak pozycji do usunięcia"), TytulUsuwania);
@@ -347,13 +388,14 @@ void TMainFrm::UsunWszystkiePozycje(bool pytaj)
             std::error_code ec;
             fs::remove(*p, ec);
         }
-    UstawPoleZaplacono(Money());
-    OdznaczSplitPayment();
-    KasujKorekte();
+    if (UstawZaplaconoWUstawieniach(Money())) emit stanNaglowkaZmieniony();
+    Ustawienia.Kontrolki.Lokalne.SplitPayment = false;
+    emit stanNaglowkaZmieniony();
+    emit korektaDoSkasowania();
     PoZmianiePozycji(0);
 }
 
-void TMainFrm::WstawPozycje()
+void PanelPozycji::WstawPozycje()
 {
     if (!apPozycje.otwarta()) return;
     const int wiersz = BiezacyWiersz();
@@ -390,7 +432,7 @@ void TMainFrm::WstawPozycje()
     PoZmianiePozycji(wiersz);
 }
 
-void TMainFrm::UstawUpustPozycji()
+void PanelPozycji::UstawUpustPozycji()
 {
     if (!apPozycje.otwarta()) return;
     dbgPozycje->setUpdatesEnabled(false);
@@ -401,10 +443,10 @@ void TMainFrm::UstawUpustPozycji()
     }
     dbgPozycje->setUpdatesEnabled(true);
     OdswiezPozycje(-1);
-    sumy_->PrzeliczSumy();
+    emit pozycjeZmienione();
 }
 
-void TMainFrm::UstawStawkiZwolnionego()
+void PanelPozycji::UstawStawkiZwolnionego()
 {
     if (!Ustawienia.Sprzedawca.ZwolnionyzVAT || !apPozycje.otwarta()) return;
     try {
@@ -413,10 +455,10 @@ void TMainFrm::UstawStawkiZwolnionego()
         PokazBlad(Q(e.what()));
     }
     OdswiezPozycje(-1);
-    sumy_->PrzeliczSumy();
+    emit pozycjeZmienione();
 }
 
-void TMainFrm::UstawPrzyciskiPozycji()
+void PanelPozycji::UstawPrzyciskiPozycji()
 {
     OdswiezPozycje(-1);
     if (!apPozycje.otwarta() || !pliki::rowneBezWielkosci(apPozycje.sciezka().filename().string(), "Pozycje.dbf"))
@@ -439,7 +481,7 @@ void TMainFrm::UstawPrzyciskiPozycji()
     }
 }
 
-bool TMainFrm::UstawKolumny(int szerokoscEkranu)
+bool PanelPozycji::UstawKolumny(int szerokoscEkranu)
 {
     const bool rolnicza = Ustawienia.Sprzedawca.FakturaRolnicza;
     dbgPozycje->setColumnHidden(ModelPozycji::Tluszcz, !rolnicza);
@@ -495,10 +537,10 @@ QString WybierzPlikPozycji(QWidget* wlasciciel, const QString& tytul, const char
 
 }  // namespace
 
-void TMainFrm::ZapiszPozycjeDoPliku()
+void PanelPozycji::ZapiszPozycjeDoPliku()
 {
     const QString tytul = QStringLiteral("Zapisz plik z pozycjami towarowymi");
-    QString plik = WybierzPlikPozycji(this, tytul, "dlgZapiszPozycje", QFileDialog::AcceptSave);
+    QString plik = WybierzPlikPozycji(window(), tytul, "dlgZapiszPozycje", QFileDialog::AcceptSave);
     if (plik.isEmpty()) return;
     if (QFileInfo(plik).suffix().isEmpty()) plik += QStringLiteral(".pozc");
     if (QFileInfo::exists(plik)
@@ -514,9 +556,9 @@ void TMainFrm::ZapiszPozycjeDoPliku()
     PokazInformacje(QStringLiteral("Plik pozycji towarowych został poprawnie zapisany"));
 }
 
-void TMainFrm::OtworzPozycjeZPliku()
+void PanelPozycji::OtworzPozycjeZPliku()
 {
-    const QString plik = WybierzPlikPozycji(this, QStringLiteral("Otwórz plik z pozycjami towarowymi"),
+    const QString plik = WybierzPlikPozycji(window(), QStringLiteral("Otwórz plik z pozycjami towarowymi"),
                                             "dlgOtworzPozycje", QFileDialog::AcceptOpen);
     if (plik.isEmpty()) return;
     try {
@@ -530,16 +572,16 @@ void TMainFrm::OtworzPozycjeZPliku()
     PoZmianiePozycji(0);
 }
 
-void TMainFrm::PrzelaczZysk()
+void PanelPozycji::PrzelaczZysk()
 {
     // the profit column and the totals' profit labels are shown and hidden together
     const bool pokaz = dbgPozycje->isColumnHidden(ModelPozycji::Zysk);
     dbgPozycje->setColumnHidden(ModelPozycji::WartoscZakupu, !pokaz);
     dbgPozycje->setColumnHidden(ModelPozycji::Zysk, !pokaz);
-    sumy_->PokazZysk(pokaz);
+    emit zyskPrzelaczony(pokaz);
 }
 
-bool TMainFrm::eventFilter(QObject* obiekt, QEvent* zdarzenie)
+bool PanelPozycji::eventFilter(QObject* obiekt, QEvent* zdarzenie)
 {
     if (obiekt == dbgPozycje && zdarzenie->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(zdarzenie);
@@ -549,5 +591,5 @@ bool TMainFrm::eventFilter(QObject* obiekt, QEvent* zdarzenie)
             return true;
         }
     }
-    return QMainWindow::eventFilter(obiekt, zdarzenie);
+    return QWidget::eventFilter(obiekt, zdarzenie);
 }
