@@ -3,6 +3,7 @@
 
 #include "DaneSprzedawcy.h"
 #include "Haslo.h"
+#include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 
@@ -17,23 +18,21 @@
 #include "Listy.h"
 #include "Log.h"
 #include "Pomocnicze.h"
+#include "PomocniczeUstawien.h"
 #include "Powloka.h"
 #include "Ustawienia.h"
 #include "Wersja.h"
 
 #include <QCloseEvent>
 #include <QAction>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace tessavo;
@@ -45,13 +44,16 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
 
     auto* srodek = new QWidget(this);
     auto* uklad = new QVBoxLayout(srodek);
-    pnlNaglowek = new QWidget(srodek);
-    pnlNaglowek->setObjectName("pnlNaglowek");
-    uklad->addWidget(pnlNaglowek);
+    naglowek_ = new PanelNaglowka(uslugi_, srodek);
+    uklad->addWidget(naglowek_);
     setCentralWidget(srodek);
-    ZbudujNaglowek();
     pozycje_ = new PanelPozycji(apPozycje, uslugi_, srodek);
     uklad->addWidget(pozycje_, 1);
+
+    auto* przyciski = new QHBoxLayout;
+    sumy_ = new PanelSum(apPozycje, uslugi_, [this] { return naglowek_->Platnosc(); }, przyciski, srodek);
+    uklad->addWidget(sumy_);
+
     pozycje_->DodajMenu(menuBar());
     miPodrecznik = new QAction(QStringLiteral("Podręcznik"), this);
     miPodrecznik->setObjectName("miPodrecznik");
@@ -60,9 +62,6 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     menuBar()->addMenu(QStringLiteral("Pomo&c"))->addAction(miPodrecznik);
     connect(miPodrecznik, &QAction::triggered, this, &TMainFrm::OtworzPodrecznik);
 
-    auto* przyciski = new QHBoxLayout;
-    sumy_ = new PanelSum(apPozycje, uslugi_, [this] { return Platnosc(); }, przyciski, srodek);
-    uklad->addWidget(sumy_);
     pnlKorekta = new QLabel(srodek);
     pnlKorekta->setObjectName("pnlKorekta");
     pnlKorekta->setAutoFillBackground(true);
@@ -95,14 +94,27 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     connect(bbtnDrukuj, &QPushButton::clicked, this, &TMainFrm::bbtnDrukujClick);
     connect(bbtnEmail, &QPushButton::clicked, this, &TMainFrm::bbtnEmailClick);
     connect(sbNumerRidozizPonownie, &QPushButton::clicked, this, &TMainFrm::sbNumerRidozizPonownieClick);
-    connect(sumy_, &PanelSum::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
+
+    // what one panel changes that another shows
+    connect(naglowek_, &PanelNaglowka::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
     connect(pozycje_, &PanelPozycji::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
+    connect(sumy_, &PanelSum::stanNaglowkaZmieniony, this, &TMainFrm::stanNaglowkaZmieniony);
+    connect(this, &TMainFrm::stanNaglowkaZmieniony, naglowek_, &PanelNaglowka::PokazStanNaglowka);
     connect(pozycje_, &PanelPozycji::pozycjeZmienione, sumy_, &PanelSum::PrzeliczSumy);
     connect(pozycje_, &PanelPozycji::zyskPrzelaczony, sumy_, &PanelSum::PokazZysk);
     connect(pozycje_, &PanelPozycji::korektaDoSkasowania, this, &TMainFrm::KasujKorekte);
     connect(pozycje_, &PanelPozycji::wylaczTrybPonownegoWydruku, this, &TMainFrm::WylaczTrybPonownegoWydruku);
+    connect(naglowek_, &PanelNaglowka::zaplaconoZmienione, sumy_, &PanelSum::ZmianaZaplacono);
+    connect(naglowek_, &PanelNaglowka::upustZmieniony, pozycje_, &PanelPozycji::UstawUpustPozycji);
+    connect(naglowek_, &PanelNaglowka::korektaDoSkasowania, this, &TMainFrm::KasujKorekte);
+    connect(naglowek_, &PanelNaglowka::nowyDokument, this, &TMainFrm::NowyDokument);
+    connect(naglowek_, &PanelNaglowka::pakujPozycje, this, [this] { apPozycje.pakuj(); });
+    connect(naglowek_, &PanelNaglowka::ustawieniaZmienione, this, [this] {
+        UkladNaglowka();
+        pozycje_->UstawStawkiZwolnionego();
+    });
     // the paid amount follows a cash or card payment
-    connect(cbPlatnosc, &QComboBox::currentTextChanged, sumy_, &PanelSum::PokazPozostalo);
+    connect(naglowek_, &PanelNaglowka::platnoscZmieniona, sumy_, &PanelSum::PokazPozostalo);
 }
 
 TMainFrm::~TMainFrm() { FormDestroy(); }
@@ -145,12 +157,8 @@ bool TMainFrm::FormCreate()
     QStringList platnosci = ListaPlatnosci();
     if (!Ustawienia.Wspolne.DodatkowaPlatnosc.trimmed().isEmpty())
         platnosci << Ustawienia.Wspolne.DodatkowaPlatnosc;
-    {
-        const QSignalBlocker b(cbPlatnosc);
-        cbPlatnosc->clear();
-        cbPlatnosc->addItems(platnosci);
-    }
-    WczytajNaglowek();
+    naglowek_->UstawPlatnosci(platnosci);
+    naglowek_->WczytajNaglowek();
 
     const QScreen* ekran = QGuiApplication::primaryScreen();
     pozycje_->UstawKolumny(ekran ? ekran->geometry().width() : 1024);
@@ -183,15 +191,15 @@ bool TMainFrm::FormShow()
                                           "wprowadzić dane sprzedawcy i ustalić inne parametry pracy."),
                            QStringLiteral("UWAGA"), IkonaInformacja);
         if (EdytujUstawienia()) {
-            edtMiejWystaw->setText(Ustawienia.Sprzedawca.MiejsceWystawienia);
+            naglowek_->PokazMiejsceWystawienia();
             UkladNaglowka();
         }
     }
 
-    UstawDaty();
+    if (!naglowek_->UstawDaty()) close();
     sumy_->PrzeliczSumy();
 
-    lblUpust->setText(TekstUpustu(Ustawienia.Nabywca.Upust));
+    naglowek_->PokazUpust();
 
     // The lines table is packed where it is held: reopening it shared, as the
     // maintenance once did, would let a second instance start on this folder.
@@ -205,18 +213,7 @@ bool TMainFrm::FormShow()
     PokazTrybPonownegoWydruku();
     pozycje_->WczytajSzerokosciKolumn();
     PokazKomunikatyProducenta();
-
-    QString rodzaj = Ustawienia.JPKFA.RodzajRidoziz;
-    const QString opis = OpisRodzajuRidoziz(rodzaj);
-    Ustawienia.JPKFA.RodzajRidoziz = rodzaj;
-    {
-        const QSignalBlocker b(cbRodzajRidoziz);
-        cbRodzajRidoziz->clear();
-        cbRodzajRidoziz->addItems({QStringLiteral("VAT: podstawowa"), QStringLiteral("KOREKTA: korygująca"),
-                                   QStringLiteral("ZAL: otrzymanie zaliczki oraz faktura końcowa"),
-                                   QStringLiteral("POZ: pozostałe")});
-        cbRodzajRidoziz->setCurrentText(opis);
-    }
+    naglowek_->UstawRodzajeRidoziz();
     return true;
 }
 
@@ -247,7 +244,7 @@ bool TMainFrm::FormCloseQuery()
 void TMainFrm::FormClose()
 {
     zamkniety_ = true;
-    Ustawienia.Sprzedawca.MiejsceWystawienia = edtMiejWystaw->text();
+    Ustawienia.Sprzedawca.MiejsceWystawienia = naglowek_->MiejsceWystawienia();
     try {
         // a legacy stored password becomes its hash here, in the file and its backup
         ZapiszUstawieniaLokalneZHaslem();
@@ -286,6 +283,24 @@ bool TMainFrm::EdytujUstawienia()
     return ::EdytujUstawienia(this, uslugi_);
 }
 void TMainFrm::PokazKomunikatyProducenta() {}
+
+void TMainFrm::UkladNaglowka()
+{
+    naglowek_->Uklad();
+    pozycje_->Uklad();
+    sumy_->Uklad();
+    UstawNazweDoPoczekalni();
+}
+
+bool TMainFrm::PrzygotujLinieWaluty(bool wydruk) { return naglowek_->PrzygotujLinieWaluty(wydruk, sumy_->Sumy); }
+
+void TMainFrm::NowyDokument()
+{
+    WylaczTrybPonownegoWydruku();
+    if (pozycje_->LiczbaPozycji() > 0) pozycje_->UsunWszystkiePozycje(false);
+    naglowek_->KasujNaglowek(false);
+    sumy_->KasujFundusz();
+}
 
 void TMainFrm::OtworzPodrecznik()
 {

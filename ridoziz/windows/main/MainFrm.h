@@ -20,24 +20,20 @@ namespace tessavo::wydruk {
 struct WidokDokumentu;
 }
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QSpinBox;
-class PoleLiczbowe;
 class QLabel;
 class QPushButton;
 class QCloseEvent;
-class QTableView;
-class ModelPozycji;
+class PanelNaglowka;
 class PanelPozycji;
 class PanelSum;
 
 // The main window: the document in progress. Start-up (FormCreate, FormShow)
-// and the orderly end (FormCloseQuery, FormClose, destructor) live here, and
-// the lines of the document with their totals. The arithmetic is in
-// PozycjaDokumentu, SumyDokumentu and PozycjeDokumentu; this window binds it.
+// and the orderly end (FormCloseQuery, FormClose, destructor) live here, with
+// the issue buttons, the reprint mode and the correction panel. The header,
+// the lines and the totals are panels of their own; the window composes them
+// (the document in progress, the layout for the settings) and wires their
+// signals. The arithmetic is in PozycjaDokumentu, SumyDokumentu and
+// PozycjeDokumentu.
 class TMainFrm : public QMainWindow {
     Q_OBJECT
 public:
@@ -60,81 +56,17 @@ public:
     // The print engine of the previews, made with the window and freed with it.
     std::unique_ptr<tessavo::wydruk::TMWPrintObject> Podglad;
 
-    QComboBox* cbPlatnosc = nullptr;
-    QComboBox* cbRodzajRidoziz = nullptr;
-    QLabel* lblUpust = nullptr;
-    QPushButton* bbtnWyjscie = nullptr;
-    // The document header (buyer, dates, payment, currency).
-    QWidget* pnlNaglowek = nullptr;
-    QLineEdit* edtNazwa1 = nullptr;
-    QLineEdit* edtNazwa2 = nullptr;
-    QLineEdit* edtnazwa3 = nullptr;
-    QLineEdit* edtnazwa4 = nullptr;
-    QLineEdit* edtnazwa5 = nullptr;
-    QLineEdit* edtAdres = nullptr;
-    QLineEdit* edtNIP = nullptr;
-    QDateEdit* dtpDataWyst = nullptr;
-    QDateEdit* dtpDataSprze = nullptr;
-    QLineEdit* edtDataSprzeSlow = nullptr;
-    QLineEdit* edtMiejWystaw = nullptr;
-    PoleLiczbowe* rxceZaplacono = nullptr;
-    QSpinBox* rxseDni = nullptr;
-    QLineEdit* edtOsobaUpow = nullptr;
-    QLineEdit* edtKomentarz = nullptr;
-    QLabel* lblZnacznik = nullptr;
-    QLineEdit* edtZnacznik = nullptr;
-    QLabel* lblWaluta = nullptr;
-    QComboBox* cbWaluta = nullptr;
-    QCheckBox* checkb_P_16 = nullptr;
-    QCheckBox* checkb_P_17 = nullptr;
-    QCheckBox* checkb_P_18 = nullptr;
-    QCheckBox* checkb_DTUPTK = nullptr;
-    QCheckBox* cbSplitPayment = nullptr;
-    QCheckBox* cbFP = nullptr;
-    QCheckBox* cbVAT_RR = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* pnlSprzedawca = nullptr;
-    QPushButton* sbLista = nullptr;
-    QPushButton* sbKasuj = nullptr;
-    QPushButton* sbGUS = nullptr;
-    QPushButton* SpeedButton1 = nullptr;
-    QPushButton* bbtnUstawienia = nullptr;
-    QPushButton* bbtnKontrahenci = nullptr;
-    QPushButton* bbtnTowary = nullptr;
-    QPushButton* bbtnPorzadkowanie = nullptr;
-    QPushButton* SpeedButton2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* sbKorekta = nullptr;
-    QPushButton* btnDopisz = nullptr;
-
-    // Kept with the header (the buyer's Info, bank, account and e-mail live in
-    // Ustawienia.Nabywca, which the workstation file keeps).
-    QString WydrukKontrahenta;
-    bool DokumentWewnetrzny = false;
-    tessavo::Money Kurs;
-    int Jednostka = 1;
-    QString Tabela;
-    QDate DataKursu;
-    tessavo::Money NettoPLN;
-    tessavo::Money VATPLN;
-    QString InformacjaKursu;
-    QString WltExtLiniaWartosci;
-    QString WltExtLiniaTabeli;
-
-    // The lines of the document.
+    // The panels of the document.
+    PanelNaglowka& panelNaglowka() const { return *naglowek_; }
     PanelPozycji& panelPozycji() const { return *pozycje_; }
-    // The totals below the lines.
     PanelSum& panelSum() const { return *sumy_; }
 
+    // Lays the panels out for the settings (exempt seller, currency, markers...).
+    void UkladNaglowka();
+    // PrzeliczNaPLN and the printed currency lines for the totals as they stand.
+    bool PrzygotujLinieWaluty(bool wydruk);
+
     // ---- Issue ----------------------------------------------------------------------
-    QPushButton* bbtnDrukuj = nullptr;
-    QPushButton* bbtnEmail = nullptr;
-    // Reprint mode: the label with the number taken back from the register and
-    // the button that ends the mode.
-    QLabel* lblPonownyWydruk = nullptr;
-    QPushButton* sbNumerRidozizPonownie = nullptr;
-    // Shown for a correction in progress; its visibility marks correction mode.
-    QLabel* pnlKorekta = nullptr;
     // The numbering date of the issue.
     QDate DatadoNumer;
     // The copy wording printed on the current copy.
@@ -167,49 +99,6 @@ public:
     // Screen scale (width of a 100-pixel reference at this screen's settings / 100).
     double SkalaEkranu = 1.0;
 
-    // ---- Header state the lines read and set ----------------------------------
-    // Kept in Ustawienia.Kontrolki (what CONFIG.INI stores for these controls);
-    // the header panel shows them and is told by stanNaglowkaZmieniony().
-    tessavo::Money Zaplacono() const;
-
-    // ---- Header ---------------------------------------------------------------------
-    // Fills the buyer from the contractors file; false when the code is not found.
-    bool WczytajKontrahenta(int kod);
-    void WydrukKontrahentaWgKodu(int kod);
-    void WydrukKontrahentaWgNazwy(const QString& nazwa);
-    void KasujNaglowek(bool pytaj);
-    void KasujDopisek();
-    void UkladNaglowka();
-    void UstawDomyslneJpkFa();
-    void UstawPrzyciskPlatnika();
-    void UstawZnacznikiDokumentu();
-    bool PrzeliczNaPLN();
-    // PrzeliczNaPLN and the printed currency lines (emptied when it gives false).
-    bool PrzygotujLinieWaluty(bool wydruk);
-    // `ARokRejestru` 0: the year of the issue date, the register year every reader uses.
-    void ZapisKursWaluty(int AKlucz, const QDate& AData, const QString& AWaluta, tessavo::Money AKurs,
-                         int AJednostka, const QString& ATabela, tessavo::Money ANettoPLN, tessavo::Money AVATPLN,
-                         bool AWymuszoneWprowadzenieReczne, int ARokRejestru = 0);
-    bool GetKursWltExt(int ARok, int AKlucz, QString& AWaluta, tessavo::Money& AKurs, int& AJednostka,
-                       QString& ATabela, QDate& AData);
-    void UtworzPlikWltExt(int rok);
-
-    // Handlers
-    void sbListaClick();
-    void sbGUSClick();
-    void edtNIPExit();
-    void edtDataSprzeSlowExit();
-    void dtpDataWystChange();
-    void Button1Click();
-    void bbtnUstawieniaClick();
-    void cbSplitPaymentClick();
-    void cbFPClick();
-    void cbVAT_RRClick();
-    void cbRodzajRidozizChange();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void BitBtn1Click();
-
 signals:
     // A value of the header changed by the lines (reverse charge, supply
     // abroad, split payment, paid amount).
@@ -220,38 +109,34 @@ protected:
 
 private:
     const Uslugi& uslugi_;
-    PanelPozycji* pozycje_ = nullptr;
-    PanelSum* sumy_ = nullptr;
     // The chooser's "Podgląd": the document in progress in the main preview.
     void PodgladWzoru(const QString& wzor);
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
-
-    // Steps filled in by the document's panels as they are built.
-    void ZbudujNaglowek();
-    // The header controls from Ustawienia.Kontrolki and back.
-    void WczytajNaglowek();
-    void PokazStanNaglowka();
-    void UstawDaty();
     void PokazPanelKorekty();
     bool SprawdzHasloWejscia();
     bool EdytujUstawienia();
     void PokazKomunikatyProducenta();
     // Ends a correction in progress.
     void KasujKorekte();
-
+    // "Nowy dokument": lines, header and fund cleared.
+    void NowyDokument();
     void OtworzPodrecznik();
-    QAction* miPodrecznik = nullptr;
 
-    // Header state
-    QString Platnosc() const;
-    bool Samofakturowanie() const;
-    bool OdwrotneObciazenie() const;
-    bool DostawaPozaKrajem() const;
-    void UstawPoleZaplacono(tessavo::Money m);
-    // The JPK_FA boxes and the kind text after the data dialog part 1.
-    void PoEdycjiJpkFA1();
+    PanelNaglowka* naglowek_ = nullptr;
+    PanelPozycji* pozycje_ = nullptr;
+    PanelSum* sumy_ = nullptr;
+    QAction* miPodrecznik = nullptr;
+    QPushButton* bbtnDrukuj = nullptr;
+    QPushButton* bbtnEmail = nullptr;
+    QPushButton* bbtnWyjscie = nullptr;
+    // Reprint mode: the label with the number taken back from the register and
+    // the button that ends the mode.
+    QLabel* lblPonownyWydruk = nullptr;
+    QPushButton* sbNumerRidozizPonownie = nullptr;
+    // Shown for a correction in progress; its visibility marks correction mode.
+    QLabel* pnlKorekta = nullptr;
 
     // Issue steps
     bool WydajDokument();

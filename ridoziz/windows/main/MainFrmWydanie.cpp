@@ -3,6 +3,7 @@
 #include "MainFrm.h"
 #include "MainFrmWewn.h"
 #include "Konwersje.h"
+#include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 
@@ -127,7 +128,7 @@ bool TMainFrm::JestKorekta() const { return !Ustawienia.Nabywca.OpisDokumentuKor
 
 QString TMainFrm::NazwaNabywcy() const
 {
-    return (edtNazwa1->text() + edtNazwa2->text() + edtnazwa3->text()).trimmed();
+    return naglowek_->NazwaNabywcy();
 }
 
 bool TMainFrm::BrakNabywcy() const { return NazwaNabywcy().isEmpty(); }
@@ -141,8 +142,8 @@ void TMainFrm::PrzygotujKodQR()
     const QString numer = ws.CzyNumerReczny && !::NumerReczny.trimmed().isEmpty()
                               ? ::NumerReczny
                               : NumerWgUstawien(::NumerDokumentu, JestKorekta(), DatadoNumer);
-    const QString waluta = !cbWaluta->isHidden() && !cbWaluta->currentText().trimmed().isEmpty()
-                               ? cbWaluta->currentText().trimmed()
+    const QString waluta = naglowek_->WalutaWidoczna() && !naglowek_->Waluta().trimmed().isEmpty()
+                               ? naglowek_->Waluta().trimmed()
                                : QStringLiteral("PLN");
     const auto& s = Ustawienia.Sprzedawca;
     const QString nazwa = s.NazwaSprzedawcy1 + u' ' + s.NazwaSprzedawcy2 + u' ' + s.NazwaSprzedawcy3;
@@ -193,7 +194,7 @@ void TMainFrm::PokazPanelKorekty()
     const qsizetype koniec = opis.indexOf(QStringLiteral(" - data"));
     pnlKorekta->setText(QStringLiteral(" Korekta dok. nr ") + (koniec >= 0 ? opis.left(koniec) : QString()));
     pnlKorekta->setVisible(jest);
-    sbKorekta->setVisible(jest);
+    naglowek_->PokazKorekte(jest);
 }
 
 void TMainFrm::KasujKorekte()
@@ -218,10 +219,10 @@ void TMainFrm::KasujKorekte()
 bool TMainFrm::PrzygotujWaluteIZnaczniki(bool wydruk)
 {
     const auto& ws = Ustawienia.Wspolne;
-    DataKursu = dtpDataWyst->date();
-    NettoPLN = VATPLN = Money();
+    naglowek_->DataKursu = naglowek_->DataWystawienia();
+    naglowek_->NettoPLN = naglowek_->VATPLN = Money();
     try {
-        UtworzPlikWltExt(dtpDataWyst->date().year());
+        naglowek_->UtworzPlikWltExt(naglowek_->DataWystawienia().year());
     } catch (const std::exception& e) {
         // the rate table is only the first thing a read-only data folder refuses
         const QString folder = BladZapisuKataloguDanych();
@@ -231,19 +232,19 @@ bool TMainFrm::PrzygotujWaluteIZnaczniki(bool wydruk)
     }
     // A document that must be converted goes no further without its rate:
     // posted without one it would carry no PLN values.
-    if (!PrzygotujLinieWaluty(wydruk) && DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, cbWaluta->currentText())) {
-        PokazBlad(QStringLiteral("Dokument w walucie ") + cbWaluta->currentText().trimmed()
+    if (!PrzygotujLinieWaluty(wydruk) && DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, naglowek_->Waluta())) {
+        PokazBlad(QStringLiteral("Dokument w walucie ") + naglowek_->Waluta().trimmed()
                   + QStringLiteral(" wymaga kursu waluty do przeliczenia na PLN, a kurs nie został podany.\r\n")
                   + (wydruk ? QStringLiteral("Dokument nie został wystawiony.") : QStringLiteral("Dokument nie został wysłany.")));
         return false;
     }
-    if (Ustawienia.JPK.PokazujJPKGTU && EdytujKodyGTU(uslugi_)) UstawZnacznikiDokumentu();
+    if (Ustawienia.JPK.PokazujJPKGTU && EdytujKodyGTU(uslugi_)) naglowek_->UstawZnacznikiDokumentu();
     return true;
 }
 
 bool TMainFrm::UstalOstatnieNumery(bool korekta, QDate& dataOstatniego)
 {
-    DatadoNumer = Ustawienia.Wspolne.NumerWgDatyWystaw ? dtpDataWyst->date() : dtpDataSprze->date();
+    DatadoNumer = Ustawienia.Wspolne.NumerWgDatyWystaw ? naglowek_->DataWystawienia() : naglowek_->DataSprzedazy();
     try {
         dataOstatniego = DatadoNumer;
         ::NumerDokumentu = OstatniNumerRidoziz(UstawieniaRejestruProgramu(), DatadoNumer, korekta, dataOstatniego);
@@ -375,17 +376,16 @@ bool TMainFrm::WydajDokument()
     if (!PrzygotujWaluteIZnaczniki(true)) return false;
 
     // split payment
-    if (PytacOPodzielonaPlatnosc(cbWaluta->currentText(), NettoPLN, VATPLN, sumy_->Sumy.SumaVAT, sumy_->Sumy.SumaBrutto,
-                                 cbSplitPayment->isChecked())
+    if (PytacOPodzielonaPlatnosc(naglowek_->Waluta(), naglowek_->NettoPLN, naglowek_->VATPLN, sumy_->Sumy.SumaVAT, sumy_->Sumy.SumaBrutto,
+                                 naglowek_->SplitPayment())
         && Zapytaj(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona\r\n"
                                   "podlegać mechanizmowi podzielonej płatności\r\n\r\n"
                                   "Czy ustawić opcję wydruku dopisku\r\n"
                                   "o podzielonej płatności (split payment) ?"))
                == WynikTak) {
-        cbSplitPayment->setChecked(true);
-        cbSplitPaymentClick();
+        naglowek_->ZaznaczSplitPayment();
     }
-    if (WydrukKontrahenta.trimmed().isEmpty()) WydrukKontrahentaWgNazwy(edtNazwa1->text());
+    if (naglowek_->WydrukKontrahenta.trimmed().isEmpty()) naglowek_->WydrukKontrahentaWgNazwy(naglowek_->Nazwa1());
 
     // JPK_FA data the flags promise
     auto& j = Ustawienia.JPKFA;
@@ -403,11 +403,11 @@ bool TMainFrm::WydajDokument()
         uzupelnij(QStringLiteral("Proszę uzupełnić informacje o przedstawicielu podatkowym."));
 
     // advance or final invoice
-    if (cbRodzajRidoziz->currentText().contains(u"ZAL")) {
+    if (naglowek_->OpisRodzaju().contains(u"ZAL")) {
         if (Zapytaj(QStringLiteral("Czy to faktura ZALICZKOWA czy KOŃCOWA (do wcześniejszej zaliczki) ?\r\n\r\n"
                                    "ZALICZKOWA - wciśnij TAK\r\nKOŃCOWA - wciśnij NIE"))
             == WynikTak) {
-            if (Zaplacono() == Money()) PokazOstrzezenie(QStringLiteral("Wykryta możliwa nieprawidłowość: ZAPŁACONO = 0.00"));
+            if (naglowek_->Zaplacono() == Money()) PokazOstrzezenie(QStringLiteral("Wykryta możliwa nieprawidłowość: ZAPŁACONO = 0.00"));
             FakturaZaliczkowa = true;
             PokazInformacje(QStringLiteral("Faktura zaliczkowa wymaga podania danych dotyczących\r\n"
                                            "zamówienia lub umowy, której jest efektem:\r\n"
@@ -425,7 +425,7 @@ bool TMainFrm::WydajDokument()
         if (NumeryFakturZaliczkowych.trimmed().isEmpty()) {
             j.ZALZaplata = sumy_->Sumy.SumaBrutto;
             j.ZALPodatek = sumy_->Sumy.SumaVAT;
-            if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
+            if (EdytujDaneJpkFA1(uslugi_)) naglowek_->PoEdycjiJpkFA1();
         }
     }
 
@@ -434,17 +434,17 @@ bool TMainFrm::WydajDokument()
         if (const auto& przelicz = uslugi_.Wydanie.PrzeliczKorekte) przelicz();
         if (j.PrzyczynaKorekty.trimmed().isEmpty() || j.NrFaKorygowanej.trimmed().isEmpty()
             || j.OkresFaKorygowanej.trimmed().isEmpty())
-            if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
+            if (EdytujDaneJpkFA1(uslugi_)) naglowek_->PoEdycjiJpkFA1();
     }
 
-    ZaplaconoGotowka = Zaplacono() == sumy_->Sumy.SumaBrutto && Platnosc() == u"gotówką";
+    ZaplaconoGotowka = naglowek_->Zaplacono() == sumy_->Sumy.SumaBrutto && naglowek_->Platnosc() == u"gotówką";
 
     QDate dataOstatniego;
     if (!UstalOstatnieNumery(korekta, dataOstatniego)) return false;
     const QString rodzaj = RodzajDokumentu(Ustawienia.Sprzedawca.ZwolnionyzVAT, korekta);
-    KatalogFormularzy = UstalKatalogFormularzy(QDateTime(dtpDataWyst->date(), QTime::currentTime()), KatalogProgramu);
+    KatalogFormularzy = UstalKatalogFormularzy(QDateTime(naglowek_->DataWystawienia(), QTime::currentTime()), KatalogProgramu);
 
-    ::WydrukKontrahenta = WydrukKontrahenta;
+    ::WydrukKontrahenta = naglowek_->WydrukKontrahenta;
     ::P_106E_2 = j.P_106E_2;
     ::P_106E_3 = j.P_106E_3;
     // counters the chooser confirms, given back when the issue ends before posting
@@ -467,7 +467,7 @@ bool TMainFrm::WydajDokument()
     sumy_->Sumy.IloscRazem = Money();
     sumy_->Sumy.SrednioTluszczu = sumy_->SredniTluszcz(sumy_->Sumy.IloscRazem);
     bool drukuj = false, zaksiegowany = false, przenumerowany = false;
-    const QString nabywca = edtNazwa1->text();
+    const QString nabywca = naglowek_->Nazwa1();
 
     // Receipt, then the document's own number: a free number is printed and
     // posted; a taken one asks whether to print and post it again, except the
@@ -610,12 +610,12 @@ void TMainFrm::DrukujKopie(bool korekta, const QString& plikPDF, bool zaksiegowa
     });
     if (pdf) wl.IloscKopii = 0;
     const QString wzor = SzablonDokumentu(korekta);
-    const QDate dataWyst = dtpDataWyst->date();
+    const QDate dataWyst = naglowek_->DataWystawienia();
     const TekstyKopii teksty = TekstyKopiiWydruku(dataWyst, wl.IloscKopii);
     Oryginal_Kopia = teksty.Pierwsza;
     Oryginal_Kopia_Ang = teksty.PierwszaAng;
     ZapiszLog(QStringLiteral("Drukowanie dokumentu numer"), QString::number(::NumerDokumentu) + QStringLiteral(" dla"),
-              edtNazwa1->text());
+              naglowek_->Nazwa1());
     if (NieDrukuj) return;
 
     const bool graficzny = DrukGraficzny();
@@ -692,13 +692,13 @@ void TMainFrm::bbtnEmailClick()
         return;
     }
     if (!PrzygotujWaluteIZnaczniki(false)) return;
-    ZaplaconoGotowka = Zaplacono() == sumy_->Sumy.SumaBrutto && Platnosc() == u"gotówką";
+    ZaplaconoGotowka = naglowek_->Zaplacono() == sumy_->Sumy.SumaBrutto && naglowek_->Platnosc() == u"gotówką";
     const bool korekta = JestKorekta();
     QDate dataOstatniego;
     if (!UstalOstatnieNumery(korekta, dataOstatniego)) return;
     const QString rodzaj = u'@' + RodzajDokumentu(Ustawienia.Sprzedawca.ZwolnionyzVAT, korekta);
-    KatalogFormularzy = UstalKatalogFormularzy(QDateTime(dtpDataWyst->date(), QTime::currentTime()), KatalogProgramu);
-    ::WydrukKontrahenta = WydrukKontrahenta;
+    KatalogFormularzy = UstalKatalogFormularzy(QDateTime(naglowek_->DataWystawienia(), QTime::currentTime()), KatalogProgramu);
+    ::WydrukKontrahenta = naglowek_->WydrukKontrahenta;
     ::P_106E_2 = Ustawienia.JPKFA.P_106E_2;
     ::P_106E_3 = Ustawienia.JPKFA.P_106E_3;
     if (!WybierzFormularzDokumentu(rodzaj, dataOstatniego)) return;
@@ -707,11 +707,11 @@ void TMainFrm::bbtnEmailClick()
     sumy_->Sumy.IloscRazem = Money();
     sumy_->Sumy.SrednioTluszczu = sumy_->SredniTluszcz(sumy_->Sumy.IloscRazem);
     const QString wzor = SzablonDokumentu(korekta);
-    const TekstyKopii teksty = TekstyKopiiEmail(dtpDataWyst->date());
+    const TekstyKopii teksty = TekstyKopiiEmail(naglowek_->DataWystawienia());
     Oryginal_Kopia = teksty.Pierwsza;
     Oryginal_Kopia_Ang = teksty.PierwszaAng;
     ZapiszLog(QStringLiteral("E-mail dokumentu numer"), QString::number(::NumerDokumentu) + QStringLiteral(" dla"),
-              edtNazwa1->text());
+              naglowek_->Nazwa1());
     NumerStronyObrazu = 1;
     QString adres = Ustawienia.Nabywca.Email;
     if (adres.isEmpty()) adres = QStringLiteral(" ");

@@ -9,6 +9,7 @@
 #include "Ify.h"
 #include "KursyWalut.h"
 #include "MainFrm.h"
+#include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
@@ -149,7 +150,7 @@ private slots:
         DopiszLinie("Papier", "100", "23");
         DopiszLinie("Toner", "50", "23");
         Ustawienia.Kontrolki.Nabywca.Zaplacono = M("10");
-        QVERIFY(o().WczytajKontrahenta(7));
+        QVERIFY(o().panelNaglowka().WczytajKontrahenta(7));
         QCOMPARE(Naglowek(), (QStringList{"Hurtownia Bławatek", "Spółka z o.o.", "Oddział Łódź", "linia 4", "linia 5",
                                           "ul. Żurawia 3, 90-001 Łódź", "CHE-123.456.789 MWST", "przelew", "Anna Nowak", "21"}));
         QCOMPARE(Ustawienia.Nabywca.Upust, 2.5);
@@ -171,18 +172,18 @@ private slots:
             upusty << r.toObject().value("UPUST").toString();
         QCOMPARE(upusty, (QStringList{"2.5000", "2.5000"}));
 
-        o().WydrukKontrahentaWgKodu(7);
-        QCOMPARE(o().WydrukKontrahenta, QStringLiteral("FAKTURA_B"));
-        o().WydrukKontrahentaWgNazwy(QStringLiteral("HURTOWNIA BŁAWATEK"));
-        QCOMPARE(o().WydrukKontrahenta, QStringLiteral("FAKTURA_B"));
-        o().WydrukKontrahentaWgKodu(8);
-        QCOMPARE(o().WydrukKontrahenta, QString());
+        o().panelNaglowka().WydrukKontrahentaWgKodu(7);
+        QCOMPARE(o().panelNaglowka().WydrukKontrahenta, QStringLiteral("FAKTURA_B"));
+        o().panelNaglowka().WydrukKontrahentaWgNazwy(QStringLiteral("HURTOWNIA BŁAWATEK"));
+        QCOMPARE(o().panelNaglowka().WydrukKontrahenta, QStringLiteral("FAKTURA_B"));
+        o().panelNaglowka().WydrukKontrahentaWgKodu(8);
+        QCOMPARE(o().panelNaglowka().WydrukKontrahenta, QString());
 
         // a tiny discount shows no text; an unknown code changes nothing
-        QVERIFY(o().WczytajKontrahenta(8));
+        QVERIFY(o().panelNaglowka().WczytajKontrahenta(8));
         QCOMPARE(Kontrolka<QLabel>(o(), "lblUpust")->text(), QString());
         const QStringList przed = Naglowek();
-        QVERIFY(!o().WczytajKontrahenta(99));
+        QVERIFY(!o().panelNaglowka().WczytajKontrahenta(99));
         QCOMPARE(Naglowek(), przed);
         QCOMPARE(W().size(), 0);
     }
@@ -280,16 +281,16 @@ private slots:
         Kontrolka<QCheckBox>(o(), "cbSplitPayment")->click();
         QCOMPARE(Ustawienia.JPK.jpk_GTU, QString(20, u'0'));
 
-        o().DokumentWewnetrzny = true;
+        o().panelNaglowka().DokumentWewnetrzny = true;
         Kontrolka<QCheckBox>(o(), "cbFP")->click();
         QVERIFY(Ustawienia.Kontrolki.JPK.jpk_FP);
-        QVERIFY(!o().DokumentWewnetrzny);
+        QVERIFY(!o().panelNaglowka().DokumentWewnetrzny);
         Kontrolka<QCheckBox>(o(), "cbVAT_RR")->click();
         QVERIFY(Ustawienia.Kontrolki.JPK.jpk_VAT_RR);
 
         Ustawienia.Kontrolki.JPK = {false, true};
         Ustawienia.JPK.jpk_GTU = gtu;
-        o().UstawZnacznikiDokumentu();
+        o().panelNaglowka().UstawZnacznikiDokumentu();
         QCOMPARE((QList<bool>{Kontrolka<QCheckBox>(o(), "cbVAT_RR")->isChecked(), Kontrolka<QCheckBox>(o(), "cbFP")->isChecked(), Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked()}),
                  (QList<bool>{false, true, true}));
 
@@ -355,7 +356,7 @@ private slots:
     {
         Ustawienia.Wspolne.RidozizWalutowe = true;
         o().UkladNaglowka();
-        QVERIFY(o().WczytajKontrahenta(7));
+        QVERIFY(o().panelNaglowka().WczytajKontrahenta(7));
         Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
         Kontrolka<QLineEdit>(o(), "edtMiejWystaw")->setText(QStringLiteral("Łódź"));
         k().Odpowiedz(WynikTak);
@@ -383,10 +384,10 @@ private slots:
         QCOMPARE(Ustawienia.Wspolne.NumerParagonuPonownie, 0);
 
         Kontrolka<QLineEdit>(o(), "edtDataSprzeSlow")->setText(QStringLiteral("bez daty"));
-        o().edtDataSprzeSlowExit();
+        o().panelNaglowka().edtDataSprzeSlowExit();
         QCOMPARE(W().size(), 1);
         Kontrolka<QLineEdit>(o(), "edtDataSprzeSlow")->setText(QStringLiteral("marzec 2024"));
-        o().edtDataSprzeSlowExit();
+        o().panelNaglowka().edtDataSprzeSlowExit();
         QCOMPARE(W().size(), 1);
     }
 
@@ -394,11 +395,11 @@ private slots:
     {
         const QString blad = QStringLiteral("Prawdopodobny błąd numeru NIP. Proszę go sprawdzić.");
         Kontrolka<QLineEdit>(o(), "edtNIP")->setText("1234567890");
-        o().edtNIPExit();
+        o().panelNaglowka().edtNIPExit();
         QCOMPARE(W().size(), 1);
         QVERIFY(W()[0].tekst.startsWith(blad + "\r\n\r\nJezeli to kontrahent zagraniczny"));
         Kontrolka<QLineEdit>(o(), "edtNIP")->setText("526-025-02-74");
-        o().edtNIPExit();
+        o().panelNaglowka().edtNIPExit();
         QCOMPARE(W().size(), 1);
 
         QString pytanyNIP;
@@ -454,8 +455,8 @@ private slots:
 
         // cancelled: nothing converted, no zero rate left behind
         QVERIFY(!o().PrzygotujLinieWaluty(true));
-        QCOMPARE(o().NettoPLN, Money());
-        QCOMPARE(o().WltExtLiniaWartosci, QString());
+        QCOMPARE(o().panelNaglowka().NettoPLN, Money());
+        QCOMPARE(o().panelNaglowka().WltExtLiniaWartosci, QString());
 
         const QDate wyst = Kontrolka<QDateEdit>(o(), "dtpDataWyst")->date();
         QDate pytanaData;
@@ -467,21 +468,21 @@ private slots:
         });
         QVERIFY(o().PrzygotujLinieWaluty(true));
         QCOMPARE(pytanaData, wyst);
-        QCOMPARE(o().NettoPLN, M("4348.00"));
-        QCOMPARE(o().VATPLN, M("1000.04"));
+        QCOMPARE(o().panelNaglowka().NettoPLN, M("4348.00"));
+        QCOMPARE(o().panelNaglowka().VATPLN, M("1000.04"));
         const QString nbsp(QChar(0x00A0));
-        QCOMPARE(o().WltExtLiniaWartosci,
+        QCOMPARE(o().panelNaglowka().WltExtLiniaWartosci,
                  "Wartości NETTO: 4" + nbsp + "348,00 PLN    Wartość VAT: 1" + nbsp + "000,04 PLN");
-        QCOMPARE(o().WltExtLiniaTabeli, QStringLiteral("Kurs: 4,3480 PLN/1 EUR     Tabela kursów: 052/A/NBP/2024"));
+        QCOMPARE(o().panelNaglowka().WltExtLiniaTabeli, QStringLiteral("Kurs: 4,3480 PLN/1 EUR     Tabela kursów: 052/A/NBP/2024"));
         Ustawienia.Wspolne.NaPLNPrzeliczajTylkoVAT = true;
         QVERIFY(o().PrzygotujLinieWaluty(false));
-        QCOMPARE(o().WltExtLiniaWartosci, "+ VAT (PLN): 1" + nbsp + "000,04");
+        QCOMPARE(o().panelNaglowka().WltExtLiniaWartosci, "+ VAT (PLN): 1" + nbsp + "000,04");
 
         // a rate dated in the previous year goes to the issue year's table, where readers look
         const int rok = wyst.year();
         const QDate dataKursu(rok - 1, 12, 31);
-        o().ZapisKursWaluty(101120000, dataKursu, "EUR", o().Kurs, o().Jednostka, o().Tabela, o().NettoPLN,
-                            o().VATPLN, false);
+        o().panelNaglowka().ZapisKursWaluty(101120000, dataKursu, "EUR", o().panelNaglowka().Kurs, o().panelNaglowka().Jednostka, o().panelNaglowka().Tabela, o().panelNaglowka().NettoPLN,
+                            o().panelNaglowka().VATPLN, false);
         const fs::path plik = fs::path(KatalogDanych.toStdString()) / NazwaPlikuWltExt(rok).toLower().toStdString();
         QVERIFY(fs::exists(plik));
         QVERIFY(!tessavo::pliki::istnieje(fs::path(KatalogDanych.toStdString()) / NazwaPlikuWltExt(rok - 1).toStdString()));
@@ -494,18 +495,18 @@ private slots:
         Money kurs;
         int jednostka = 0;
         QDate data;
-        QVERIFY(o().GetKursWltExt(rok, 101120000, waluta, kurs, jednostka, tabela, data));
+        QVERIFY(o().panelNaglowka().GetKursWltExt(rok, 101120000, waluta, kurs, jednostka, tabela, data));
         QCOMPARE((QStringList{waluta, tabela, data.toString(Qt::ISODate), QString::number(jednostka)}),
                  (QStringList{"EUR", "052/A/NBP/2024", dataKursu.toString(Qt::ISODate), "1"}));
         QCOMPARE(kurs, M("4.348"));
-        QVERIFY(!o().GetKursWltExt(rok, 5, waluta, kurs, jednostka, tabela, data));
+        QVERIFY(!o().panelNaglowka().GetKursWltExt(rok, 5, waluta, kurs, jednostka, tabela, data));
         QCOMPARE((QStringList{waluta, tabela}), (QStringList{"", ""}));
         QCOMPARE(jednostka, 0);
 
         // a złoty document records nothing unless forced
         Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("PLN");
-        o().ZapisKursWaluty(2, wyst, "PLN", M("1"), 1, "", {}, {}, false);
-        o().ZapisKursWaluty(3, wyst, "USD", M("3.9"), 1, "T", {}, {}, true);
+        o().panelNaglowka().ZapisKursWaluty(2, wyst, "PLN", M("1"), 1, "", {}, {}, false);
+        o().panelNaglowka().ZapisKursWaluty(3, wyst, "USD", M("3.9"), 1, "T", {}, {}, true);
         QCOMPARE(CzytajPrzezDbfread(plik).size(), 2);
         QCOMPARE(W().size(), 0);
     }
@@ -514,7 +515,7 @@ private slots:
     {
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.OznaczanieDokumentow = true;
         o().UkladNaglowka();
-        QVERIFY(o().WczytajKontrahenta(7));
+        QVERIFY(o().panelNaglowka().WczytajKontrahenta(7));
         Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
         Kontrolka<QLineEdit>(o(), "edtKomentarz")->setText(QStringLiteral("Dostawa marcowa"));
         DopiszLinie("Usługa", "1000.00", "23");

@@ -7,6 +7,7 @@
 #include "Formaty.h"
 #include "Globalne.h"
 #include "MainFrm.h"
+#include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
@@ -196,7 +197,7 @@ private slots:
         QCOMPARE(o().panelSum().Sumy.SumaBrutto_5, M("63.00"));
         // paid in cash: nothing remains
         QCOMPARE(Kontrolka<QComboBox>(o(), "cbPlatnosc")->currentText(), QStringLiteral("gotówką"));
-        QCOMPARE(o().Zaplacono(), M("324.75"));
+        QCOMPARE(o().panelNaglowka().Zaplacono(), M("324.75"));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("0,00 "));
 
         // Enter in the grid edits the current line
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(!QFile::exists(KatalogRoboczy + "/PozycjeOrg.dbf"));
         QVERIFY(!Ustawienia.Kontrolki.Lokalne.SplitPayment);
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
-        QCOMPARE(o().Zaplacono(), Money());
+        QCOMPARE(o().panelNaglowka().Zaplacono(), Money());
         SprawdzSumy("0", "0", "0");
         // still held: another open of the working table is refused
         QVERIFY_THROWS_EXCEPTION(xb::PlikUzywany, xb::Tabela::otworzPlik(Roboczy() / "Pozycje.dbf"));
@@ -498,7 +499,7 @@ private slots:
             QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemZakup")->text() == Tekst(M(c.zakup)), opis);
             QVERIFY2(Kontrolka<QLabel>(o(), "pnlRazemZysk")->text() == Tekst(M(c.zysk)), opis);
             // cash: everything paid
-            QVERIFY2(o().Zaplacono() == M(c.brutto), opis);
+            QVERIFY2(o().panelNaglowka().Zaplacono() == M(c.brutto), opis);
             QVERIFY2(Kontrolka<QLabel>(o(), "pnlPozostalo")->text() == QStringLiteral("0,00 "), opis);
         }
     }
@@ -523,7 +524,7 @@ private slots:
             QCOMPARE(o().panelSum().KwotaFunduszu(), M(c.potracenie));
             QCOMPARE(o().panelSum().DoZaplatyPoPotraceniu(), M(c.netto) - M(c.potracenie));
             // cash pays the amount after the deduction
-            QCOMPARE(o().Zaplacono(), M(c.netto) - M(c.potracenie));
+            QCOMPARE(o().panelNaglowka().Zaplacono(), M(c.netto) - M(c.potracenie));
             QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("0,00 "));
         }
         QCOMPARE(Kontrolka<QPushButton>(o(), "btnFunduszPromocji")->text(), QStringLiteral("Potrącenie 1%"));
@@ -534,7 +535,7 @@ private slots:
         o().panelSum().ZmianaZaplacono(M("100"));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("48,00 "));
         o().panelSum().PrzeliczSumy();
-        QCOMPARE(o().Zaplacono(), M("100"));
+        QCOMPARE(o().panelNaglowka().Zaplacono(), M("100"));
         QCOMPARE(Kontrolka<QLabel>(o(), "pnlPozostalo")->text(), QStringLiteral("48,00 "));
 
         o().panelSum().KasujFundusz();

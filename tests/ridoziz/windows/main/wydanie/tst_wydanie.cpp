@@ -11,6 +11,7 @@
 #include "KodQR.h"
 #include "Log.h"
 #include "MainFrm.h"
+#include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
@@ -397,8 +398,8 @@ private slots:
         QCOMPARE(w[0].toObject()["DO_KLUCZ"].toString(), klucz);
         QCOMPARE(w[0].toObject()["KURS"].toString(), QStringLiteral("4.5000"));
         QCOMPARE(w[0].toObject()["WALUTA"].toString(), QStringLiteral("EUR"));
-        QCOMPARE(o().NettoPLN, M("13500.00"));
-        QCOMPARE(o().VATPLN, M("3105.00"));
+        QCOMPARE(o().panelNaglowka().NettoPLN, M("13500.00"));
+        QCOMPARE(o().panelNaglowka().VATPLN, M("3105.00"));
         const QJsonArray jpk = Tabela("JpkFA26.dbf");
         QCOMPARE(jpk.size(), 1);
         QCOMPARE(jpk[0].toObject()["DO_KLUCZ"].toString(), klucz);

@@ -1,8 +1,8 @@
-#include "MainFrm.h"
+#include "PanelNaglowka.h"
 #include "MainFrmWewn.h"
 
-#include "PanelPozycji.h"
-#include "PanelSum.h"
+#include "DaneSprzedawcy.h"
+#include "Dokument.h"
 
 #include "Dane.h"
 #include "OknaDodatkowe.h"
@@ -21,6 +21,7 @@
 #include "Katalogi.h"
 #include "Ify.h"
 #include "Komunikaty.h"
+#include "PlikiTekstowe.h"
 #include "Pomocnicze.h"
 #include "Powloka.h"
 #include "Ustawienia.h"
@@ -43,9 +44,15 @@ namespace fs = std::filesystem;
 
 // ---- Header ----------------------------------------------------------------------
 
-void TMainFrm::ZbudujNaglowek()
+PanelNaglowka::PanelNaglowka(const Uslugi& uslugi, QWidget* rodzic) : QWidget(rodzic), uslugi_(uslugi)
 {
-    QWidget* p = pnlNaglowek;
+    setObjectName("pnlNaglowek");
+    Zbuduj();
+}
+
+void PanelNaglowka::Zbuduj()
+{
+    QWidget* p = this;
     auto* siatka = new QGridLayout(p);
     siatka->setContentsMargins(0, 0, 0, 0);
     auto edit = [p](const char* nazwa, int dlugosc) {
@@ -215,7 +222,7 @@ void TMainFrm::ZbudujNaglowek()
         Ustawienia.Kontrolki.Nabywca.Platnosc = t;
     });
     connect(rxseDni, &QSpinBox::valueChanged, this, [](int d) { Ustawienia.Kontrolki.Nabywca.Dni = d; });
-    connect(rxceZaplacono, &PoleLiczbowe::zmieniono, this, [this] { sumy_->ZmianaZaplacono(rxceZaplacono->kwota()); });
+    connect(rxceZaplacono, &PoleLiczbowe::zmieniono, this, [this] { emit zaplaconoZmienione(rxceZaplacono->kwota()); });
     connect(cbWaluta, &QComboBox::currentTextChanged, this, [](const QString& t) { Ustawienia.Kontrolki.Lokalne.Waluta = t; });
     auto flaga = [this](QCheckBox* c, bool* cel) {
         connect(c, &QCheckBox::toggled, this, [cel](bool b) { *cel = b; });
@@ -226,15 +233,15 @@ void TMainFrm::ZbudujNaglowek()
     flaga(checkb_DTUPTK, &Ustawienia.Kontrolki.JPKFA.DTUPTK);
     flaga(cbSplitPayment, &Ustawienia.Kontrolki.Lokalne.SplitPayment);
 
-    connect(sbLista, &QPushButton::clicked, this, &TMainFrm::sbListaClick);
+    connect(sbLista, &QPushButton::clicked, this, &PanelNaglowka::sbListaClick);
     connect(sbKasuj, &QPushButton::clicked, this, [this] { KasujNaglowek(true); });
-    connect(sbGUS, &QPushButton::clicked, this, &TMainFrm::sbGUSClick);
-    connect(edtNIP, &QLineEdit::editingFinished, this, &TMainFrm::edtNIPExit);
-    connect(edtDataSprzeSlow, &QLineEdit::editingFinished, this, &TMainFrm::edtDataSprzeSlowExit);
-    connect(dtpDataWyst, &QDateEdit::dateChanged, this, &TMainFrm::dtpDataWystChange);
-    connect(Button1, &QPushButton::clicked, this, &TMainFrm::Button1Click);
-    connect(bbtnUstawienia, &QPushButton::clicked, this, &TMainFrm::bbtnUstawieniaClick);
-    connect(pnlSprzedawca, &QPushButton::clicked, this, &TMainFrm::bbtnUstawieniaClick);
+    connect(sbGUS, &QPushButton::clicked, this, &PanelNaglowka::sbGUSClick);
+    connect(edtNIP, &QLineEdit::editingFinished, this, &PanelNaglowka::edtNIPExit);
+    connect(edtDataSprzeSlow, &QLineEdit::editingFinished, this, &PanelNaglowka::edtDataSprzeSlowExit);
+    connect(dtpDataWyst, &QDateEdit::dateChanged, this, &PanelNaglowka::dtpDataWystChange);
+    connect(Button1, &QPushButton::clicked, this, &PanelNaglowka::Button1Click);
+    connect(bbtnUstawienia, &QPushButton::clicked, this, &PanelNaglowka::bbtnUstawieniaClick);
+    connect(pnlSprzedawca, &QPushButton::clicked, this, &PanelNaglowka::bbtnUstawieniaClick);
     connect(bbtnKontrahenci, &QPushButton::clicked, this, [this] {
         try {
             IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
@@ -242,15 +249,15 @@ void TMainFrm::ZbudujNaglowek()
             PokazBlad(Q(e.what()));
             return;
         }
-        OtworzKontrahentow(u'A', false, this, uslugi_);
+        OtworzKontrahentow(u'A', false, window(), uslugi_);
     });
-    connect(cbSplitPayment, &QCheckBox::clicked, this, &TMainFrm::cbSplitPaymentClick);
-    connect(cbFP, &QCheckBox::clicked, this, &TMainFrm::cbFPClick);
-    connect(cbVAT_RR, &QCheckBox::clicked, this, &TMainFrm::cbVAT_RRClick);
-    connect(cbRodzajRidoziz, &QComboBox::currentTextChanged, this, &TMainFrm::cbRodzajRidozizChange);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TMainFrm::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TMainFrm::SpeedButton2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TMainFrm::BitBtn1Click);
+    connect(cbSplitPayment, &QCheckBox::clicked, this, &PanelNaglowka::cbSplitPaymentClick);
+    connect(cbFP, &QCheckBox::clicked, this, &PanelNaglowka::cbFPClick);
+    connect(cbVAT_RR, &QCheckBox::clicked, this, &PanelNaglowka::cbVAT_RRClick);
+    connect(cbRodzajRidoziz, &QComboBox::currentTextChanged, this, &PanelNaglowka::cbRodzajRidozizChange);
+    connect(SpeedButton1, &QPushButton::clicked, this, &PanelNaglowka::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &PanelNaglowka::SpeedButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &PanelNaglowka::BitBtn1Click);
     connect(bbtnTowary, &QPushButton::clicked, this, [this] {
         OknaDodatkowe& okna = OknaDodatkoweProgramu(uslugi_);
         // the side windows the program has now have no goods window yet
@@ -261,16 +268,17 @@ void TMainFrm::ZbudujNaglowek()
         okna.OtworzTowary(false, QString());
     });
     connect(bbtnPorzadkowanie, &QPushButton::clicked, this,
-            [this] { PorzadkowanieDanych([this] { apPozycje.pakuj(); }); });
+            [this] { PorzadkowanieDanych([this] { emit pakujPozycje(); }); });
     connect(btnDopisz, &QPushButton::clicked, this, [this] { OknaDodatkoweProgramu(uslugi_).EdytujDopisek(); });
     connect(sbKorekta, &QPushButton::clicked, this, [] {
         const QString plik = PlikProgramu("korekty.pdf");
         if (!SerwisPowloki().Otworz(plik)) PokazBlad(QStringLiteral("Nie można otworzyć pliku ") + plik);
     });
-    connect(this, &TMainFrm::stanNaglowkaZmieniony, this, &TMainFrm::PokazStanNaglowka);
+    // after the binding above: the totals read the payment the settings keep
+    connect(cbPlatnosc, &QComboBox::currentTextChanged, this, [this] { emit platnoscZmieniona(); });
 }
 
-void TMainFrm::WczytajNaglowek()
+void PanelNaglowka::WczytajNaglowek()
 {
     // copies first: setting one control writes its value back through its binding
     const TKontrolkiUstawien k = Ustawienia.Kontrolki;
@@ -293,7 +301,7 @@ void TMainFrm::WczytajNaglowek()
     UstawPrzyciskPlatnika();
 }
 
-void TMainFrm::PokazStanNaglowka()
+void PanelNaglowka::PokazStanNaglowka()
 {
     const TKontrolkiUstawien k = Ustawienia.Kontrolki;
     rxceZaplacono->ustawKwote(k.Nabywca.Zaplacono);
@@ -304,13 +312,10 @@ void TMainFrm::PokazStanNaglowka()
     cbSplitPayment->setChecked(k.Lokalne.SplitPayment);
 }
 
-void TMainFrm::UkladNaglowka()
+void PanelNaglowka::Uklad()
 {
     const auto& w = Ustawienia.Wspolne;
     pnlSprzedawca->setText(Ustawienia.Sprzedawca.NazwaSprzedawcy1);
-    sumy_->Uklad();
-    pozycje_->Uklad();
-    UstawNazweDoPoczekalni();
     dtpDataSprze->setVisible(!w.DataSprzedazySlownie);
     edtDataSprzeSlow->setVisible(w.DataSprzedazySlownie);
     lblZnacznik->setVisible(w.OznaczanieDokumentow);
@@ -322,7 +327,7 @@ void TMainFrm::UkladNaglowka()
     edtnazwa5->setVisible(w.RozszerzNazwaKontrah);
 }
 
-bool TMainFrm::WczytajKontrahenta(int kod)
+bool PanelNaglowka::WczytajKontrahenta(int kod)
 {
     std::optional<DaneKontrahenta> d;
     try {
@@ -351,15 +356,15 @@ bool TMainFrm::WczytajKontrahenta(int kod)
     Ustawienia.Nabywca.NabywcyBank = d->Bank;
     Ustawienia.Nabywca.NabywcyKonto = d->Konto;
     Ustawienia.Nabywca.Email = d->Email;
-    pozycje_->UstawUpustPozycji();
+    emit upustZmieniony();
     KasujDopisek();
-    KasujKorekte();
+    emit korektaDoSkasowania();
     UstawPoleZaplacono(Money());
     lblUpust->setText(TekstUpustu(d->Upust));
     return true;
 }
 
-void TMainFrm::WydrukKontrahentaWgKodu(int kod)
+void PanelNaglowka::WydrukKontrahentaWgKodu(int kod)
 {
     WydrukKontrahenta.clear();
     try {
@@ -372,7 +377,7 @@ void TMainFrm::WydrukKontrahentaWgKodu(int kod)
     }
 }
 
-void TMainFrm::WydrukKontrahentaWgNazwy(const QString& nazwa)
+void PanelNaglowka::WydrukKontrahentaWgNazwy(const QString& nazwa)
 {
     WydrukKontrahenta.clear();
     try {
@@ -385,7 +390,7 @@ void TMainFrm::WydrukKontrahentaWgNazwy(const QString& nazwa)
     }
 }
 
-void TMainFrm::sbListaClick()
+void PanelNaglowka::sbListaClick()
 {
     try {
         IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
@@ -393,16 +398,16 @@ void TMainFrm::sbListaClick()
         PokazBlad(Q(e.what()));
         return;
     }
-    const int kod = OtworzKontrahentow(u'D', true, this, uslugi_);
+    const int kod = OtworzKontrahentow(u'D', true, window(), uslugi_);
     if (kod == 0) return;
     WczytajKontrahenta(kod);
     WydrukKontrahentaWgKodu(kod);
-    KasujKorekte();
+    emit korektaDoSkasowania();
     WyjdzZTrybuPonownegoWydruku();
     UstawDomyslneJpkFa();
 }
 
-void TMainFrm::KasujNaglowek(bool pytaj)
+void PanelNaglowka::KasujNaglowek(bool pytaj)
 {
     if (pytaj
         && ZapytajDomyslnieNie(QStringLiteral("Czy chcesz wykasować nagłówek (nabywcę) ridoziz ?"),
@@ -416,7 +421,7 @@ void TMainFrm::KasujNaglowek(bool pytaj)
     rxseDni->setValue(Ustawienia.Wspolne.Termin);
     edtOsobaUpow->clear();
     Ustawienia.Nabywca.Upust = 0;
-    pozycje_->UstawUpustPozycji();
+    emit upustZmieniony();
     Ustawienia.Nabywca.Email.clear();
     lblUpust->clear();
     edtKomentarz->clear();
@@ -427,13 +432,13 @@ void TMainFrm::KasujNaglowek(bool pytaj)
     pl.AdresPlatnika.clear();
     pl.NIPPlatnika.clear();
     UstawPrzyciskPlatnika();
-    KasujKorekte();
+    emit korektaDoSkasowania();
     KasujDopisek();
     UstawDomyslneJpkFa();
     WydrukKontrahenta.clear();
 }
 
-void TMainFrm::KasujDopisek()
+void PanelNaglowka::KasujDopisek()
 {
     if (Ustawienia.Lokalne.PamietajDopisek) return;
     if (const auto p = pliki::znajdzWKatalogu(P(KatalogRoboczy), "Dopisz.txt")) {
@@ -442,18 +447,15 @@ void TMainFrm::KasujDopisek()
     }
 }
 
-void TMainFrm::SpeedButton1Click()
+void PanelNaglowka::SpeedButton1Click()
 {
     if (ZapytajDomyslnieNie(QStringLiteral("Czy wykasować wszystkie pola w celu sporządzenia nowego dokumentu ?"))
         != WynikTak)
         return;
-    WylaczTrybPonownegoWydruku();
-    if (pozycje_->LiczbaPozycji() > 0) pozycje_->UsunWszystkiePozycje(false);
-    KasujNaglowek(false);
-    sumy_->KasujFundusz();
+    emit nowyDokument();
 }
 
-void TMainFrm::UstawDomyslneJpkFa()
+void PanelNaglowka::UstawDomyslneJpkFa()
 {
     const auto& d = Ustawienia.DefJPKFA;
     checkb_P_16->setChecked(d.defjpk_P_16);
@@ -493,26 +495,26 @@ void TMainFrm::UstawDomyslneJpkFa()
     j.ZALPodatek = Money();
 }
 
-void TMainFrm::cbRodzajRidozizChange() { Ustawienia.JPKFA.RodzajRidoziz = RodzajZOpisu(cbRodzajRidoziz->currentText()); }
+void PanelNaglowka::cbRodzajRidozizChange() { Ustawienia.JPKFA.RodzajRidoziz = RodzajZOpisu(cbRodzajRidoziz->currentText()); }
 
-void TMainFrm::UstawPrzyciskPlatnika()
+void PanelNaglowka::UstawPrzyciskPlatnika()
 {
     Button1->setText(NapisPrzyciskuPlatnika(Ustawienia.Platnik.NazwaPlatnika1, Ustawienia.Nabywca.Odbiorca));
 }
 
-void TMainFrm::Button1Click()
+void PanelNaglowka::Button1Click()
 {
     if (EdytujPlatnika(uslugi_)) UstawPrzyciskPlatnika();
 }
 
-void TMainFrm::UstawZnacznikiDokumentu()
+void PanelNaglowka::UstawZnacznikiDokumentu()
 {
     cbVAT_RR->setChecked(Ustawienia.Kontrolki.JPK.jpk_VAT_RR);
     cbFP->setChecked(Ustawienia.Kontrolki.JPK.jpk_FP);
     cbSplitPayment->setChecked(SplitPaymentWFlagach(Ustawienia.JPK.jpk_GTU));
 }
 
-void TMainFrm::SpeedButton2Click()
+void PanelNaglowka::SpeedButton2Click()
 {
     if (!uslugi_.EdytujKodyGTU) {
         PokazInformacje(QStringLiteral("Edycja kodów GTU JPK VAT nie jest jeszcze dostępna."));
@@ -521,7 +523,7 @@ void TMainFrm::SpeedButton2Click()
     if (EdytujKodyGTU(uslugi_)) UstawZnacznikiDokumentu();
 }
 
-void TMainFrm::BitBtn1Click()
+void PanelNaglowka::BitBtn1Click()
 {
     const auto niedostepne = [](const QString& czesc) {
         PokazInformacje(QStringLiteral("Dane uzupełniające JPK FA") + czesc + QStringLiteral(" nie są jeszcze dostępne."));
@@ -541,7 +543,7 @@ void TMainFrm::BitBtn1Click()
     }
 }
 
-void TMainFrm::PoEdycjiJpkFA1()
+void PanelNaglowka::PoEdycjiJpkFA1()
 {
     PokazStanNaglowka();
     QString rodzaj = Ustawienia.JPKFA.RodzajRidoziz;
@@ -551,26 +553,25 @@ void TMainFrm::PoEdycjiJpkFA1()
     cbRodzajRidoziz->setCurrentText(opis);
 }
 
-void TMainFrm::cbVAT_RRClick() { Ustawienia.Kontrolki.JPK.jpk_VAT_RR = cbVAT_RR->isChecked(); }
+void PanelNaglowka::cbVAT_RRClick() { Ustawienia.Kontrolki.JPK.jpk_VAT_RR = cbVAT_RR->isChecked(); }
 
-void TMainFrm::cbFPClick()
+void PanelNaglowka::cbFPClick()
 {
     Ustawienia.Kontrolki.JPK.jpk_FP = cbFP->isChecked();
     if (cbFP->isChecked()) DokumentWewnetrzny = false;
 }
 
-void TMainFrm::cbSplitPaymentClick()
+void PanelNaglowka::cbSplitPaymentClick()
 {
     Ustawienia.JPK.jpk_GTU = UstawSplitPaymentWFlagach(Ustawienia.JPK.jpk_GTU, cbSplitPayment->isChecked());
 }
 
-void TMainFrm::UstawDaty()
+bool PanelNaglowka::UstawDaty()
 {
     const DatyStartowe daty = UstalDatyStartowe(QDate::currentDate());
     if (!daty.bladRoku.isEmpty()) {
         KomunikatSystemowy(daty.bladRoku, QString(), PrzyciskiOK);
-        close();
-        return;
+        return false;
     }
     for (QDateEdit* d : {dtpDataWyst, dtpDataSprze}) {
         const QSignalBlocker b(d);
@@ -582,9 +583,10 @@ void TMainFrm::UstawDaty()
     }
     dtpDataSprze->setDate(daty.dataSprzedazy);
     edtDataSprzeSlow->setText(daty.dataSprzedazySlownie);
+    return true;
 }
 
-void TMainFrm::dtpDataWystChange()
+void PanelNaglowka::dtpDataWystChange()
 {
     const QDate d = dtpDataWyst->date();
     dtpDataSprze->setDate(d);
@@ -592,7 +594,7 @@ void TMainFrm::dtpDataWystChange()
     WyjdzZTrybuPonownegoWydruku();
 }
 
-void TMainFrm::edtDataSprzeSlowExit()
+void PanelNaglowka::edtDataSprzeSlowExit()
 {
     try {
         DataZMiesiacaSlownie(edtDataSprzeSlow->text());
@@ -605,7 +607,7 @@ namespace {
 const QString BladNIPNaglowka = QStringLiteral("Prawdopodobny błąd numeru NIP. Proszę go sprawdzić.");
 }
 
-void TMainFrm::edtNIPExit()
+void PanelNaglowka::edtNIPExit()
 {
     const QString nip = edtNIP->text();
     if (nip.trimmed().isEmpty() || PoprawnyNIP(nip)) return;
@@ -614,7 +616,7 @@ void TMainFrm::edtNIPExit()
                                "Niemcy, GB - Wielka Brytania itd.)"));
 }
 
-void TMainFrm::sbGUSClick()
+void PanelNaglowka::sbGUSClick()
 {
     const QString nip = edtNIP->text();
     if (nip.trimmed().isEmpty()) {
@@ -655,137 +657,177 @@ void TMainFrm::sbGUSClick()
     edtAdres->setText(adres.left(50));
 }
 
-void TMainFrm::bbtnUstawieniaClick()
+void PanelNaglowka::bbtnUstawieniaClick()
 {
     try {
         IndeksujKontrahentowGdyBrak(KatalogKontrahentow);
     } catch (const std::exception& e) {
         PokazBlad(Q(e.what()));
     }
-    if (!EdytujUstawienia()) return;
+    if (!::EdytujUstawienia(window(), uslugi_)) return;
     edtMiejWystaw->setText(Ustawienia.Sprzedawca.MiejsceWystawienia);
-    UkladNaglowka();
-    pozycje_->UstawStawkiZwolnionego();
+    // the window lays itself out again and the lines take an exempt seller's rate
+    emit ustawieniaZmienione();
     UstawZnacznikiDokumentu();
 }
 
-bool TMainFrm::PrzeliczNaPLN()
+// ---- What the window and the issue read -----------------------------------------
+
+QString PanelNaglowka::Nazwa1() const { return edtNazwa1->text(); }
+QString PanelNaglowka::NazwaNabywcy() const { return (edtNazwa1->text() + edtNazwa2->text() + edtnazwa3->text()).trimmed(); }
+QString PanelNaglowka::Platnosc() const { return cbPlatnosc->currentText(); }
+Money PanelNaglowka::Zaplacono() const { return Ustawienia.Kontrolki.Nabywca.Zaplacono; }
+QString PanelNaglowka::Waluta() const { return cbWaluta->currentText(); }
+bool PanelNaglowka::WalutaWidoczna() const { return !cbWaluta->isHidden(); }
+QDate PanelNaglowka::DataWystawienia() const { return dtpDataWyst->date(); }
+QDate PanelNaglowka::DataSprzedazy() const { return dtpDataSprze->date(); }
+QString PanelNaglowka::MiejsceWystawienia() const { return edtMiejWystaw->text(); }
+bool PanelNaglowka::SplitPayment() const { return cbSplitPayment->isChecked(); }
+QString PanelNaglowka::OpisRodzaju() const { return cbRodzajRidoziz->currentText(); }
+
+void PanelNaglowka::ZaznaczSplitPayment()
 {
-    const auto& w = Ustawienia.Wspolne;
-    const QString waluta = cbWaluta->currentText();
-    if (!DokumentDoPrzeliczenia(w.RidozizWalutowe, w.PrzeliczajNaPLN, waluta)) return false;
-    DataKursu = dtpDataWyst->date();
-    Kurs = Money();
-    Jednostka = 1;
-    Tabela.clear();
-    InformacjaKursu.clear();
-    NettoPLN = VATPLN = Money();
-    std::optional<DokumentKorygowany> kor;
+    cbSplitPayment->setChecked(true);
+    cbSplitPaymentClick();
+}
+
+void PanelNaglowka::UstawPlatnosci(const QStringList& platnosci)
+{
+    const QSignalBlocker b(cbPlatnosc);
+    cbPlatnosc->clear();
+    cbPlatnosc->addItems(platnosci);
+}
+
+void PanelNaglowka::UstawRodzajeRidoziz()
+{
+    QString rodzaj = Ustawienia.JPKFA.RodzajRidoziz;
+    const QString opis = OpisRodzajuRidoziz(rodzaj);
+    Ustawienia.JPKFA.RodzajRidoziz = rodzaj;
+    const QSignalBlocker b(cbRodzajRidoziz);
+    cbRodzajRidoziz->clear();
+    cbRodzajRidoziz->addItems({QStringLiteral("VAT: podstawowa"), QStringLiteral("KOREKTA: korygująca"),
+                               QStringLiteral("ZAL: otrzymanie zaliczki oraz faktura końcowa"),
+                               QStringLiteral("POZ: pozostałe")});
+    cbRodzajRidoziz->setCurrentText(opis);
+}
+
+void PanelNaglowka::PokazMiejsceWystawienia() { edtMiejWystaw->setText(Ustawienia.Sprzedawca.MiejsceWystawienia); }
+
+void PanelNaglowka::PokazUpust() { lblUpust->setText(TekstUpustu(Ustawienia.Nabywca.Upust)); }
+
+void PanelNaglowka::PokazKorekte(bool jest) { sbKorekta->setVisible(jest); }
+
+void PanelNaglowka::UstawPoleZaplacono(Money m)
+{
+    if (UstawZaplaconoWUstawieniach(m)) emit stanNaglowkaZmieniony();
+}
+
+// ---- The header's part of the document ----------------------------------------------
+
+void PanelNaglowka::Wypelnij(Dokument& d) const
+{
+    d.DataWystawienia = dtpDataWyst->date();
+    d.DataSprzedazy = dtpDataSprze->date();
+    d.DataSprzedazySlownie = edtDataSprzeSlow->text();
+    d.MiejsceWystawienia = edtMiejWystaw->text();
+    d.Platnosc = cbPlatnosc->currentText();
+    d.Dni = rxseDni->value();
+    d.Zaplacono = Zaplacono();
+    d.OsobaUpowazniona = edtOsobaUpow->text();
+    d.Znacznik = edtZnacznik->text();
+    CzytajDaneJpkFA(Ustawienia.JPKFA, d);
+    d.SplitPayment = cbSplitPayment->isChecked();
+
+    const auto& s = Ustawienia.Sprzedawca;
+    d.Sprzedawca = {s.NazwaSprzedawcy1, s.NazwaSprzedawcy2, s.NazwaSprzedawcy3, s.AdresSprzedawcy,
+                    s.NIPSprzedawcy,    s.Bank,             s.Konto};
+    d.Nabywca = {edtNazwa1->text(), edtNazwa2->text(), edtnazwa3->text(), edtnazwa4->text(),
+                 edtnazwa5->text(), edtAdres->text(),  edtNIP->text()};
     const auto& n = Ustawienia.Nabywca;
-    if (!n.OpisDokumentuKorygowanego.trimmed().isEmpty()) {
-        DokumentKorygowany k;
-        k.Netto = n.NettoDokumentuKorygowanego;
-        k.VAT = n.VATDokumentuKorygowanego;
-        QString wal, tab;
-        Money kurs;
-        int jedn = 0;
-        QDate dataKursu;
-        if (GetKursWltExt(n.RokDokumentuKorygowanego, n.KluczDokumentuKorygowanego, wal, kurs, jedn, tab, dataKursu)) {
-            k.Waluta = wal;
-            k.Kurs = kurs;
-        }
-        kor = k;
+    d.NabywcyBank = n.NabywcyBank;
+    d.NabywcyKonto = n.NabywcyKonto;
+    d.Info = n.Info;
+    const auto& p = Ustawienia.Platnik;
+    d.Platnik = {p.NazwaPlatnika1, p.NazwaPlatnika2, p.NazwaPlatnika3, p.NazwaPlatnika4,
+                 p.NazwaPlatnika5, p.AdresPlatnika,  p.NIPPlatnika};
+    d.Odbiorca = n.Odbiorca;
+
+    d.Waluta = cbWaluta->currentText();
+    d.Kurs = KursDokumentu{d.Waluta.trimmed(), Kurs, Jednostka, Tabela, NettoPLN, VATPLN, DataKursu};
+    d.LiniaWartosciWaluty = WltExtLiniaWartosci;
+    d.LiniaTabeliWaluty = WltExtLiniaTabeli;
+
+    const auto& k = Ustawienia.Kontrolki;
+    d.P_16 = k.JPKFA.P_16;
+    d.P_17 = k.JPKFA.P_17;
+    d.P_18 = k.JPKFA.P_18;
+    d.DTUPTK = k.JPKFA.DTUPTK;
+    d.FakturaDoParagonu = k.JPK.jpk_FP;
+    d.FakturaVATRR = k.JPK.jpk_VAT_RR;
+    d.DokumentWewnetrzny = DokumentWewnetrzny;
+    d.jpk_GTU = Ustawienia.JPK.jpk_GTU;
+
+    d.OpisDokumentuKorygowanego = n.OpisDokumentuKorygowanego;
+    d.NettoDokumentuKorygowanego = n.NettoDokumentuKorygowanego;
+    d.VATDokumentuKorygowanego = n.VATDokumentuKorygowanego;
+    d.KluczDokumentuKorygowanego = n.KluczDokumentuKorygowanego;
+    d.RokDokumentuKorygowanego = n.RokDokumentuKorygowanego;
+
+    d.Komentarz = edtKomentarz->text();
+    d.Dopisek = CzytajLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt")).value_or(QStringList());
+}
+
+void PanelNaglowka::Pokaz(const Dokument& d)
+{
+    auto& k = Ustawienia.Kontrolki;
+    k.Nabywca.NazwaNabywcy1 = d.Nabywca.Nazwa1;
+    k.Nabywca.NazwaNabywcy2 = d.Nabywca.Nazwa2;
+    k.Nabywca.NazwaNabywcy3 = d.Nabywca.Nazwa3;
+    k.Nabywca.NazwaNabywcy4 = d.Nabywca.Nazwa4;
+    k.Nabywca.NazwaNabywcy5 = d.Nabywca.Nazwa5;
+    k.Nabywca.AdresNabywcy = d.Nabywca.Adres;
+    k.Nabywca.NIPNabywcy = d.Nabywca.NIP;
+    k.Nabywca.Platnosc = d.Platnosc;
+    k.Nabywca.Dni = d.Dni;
+    k.Nabywca.Zaplacono = d.Zaplacono;
+    k.Nabywca.OsobaUpowazniona = d.OsobaUpowazniona;
+    k.Lokalne.Waluta = d.Waluta;
+    k.Lokalne.SplitPayment = d.SplitPayment;
+
+    DokumentWewnetrzny = d.DokumentWewnetrzny;
+    Kurs = d.Kurs.Kurs;
+    Jednostka = d.Kurs.Jednostka;
+    Tabela = d.Kurs.Tabela;
+    NettoPLN = d.Kurs.NettoPLN;
+    VATPLN = d.Kurs.VATPLN;
+    DataKursu = d.Kurs.DataKursu;
+    WltExtLiniaWartosci = d.LiniaWartosciWaluty;
+    WltExtLiniaTabeli = d.LiniaTabeliWaluty;
+
+    WczytajNaglowek();
+    pnlSprzedawca->setText(Ustawienia.Sprzedawca.NazwaSprzedawcy1);
+    {
+        // shown as given: a new issue date would reset the sale date
+        const QSignalBlocker b(dtpDataWyst);
+        dtpDataWyst->setDate(d.DataWystawienia);
     }
-    const PrzeliczenieNaPLN p = ::PrzeliczNaPLN(w.RidozizWalutowe, w.PrzeliczajNaPLN, waluta, DataKursu, sumy_->Sumy.SumaNetto,
-                                                sumy_->Sumy.SumaVAT, kor,
-                                                [this](const QString& wal, KursWaluty& k) {
-                                                    return EdytujKursWaluty(uslugi_, wal, k);
-                                                });
-    if (!p.Przeliczono) return false;
-    DataKursu = p.Kurs.Data;
-    Kurs = p.Kurs.Kurs;
-    Jednostka = p.Kurs.Jednostka;
-    Tabela = p.Kurs.Tabela;
-    NettoPLN = p.NettoPLN;
-    VATPLN = p.VATPLN;
-    InformacjaKursu = p.Informacja;
-    if (!p.Blad.isEmpty()) PokazBlad(p.Blad);
-    return true;
-}
-
-bool TMainFrm::PrzygotujLinieWaluty(bool wydruk)
-{
-    WltExtLiniaWartosci.clear();
-    WltExtLiniaTabeli.clear();
-    if (!PrzeliczNaPLN()) return false;
-    WltExtLiniaWartosci = LiniaWartosciWaluty(NettoPLN, VATPLN, Ustawienia.Wspolne.NaPLNPrzeliczajTylkoVAT);
-    WltExtLiniaTabeli =
-        LiniaTabeliWaluty({DataKursu, Kurs, Jednostka, Tabela}, cbWaluta->currentText(), InformacjaKursu, wydruk);
-    return true;
-}
-
-void TMainFrm::UtworzPlikWltExt(int rok)
-{
-    KursorOczekiwania kursor;
-    ::UtworzPlikWltExt(KatalogDanych, KatalogProgramu, rok);
-}
-
-void TMainFrm::ZapisKursWaluty(int AKlucz, const QDate& AData, const QString& AWaluta, Money AKurs, int AJednostka,
-                               const QString& ATabela, Money ANettoPLN, Money AVATPLN,
-                               bool AWymuszoneWprowadzenieReczne, int ARokRejestru)
-{
-    const auto& w = Ustawienia.Wspolne;
-    if (!AWymuszoneWprowadzenieReczne && !DokumentDoPrzeliczenia(w.RidozizWalutowe, w.PrzeliczajNaPLN, cbWaluta->currentText()))
-        return;
-    // the table of the register year, where GetKursWltExt looks, not the rate date's
-    const int rok = ARokRejestru > 0 ? ARokRejestru : dtpDataWyst->date().year();
+    dtpDataSprze->setDate(d.DataSprzedazy);
+    edtDataSprzeSlow->setText(d.DataSprzedazySlownie);
+    edtZnacznik->setText(d.Znacznik);
+    edtKomentarz->setText(d.Komentarz);
     try {
-        {
-            KursorOczekiwania kursor;
-            ::UtworzPlikWltExt(KatalogDanych, KatalogProgramu, rok);
-        }
-        DopiszKursWaluty(KatalogDanych, KatalogProgramu, rok,
-                         {AKlucz, AData, AWaluta, AKurs, AJednostka, ATabela, ANettoPLN, AVATPLN});
+        const auto plik = pliki::znajdzWKatalogu(P(KatalogRoboczy), "Dopisz.txt");
+        if (!d.Dopisek.isEmpty())
+            ZapiszLinie(plik ? konwersje::Q(*plik) : KatalogRoboczy + QStringLiteral("/Dopisz.txt"), d.Dopisek);
+        else if (plik)
+            fs::remove(*plik);
     } catch (const std::exception& e) {
-        PokazBlad(QStringLiteral("Nie udało się zapisać kursu waluty:\r\n") + Q(e.what()));
+        PokazBlad(QStringLiteral("Nie udało się zapisać dopisku:\r\n") + Q(e.what()));
     }
-}
-
-bool TMainFrm::GetKursWltExt(int ARok, int AKlucz, QString& AWaluta, Money& AKurs, int& AJednostka, QString& ATabela,
-                             QDate& AData)
-{
-    std::optional<RekordKursu> r;
-    try {
-        r = CzytajKursWltExt(KatalogDanych, ARok, AKlucz);
-    } catch (const std::exception& e) {
-        PokazBlad(Q(e.what()));
+    {
+        QString kod = d.RodzajRidoziz;
+        const QString opis = OpisRodzajuRidoziz(kod);
+        const QSignalBlocker b(cbRodzajRidoziz);
+        cbRodzajRidoziz->setCurrentText(opis);
     }
-    if (!r) {
-        AWaluta.clear();
-        ATabela.clear();
-        AKurs = Money();
-        AJednostka = 0;
-        return false;
-    }
-    AWaluta = r->Waluta;
-    AKurs = r->Kurs;
-    AJednostka = r->Jednostka;
-    ATabela = r->Tabela;
-    AData = r->Data;
-    return true;
-}
-
-// ---- Header state the window reads and sets ---------------------------------------
-
-QString TMainFrm::Platnosc() const { return cbPlatnosc->currentText(); }
-bool TMainFrm::Samofakturowanie() const { return Ustawienia.Kontrolki.JPKFA.P_17; }
-bool TMainFrm::OdwrotneObciazenie() const { return Ustawienia.Kontrolki.JPKFA.P_18; }
-bool TMainFrm::DostawaPozaKrajem() const { return Ustawienia.Kontrolki.JPKFA.DTUPTK; }
-Money TMainFrm::Zaplacono() const { return Ustawienia.Kontrolki.Nabywca.Zaplacono; }
-
-void TMainFrm::UstawPoleZaplacono(Money m)
-{
-    if (Ustawienia.Kontrolki.Nabywca.Zaplacono == m) return;
-    Ustawienia.Kontrolki.Nabywca.Zaplacono = m;
-    emit stanNaglowkaZmieniony();
 }
