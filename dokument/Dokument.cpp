@@ -97,4 +97,33 @@ void ZapiszWUstawieniach(const Dokument& d, TUstawienia& s)
     s.Kontrolki.JPKFA.DTUPTK = d.DTUPTK;
 }
 
+void CzytajZUstawien(const TUstawienia& s, Dokument& d)
+{
+    const auto& sp = s.Sprzedawca;
+    d.Sprzedawca = {sp.NazwaSprzedawcy1, sp.NazwaSprzedawcy2, sp.NazwaSprzedawcy3, sp.AdresSprzedawcy,
+                    sp.NIPSprzedawcy,    sp.Bank,             sp.Konto};
+    d.MiejsceWystawienia = sp.MiejsceWystawienia;
+    const auto& n = s.Nabywca;
+    d.NabywcyBank = n.NabywcyBank;
+    d.NabywcyKonto = n.NabywcyKonto;
+    d.Info = n.Info;
+    d.Odbiorca = n.Odbiorca;
+    d.OpisDokumentuKorygowanego = n.OpisDokumentuKorygowanego;
+    d.NettoDokumentuKorygowanego = n.NettoDokumentuKorygowanego;
+    d.VATDokumentuKorygowanego = n.VATDokumentuKorygowanego;
+    d.KluczDokumentuKorygowanego = n.KluczDokumentuKorygowanego;
+    d.RokDokumentuKorygowanego = n.RokDokumentuKorygowanego;
+    const auto& p = s.Platnik;
+    d.Platnik = {p.NazwaPlatnika1, p.NazwaPlatnika2, p.NazwaPlatnika3, p.NazwaPlatnika4,
+                 p.NazwaPlatnika5, p.AdresPlatnika,  p.NIPPlatnika};
+    CzytajDaneJpkFA(s.JPKFA, d);
+    d.jpk_GTU = s.JPK.jpk_GTU;
+    d.FakturaDoParagonu = s.Kontrolki.JPK.jpk_FP;
+    d.FakturaVATRR = s.Kontrolki.JPK.jpk_VAT_RR;
+    d.P_16 = s.Kontrolki.JPKFA.P_16;
+    d.P_17 = s.Kontrolki.JPKFA.P_17;
+    d.P_18 = s.Kontrolki.JPKFA.P_18;
+    d.DTUPTK = s.Kontrolki.JPKFA.DTUPTK;
+}
+
 }  // namespace tessavo

@@ -122,5 +122,7 @@ void CzytajDaneJpkFA(const TUstawieniaJPKFA& j, Dokument& d);
 // buyer's record, payer, JPK_FA data, GTU, the JPK marker boxes), written there:
 // the main window shows a document through it and the field codes read it there.
 void ZapiszWUstawieniach(const Dokument& d, TUstawienia& s);
+// The same parts read back: what the dialogs that edit them there changed.
+void CzytajZUstawien(const TUstawienia& s, Dokument& d);
 
 }  // namespace tessavo
