@@ -139,12 +139,14 @@ PlikKontrahentow UstalPlikKontrahentow()
     return {KatalogDanych, komunikaty};
 }
 
-QString BladZapisuKataloguDanych()
+QString BladZapisuKataloguDanych() { return BladZapisuKataloguDanych(KatalogDanych); }
+
+QString BladZapisuKataloguDanych(const QString& katalogDanych)
 {
-    const fs::path k = pl::rozwiaz(P(KatalogDanych));
+    const fs::path k = pl::rozwiaz(P(katalogDanych));
     // access() also sees a read-only mount and, for root, an immutable folder
     if (JestKatalogiem(k) && ::access(k.c_str(), W_OK | X_OK) == 0) return {};
-    return QStringLiteral("Nie można zapisywać w katalogu danych\r\n") + KatalogDanych
+    return QStringLiteral("Nie można zapisywać w katalogu danych\r\n") + katalogDanych
            + QStringLiteral("\r\n(katalog jest tylko do odczytu albo niedostępny).");
 }
 

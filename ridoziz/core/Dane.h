@@ -53,10 +53,11 @@ PlikKontrahentow UstalPlikKontrahentow();
 // be posted there). A damaged contractors table is left to the upgrade, which
 // opens it next and says so.
 KomunikatyKroku UtworzKatalogiIPliki();
-// "Nie można zapisywać w katalogu danych" naming KatalogDanych when it is
-// missing, not a folder, or read-only; empty when it can be written. Checked
-// at the call.
+// "Nie można zapisywać w katalogu danych" naming the data folder (KatalogDanych
+// when not given) when it is missing, not a folder, or read-only; empty when
+// it can be written. Checked at the call.
 QString BladZapisuKataloguDanych();
+QString BladZapisuKataloguDanych(const QString& katalogDanych);
 
 // ---- Start-up upgrade ---------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "Pliki.h"
 #include "Tabela.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <cmath>
@@ -174,4 +175,12 @@ QString TekstKontrahentaNoty(const xb::Tabela& t)
         if (!p.isEmpty()) tekst += p + u'#';
     }
     return tekst;
+}
+
+QString WydrukKontrahentaWgNazwy(const QString& katalog, const QString& nazwa)
+{
+    xb::Tabela t = xb::Tabela::otworz(konwersje::P(katalog), "kontrah", xb::Tryb::Wspolny, &xb::tagiKontrahentow(), "NAZWA1");
+    const QString wydruk = t.szukaj(nazwa.toLower().toStdString()) ? QString::fromStdString(t.tekst("WYDRUK")) : QString();
+    t.zamknij();
+    return wydruk;
 }

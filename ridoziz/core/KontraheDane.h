@@ -83,3 +83,8 @@ std::function<bool(const tessavo::xbase::Rekord&)> FiltrKontrahentow(const QStri
 // contractor's non-empty name lines, address and tax number, each followed by "#".
 QString TekstSprzedawcyNoty();
 QString TekstKontrahentaNoty(const tessavo::xbase::Tabela& t);
+
+// The buyer's own template (WYDRUK) of the contractor named `nazwa` in the
+// contractors file of `katalog`; empty when there is none. A file that cannot
+// be opened is thrown.
+QString WydrukKontrahentaWgNazwy(const QString& katalog, const QString& nazwa);

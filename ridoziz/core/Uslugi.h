@@ -45,22 +45,22 @@ struct UslugiWydania {
     std::function<bool()> OtworzRejestr;
     // Deletes the old page images (the page-images issue fills it).
     std::function<void()> CzyscWydruki;
-    // Renders the document as page images from NumerStronyObrazu on; with an
+    // Renders the document as page images numbered from `strona` on; with an
     // address the pages are sent by e-mail. False when it failed (the
     // page-images and e-mail issue fills it).
-    std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email)>
+    std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email, int strona)>
         WydrukGraficzny;
     // Prints one copy; `plikPDF` not empty: into that PDF file. Empty: the
-    // kept printer through the print engine.
-    std::function<void(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& plikPDF)>
+    // kept printer (the main window puts it in when the program gives none).
+    // Gives why the copy did not come, empty when it did.
+    std::function<QString(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& plikPDF)>
         DrukujKopie;
-    // The PDF file of a print to PDF; empty when the user cancelled. Empty
-    // function: a save dialog proposing `proponowany`.
+    // The PDF file of a print to PDF, proposing `proponowany`; empty when the
+    // user cancelled.
     std::function<QString(const QString& proponowany)> WybierzPlikPDF;
     // Why the next copy cannot be printed (into `plikPDF` when not empty);
     // empty when it can. Asked before posting and before every copy. Empty
-    // function: the kept printer or the PDF file's folder is checked, unless
-    // DrukujKopie prints.
+    // function: nothing to check.
     std::function<QString(const QString& plikPDF)> SprawdzDrukarke;
 };
 

@@ -4,13 +4,6 @@
 
 using tessavo::Money;
 
-bool ZaplaconoGotowka = false;
-qint64 NumerDoZalacznika = 0;
-QString NumerRecznyDoZalacznika;
-int NumerStronyObrazu = 1;
-bool SzybkiWydruk = false;
-QString NumeryFakturZaliczkowych;
-
 bool PytacOPodzielonaPlatnosc(const QString& waluta, Money nettoPLN, Money vatPLN, Money sumaVAT, Money sumaBrutto,
                               bool zaznaczona)
 {

@@ -1,6 +1,4 @@
-// Issuing the document in progress: the state the steps share with the field
-// codes and other windows, the windows of other units the steps call, and the
-// rules of the steps that need no window.
+// The rules of the issue's steps that need no window.
 #pragma once
 
 #include "Money.h"
@@ -12,27 +10,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace tessavo::wydruk {
-struct WidokDokumentu;
-}
-
-// The document is an advance invoice (the note dialog offers the advance block).
-extern bool FakturaZaliczkowa;
-// Paid in full in cash: the field code of the cash remark prints it.
-extern bool ZaplaconoGotowka;
-// The last number issued, printed by the attachment code.
-extern qint64 NumerDoZalacznika;
-extern QString NumerRecznyDoZalacznika;
-// Page counter of the page images.
-extern int NumerStronyObrazu;
-// Quick reprint from the register: a taken number prints without asking.
-extern bool SzybkiWydruk;
-// Numbers of the earlier advance invoices of a final invoice.
-extern QString NumeryFakturZaliczkowych;
-
-// The windows of other units the issue calls are in the services context
-// (UslugiWydania in Uslugi.h).
 
 // ---- Rules of the steps -----------------------------------------------------------
 

@@ -28,25 +28,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
-qint64 NumerDokumentu = 0;
-QString NumerReczny;
-bool NieDrukuj = false;
-bool DrukDoPDF = false;
-bool WydrukDuplikatu = false;
-bool FormularzRR = false;
-bool FormularzSamofakturowanie = false;
-QString AdnotacjaMarza;
-qint64 NumerParagonu = 0;
-bool NumerZaproponowany = false;
-QDate DataParagonu;
-QString ZnacznikZestawienia;
-qint64 BiezacyNumerProFormy = 0;
-qint64 BiezacyNumerDowoduWew = 0;
-qint64 BiezacyNumerWZki = 0;
-QString WydrukKontrahenta;
 QString NazwaDrukarki;
-bool P_106E_2 = false;
-bool P_106E_3 = false;
 
 namespace {
 
@@ -349,7 +331,7 @@ void TfrmDrukuj::bbtnOKClick()
     if (sciezka.contains(u"marża")) {
         const QString w = WybierzMarze();
         if (!w.isEmpty()) Wybor->AdnotacjaMarza = w;
-        if (!P_106E_2 && !P_106E_3) {
+        if (!Zadanie.P_106E_2 && !Zadanie.P_106E_3) {
             PokazBlad(QStringLiteral("Proszę wstrzymać drukowanie i zaznaczyć DANE UZUPEŁNIAJĄCE dla JPK FA (cześć 2) - "
                                      "Procedura marży."));
             reject();
@@ -415,53 +397,17 @@ void TfrmDrukuj::bbtnWybDrukClick()
         NazwaDrukarki = drukarka.printerName();
 }
 
-WyborFormularza BiezacyWyborFormularza()
-{
-    WyborFormularza w;
-    w.NumerDokumentu = NumerDokumentu;
-    w.NumerReczny = NumerReczny;
-    w.NieDrukuj = NieDrukuj;
-    w.DrukDoPDF = DrukDoPDF;
-    w.WydrukDuplikatu = WydrukDuplikatu;
-    w.FormularzRR = FormularzRR;
-    w.FormularzSamofakturowanie = FormularzSamofakturowanie;
-    w.AdnotacjaMarza = AdnotacjaMarza;
-    w.NumerParagonu = NumerParagonu;
-    w.NumerZaproponowany = NumerZaproponowany;
-    w.ZnacznikZestawienia = ZnacznikZestawienia;
-    w.BiezacyNumerProFormy = BiezacyNumerProFormy;
-    w.BiezacyNumerDowoduWew = BiezacyNumerDowoduWew;
-    w.BiezacyNumerWZki = BiezacyNumerWZki;
-    return w;
-}
-
-void UstawWyborFormularza(const WyborFormularza& w)
-{
-    NumerDokumentu = w.NumerDokumentu;
-    NumerReczny = w.NumerReczny;
-    NieDrukuj = w.NieDrukuj;
-    DrukDoPDF = w.DrukDoPDF;
-    WydrukDuplikatu = w.WydrukDuplikatu;
-    FormularzRR = w.FormularzRR;
-    FormularzSamofakturowanie = w.FormularzSamofakturowanie;
-    AdnotacjaMarza = w.AdnotacjaMarza;
-    NumerParagonu = w.NumerParagonu;
-    NumerZaproponowany = w.NumerZaproponowany;
-    ZnacznikZestawienia = w.ZnacznikZestawienia;
-    BiezacyNumerProFormy = w.BiezacyNumerProFormy;
-    BiezacyNumerDowoduWew = w.BiezacyNumerDowoduWew;
-    BiezacyNumerWZki = w.BiezacyNumerWZki;
-}
-
-bool WybierzFormularz(WyborFormularza& wybor, const QString& rodzajArg, const QDate& dataOstatniego,
-                      const QDate& dataDokumentu,
+bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
                       const std::function<void(const QString& wzor, const WyborFormularza& stan)>& podglad)
 {
+    const QDate& dataOstatniego = zadanie.DataOstatniego;
+    const QDate& dataDokumentu = zadanie.DataDokumentu;
     std::optional<KursorOczekiwania> kursor;
     kursor.emplace();
     TfrmDrukuj f;
     f.Podglad = podglad;
     f.Wybor = &wybor;
+    f.Zadanie = zadanie;
     // the last number of the period, as it came in (the preview writes over wybor's)
     const qint64 numer = wybor.NumerDokumentu;
     auto& ws = Ustawienia.Wspolne;
@@ -471,7 +417,7 @@ bool WybierzFormularz(WyborFormularza& wybor, const QString& rodzajArg, const QD
     wybor.FormularzSamofakturowanie = false;
     wybor.NumerZaproponowany = false;
 
-    QString rodzaj = rodzajArg;
+    QString rodzaj = zadanie.Rodzaj;
     const bool email = rodzaj.startsWith(u'@');
     if (email) {
         rodzaj.remove(0, 1);
@@ -491,8 +437,8 @@ bool WybierzFormularz(WyborFormularza& wybor, const QString& rodzajArg, const QD
             f.ZDniaPar = Brak;
             f.MialNumerPar = Brak;
         } else {
-            f.ZDniaPar = TekstDaty(DataParagonu);
-            f.MialNumerPar = Numer(paragon, false, DataParagonu);
+            f.ZDniaPar = TekstDaty(zadanie.DataParagonu);
+            f.MialNumerPar = Numer(paragon, false, zadanie.DataParagonu);
         }
         f.BiezacyNrPar = Numer(paragon + 1, false, dataDokumentu);
         f.nBiezacyNrPar = paragon + 1;
@@ -558,7 +504,7 @@ bool WybierzFormularz(WyborFormularza& wybor, const QString& rodzajArg, const QD
     if (rodzaj == u"fkt" || rodzaj == u"rch") {
         const QString glowny = wl.MainFormWydruk.trimmed();
         if (!glowny.isEmpty() && JestWzor(glowny)) wstepny = glowny;
-        const QString kontrahenta = WydrukKontrahenta.trimmed();
+        const QString kontrahenta = zadanie.WydrukKontrahenta.trimmed();
         if (!kontrahenta.isEmpty() && JestWzor(kontrahenta)) wstepny = kontrahenta;
     }
     if (!wstepny.isEmpty()) zaznacz(wstepny);
@@ -626,9 +572,7 @@ bool WybierzFormularz(WyborFormularza& wybor, const QString& rodzajArg, const QD
 
 bool UstawDrukarkeWydruku(QPrinter& drukarka, const QString& plikPDF)
 {
-    if (DrukDoPDF) {
-        // One print only: the next ordinary print goes to the ordinary printer.
-        DrukDoPDF = false;
+    if (!plikPDF.isEmpty()) {
         drukarka.setOutputFormat(QPrinter::PdfFormat);
         drukarka.setOutputFileName(plikPDF);
         drukarka.setCopyCount(1);

@@ -8,7 +8,7 @@
 #include "PanelSum.h"
 
 #include "Dane.h"
-#include "Wydanie.h"
+#include "Dopisz.h"
 #include "PodgladFakt.h"
 #include "Naglowek.h"
 #include "Tabele.h"
@@ -104,6 +104,7 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     connect(pozycje_, &PanelPozycji::zyskPrzelaczony, sumy_, &PanelSum::PokazZysk);
     connect(pozycje_, &PanelPozycji::korektaDoSkasowania, this, &TMainFrm::KasujKorekte);
     connect(pozycje_, &PanelPozycji::wylaczTrybPonownegoWydruku, this, &TMainFrm::WylaczTrybPonownegoWydruku);
+    connect(pozycje_, &PanelPozycji::stanWydaniaDoSkasowania, this, &TMainFrm::KasujStanWydania);
     connect(naglowek_, &PanelNaglowka::zaplaconoZmienione, sumy_, &PanelSum::ZmianaZaplacono);
     connect(naglowek_, &PanelNaglowka::upustZmieniony, pozycje_, &PanelPozycji::UstawUpustPozycji);
     connect(naglowek_, &PanelNaglowka::korektaDoSkasowania, this, &TMainFrm::KasujKorekte);
@@ -260,11 +261,6 @@ void TMainFrm::FormClose()
     apPozycje.zamknij();
 }
 
-void TMainFrm::PodgladWzoru(const QString& wzor)
-{
-    if (Podglad) tessavo::wydruk::PodgladFakt(*Podglad, WidokDoWydruku(), wzor);
-}
-
 void TMainFrm::FormDestroy()
 {
     Podglad.reset();
@@ -306,4 +302,12 @@ void TMainFrm::OtworzPodrecznik()
 {
     const QString plik = PlikProgramu("podrecznik.pdf");
     if (!SerwisPowloki().Otworz(plik)) PokazBlad(QStringLiteral("Nie można otworzyć podręcznika ") + plik);
+}
+
+void TMainFrm::KasujStanWydania()
+{
+    numerDoZalacznika_ = 0;
+    numerRecznyDoZalacznika_.clear();
+    szybkiWydruk_ = false;
+    FakturaZaliczkowa = false;
 }

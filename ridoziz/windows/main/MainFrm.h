@@ -13,6 +13,8 @@
 #include <optional>
 
 struct DokumentDoRejestru;
+struct KontekstWydania;
+struct WynikWydania;
 namespace tessavo {
 struct Dokument;
 }
@@ -77,22 +79,25 @@ public:
     void bbtnDrukujClick();
     // Prepares the document the same way and sends it as page images; posts nothing.
     void bbtnEmailClick();
-    void PrzygotujKodQR();
     void PokazTrybPonownegoWydruku();
     void WylaczTrybPonownegoWydruku();
     void sbNumerRidozizPonownieClick();
-    // A correction is in progress (the correction panel is shown).
-    bool JestKorekta() const;
-    // The document in progress: read from the controls, the lines, the
-    // settings and the globals that hold it. The one place that reads them.
+    // The document in progress: read from the panels, the lines, the
+    // settings and the window's own values. The one place that reads them.
     tessavo::Dokument DokumentWToku() const;
-    // Puts `d` into the same controls, lines, settings and globals; the one
+    // Puts `d` into the same panels, lines, settings and values; the one
     // place that shows a whole document.
     void PokazDokument(const tessavo::Dokument& d);
-    // What posting writes: the document in progress with the chosen form.
+    // What posting writes of the document in progress (an ordinary form).
     DokumentDoRejestru DaneDoRejestru();
-    // What the templates print: the document in progress with this run's data.
+    // What the templates print of the document in progress, outside an issue.
     tessavo::wydruk::WidokDokumentu WidokDoWydruku();
+    // Quick reprint from the register: a taken number prints without asking,
+    // and the register may hand the next document back.
+    bool SzybkiWydruk() const { return szybkiWydruk_; }
+    void UstawSzybkiWydruk(bool szybki) { szybkiWydruk_ = szybki; }
+    // The last number issued, printed by the attachment code.
+    qint64 NumerDoZalacznika() const { return numerDoZalacznika_; }
 
     // Width of a buyer name line on printouts.
     int SzerokoscLiniiNazwy = 90;
@@ -109,8 +114,6 @@ protected:
 
 private:
     const Uslugi& uslugi_;
-    // The chooser's "Podgląd": the document in progress in the main preview.
-    void PodgladWzoru(const QString& wzor);
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
@@ -120,6 +123,8 @@ private:
     void PokazKomunikatyProducenta();
     // Ends a correction in progress.
     void KasujKorekte();
+    // Attachment number, quick reprint and advance-invoice flag of the issue.
+    void KasujStanWydania();
     // "Nowy dokument": lines, header and fund cleared.
     void NowyDokument();
     void OtworzPodrecznik();
@@ -138,40 +143,21 @@ private:
     // Shown for a correction in progress; its visibility marks correction mode.
     QLabel* pnlKorekta = nullptr;
 
-    // Issue steps
+    // Issue: the windowless issue run with this window's state and windows.
+    class PytaniaOkna;
     bool WydajDokument();
-    QString NazwaNabywcy() const;
-    bool BrakNabywcy() const;
-    // Steps 2-3 of issuing and e-mail; false: the issue ends.
-    bool PrzygotujWaluteIZnaczniki(bool wydruk);
-    // Numbering date and the last numbers of the period; false on a read failure.
-    bool UstalOstatnieNumery(bool korekta, QDate& dataOstatniego);
-    // The print-form chooser for the document; on confirmation its choice is
-    // handed to the document's globals. False when cancelled.
-    bool WybierzFormularzDokumentu(const QString& rodzaj, const QDate& dataOstatniego);
-    QString SzablonDokumentu(bool korekta) const;
-    // Under the register locks: with `sprawdz` the number (of the receipt
-    // series with `paragon`) is checked first; a taken one posts nothing,
-    // unless `wolnyNumer`, which moves `numer` on to the next free number.
-    // With `dodac` the document is posted. `d` gets what was posted. A
-    // failure is shown.
-    enum class Ksiegowanie { Zaksiegowano, Pominieto, Zajety, Blad };
-    Ksiegowanie Zaksieguj(bool paragon, qint64& numer, bool korekta, bool sprawdz, bool dodac, bool wolnyNumer,
-                          DokumentDoRejestru& d);
-    // Stock and the settlements hand-over of a posted document.
-    void PoZaksiegowaniu(const DokumentDoRejestru& d, qint64 numer, bool stany);
-    // The copies are drawn as page images (no printer, no PDF).
-    bool DrukGraficzny() const;
-    // The issued number as printed: the typed one, else the document's or the receipt's.
-    QString NumerWydania(bool korekta) const;
-    QString ProponowanyPlikPDF(bool korekta) const;
-    // Why the next copy cannot be printed (into `plikPDF` when given); empty when it can.
-    QString BladWyjscia(const QString& plikPDF) const;
-    // Asks the PDF file and checks the printer before anything is posted;
-    // false: the issue ends (told, unless the user cancelled).
-    bool PrzygotujWyjscie(bool korekta, QString& plikPDF);
-    // `zaksiegowany`: this issue posted the document (said when a copy fails).
-    void DrukujKopie(bool korekta, const QString& plikPDF, bool zaksiegowany);
+    KontekstWydania KontekstWydaniaOkna() const;
+    // The run's document shown, its state kept for the next run.
+    void PrzyjmijWydanie(const tessavo::Dokument& przed, const WynikWydania& w);
+    bool szybkiWydruk_ = false;
+    qint64 numerDoZalacznika_ = 0;
+    QString numerRecznyDoZalacznika_;
+    // The document's numbers and issue values no control shows.
+    qint64 numerDokumentu_ = 0;
+    QString numerReczny_;
+    qint64 numerParagonu_ = 0;
+    bool zaplaconoGotowka_ = false;
+    QString numeryFakturZaliczkowych_;
 
     bool utworzony_ = false;
     bool zamkniety_ = false;

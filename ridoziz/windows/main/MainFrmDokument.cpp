@@ -5,14 +5,14 @@
 #include "MainFrmWewn.h"
 
 #include "Dokument.h"
-#include "Drukuj.h"
+#include "Dopisz.h"
 #include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Naglowek.h"
 #include "Rejestr.h"
 #include "WidokDokumentu.h"
-#include "Wydanie.h"
+#include "WydajDokument.h"
 
 #include "Globalne.h"
 #include "Komunikaty.h"
@@ -30,25 +30,25 @@ Dokument TMainFrm::DokumentWToku() const
     sumy_->Wypelnij(d);
     d.DataNumeru = DatadoNumer;
     d.FakturaZaliczkowa = ::FakturaZaliczkowa;
-    d.NumeryFakturZaliczkowych = ::NumeryFakturZaliczkowych;
-    d.ZaplaconoGotowka = ::ZaplaconoGotowka;
-    d.NumerDokumentu = ::NumerDokumentu;
-    d.NumerReczny = ::NumerReczny;
-    d.NumerParagonu = ::NumerParagonu;
+    d.NumeryFakturZaliczkowych = numeryFakturZaliczkowych_;
+    d.ZaplaconoGotowka = zaplaconoGotowka_;
+    d.NumerDokumentu = numerDokumentu_;
+    d.NumerReczny = numerReczny_;
+    d.NumerParagonu = numerParagonu_;
     return d;
 }
 
 void TMainFrm::PokazDokument(const Dokument& d)
 {
-    // the settings and globals first: the header controls are loaded from them
+    // the settings first: the header controls are loaded from them
     ZapiszWUstawieniach(d, Ustawienia);
     DatadoNumer = d.DataNumeru;
     ::FakturaZaliczkowa = d.FakturaZaliczkowa;
-    ::NumeryFakturZaliczkowych = d.NumeryFakturZaliczkowych;
-    ::ZaplaconoGotowka = d.ZaplaconoGotowka;
-    ::NumerDokumentu = d.NumerDokumentu;
-    ::NumerReczny = d.NumerReczny;
-    ::NumerParagonu = d.NumerParagonu;
+    numeryFakturZaliczkowych_ = d.NumeryFakturZaliczkowych;
+    zaplaconoGotowka_ = d.ZaplaconoGotowka;
+    numerDokumentu_ = d.NumerDokumentu;
+    numerReczny_ = d.NumerReczny;
+    numerParagonu_ = d.NumerParagonu;
     sumy_->UstawFundusz(d.Fundusz);
 
     naglowek_->Pokaz(d);
@@ -64,26 +64,16 @@ DokumentDoRejestru TMainFrm::DaneDoRejestru()
     const auto& ws = Ustawienia.Wspolne;
     OkolicznosciRejestru o;
     o.CzyNumerReczny = ws.CzyNumerReczny;
-    o.FormularzZakupu = FormularzRR || FormularzSamofakturowanie;
     o.PrzeliczonyNaPLN = DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, d.Waluta);
     return DoRejestru(d, o);
 }
 
 wd::WidokDokumentu TMainFrm::WidokDoWydruku()
 {
-    wd::PrzebiegWydruku p;
-    p.Ustawienia = Ustawienia;
-    p.Oryginal_Kopia = Oryginal_Kopia;
-    p.Oryginal_Kopia_Ang = Oryginal_Kopia_Ang;
-    p.WalutaWidoczna = naglowek_->WalutaWidoczna();
-    p.SzerokoscLiniiNazwy = SzerokoscLiniiNazwy;
-    p.NumerDoZalacznika = ::NumerDoZalacznika;
-    p.BiezacyNumerProFormy = ::BiezacyNumerProFormy;
-    p.BiezacyNumerWZki = ::BiezacyNumerWZki;
-    p.BiezacyNumerDowoduWew = ::BiezacyNumerDowoduWew;
-    p.NumerRecznyDoZalacznika = ::NumerRecznyDoZalacznika;
-    p.AdnotacjaMarza = ::AdnotacjaMarza;
-    p.DataSystemowa = ::DataSystemowa;
-    p.KatalogRoboczy = KatalogRoboczy;
-    return wd::WidokZDokumentu(DokumentWToku(), p);
+    StanWydania s;
+    s.Oryginal_Kopia = Oryginal_Kopia;
+    s.Oryginal_Kopia_Ang = Oryginal_Kopia_Ang;
+    s.NumerDoZalacznika = numerDoZalacznika_;
+    s.NumerRecznyDoZalacznika = numerRecznyDoZalacznika_;
+    return WidokWydania(DokumentWToku(), s, KontekstWydaniaOkna());
 }

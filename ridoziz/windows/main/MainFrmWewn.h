@@ -7,7 +7,6 @@
 #include "Pliki.h"
 #include "PozycjaDokumentu.h"
 #include "Ustawienia.h"
-#include "Wydanie.h"
 
 #include <QString>
 
@@ -35,15 +34,6 @@ inline void WyjdzZTrybuPonownegoWydruku()
 {
     Ustawienia.Wspolne.NumerRidozizPonownie = 0;
     Ustawienia.Wspolne.NumerParagonuPonownie = 0;
-}
-
-// Attachment number, quick reprint and advance-invoice flags of the issue.
-inline void KasujStanWydania()
-{
-    NumerDoZalacznika = 0;
-    NumerRecznyDoZalacznika.clear();
-    SzybkiWydruk = false;
-    FakturaZaliczkowa = false;
 }
 
 // The paid amount the header shows; true when it changed.

@@ -373,7 +373,7 @@ void PanelPozycji::UsunWszystkiePozycje(bool pytaj)
         return;
     }
     WyjdzZTrybuPonownegoWydruku();
-    KasujStanWydania();
+    emit stanWydaniaDoSkasowania();
     try {
         WyczyscPozycje(apPozycje, P(PlikProgramu("pozycje")));
     } catch (const std::exception& e) {

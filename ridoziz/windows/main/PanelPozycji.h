@@ -67,6 +67,8 @@ signals:
     // Every line was removed: a correction in progress ends.
     void korektaDoSkasowania();
     void wylaczTrybPonownegoWydruku();
+    // Every line was removed: the issue's state carried between issues ends.
+    void stanWydaniaDoSkasowania();
     // The purchase and profit columns were shown or hidden.
     void zyskPrzelaczony(bool pokaz);
 

@@ -1,8 +1,15 @@
 // The rules of the issue that need no window: the split-payment question, the
 // template kind, the wording of the copies, unknown VAT codes, PDF file names.
 #include "Wydanie.h"
+#include "WydajDokument.h"
 
 #include <gtest/gtest.h>
+
+// The issue is built without windows: nothing of Qt Widgets is reachable from
+// a target that links only it.
+#if __has_include(<QWidget>) || __has_include(<QDialog>)
+#error "wydanie must not link Qt Widgets: a Qt Widgets header is reachable"
+#endif
 
 #include <ostream>
 

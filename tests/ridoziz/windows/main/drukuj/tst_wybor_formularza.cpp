@@ -32,14 +32,29 @@ TfrmDrukuj& Okno(QDialog& d)
     return *f;
 }
 
-// The chooser's starting state as the issue gives it: the globals, the last
-// number and the amount.
+// The chooser's starting state as the issue gives it: the last number and the
+// amount; the rest as a previous choice could have left it.
 WyborFormularza Poczatek(qint64 numer, Money kwota = {})
 {
-    WyborFormularza w = BiezacyWyborFormularza();
+    WyborFormularza w;
     w.NumerDokumentu = numer;
     w.Kwota = kwota;
+    w.FormularzRR = w.FormularzSamofakturowanie = true;  // must be cleared on every call
+    w.BiezacyNumerProFormy = w.BiezacyNumerDowoduWew = w.BiezacyNumerWZki = -1;
     return w;
+}
+
+// What the chooser is asked besides the kind and the dates; each test sets its part.
+ZadanieWyboru Zadanie;
+
+bool Wybierz(WyborFormularza& w, const QString& rodzaj, const QDate& dataOstatniego, const QDate& dataDokumentu,
+             const std::function<void(const QString&, const WyborFormularza&)>& podglad = {})
+{
+    ZadanieWyboru z = Zadanie;
+    z.Rodzaj = rodzaj;
+    z.DataOstatniego = dataOstatniego;
+    z.DataDokumentu = dataDokumentu;
+    return WybierzFormularz(w, z, podglad);
 }
 
 void Zaznacz(TfrmDrukuj& f, const QString& nazwa)
@@ -71,17 +86,7 @@ private slots:
     {
         Ustawienia = TUstawienia{};
         KatalogFormularzy = katalog_.path() + QLatin1Char('/');
-        NumerDokumentu = 0;
-        NumerReczny.clear();
-        NieDrukuj = DrukDoPDF = WydrukDuplikatu = false;
-        FormularzRR = FormularzSamofakturowanie = true;  // must be cleared on every call
-        AdnotacjaMarza.clear();
-        NumerParagonu = 0;
-        DataParagonu = {};
-        ZnacznikZestawienia.clear();
-        BiezacyNumerProFormy = BiezacyNumerDowoduWew = BiezacyNumerWZki = -1;
-        WydrukKontrahenta.clear();
-        P_106E_2 = P_106E_3 = false;
+        Zadanie = ZadanieWyboru{};
         WybranaMarza = 0;
         Wzory({"Faktura.fkt", "Faktura DUPLIKAT.fkt", "Faktura RR.fkt", "Faktura marża.fkt", "WZ (nn).fkt",
                "Faktura ProForma.fkt", "Dowód wewnętrzny.fkt", "Faktura PARAGON.fkt", "Inna.fkt",
@@ -132,7 +137,7 @@ private slots:
             spin = f.rxseBiezacyNr->value();
         });
         auto w = Poczatek(ostatni);
-        QVERIFY(!WybierzFormularz(w, rodzaj, QDate(2026, 11, 30), QDate(2026, 12, 1)));
+        QVERIFY(!Wybierz(w, rodzaj, QDate(2026, 11, 30), QDate(2026, 12, 1)));
         QTEST(mial, "mial");
         QTEST(zDnia, "zDnia");
         QTEST(biezacy, "biezacy");
@@ -167,12 +172,12 @@ private slots:
         QFETCH(QString, kontrahenta);
         *ZapamietanyFormularz(rodzaj) = zapamietany;
         Ustawienia.Lokalne.MainFormWydruk = glowny;
-        WydrukKontrahenta = kontrahenta;
+        Zadanie.WydrukKontrahenta = kontrahenta;
         PodstawioneKomunikaty k;
         QString wybrany;
         k->ObsluzOkno([&](QDialog& d) { wybrany = Okno(d).WybranyPlik(); });
         auto w = Poczatek(0);
-        WybierzFormularz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 1));
+        Wybierz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 1));
         QTEST(wybrany, "oczekiwany");
     }
 
@@ -204,7 +209,6 @@ private slots:
         QFETCH(QString, plik);
         QFETCH(bool, paragony);
         Ustawienia.Wspolne.OddzielnaNumeracjaParagonow = paragony;
-        NumerParagonu = 4;
         PodstawioneKomunikaty k;
         k->Odpowiedz(WynikOK);  // the WZ counter query, if any
         k->ObsluzOkno([&](QDialog& d) {
@@ -217,7 +221,8 @@ private slots:
             f.bbtnOK->click();
         });
         auto w = Poczatek(10);
-        QVERIFY(WybierzFormularz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 2)));
+        w.NumerParagonu = 4;
+        QVERIFY(Wybierz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 2)));
         QTEST(w.NumerDokumentu, "numer");
         QTEST(w.NumerParagonu, "paragon");
         QTEST(w.FormularzRR, "rr");
@@ -241,7 +246,7 @@ private slots:
             otwarte = f.isVisible();
         });
         auto w = Poczatek(5);
-        QVERIFY(!WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(!Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
         QVERIFY(otwarte);
         QCOMPARE(k->wywolania().size(), 1);
         QCOMPARE(k->wywolania()[0].tekst, QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."));
@@ -263,7 +268,7 @@ private slots:
             f.bbtnOK->click();
         });
         auto w = Poczatek(2);
-        QVERIFY(WybierzFormularz(w, QStringLiteral("@fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(Wybierz(w, QStringLiteral("@fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
         QCOMPARE(w.NumerDokumentu, qint64(3));
     }
 
@@ -284,7 +289,7 @@ private slots:
                 QVERIFY(f.Timer1->isActive());
             });
             auto w = Poczatek(1);
-            WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 3, 10), QDate(2026, 3, 10).addDays(dni));
+            Wybierz(w, QStringLiteral("fkt"), QDate(2026, 3, 10), QDate(2026, 3, 10).addDays(dni));
             QCOMPARE(widoczne, dni < 0);
             QVERIFY(przed != po);
         }
@@ -303,7 +308,7 @@ private slots:
                 f.bbtnOK->click();
             });
             auto w = Poczatek(3);
-            QVERIFY(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+            QVERIFY(Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
             QCOMPARE(w.NumerDokumentu, plik.contains(u"nn") ? qint64(0) : qint64(42));
         }
     }
@@ -325,7 +330,7 @@ private slots:
     {
         QFETCH(bool, flaga);
         QFETCH(bool, wybierz);
-        P_106E_3 = flaga;
+        Zadanie.P_106E_3 = flaga;
         PodstawioneKomunikaty k;
         bool otwarte = false;
         k->ObsluzOkno([&](QDialog& d) {
@@ -343,7 +348,7 @@ private slots:
             if (wybierz) m->bbtnOK->click();
         });
         auto w = Poczatek(0);
-        QTEST(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
+        QTEST(Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
         QTEST(otwarte, "otwarte");
         QTEST(int(k->wywolania().size()), "bledy");
         QCOMPARE(w.AdnotacjaMarza, wybierz ? QStringLiteral("procedura marży\u2013dzieła sztuki") : QString());
@@ -387,7 +392,7 @@ private slots:
             }
         });
         auto w = Poczatek(0);
-        QTEST(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
+        QTEST(Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)), "wynik");
         QCOMPARE(podany, QStringLiteral("5"));
         const bool proForma = plik.contains(u"ProForma");
         QCOMPARE(tytul, proForma ? QStringLiteral("Wydruk Proformy") : QStringLiteral("Wydruk dowodu wewnętrznego"));
@@ -395,25 +400,23 @@ private slots:
         QTEST(proForma ? Ustawienia.Wspolne.NumerProFormy : Ustawienia.Wspolne.NumerDowoduWew, "zapisany");
     }
 
-    // PDF lasts for one print; then the kept printer again.
+    // PDF is one print into the file given; without a file, the kept printer.
     void pdfForOnePrintOnly()
     {
         Ustawienia.Lokalne.IloscKopii = 3;
         PodstawioneKomunikaty k;
         k->ObsluzOkno([](QDialog& d) { Okno(d).BitBtn1->click(); });
         auto w = Poczatek(0);
-        QVERIFY(WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
         QVERIFY(w.DrukDoPDF);
-        UstawWyborFormularza(w);
         QTemporaryDir wyj;
         QPrinter p1;
         QVERIFY(UstawDrukarkeWydruku(p1, wyj.filePath(QStringLiteral("a.pdf"))));
         QCOMPARE(p1.outputFormat(), QPrinter::PdfFormat);
         QCOMPARE(p1.outputFileName(), wyj.filePath(QStringLiteral("a.pdf")));
         QCOMPARE(p1.copyCount(), 1);
-        QVERIFY(!DrukDoPDF);
         QPrinter p2;
-        QVERIFY(!UstawDrukarkeWydruku(p2, wyj.filePath(QStringLiteral("b.pdf"))));
+        QVERIFY(!UstawDrukarkeWydruku(p2, QString()));
         QVERIFY(p2.outputFileName().isEmpty());
         // the copies are the issue's own prints, never multiplied by the printer
         QCOMPARE(p2.copyCount(), 1);
@@ -439,7 +442,7 @@ private slots:
             otwarte = f.isVisible();
         });
         auto w = Poczatek(0);
-        QVERIFY(!WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1), podglad));
+        QVERIFY(!Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1), podglad));
         QVERIFY(otwarte);
         QCOMPARE(wzor, QDir(KatalogFormularzy).filePath(QStringLiteral("Faktura RR.fkt")));
         QCOMPARE(Ustawienia.Wspolne.NumerProFormy, QStringLiteral("0"));
@@ -465,7 +468,7 @@ private slots:
             f.bbtnOK->click();
         });
         auto w = Poczatek(5, Money::zSurowej(105000));
-        QVERIFY(WybierzFormularz(w, QStringLiteral("wzo"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QVERIFY(Wybierz(w, QStringLiteral("wzo"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
         QCOMPARE(w.NumerDokumentu, qint64(9));
         QCOMPARE(w.Kwota, Money::zSurowej(123400));
         QCOMPARE(Ustawienia.Lokalne.FormularzDokumentu, QStringLiteral("KP.wzo"));
@@ -475,7 +478,6 @@ private slots:
     {
         Ustawienia.Wspolne.OznaczanieDokumentow = true;
         for (bool zaznaczony : {true, false}) {
-            ZnacznikZestawienia = QStringLiteral("old");
             PodstawioneKomunikaty k;
             k->ObsluzOkno([&](QDialog& d) {
                 auto& f = Okno(d);
@@ -489,7 +491,8 @@ private slots:
                 f.bbtnOK->click();
             });
             auto w = Poczatek(0);
-            QVERIFY(WybierzFormularz(w, QStringLiteral("zsv"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+            w.ZnacznikZestawienia = QStringLiteral("old");
+            QVERIFY(Wybierz(w, QStringLiteral("zsv"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
             QCOMPARE(w.ZnacznikZestawienia, zaznaczony ? QStringLiteral("X1") : QString());
             QCOMPARE(Ustawienia.Lokalne.FormularzZestawieniaFaktur, QStringLiteral("Zestawienie.zsv"));
         }
@@ -508,7 +511,7 @@ private slots:
             QVERIFY(d.grab().save(QDir(folder).filePath(QStringLiteral("wybor-formularza.png"))));
         });
         auto w = Poczatek(16);
-        WybierzFormularz(w, QStringLiteral("fkt"), QDate(2026, 12, 10), QDate(2026, 12, 17));
+        Wybierz(w, QStringLiteral("fkt"), QDate(2026, 12, 10), QDate(2026, 12, 17));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "Dokument.h"
+#include "Dopisz.h"
 #include "Drukuj.h"
 #include "Globalne.h"
 #include "MainFrm.h"
@@ -158,12 +159,7 @@ private slots:
 
     void cleanup()
     {
-        NumeryFakturZaliczkowych.clear();
         FakturaZaliczkowa = false;
-        ZaplaconoGotowka = false;
-        NumerDokumentu = 0;
-        NumerParagonu = 0;
-        NumerReczny.clear();
         okno_.reset();
         okna_.reset();
         k_.reset();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "Zrzuty.h"
+#include "Dopisz.h"
 #include "Drukuj.h"
 #include "Globalne.h"
 #include "Ify.h"
@@ -61,6 +62,7 @@ class TestWydanie : public QObject {
     QList<Kopia> kopie_;
     QList<tessavo::wydruk::WidokDokumentu> maile_;
     QStringList adresy_;
+    QList<int> strony_;  // the first page number of each page-image run
 
     NagrywaneKomunikaty& k() { return **k_; }
     TMainFrm& o() { return *okno_; }
@@ -237,14 +239,17 @@ private slots:
         kopie_.clear();
         maile_.clear();
         adresy_.clear();
+        strony_.clear();
         okna_->uslugi.Wydanie.DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
                                                      const QString& pdf) {
             kopie_.append({w.Oryginal_Kopia, QFileInfo(wzor).fileName(), pdf, w.Oryginal_Kopia_Ang,
                            w.NumerDokumentu + w.NumerParagonu});
+            return QString();
         };
         okna_->uslugi.Wydanie.WydrukGraficzny = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
-                                                         const QString& adres) {
+                                                         const QString& adres, int strona) {
             maile_.append(w);
+            strony_.append(strona);
             adresy_.append(adres + u'|' + QFileInfo(wzor).fileName());
             return true;
         };
@@ -253,8 +258,6 @@ private slots:
 
     void cleanup()
     {
-        SzybkiWydruk = false;
-        NumeryFakturZaliczkowych.clear();
         okno_.reset();
         okna_.reset();
         k_.reset();
@@ -298,7 +301,6 @@ private slots:
         QCOMPARE(QFileInfo(proponowany).fileName(), QStringLiteral("1_2026.pdf"));
         // the print to PDF is one copy; the kept number of copies comes back
         QCOMPARE(int(Ustawienia.Lokalne.IloscKopii), 2);
-        QVERIFY(!DrukDoPDF);
 
         const QJsonArray n = Tabela("N_reje26.dbf");
         QCOMPARE(n.size(), 1);
@@ -517,7 +519,6 @@ private slots:
         OdpowiedzNaPowtorzenie(QStringLiteral("btnAnuluj"));
         o().bbtnDrukujClick();
         QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
-        QVERIFY(!DrukDoPDF);
         Ustawienia.Lokalne.IloscKopii = 1;
         Wybierz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
@@ -557,7 +558,6 @@ private slots:
         QCOMPARE(k().okna().size(), okien + (wzor.startsWith(u"WZ") ? 3 : 2));
         QCOMPARE(W().size(), komunikatow);  // cancelled by the user: nothing to tell
         QCOMPARE(kopie_.size(), 0);
-        QVERIFY(!DrukDoPDF);
         PorownajZMigawka(przed);
         QCOMPARE(Ustawienia.Wspolne.NumerWZki, QStringLiteral("5"));
         QCOMPARE(NastepnaPropozycja(), qint64(2));
@@ -681,7 +681,7 @@ private slots:
         QCOMPARE(towary.value(klucze["Zakład Łąkowy"]), QStringList{"Śruba M8"});
         if (!paragon) {
             QVERIFY(Log().contains(QStringLiteral("Dodano do rejestru dokument 2/2026")));
-            QCOMPARE(NumerDoZalacznika, qint64(2));
+            QCOMPARE(o().NumerDoZalacznika(), qint64(2));
         }
     }
 
@@ -841,7 +841,7 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        SzybkiWydruk = true;
+        o().UstawSzybkiWydruk(true);
         int rejestr = 0;
         okna_->uslugi.Wydanie.OtworzRejestr = [&] { return ++rejestr < 2; };  // hands one document back
         Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
@@ -1060,6 +1060,7 @@ private slots:
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
         QCOMPARE(adresy_, QStringList{" |Faktura.fkt"});
         QCOMPARE(maile_.size(), 1);
+        QCOMPARE(strony_, QList<int>{1});
         QVERIFY(maile_[0].WltExtLiniaTabeli.contains(QStringLiteral("USD")));
         QCOMPARE(maile_[0].Oryginal_Kopia, QStringLiteral("kolejny egzemplarz"));
         QVERIFY(Log().contains(QStringLiteral("E-mail dokumentu numer")));
@@ -1149,48 +1150,48 @@ private slots:
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
     }
 
-    // A chooser that ends without a choice leaves the document's globals as
-    // they were, whatever its buttons set on the way; the margins typed are
-    // still kept in the settings.
-    void cancelledChooserLeavesTheGlobals()
+    // A chooser that ends without a choice leaves the document as it was,
+    // whatever its buttons set on the way, and nothing of that run reaches
+    // the next one; the margins typed are still kept in the settings.
+    void cancelledChooserLeavesTheDocument()
     {
         Ustawienia.Wspolne.NumerWZki = QStringLiteral("5");
         TrzyLinie();
-        NumerReczny = QStringLiteral("stary");
-        NieDrukuj = DrukDoPDF = WydrukDuplikatu = false;
-        FormularzRR = FormularzSamofakturowanie = NumerZaproponowany = true;
-        AdnotacjaMarza = QStringLiteral("adnotacja");
-        BiezacyNumerProFormy = BiezacyNumerDowoduWew = BiezacyNumerWZki = -1;
-        ZnacznikZestawienia = QStringLiteral("Z");
+        tessavo::Dokument d = o().DokumentWToku();
+        d.NumerDokumentu = 4;
+        d.NumerReczny = QStringLiteral("stary");
+        o().PokazDokument(d);
+        const tessavo::Dokument przed = o().DokumentWToku();
         Wybierz(QStringLiteral("WZ (nn).fkt"), [](TfrmDrukuj& f) {
             f.cbNieDrukuj->setChecked(true);
             f.edtDrukujNumer->setText(QStringLiteral("A/9"));
             f.speMargGorny->setValue(15);
         }, "BitBtn1");
-        k().ObsluzOkno([](QDialog& d) {  // the goods-issue counter, given a text that is no number
-            auto* q = qobject_cast<QInputDialog*>(&d);
+        k().ObsluzOkno([](QDialog& dlg) {  // the goods-issue counter, given a text that is no number
+            auto* q = qobject_cast<QInputDialog*>(&dlg);
             QVERIFY(q);
             q->setTextValue(QStringLiteral("1x"));
             q->accept();
         });
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList{"'1x' nie jest poprawną liczbą całkowitą"});
-        QCOMPARE(NumerReczny, QStringLiteral("stary"));
-        QVERIFY(!NieDrukuj);
-        QVERIFY(!DrukDoPDF);
-        QVERIFY(!WydrukDuplikatu);
-        QVERIFY(FormularzRR);
-        QVERIFY(FormularzSamofakturowanie);
-        QVERIFY(NumerZaproponowany);
-        QCOMPARE(AdnotacjaMarza, QStringLiteral("adnotacja"));
-        QCOMPARE(BiezacyNumerProFormy, qint64(-1));
-        QCOMPARE(BiezacyNumerDowoduWew, qint64(-1));
-        QCOMPARE(BiezacyNumerWZki, qint64(-1));
-        QCOMPARE(ZnacznikZestawienia, QStringLiteral("Z"));
+        // the numbers stay as they were
+        const tessavo::Dokument po = o().DokumentWToku();
+        QCOMPARE(po.NumerDokumentu, przed.NumerDokumentu);
+        QCOMPARE(po.NumerReczny, przed.NumerReczny);
+        QCOMPARE(po.NumerParagonu, przed.NumerParagonu);
+        QVERIFY(po.Pozycje == przed.Pozycje);
         QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 15);
         QCOMPARE(Ustawienia.Wspolne.NumerWZki, QStringLiteral("5"));
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
         QCOMPARE(kopie_.size(), 0);
+        // the next run starts afresh: printed, on paper, under the number it is given
+        Wybierz(QStringLiteral("Faktura.fkt"));
+        o().bbtnDrukujClick();
+        QCOMPARE(kopie_.size(), 1);
+        QCOMPARE(kopie_[0].pdf, QString());
+        QCOMPARE(kopie_[0].numer, qint64(1));
+        QCOMPARE(o().DokumentWToku().NumerReczny, QString());
     }
 
     void reprintModeLabelAndButton()
@@ -1202,7 +1203,7 @@ private slots:
         Ustawienia.Wspolne.NumerParagonuPonownie = 3;
         o().PokazTrybPonownegoWydruku();
         QCOMPARE(Kontrolka<QLabel>(o(), "lblPonownyWydruk")->text(), QStringLiteral("Ponowny wydruk/e-mail PARAGONU numer 3"));
-        SzybkiWydruk = true;
+        o().UstawSzybkiWydruk(true);
         k().Odpowiedz(WynikTak);
         Kontrolka<QPushButton>(o(), "sbNumerRidozizPonownie")->click();
         QCOMPARE(TekstyOkien(), QStringList{"Czy wyłączyć tryb \"ponowny wydruk/e-mail paragonu numer 3\" ?"});
@@ -1210,7 +1211,7 @@ private slots:
         QVERIFY(Kontrolka<QPushButton>(o(), "sbNumerRidozizPonownie")->isHidden());
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
         QCOMPARE(Ustawienia.Wspolne.NumerParagonuPonownie, 0);
-        QVERIFY(!SzybkiWydruk);
+        QVERIFY(!o().SzybkiWydruk());
     }
 };
 

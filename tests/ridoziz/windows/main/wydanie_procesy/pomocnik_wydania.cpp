@@ -128,7 +128,10 @@ int main(int argc, char** argv)
     int wydrukowane = 0;
     Uslugi uslugi;
     uslugi.Wydanie.DrukujKopie = [&wydrukowane](const tessavo::wydruk::WidokDokumentu&, const QString&,
-                                                         const QString&) { ++wydrukowane; };
+                                                         const QString&) {
+        ++wydrukowane;
+        return QString();
+    };
 
     ParametryStartu p;
     p.katalogProgramu = a[1];
