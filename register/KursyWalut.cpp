@@ -1,5 +1,6 @@
 #include "KursyWalut.h"
 #include "Konwersje.h"
+#include "Rejestr.h"
 
 #include "Log.h"
 #include "Pliki.h"
@@ -110,4 +111,40 @@ std::optional<RekordKursu> CzytajKursWltExt(const QString& folderDanych, int rok
     }
     t.zamknij();
     return wynik;
+}
+
+bool PrzeliczanyNaPLN(const UstawieniaRejestru& u, const QString& waluta)
+{
+    const QString w = waluta.trimmed();
+    return u.RidozizWalutowe && u.PrzeliczajNaPLN && !w.isEmpty() && w != QLatin1String("PLN");
+}
+
+void ZapisKursWaluty(const UstawieniaRejestru& u, const QString& walutaDokumentu, int rokRejestru, int AKlucz,
+                     const QDate& AData, const QString& AWaluta, tessavo::Money AKurs, int AJednostka,
+                     const QString& ATabela, tessavo::Money ANettoPLN, tessavo::Money AVATPLN,
+                     bool AWymuszoneWprowadzenieReczne)
+{
+    if (!AWymuszoneWprowadzenieReczne && !PrzeliczanyNaPLN(u, walutaDokumentu)) return;
+    UtworzPlikWltExt(u.KatalogDanych, u.KatalogProgramu, rokRejestru);
+    DopiszKursWaluty(u.KatalogDanych, u.KatalogProgramu, rokRejestru,
+                     {AKlucz, AData, AWaluta, AKurs, AJednostka, ATabela, ANettoPLN, AVATPLN});
+}
+
+bool GetKursWltExt(const QString& katalogDanych, int ARok, int AKlucz, QString& AWaluta, tessavo::Money& AKurs,
+                   int& AJednostka, QString& ATabela, QDate& AData)
+{
+    const std::optional<RekordKursu> r = CzytajKursWltExt(katalogDanych, ARok, AKlucz);
+    if (!r) {
+        AWaluta.clear();
+        ATabela.clear();
+        AKurs = tessavo::Money();
+        AJednostka = 0;
+        return false;
+    }
+    AWaluta = r->Waluta;
+    AKurs = r->Kurs;
+    AJednostka = r->Jednostka;
+    ATabela = r->Tabela;
+    AData = r->Data;
+    return true;
 }

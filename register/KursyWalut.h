@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct UstawieniaRejestru;
+
 // "WltExt24.dbf" for 2024.
 QString NazwaPlikuWltExt(int rok);
 // Creates the year's table in `folderDanych` from the program folder's
@@ -32,3 +34,21 @@ void DopiszKursWaluty(const QString& folderDanych, const QString& folderProgramu
 // The last record of the key in the table of `rok`; nullopt when none.
 // A missing table is an open failure (thrown).
 std::optional<RekordKursu> CzytajKursWltExt(const QString& folderDanych, int rok, int klucz);
+
+// A document in `waluta` is converted to PLN: the foreign-currency and the
+// conversion settings on, the currency neither blank nor "PLN".
+bool PrzeliczanyNaPLN(const UstawieniaRejestru& u, const QString& waluta);
+
+// Records a document's rate under its key AKlucz: when forced, or when the
+// document (in `walutaDokumentu`) is converted to PLN. Into the table of the
+// register year `rokRejestru`, where GetKursWltExt looks, created when
+// needed. A failure is thrown.
+void ZapisKursWaluty(const UstawieniaRejestru& u, const QString& walutaDokumentu, int rokRejestru, int AKlucz,
+                     const QDate& AData, const QString& AWaluta, tessavo::Money AKurs, int AJednostka,
+                     const QString& ATabela, tessavo::Money ANettoPLN, tessavo::Money AVATPLN,
+                     bool AWymuszoneWprowadzenieReczne);
+// The rate of the document with key AKlucz in the table of ARok: true with
+// its values; false (currency and table empty, rate and unit 0, date
+// unchanged) when it has none. A missing table is thrown.
+bool GetKursWltExt(const QString& katalogDanych, int ARok, int AKlucz, QString& AWaluta, tessavo::Money& AKurs,
+                   int& AJednostka, QString& ATabela, QDate& AData);

@@ -1,4 +1,5 @@
 #include "Rejestr.h"
+#include "KursyWalut.h"
 #include "RekordPozycji.h"
 #include "Konwersje.h"
 #include "WpisDokumentu.h"
@@ -249,8 +250,7 @@ uint32_t PiszKurs(const UstawieniaRejestru& u, const fs::path& plik, const KursD
 // Only a foreign-currency document converted to PLN has a rate row.
 bool ZapisacKurs(const UstawieniaRejestru& u, const DokumentDoRejestru& d)
 {
-    const QString w = d.Waluta.trimmed();
-    return d.Kurs && u.RidozizWalutowe && u.PrzeliczajNaPLN && !w.isEmpty() && w != QLatin1String("PLN");
+    return d.Kurs && PrzeliczanyNaPLN(u, d.Waluta);
 }
 
 }  // namespace

@@ -80,7 +80,6 @@ private:
     TUstawienia& u() { return k_.Ustawienia; }
     bool SprawdzStrony();
     bool PrzygotujWaluteIZnaczniki(bool wydruk);
-    bool PrzeliczNaPLN();
     bool PrzygotujLinieWaluty(bool wydruk);
     void UzupelnijDaneJpkFA();
     void ZaliczkaIKorekta();
@@ -105,7 +104,6 @@ private:
     KontekstWydania& k_;
     PytaniaWydania& p_;
     StanWydania s_;
-    QString informacjaKursu_;
 };
 
 bool Wydanie::SprawdzStrony()
@@ -129,57 +127,12 @@ bool Wydanie::SprawdzStrony()
     return true;
 }
 
-bool Wydanie::PrzeliczNaPLN()
-{
-    const auto& w = u().Wspolne;
-    if (!DokumentDoPrzeliczenia(w.RidozizWalutowe, w.PrzeliczajNaPLN, d_.Waluta)) return false;
-    KursDokumentu& kurs = d_.Kurs;
-    kurs.DataKursu = d_.DataWystawienia;
-    kurs.Kurs = Money();
-    kurs.Jednostka = 1;
-    kurs.Tabela.clear();
-    kurs.NettoPLN = kurs.VATPLN = Money();
-    std::optional<DokumentKorygowany> kor;
-    if (d_.Korekta()) {
-        DokumentKorygowany dk;
-        dk.Netto = d_.NettoDokumentuKorygowanego;
-        dk.VAT = d_.VATDokumentuKorygowanego;
-        try {
-            if (const auto r = CzytajKursWltExt(k_.Rejestr.KatalogDanych, d_.RokDokumentuKorygowanego,
-                                                d_.KluczDokumentuKorygowanego)) {
-                dk.Waluta = r->Waluta;
-                dk.Kurs = r->Kurs;
-            }
-        } catch (const std::exception& e) {
-            p_.Blad(Q(e.what()));
-        }
-        kor = dk;
-    }
-    const PrzeliczenieNaPLN wynik =
-        ::PrzeliczNaPLN(w.RidozizWalutowe, w.PrzeliczajNaPLN, d_.Waluta, kurs.DataKursu, d_.Sumy.SumaNetto,
-                        d_.Sumy.SumaVAT, kor, [this](const QString& wal, ::KursWaluty& kw) { return p_.KursWaluty(wal, kw); });
-    if (!wynik.Przeliczono) return false;
-    kurs.DataKursu = wynik.Kurs.Data;
-    kurs.Kurs = wynik.Kurs.Kurs;
-    kurs.Jednostka = wynik.Kurs.Jednostka;
-    kurs.Tabela = wynik.Kurs.Tabela;
-    kurs.NettoPLN = wynik.NettoPLN;
-    kurs.VATPLN = wynik.VATPLN;
-    informacjaKursu_ = wynik.Informacja;
-    if (!wynik.Blad.isEmpty()) p_.Blad(wynik.Blad);
-    return true;
-}
-
 bool Wydanie::PrzygotujLinieWaluty(bool wydruk)
 {
-    d_.LiniaWartosciWaluty.clear();
-    d_.LiniaTabeliWaluty.clear();
-    if (!PrzeliczNaPLN()) return false;
-    const KursDokumentu& kurs = d_.Kurs;
-    d_.LiniaWartosciWaluty = LiniaWartosciWaluty(kurs.NettoPLN, kurs.VATPLN, u().Wspolne.NaPLNPrzeliczajTylkoVAT);
-    d_.LiniaTabeliWaluty = LiniaTabeliWaluty({kurs.DataKursu, kurs.Kurs, kurs.Jednostka, kurs.Tabela}, d_.Waluta,
-                                             informacjaKursu_, wydruk);
-    return true;
+    return ::PrzygotujLinieWaluty(
+        d_, u(), k_.Rejestr.KatalogDanych, wydruk,
+        [this](const QString& waluta, ::KursWaluty& kurs) { return p_.KursWaluty(waluta, kurs); },
+        [this](const QString& tekst) { p_.Blad(tekst); });
 }
 
 bool Wydanie::PrzygotujWaluteIZnaczniki(bool wydruk)
@@ -689,6 +642,55 @@ WynikWydania WyslijDokument(const Dokument& d, KontekstWydania& k, PytaniaWydani
     Wydanie w(d, k, p);
     const bool wyslano = w.Wyslij();
     return w.Wynik(wyslano);
+}
+
+bool PrzygotujLinieWaluty(Dokument& d, const TUstawienia& u, const QString& katalogDanych, bool wydruk,
+                          const EdycjaKursuWaluty& edycja, const std::function<void(const QString&)>& blad)
+{
+    d.LiniaWartosciWaluty.clear();
+    d.LiniaTabeliWaluty.clear();
+    const auto& w = u.Wspolne;
+    if (!DokumentDoPrzeliczenia(w.RidozizWalutowe, w.PrzeliczajNaPLN, d.Waluta)) return false;
+    KursDokumentu& kurs = d.Kurs;
+    kurs.DataKursu = d.DataWystawienia;
+    kurs.Kurs = Money();
+    kurs.Jednostka = 1;
+    kurs.Tabela.clear();
+    kurs.NettoPLN = kurs.VATPLN = Money();
+    std::optional<DokumentKorygowany> kor;
+    if (d.Korekta()) {
+        DokumentKorygowany dk;
+        dk.Netto = d.NettoDokumentuKorygowanego;
+        dk.VAT = d.VATDokumentuKorygowanego;
+        QString waluta, tabela;
+        Money kursKorygowanej;
+        int jednostka = 0;
+        QDate data;
+        try {
+            if (GetKursWltExt(katalogDanych, d.RokDokumentuKorygowanego, d.KluczDokumentuKorygowanego, waluta,
+                              kursKorygowanej, jednostka, tabela, data)) {
+                dk.Waluta = waluta;
+                dk.Kurs = kursKorygowanej;
+            }
+        } catch (const std::exception& e) {
+            blad(Q(e.what()));
+        }
+        kor = dk;
+    }
+    const PrzeliczenieNaPLN p = ::PrzeliczNaPLN(w.RidozizWalutowe, w.PrzeliczajNaPLN, d.Waluta, kurs.DataKursu,
+                                                d.Sumy.SumaNetto, d.Sumy.SumaVAT, kor, edycja);
+    if (!p.Przeliczono) return false;
+    kurs.DataKursu = p.Kurs.Data;
+    kurs.Kurs = p.Kurs.Kurs;
+    kurs.Jednostka = p.Kurs.Jednostka;
+    kurs.Tabela = p.Kurs.Tabela;
+    kurs.NettoPLN = p.NettoPLN;
+    kurs.VATPLN = p.VATPLN;
+    if (!p.Blad.isEmpty()) blad(p.Blad);
+    d.LiniaWartosciWaluty = LiniaWartosciWaluty(kurs.NettoPLN, kurs.VATPLN, w.NaPLNPrzeliczajTylkoVAT);
+    d.LiniaTabeliWaluty =
+        LiniaTabeliWaluty({kurs.DataKursu, kurs.Kurs, kurs.Jednostka, kurs.Tabela}, d.Waluta, p.Informacja, wydruk);
+    return true;
 }
 
 wd::WidokDokumentu WidokWydania(const Dokument& d, const StanWydania& s, const KontekstWydania& k)

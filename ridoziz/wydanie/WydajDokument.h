@@ -118,6 +118,13 @@ WynikWydania WydajDokument(const tessavo::Dokument& d, KontekstWydania& k, Pytan
 // buyer's address; nothing is posted.
 WynikWydania WyslijDokument(const tessavo::Dokument& d, KontekstWydania& k, PytaniaWydania& p);
 
+// The PLN values of `d` (rate, net and VAT in PLN) and its printed currency
+// lines, for its totals: false when it is not converted (no conversion due, or
+// the rate not given). The rate of a corrected document is read from the rate
+// table of `katalogDanych`; `blad` hears what went wrong on the way.
+bool PrzygotujLinieWaluty(tessavo::Dokument& d, const TUstawienia& u, const QString& katalogDanych, bool wydruk,
+                          const EdycjaKursuWaluty& edycja, const std::function<void(const QString&)>& blad);
+
 // The printout of `d` in a run's state (the chooser's numbers and counters,
 // the copy wording, the attachment number).
 tessavo::wydruk::WidokDokumentu WidokWydania(const tessavo::Dokument& d, const StanWydania& s,

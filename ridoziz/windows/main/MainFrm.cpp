@@ -288,7 +288,6 @@ void TMainFrm::UkladNaglowka()
     UstawNazweDoPoczekalni();
 }
 
-bool TMainFrm::PrzygotujLinieWaluty(bool wydruk) { return naglowek_->PrzygotujLinieWaluty(wydruk, sumy_->Sumy); }
 
 void TMainFrm::NowyDokument()
 {

@@ -65,8 +65,6 @@ public:
 
     // Lays the panels out for the settings (exempt seller, currency, markers...).
     void UkladNaglowka();
-    // PrzeliczNaPLN and the printed currency lines for the totals as they stand.
-    bool PrzygotujLinieWaluty(bool wydruk);
 
     // ---- Issue ----------------------------------------------------------------------
     // The numbering date of the issue.

@@ -47,7 +47,6 @@ public:
     QDate DataKursu;
     tessavo::Money NettoPLN;
     tessavo::Money VATPLN;
-    QString InformacjaKursu;
     QString WltExtLiniaWartosci;
     QString WltExtLiniaTabeli;
 
@@ -96,16 +95,6 @@ public:
     void UstawZnacznikiDokumentu();
     // The JPK_FA boxes and the kind text after the data dialog part 1.
     void PoEdycjiJpkFA1();
-    bool PrzeliczNaPLN(const SumyDokumentu& sumy);
-    // PrzeliczNaPLN and the printed currency lines (emptied when it gives false).
-    bool PrzygotujLinieWaluty(bool wydruk, const SumyDokumentu& sumy);
-    // `ARokRejestru` 0: the year of the issue date, the register year every reader uses.
-    void ZapisKursWaluty(int AKlucz, const QDate& AData, const QString& AWaluta, tessavo::Money AKurs,
-                         int AJednostka, const QString& ATabela, tessavo::Money ANettoPLN, tessavo::Money AVATPLN,
-                         bool AWymuszoneWprowadzenieReczne, int ARokRejestru = 0);
-    bool GetKursWltExt(int ARok, int AKlucz, QString& AWaluta, tessavo::Money& AKurs, int& AJednostka,
-                       QString& ATabela, QDate& AData);
-    void UtworzPlikWltExt(int rok);
 
     // Handlers
     void sbListaClick();

@@ -8,6 +8,8 @@
 #include "Globalne.h"
 #include "Ify.h"
 #include "KursyWalut.h"
+#include "Rejestr.h"
+#include "WydajDokument.h"
 #include "MainFrm.h"
 #include "PanelNaglowka.h"
 #include "PanelPozycji.h"
@@ -445,6 +447,8 @@ private slots:
         QCOMPARE(W().last().tekst, blad);
     }
 
+    // The document of the window converted to PLN by the issue's own step,
+    // and its rate recorded in and read back from the register's rate table.
     void euroDocumentConvertedAndItsRateRecorded()
     {
         Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
@@ -452,11 +456,15 @@ private slots:
         Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("EUR");
         DopiszLinie("Usługa", "1000.00", "23");
         QCOMPARE(o().panelSum().Sumy.SumaNetto, M("1000.00"));
+        const auto edycja = [this](const QString& w, KursWaluty& k) { return EdytujKursWaluty(okna_->uslugi, w, k); };
+        QStringList bledy;
+        const auto blad = [&bledy](const QString& t) { bledy << t; };
 
         // cancelled: nothing converted, no zero rate left behind
-        QVERIFY(!o().PrzygotujLinieWaluty(true));
-        QCOMPARE(o().panelNaglowka().NettoPLN, Money());
-        QCOMPARE(o().panelNaglowka().WltExtLiniaWartosci, QString());
+        tessavo::Dokument d = o().DokumentWToku();
+        QVERIFY(!PrzygotujLinieWaluty(d, Ustawienia, KatalogDanych, true, edycja, blad));
+        QCOMPARE(d.Kurs.NettoPLN, Money());
+        QCOMPARE(d.LiniaWartosciWaluty, QString());
 
         const QDate wyst = Kontrolka<QDateEdit>(o(), "dtpDataWyst")->date();
         QDate pytanaData;
@@ -466,23 +474,27 @@ private slots:
             k = {wyst.addDays(-1), M("4.3480"), 1, "052/A/NBP/2024"};
             return true;
         });
-        QVERIFY(o().PrzygotujLinieWaluty(true));
+        QVERIFY(PrzygotujLinieWaluty(d, Ustawienia, KatalogDanych, true, edycja, blad));
         QCOMPARE(pytanaData, wyst);
-        QCOMPARE(o().panelNaglowka().NettoPLN, M("4348.00"));
-        QCOMPARE(o().panelNaglowka().VATPLN, M("1000.04"));
+        QCOMPARE(d.Kurs.NettoPLN, M("4348.00"));
+        QCOMPARE(d.Kurs.VATPLN, M("1000.04"));
         const QString nbsp(QChar(0x00A0));
-        QCOMPARE(o().panelNaglowka().WltExtLiniaWartosci,
-                 "Wartości NETTO: 4" + nbsp + "348,00 PLN    Wartość VAT: 1" + nbsp + "000,04 PLN");
-        QCOMPARE(o().panelNaglowka().WltExtLiniaTabeli, QStringLiteral("Kurs: 4,3480 PLN/1 EUR     Tabela kursów: 052/A/NBP/2024"));
+        QCOMPARE(d.LiniaWartosciWaluty, "Wartości NETTO: 4" + nbsp + "348,00 PLN    Wartość VAT: 1" + nbsp + "000,04 PLN");
+        QCOMPARE(d.LiniaTabeliWaluty, QStringLiteral("Kurs: 4,3480 PLN/1 EUR     Tabela kursów: 052/A/NBP/2024"));
         Ustawienia.Wspolne.NaPLNPrzeliczajTylkoVAT = true;
-        QVERIFY(o().PrzygotujLinieWaluty(false));
-        QCOMPARE(o().panelNaglowka().WltExtLiniaWartosci, "+ VAT (PLN): 1" + nbsp + "000,04");
+        QVERIFY(PrzygotujLinieWaluty(d, Ustawienia, KatalogDanych, false, edycja, blad));
+        QCOMPARE(d.LiniaWartosciWaluty, "+ VAT (PLN): 1" + nbsp + "000,04");
+        // shown in the window and read back, the conversion stays with the document
+        o().PokazDokument(d);
+        QCOMPARE(o().DokumentWToku().Kurs, d.Kurs);
+        QCOMPARE(o().DokumentWToku().LiniaWartosciWaluty, d.LiniaWartosciWaluty);
 
         // a rate dated in the previous year goes to the issue year's table, where readers look
         const int rok = wyst.year();
         const QDate dataKursu(rok - 1, 12, 31);
-        o().panelNaglowka().ZapisKursWaluty(101120000, dataKursu, "EUR", o().panelNaglowka().Kurs, o().panelNaglowka().Jednostka, o().panelNaglowka().Tabela, o().panelNaglowka().NettoPLN,
-                            o().panelNaglowka().VATPLN, false);
+        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+        ZapisKursWaluty(u, "EUR", rok, 101120000, dataKursu, "EUR", d.Kurs.Kurs, d.Kurs.Jednostka, d.Kurs.Tabela,
+                        d.Kurs.NettoPLN, d.Kurs.VATPLN, false);
         const fs::path plik = fs::path(KatalogDanych.toStdString()) / NazwaPlikuWltExt(rok).toLower().toStdString();
         QVERIFY(fs::exists(plik));
         QVERIFY(!tessavo::pliki::istnieje(fs::path(KatalogDanych.toStdString()) / NazwaPlikuWltExt(rok - 1).toStdString()));
@@ -495,19 +507,19 @@ private slots:
         Money kurs;
         int jednostka = 0;
         QDate data;
-        QVERIFY(o().panelNaglowka().GetKursWltExt(rok, 101120000, waluta, kurs, jednostka, tabela, data));
+        QVERIFY(GetKursWltExt(KatalogDanych, rok, 101120000, waluta, kurs, jednostka, tabela, data));
         QCOMPARE((QStringList{waluta, tabela, data.toString(Qt::ISODate), QString::number(jednostka)}),
                  (QStringList{"EUR", "052/A/NBP/2024", dataKursu.toString(Qt::ISODate), "1"}));
         QCOMPARE(kurs, M("4.348"));
-        QVERIFY(!o().panelNaglowka().GetKursWltExt(rok, 5, waluta, kurs, jednostka, tabela, data));
+        QVERIFY(!GetKursWltExt(KatalogDanych, rok, 5, waluta, kurs, jednostka, tabela, data));
         QCOMPARE((QStringList{waluta, tabela}), (QStringList{"", ""}));
         QCOMPARE(jednostka, 0);
 
         // a złoty document records nothing unless forced
-        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText("PLN");
-        o().panelNaglowka().ZapisKursWaluty(2, wyst, "PLN", M("1"), 1, "", {}, {}, false);
-        o().panelNaglowka().ZapisKursWaluty(3, wyst, "USD", M("3.9"), 1, "T", {}, {}, true);
+        ZapisKursWaluty(u, "PLN", rok, 2, wyst, "PLN", M("1"), 1, "", {}, {}, false);
+        ZapisKursWaluty(u, "PLN", rok, 3, wyst, "USD", M("3.9"), 1, "T", {}, {}, true);
         QCOMPARE(CzytajPrzezDbfread(plik).size(), 2);
+        QCOMPARE(bledy, QStringList());
         QCOMPARE(W().size(), 0);
     }
 
