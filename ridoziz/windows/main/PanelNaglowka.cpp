@@ -726,6 +726,9 @@ void PanelNaglowka::UstawPoleZaplacono(Money m)
 
 void PanelNaglowka::Wypelnij(Dokument& d) const
 {
+    // what the settings record keeps (seller, buyer's record, payer, JPK data,
+    // the correction reference), then what the controls show
+    CzytajZUstawien(Ustawienia, d);
     d.DataWystawienia = dtpDataWyst->date();
     d.DataSprzedazy = dtpDataSprze->date();
     d.DataSprzedazySlownie = edtDataSprzeSlow->text();
@@ -735,43 +738,15 @@ void PanelNaglowka::Wypelnij(Dokument& d) const
     d.Zaplacono = Zaplacono();
     d.OsobaUpowazniona = edtOsobaUpow->text();
     d.Znacznik = edtZnacznik->text();
-    CzytajDaneJpkFA(Ustawienia.JPKFA, d);
     d.SplitPayment = cbSplitPayment->isChecked();
-
-    const auto& s = Ustawienia.Sprzedawca;
-    d.Sprzedawca = {s.NazwaSprzedawcy1, s.NazwaSprzedawcy2, s.NazwaSprzedawcy3, s.AdresSprzedawcy,
-                    s.NIPSprzedawcy,    s.Bank,             s.Konto};
     d.Nabywca = {edtNazwa1->text(), edtNazwa2->text(), edtnazwa3->text(), edtnazwa4->text(),
                  edtnazwa5->text(), edtAdres->text(),  edtNIP->text()};
-    const auto& n = Ustawienia.Nabywca;
-    d.NabywcyBank = n.NabywcyBank;
-    d.NabywcyKonto = n.NabywcyKonto;
-    d.Info = n.Info;
-    const auto& p = Ustawienia.Platnik;
-    d.Platnik = {p.NazwaPlatnika1, p.NazwaPlatnika2, p.NazwaPlatnika3, p.NazwaPlatnika4,
-                 p.NazwaPlatnika5, p.AdresPlatnika,  p.NIPPlatnika};
-    d.Odbiorca = n.Odbiorca;
 
     d.Waluta = cbWaluta->currentText();
     d.Kurs = KursDokumentu{d.Waluta.trimmed(), Kurs, Jednostka, Tabela, NettoPLN, VATPLN, DataKursu};
     d.LiniaWartosciWaluty = WltExtLiniaWartosci;
     d.LiniaTabeliWaluty = WltExtLiniaTabeli;
-
-    const auto& k = Ustawienia.Kontrolki;
-    d.P_16 = k.JPKFA.P_16;
-    d.P_17 = k.JPKFA.P_17;
-    d.P_18 = k.JPKFA.P_18;
-    d.DTUPTK = k.JPKFA.DTUPTK;
-    d.FakturaDoParagonu = k.JPK.jpk_FP;
-    d.FakturaVATRR = k.JPK.jpk_VAT_RR;
     d.DokumentWewnetrzny = DokumentWewnetrzny;
-    d.jpk_GTU = Ustawienia.JPK.jpk_GTU;
-
-    d.OpisDokumentuKorygowanego = n.OpisDokumentuKorygowanego;
-    d.NettoDokumentuKorygowanego = n.NettoDokumentuKorygowanego;
-    d.VATDokumentuKorygowanego = n.VATDokumentuKorygowanego;
-    d.KluczDokumentuKorygowanego = n.KluczDokumentuKorygowanego;
-    d.RokDokumentuKorygowanego = n.RokDokumentuKorygowanego;
 
     d.Komentarz = edtKomentarz->text();
     d.Dopisek = CzytajLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt")).value_or(QStringList());
