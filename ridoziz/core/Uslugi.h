@@ -45,10 +45,11 @@ struct UslugiWydania {
     std::function<bool()> OtworzRejestr;
     // Deletes the old page images (the page-images issue fills it).
     std::function<void()> CzyscWydruki;
-    // Renders the document as page images numbered from `strona` on; with an
-    // address the pages are sent by e-mail. False when it failed (the
-    // page-images and e-mail issue fills it).
-    std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email, int strona)>
+    // Renders the document as page images numbered from `strona` on and
+    // leaves `strona` at the number of the last page drawn; with an address
+    // the pages are sent by e-mail. False when it failed (the page-images and
+    // e-mail issue fills it).
+    std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email, int& strona)>
         WydrukGraficzny;
     // Prints one copy; `plikPDF` not empty: into that PDF file. Empty: the
     // kept printer (the main window puts it in when the program gives none).

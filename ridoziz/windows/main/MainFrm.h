@@ -15,6 +15,7 @@
 struct DokumentDoRejestru;
 struct KontekstWydania;
 struct WynikWydania;
+class PytaniaWydania;
 namespace tessavo {
 struct Dokument;
 }
@@ -144,6 +145,11 @@ private:
     // Issue: the windowless issue run with this window's state and windows.
     class PytaniaOkna;
     bool WydajDokument();
+    // The document in progress for an issue; a failure to read its lines is told.
+    std::optional<tessavo::Dokument> DokumentDoWydania();
+    // One run of the issue (`przebieg`: printing or e-mail) on the document in
+    // progress, its result taken back; true when it was issued.
+    bool UruchomWydanie(WynikWydania (*przebieg)(const tessavo::Dokument&, KontekstWydania&, PytaniaWydania&));
     KontekstWydania KontekstWydaniaOkna() const;
     // The run's document shown, its state kept for the next run.
     void PrzyjmijWydanie(const tessavo::Dokument& przed, const WynikWydania& w);

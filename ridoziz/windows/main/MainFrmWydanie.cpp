@@ -113,11 +113,20 @@ public:
     }
     bool KodyGTU(Dokument& d) override
     {
-        return WUstawieniach(d, [this] { return EdytujKodyGTU(o_.uslugi_); });
+        return WUstawieniach(d, [this] {
+            const bool ok = EdytujKodyGTU(o_.uslugi_);
+            if (ok) o_.naglowek_->UstawZnacznikiDokumentu();
+            return ok;
+        });
     }
     bool DaneJpkFA1(Dokument& d) override
     {
-        return WUstawieniach(d, [this] { return EdytujDaneJpkFA1(o_.uslugi_); });
+        // the kind's code comes back in its standard spelling
+        return WUstawieniach(d, [this] {
+            const bool ok = EdytujDaneJpkFA1(o_.uslugi_);
+            if (ok) o_.naglowek_->PoEdycjiJpkFA1();
+            return ok;
+        });
     }
     bool DaneJpkFA2(Dokument& d) override
     {
@@ -127,15 +136,14 @@ public:
     {
         // the note dialog edits the working folder's note file and offers the
         // advance block for an advance invoice
-        const QString plik = KatalogRoboczy + QStringLiteral("/Dopisz.txt");
         try {
-            ZapiszLinie(plik, d.Dopisek);
+            ZapiszDopisek(d.Dopisek);
         } catch (const std::exception& e) {
             Blad(QStringLiteral("Nie udało się zapisać dopisku:\r\n") + Q(e.what()));
         }
         ::FakturaZaliczkowa = d.FakturaZaliczkowa;
         OknaDodatkoweProgramu(o_.uslugi_).EdytujDopisek();
-        d.Dopisek = CzytajLinie(plik).value_or(QStringList());
+        d.Dopisek = CzytajDopisek();
     }
     void PrzeliczKorekte(Dokument& d) override
     {
@@ -145,7 +153,7 @@ public:
         o_.PokazDokument(d);
         przelicz();
         o_.sumy_->PrzeliczSumy();
-        d = o_.DokumentWToku();
+        if (auto po = o_.DokumentDoWydania()) d = std::move(*po);
     }
     bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
                           const std::function<wd::WidokDokumentu(const WyborFormularza&)>& widok) override
@@ -273,26 +281,31 @@ void TMainFrm::bbtnDrukujClick()
     }
 }
 
-bool TMainFrm::WydajDokument()
+bool TMainFrm::WydajDokument() { return UruchomWydanie(::WydajDokument); }
+
+std::optional<Dokument> TMainFrm::DokumentDoWydania()
+{
+    try {
+        return DokumentWToku();
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie można odczytać pozycji dokumentu:\r\n") + Q(e.what()));
+        return std::nullopt;
+    }
+}
+
+bool TMainFrm::UruchomWydanie(WynikWydania (*przebieg)(const Dokument&, KontekstWydania&, PytaniaWydania&))
 {
     // totals and the paid amount as the printout will show them
     sumy_->PrzeliczSumy();
-    const Dokument przed = DokumentWToku();
+    const std::optional<Dokument> przed = DokumentDoWydania();
+    if (!przed) return false;
     KontekstWydania k = KontekstWydaniaOkna();
     PytaniaOkna p(*this);
-    const WynikWydania w = ::WydajDokument(przed, k, p);
-    PrzyjmijWydanie(przed, w);
+    const WynikWydania w = przebieg(*przed, k, p);
+    PrzyjmijWydanie(*przed, w);
     return w.Wydano;
 }
 
 // ---- E-mail ----------------------------------------------------------------------------
 
-void TMainFrm::bbtnEmailClick()
-{
-    sumy_->PrzeliczSumy();
-    const Dokument przed = DokumentWToku();
-    KontekstWydania k = KontekstWydaniaOkna();
-    PytaniaOkna p(*this);
-    const WynikWydania w = ::WyslijDokument(przed, k, p);
-    PrzyjmijWydanie(przed, w);
-}
+void TMainFrm::bbtnEmailClick() { UruchomWydanie(::WyslijDokument); }

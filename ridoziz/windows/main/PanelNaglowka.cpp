@@ -749,7 +749,7 @@ void PanelNaglowka::Wypelnij(Dokument& d) const
     d.DokumentWewnetrzny = DokumentWewnetrzny;
 
     d.Komentarz = edtKomentarz->text();
-    d.Dopisek = CzytajLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt")).value_or(QStringList());
+    d.Dopisek = CzytajDopisek();
 }
 
 void PanelNaglowka::Pokaz(const Dokument& d)
@@ -791,11 +791,7 @@ void PanelNaglowka::Pokaz(const Dokument& d)
     edtZnacznik->setText(d.Znacznik);
     edtKomentarz->setText(d.Komentarz);
     try {
-        const auto plik = pliki::znajdzWKatalogu(P(KatalogRoboczy), "Dopisz.txt");
-        if (!d.Dopisek.isEmpty())
-            ZapiszLinie(plik ? konwersje::Q(*plik) : KatalogRoboczy + QStringLiteral("/Dopisz.txt"), d.Dopisek);
-        else if (plik)
-            fs::remove(*plik);
+        ZapiszDopisek(d.Dopisek);
     } catch (const std::exception& e) {
         PokazBlad(QStringLiteral("Nie udało się zapisać dopisku:\r\n") + Q(e.what()));
     }

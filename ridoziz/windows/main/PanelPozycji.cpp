@@ -147,6 +147,14 @@ void PanelPozycji::Pokaz(const tessavo::Dokument& d)
 {
     if (apPozycje.otwarta()) {
         try {
+            // the working lines are rewritten only when they are not the document's already
+            std::vector<PozycjaDokumentu> teraz;
+            for (WierszPozycji& w : CzytajWszystkiePozycje(apPozycje)) teraz.push_back(std::move(w.pozycja));
+            if (teraz == d.Pozycje) {
+                OdswiezPozycje();
+                UstawPrzyciskiPozycji();
+                return;
+            }
             apPozycje.zeruj();
             for (const PozycjaDokumentu& poz : d.Pozycje) {
                 apPozycje.dopisz();

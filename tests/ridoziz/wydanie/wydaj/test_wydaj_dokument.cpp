@@ -444,16 +444,18 @@ TEST_F(WydanieBezOkna, PageImagesNumberTheirPagesAcrossCopies)
     QList<int> strony;
     QStringList adresy;
     k.Uslugi.CzyscWydruki = [&] { ++wyczyszczone; };
-    k.Uslugi.WydrukGraficzny = [&](const wd::WidokDokumentu&, const QString&, const QString& adres, int strona) {
+    // each copy draws two pages
+    k.Uslugi.WydrukGraficzny = [&](const wd::WidokDokumentu&, const QString&, const QString& adres, int& strona) {
         strony << strona;
         adresy << adres;
+        ++strona;
         return true;
     };
     k.Uslugi.SprawdzDrukarke = [](const QString&) { return QStringLiteral("brak drukarki"); };
     const WynikWydania w = Wydaj();
     ASSERT_TRUE(w.Wydano) << p.dziennik.join('\n').toStdString();
     EXPECT_EQ(wyczyszczone, 1);
-    EXPECT_EQ(strony, (QList<int>{1, 2}));
+    EXPECT_EQ(strony, (QList<int>{1, 3}));
     EXPECT_EQ(adresy, (QStringList{QString(), QString()}));
     EXPECT_TRUE(kopie.isEmpty());
     EXPECT_EQ(Rejestr().size(), 1);

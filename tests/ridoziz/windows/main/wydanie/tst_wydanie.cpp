@@ -247,7 +247,7 @@ private slots:
             return QString();
         };
         okna_->uslugi.Wydanie.WydrukGraficzny = [this](const tessavo::wydruk::WidokDokumentu& w, const QString& wzor,
-                                                         const QString& adres, int strona) {
+                                                         const QString& adres, int& strona) {
             maile_.append(w);
             strony_.append(strona);
             adresy_.append(adres + u'|' + QFileInfo(wzor).fileName());
@@ -1192,6 +1192,40 @@ private slots:
         QCOMPARE(kopie_[0].pdf, QString());
         QCOMPARE(kopie_[0].numer, qint64(1));
         QCOMPARE(o().DokumentWToku().NumerReczny, QString());
+    }
+
+    // Lines that cannot be read stop the issue with a message, before any question.
+    void unreadableLinesAreToldAndIssueNothing()
+    {
+        xb::Tabela& t = o().apPozycje;
+        t.dopisz();
+        t.ustawTekst("TOWAR1", "Cukier");
+        t.ustawSurowe("ILOSC", std::string(static_cast<size_t>(t.szerokosc("ILOSC") - 3), ' ') + "1x2");
+        t.zatwierdz();
+        o().bbtnDrukujClick();
+        const QStringList teksty = TekstyOkien();
+        QVERIFY2(!teksty.isEmpty() && teksty.last().startsWith(QStringLiteral("Nie można odczytać pozycji dokumentu:")),
+                 qPrintable(teksty.join(u'|')));
+        QVERIFY(!k().okna().contains(QStringLiteral("frmDrukuj")));
+        QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
+        o().bbtnEmailClick();
+        QVERIFY(TekstyOkien().last().startsWith(QStringLiteral("Nie można odczytać pozycji dokumentu:")));
+    }
+
+    // An issue leaves the working lines file as it found it: the document
+    // shown back after the run is the same document.
+    void issueLeavesTheWorkingLinesUntouched()
+    {
+        TrzyLinie();
+        QFile plik(KatalogRoboczy + QStringLiteral("/Pozycje.dbf"));
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        const QByteArray przed = plik.readAll();
+        plik.close();
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QVERIFY(plik.readAll() == przed);
     }
 
     void reprintModeLabelAndButton()
