@@ -27,7 +27,8 @@ constexpr int DomyslnaWysokoscWiersza = 255;  // twips
 constexpr uint16_t rBOF = 0x0809, rEOF = 0x000A, rCODEPAGE = 0x0042, rWINDOW1 = 0x003D, rDATEMODE = 0x0022,
                    rFONT = 0x0031, rFORMAT = 0x041E, rXF = 0x00E0, rSTYLE = 0x0293, rBOUNDSHEET = 0x0085,
                    rSST = 0x00FC, rCONTINUE = 0x003C, rEXTSST = 0x00FF, rDIMENSIONS = 0x0200, rWINDOW2 = 0x023E,
-                   rCOLINFO = 0x007D, rROW = 0x0208, rNUMBER = 0x0203, rLABELSST = 0x00FD, rBLANK = 0x0201;
+                   rCOLINFO = 0x007D, rROW = 0x0208, rNUMBER = 0x0203, rLABELSST = 0x00FD, rBLANK = 0x0201,
+                   rFORMULA = 0x0006;
 
 const std::pair<const char*, int> WbudowaneFormaty[] = {
     {"General", 0}, {"0", 1},     {"0.00", 2},      {"#,##0", 3}, {"#,##0.00", 4},
@@ -185,6 +186,21 @@ int IndeksKoloru(int kolor)
     return kolor + 7;
 }
 
+// Formula tokens: a cell reference and an area in the value and reference
+// classes, multiplication, and a function with a variable argument count.
+constexpr unsigned tMul = 0x05, tRefV = 0x44, tAreaR = 0x25, tFuncVarV = 0x42;
+constexpr unsigned FunkcjaSUM = 4;
+// A relative row and column, as a reference typed into a cell is.
+constexpr unsigned Wzgledna = 0xC000;
+
+void Odwolanie(Bufor& b, int wiersz, int kolumna)
+{
+    SprawdzKomorke(wiersz, kolumna);
+    b.u8(tRefV);
+    b.u16(static_cast<unsigned>(wiersz));
+    b.u16(static_cast<unsigned>(kolumna) | Wzgledna);
+}
+
 unsigned KodLinii(Linia l) { return l == Linia::Cienka ? 1 : l == Linia::Srednia ? 2 : 0; }
 
 }  // namespace
@@ -265,6 +281,39 @@ void Arkusz::data(int wiersz, int kolumna, int rok, int miesiac, int dzien, cons
 void Arkusz::pusta(int wiersz, int kolumna, const Styl& styl)
 {
     komorka(wiersz, kolumna, styl);
+}
+
+void Arkusz::iloczyn(int wiersz, int kolumna, int w1, int k1, int w2, int k2, double wartosc, const Styl& styl)
+{
+    if (!std::isfinite(wartosc)) throw std::invalid_argument("Wartość formuły nie jest skończona");
+    Bufor b;
+    Odwolanie(b, w1, k1);
+    Odwolanie(b, w2, k2);
+    b.u8(tMul);
+    Komorka& k = komorka(wiersz, kolumna, styl);
+    k.rodzaj = Komorka::Rodzaj::Formula;
+    k.liczba = wartosc;
+    k.formula = b.str();
+}
+
+void Arkusz::suma(int wiersz, int kolumna, int w1, int k1, int w2, int k2, double wartosc, const Styl& styl)
+{
+    if (!std::isfinite(wartosc)) throw std::invalid_argument("Wartość formuły nie jest skończona");
+    SprawdzKomorke(w1, k1);
+    SprawdzKomorke(w2, k2);
+    Bufor b;
+    b.u8(tAreaR);
+    b.u16(static_cast<unsigned>(std::min(w1, w2)));
+    b.u16(static_cast<unsigned>(std::max(w1, w2)));
+    b.u16(static_cast<unsigned>(std::min(k1, k2)) | Wzgledna);
+    b.u16(static_cast<unsigned>(std::max(k1, k2)) | Wzgledna);
+    b.u8(tFuncVarV);
+    b.u8(1);
+    b.u16(FunkcjaSUM);
+    Komorka& k = komorka(wiersz, kolumna, styl);
+    k.rodzaj = Komorka::Rodzaj::Formula;
+    k.liczba = wartosc;
+    k.formula = b.str();
 }
 
 // ---- Skoroszyt ---------------------------------------------------------------
@@ -621,6 +670,14 @@ std::string Skoroszyt::bajty() const
                     break;
                 case Arkusz::Komorka::Rodzaj::Pusta:
                     rekord(s, rBLANK, b.str());
+                    break;
+                case Arkusz::Komorka::Rodzaj::Formula:
+                    b.f64(k.liczba);
+                    b.u16(0x0002);  // calculated again when the file is opened
+                    b.u32(0);
+                    b.u16(static_cast<unsigned>(k.formula.size()));
+                    b.bajty(k.formula);
+                    rekord(s, rFORMULA, b.str());
                     break;
                 }
             }

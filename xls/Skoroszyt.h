@@ -86,14 +86,21 @@ public:
     void data(int wiersz, int kolumna, int rok, int miesiac, int dzien, const Styl& styl);
     // An empty cell with a format (borders, fill).
     void pusta(int wiersz, int kolumna, const Styl& styl);
+    // Formula cells, stored with the value they give so that a reader that does
+    // not calculate sees it too. References are relative, as typed. The product
+    // of two cells (=C11*E11):
+    void iloczyn(int wiersz, int kolumna, int w1, int k1, int w2, int k2, double wartosc, const Styl& styl = {});
+    // The sum of the area from (w1, k1) to (w2, k2) (=SUM(F11:F13)).
+    void suma(int wiersz, int kolumna, int w1, int k1, int w2, int k2, double wartosc, const Styl& styl = {});
 
 private:
     friend class Skoroszyt;
     struct Komorka {
-        enum class Rodzaj { Pusta, Liczba, Tekst } rodzaj = Rodzaj::Pusta;
+        enum class Rodzaj { Pusta, Liczba, Tekst, Formula } rodzaj = Rodzaj::Pusta;
         int xf = 0;
-        double liczba = 0;
+        double liczba = 0;  // a formula's value too
         std::u16string tekst;
+        std::string formula;  // the parsed formula's tokens
     };
     struct Wiersz {
         int wysokosc = -1;  // twips; -1: default

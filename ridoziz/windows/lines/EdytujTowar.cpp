@@ -11,6 +11,7 @@
 #include "Pliki.h"
 #include "Pomocnicze.h"
 #include "TagiTabel.h"
+#include "TowaryDane.h"
 #include "Ustawienia.h"
 
 #include <QApplication>
@@ -693,43 +694,11 @@ void TfrmEdytujTowar::DodajDoKartoteki()
 
 qint64 DopiszTowar(xb::Tabela& towary, const BuforPozycji& b)
 {
-    BlokadaOstatniegoTowaru blokada;
-    qint64 kod = OstatniTowar();
-    towary.ustawTag("KOD");
-    auto najwyzszy = [&towary]() -> qint64 {
-        towary.ostatni();
-        return towary.eof() ? 0 : towary.calkowita("KOD");
-    };
-    if (kod == 0) kod = najwyzszy();
-    ++kod;
-    // a counter left behind (a restored data folder) must not hand out a taken code
-    if (towary.szukaj(static_cast<long long>(kod))) kod = najwyzszy() + 1;
-
-    towary.dopisz();
-    try {
-        towary.ustawCalkowita("KOD", kod);
-        towary.ustawTekst("TOWAR1", S(b.Towar1));
-        towary.ustawTekst("TOWAR2", S(b.Towar2));
-        towary.ustawTekst("TOWAR3", S(b.Towar3));
-        towary.ustawTekst("KATEGORIA", S(b.Kategoria));
-        towary.ustawTekst("SWW", S(b.SWW));
-        towary.ustawTekst("JM", S(b.JM));
-        towary.ustawPieniadze("JEDN_NETT1", b.Netto2);
-        towary.ustawPieniadze("JEDN_NETT2", Money());
-        towary.ustawPieniadze("ZAKUP", b.Zakup);
-        towary.ustawTekst("VAT", S(b.VAT));
-        towary.ustawPieniadze("TLUSZCZ", b.Tluszcz);
-        towary.ustawLogiczna("EWIDENCJA", b.ESI);
-        towary.ustawLiczbe("STAN", b.Stan);
-        towary.ustawTekst("KODJPK", S(b.KodJPK));
-        towary.ustawTekst("RODZAJ", S(b.Rodzaj));
-        towary.zatwierdz();
-    } catch (...) {
-        towary.anuluj();
-        throw;
-    }
-    ZapiszOstatniTowar(kod);
-    return kod;
+    // a line goes into the file with its price as price I
+    BuforPozycji towar = b;
+    towar.Netto1 = b.Netto2;
+    towar.Netto2 = Money();
+    return DodajTowar(towary, towar);
 }
 
 // ---- Entry routine ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "GUS.h"
 #include "Kontrahe.h"
+#include "OknaTowarow.h"
 #include "Ustawienia.h"
 
 UslugiProgramu::UslugiProgramu() = default;
@@ -25,6 +26,8 @@ void UslugiProgramu::Podlacz()
     uslugi_.OtworzKontrahentow = [this](QChar rodzaj, bool wybor) {
         return ::OtworzKontrahentow(rodzaj, wybor, nullptr, uslugi_);
     };
+    // the goods file and its price choice; the other side windows as they are
+    uslugi_.Okna = std::make_shared<OknaTowarow>(uslugi_);
 }
 
 UslugiProgramu::~UslugiProgramu() = default;

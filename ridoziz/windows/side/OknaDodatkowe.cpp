@@ -3,11 +3,13 @@
 
 #include "Dopisz.h"
 #include "Katalogi.h"
+#include "Komunikaty.h"
 #include "Liczniki.h"
 #include "Log.h"
 #include "Pliki.h"
 #include "Tabela.h"
 #include "Tabele.h"
+#include "TowaryTabela.h"
 #include "TagiTabel.h"
 #include "Uslugi.h"
 
@@ -34,17 +36,8 @@ tessavo::Money OknaDodatkoweWstepne::WybierzCene(tessavo::Money, tessavo::Money)
 
 void OknaDodatkoweWstepne::PrzygotujTowary(const QString& gdzie)
 {
-    const fs::path dane = P(KatalogDanych);
-    if (!pl::istnieje(dane / "Towary.dbf")) {
-        const auto szablon = pl::znajdzWKatalogu(P(KatalogProgramu), "towary");
-        if (!szablon || !KopiujPlik(QString::fromStdString(szablon->string()),
-                                    QString::fromStdString((dane / "Towary.dbf").string())))
-            throw std::runtime_error("Nie można utworzyć pliku Towary.dbf z pustego wzorca");
-        ZapiszLog(QString(), QStringLiteral("Tworzenie pliku towarów"), gdzie);
-    }
-    ZbudujBrakujacyIndeks(
-        dane / "Towary.dbf", tessavo::xbase::tagiTowarow(), [&] { IndeksujTowary(nullptr, gdzie); },
-        [&] { return !tessavo::xbase::Tabela::indeksIstnieje(dane, "Towary") || !pl::istnieje(dane / "OstTowar.txt"); });
+    for (const KomunikatKroku& k : PrzygotujTabeleTowarow(gdzie))
+        SerwisKomunikatowProgramu().PokazKomunikat(k.tekst, k.tytul, k.flagi);
 }
 
 QString OknaDodatkoweWstepne::WybierzZListy(const QString&, const QString&, int, int) { return {}; }

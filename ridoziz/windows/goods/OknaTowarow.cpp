@@ -1,0 +1,16 @@
+#include "OknaTowarow.h"
+
+#include "KtoraCena.h"
+#include "Towary.h"
+
+#include <QApplication>
+
+qint64 OknaTowarow::OtworzTowary(bool wybor, const QString& nazwa)
+{
+    return ::OtworzTowary(wybor, nazwa, QApplication::activeWindow(), uslugi_);
+}
+
+tessavo::Money OknaTowarow::WybierzCene(tessavo::Money cena1, tessavo::Money cena2)
+{
+    return ::WybierzCene(cena1, cena2);
+}
