@@ -232,6 +232,10 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     lblCena1 = etykieta("lblCena1", QString(), true);
     lblCena2Etykieta = etykieta("lblCena2Etykieta", QStringLiteral("Cena netto II:"));
     lblCena2 = etykieta("lblCena2", QString(), true);
+    // room for the widest value, so the panel does not jump from record to record
+    const int znak = fontMetrics().averageCharWidth();
+    for (QLabel* l : {lblSWW, lblJM, lblVAT, lblCena1, lblCena2}) l->setMinimumWidth(16 * znak);
+    lblVAT->setMinimumWidth(4 * znak);
 
     auto przycisk = [this](const char* nazwa, const QString& tekst) {
         auto* p = new QPushButton(tekst, this);
@@ -371,7 +375,7 @@ void TFrmTowary::UstawKolumny()
     lblCena2Etykieta->setText(zwolniony ? QStringLiteral("Cena II:") : QStringLiteral("Cena netto II:"));
 
     const int znak = dbgTowary->fontMetrics().averageCharWidth();
-    const int domyslne[LiczbaKolumn] = {8, 40, 20, 20, 12, 6, 12, 12, 8, 4, 4, 12, 12, 10, 10};
+    const int domyslne[LiczbaKolumn] = {8, 36, 14, 14, 12, 6, 12, 12, 8, 4, 4, 12, 12, 10, 10};
     for (int k = 0; k < LiczbaKolumn; ++k) dbgTowary->setColumnWidth(k, domyslne[k] * znak + 12);
     const auto zapisane = CzytajKolumnyTowarow(P(KatalogRoboczy) / "TowaryCol.dat");
     const auto& nazwy = KolumnyTowarow();
