@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -322,4 +323,34 @@ TEST(Skoroszyt, SaveReplacesTheFileOrFailsNamingIt)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("katalog.xls"), std::string::npos) << e.what();
     }
+}
+
+TEST(Skoroszyt, FormulaCellsKeepTheirValueAndTokens)
+{
+    TymczasowyKatalog tmp;
+    tessavo::xls::Skoroszyt s;
+    tessavo::xls::Arkusz& a = s.dodajArkusz("Arkusz1");
+    a.liczba(10, 2, 4);
+    a.liczba(10, 4, 2.5);
+    a.iloczyn(10, 5, 10, 2, 10, 4, 10);
+    a.suma(11, 5, 12, 5, 10, 5, 10);  // the corners in any order
+    EXPECT_THROW(a.iloczyn(0, 0, 70000, 0, 0, 0, 1), std::out_of_range);
+    EXPECT_THROW(a.suma(0, 0, 0, 0, 0, 300, 1), std::out_of_range);
+    EXPECT_THROW(a.iloczyn(0, 0, 1, 1, 2, 2, std::nan("")), std::invalid_argument);
+
+    const std::string bajty = s.bajty();
+    // =C11*E11: two relative cell references and the multiplication
+    EXPECT_NE(bajty.find(std::string("\x0B\x00\x44\x0A\x00\x02\xC0\x44\x0A\x00\x04\xC0\x05", 13)), std::string::npos);
+    // =SUM(F11:F13): the area, then SUM with one argument
+    EXPECT_NE(bajty.find(std::string("\x0D\x00\x25\x0A\x00\x0C\x00\x05\xC0\x05\xC0\x42\x01\x04\x00", 15)),
+              std::string::npos);
+
+    const std::filesystem::path plik = tmp / "formuly.xls";
+    s.zapisz(plik);
+    const QJsonObject k = CzytajXls(plik);
+    EXPECT_EQ(k["ostrzezenia"].toArray(), QJsonArray());
+    const QJsonObject arkusz = k["arkusze"].toArray()[0].toObject();
+    EXPECT_EQ(KomorkaXls(arkusz, 10, 5)["rodzaj"].toString(), "liczba");
+    EXPECT_EQ(KomorkaXls(arkusz, 10, 5)["wartosc"].toString(), "10.0");
+    EXPECT_EQ(KomorkaXls(arkusz, 11, 5)["wartosc"].toString(), "10.0");
 }
