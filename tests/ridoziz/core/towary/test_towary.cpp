@@ -485,3 +485,30 @@ TEST(towary_procesy, AdditionsOnTwoWorkstationsGetDistinctCodes)
         EXPECT_EQ(OstatniTowar(), 103);
     }
 }
+
+TEST(towary_arkusz, MoreGoodsThanOneSheetHoldsWriteNothing)
+{
+    FolderyTowarow f;
+    xb::Tabela::utworz(f.Tabela(), xb::ukladTowarow());
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(f.Tabela(), xb::Tryb::Wylaczny);
+        // one more than the rows left below the header and above the totals
+        for (int i = 0; i < 65536 - 10 - 5 + 1; ++i) {
+            t.dopisz();
+            t.ustawCalkowita("KOD", i + 1);
+            t.ustawTekst("RODZAJ", "T");
+            t.zatwierdz();
+        }
+    }
+    xb::Tabela t = xb::Tabela::otworzPlik(f.Tabela(), xb::Tryb::Wspolny);
+    tessavo::xls::Skoroszyt s;
+    EXPECT_THROW(ArkuszSpisu(s, t, QDateTime::currentDateTime()), ZaDuzoTowarow);
+    EXPECT_EQ(s.liczbaArkuszy(), 0u);
+    // a service fewer: it fits
+    t.idzDo(1);
+    t.edytuj();
+    t.ustawTekst("RODZAJ", "U");
+    t.zatwierdz();
+    tessavo::xls::Skoroszyt pelny;
+    EXPECT_EQ(ArkuszSpisu(pelny, t, QDateTime::currentDateTime()), 65521);
+}
