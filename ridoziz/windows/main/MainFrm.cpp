@@ -22,6 +22,7 @@
 #include "Powloka.h"
 #include "Ustawienia.h"
 #include "Wersja.h"
+#include "WyswietlKomunikat.h"
 
 #include <QCloseEvent>
 #include <QAction>
@@ -278,7 +279,7 @@ bool TMainFrm::EdytujUstawienia()
 {
     return ::EdytujUstawienia(this, uslugi_);
 }
-void TMainFrm::PokazKomunikatyProducenta() {}
+void TMainFrm::PokazKomunikatyProducenta() { PokazKomunikatGdyJest(); }
 
 void TMainFrm::UkladNaglowka()
 {

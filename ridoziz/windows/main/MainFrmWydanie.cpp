@@ -14,6 +14,7 @@
 #include "OknaDodatkowe.h"
 #include "PodgladFakt.h"
 #include "PowtNum.h"
+#include "Ustaw.h"
 #include "WydajDokument.h"
 
 #include "Globalne.h"
@@ -47,6 +48,7 @@ QString DrukujKopieNaDrukarce(const wd::WidokDokumentu& dok, const QString& wzor
     o.drukarka = &drukarka;
     o.spooler = &cups;
     o.kolejkaTekstowa = NazwaDrukarki;
+    o.UstawWydrukTekstowy = UstawWydrukTekstowyZadania;
     wd::DrukujFakt(dok, wzor, o);
     // the print engine tells its own failure; a file that did not come is this copy's
     if (!plikPDF.isEmpty() && QFileInfo(plikPDF).size() <= 0)

@@ -1,8 +1,10 @@
 #include "UslugiProgramu.h"
 
+#include "DanePlatnika.h"
 #include "GUS.h"
 #include "Kontrahe.h"
 #include "OknaTowarow.h"
+#include "Szukaj.h"
 #include "Ustawienia.h"
 
 UslugiProgramu::UslugiProgramu() = default;
@@ -28,6 +30,11 @@ void UslugiProgramu::Podlacz()
     };
     // the goods file and its price choice; the other side windows as they are
     uslugi_.Okna = std::make_shared<OknaTowarow>(uslugi_);
+    // the payer kept with the document's values in the settings
+    uslugi_.EdytujPlatnika = [this] {
+        return EdytujDanePlatnika(Ustawienia.Platnik, Ustawienia.Nabywca.Odbiorca, uslugi_);
+    };
+    uslugi_.SzukajKontrahenta = [](tessavo::xbase::Tabela& t) { return SzukajWSlowniku(t); };
 }
 
 UslugiProgramu::~UslugiProgramu() = default;

@@ -2,6 +2,8 @@
 #include "Konwersje.h"
 
 #include "Dopisz.h"
+#include "Fundusze.h"
+#include "ListaWyboru.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "Liczniki.h"
@@ -40,10 +42,16 @@ void OknaDodatkoweWstepne::PrzygotujTowary(const QString& gdzie)
         SerwisKomunikatowProgramu().PokazKomunikat(k.tekst, k.tytul, k.flagi);
 }
 
-QString OknaDodatkoweWstepne::WybierzZListy(const QString&, const QString&, int, int) { return {}; }
+QString OknaDodatkoweWstepne::WybierzZListy(const QString& tytul, const QString& plik, int szerokosc, int wysokosc)
+{
+    return ::WybierzZListy(tytul, plik, szerokosc, wysokosc);
+}
 
 void OknaDodatkoweWstepne::PokazInfoZwolnienie() {}
 
-bool OknaDodatkoweWstepne::EdytujFundusz(QString&, tessavo::Money&) { return false; }
+bool OknaDodatkoweWstepne::EdytujFundusz(QString& nazwa, tessavo::Money& procent)
+{
+    return WybierzFundusz(nazwa, procent);
+}
 
 bool OknaDodatkoweWstepne::EdytujDopisek() { return ::EdytujDopisek(); }

@@ -46,3 +46,10 @@ private:
 // dialog goes back into `szukany` on every way out.
 bool SzukajWTabeli(tessavo::xbase::Tabela& tabela, QString& szukany, bool zBiezacym = false,
                    QWidget* rodzic = nullptr);
+
+// The dictionaries' "Szukaj" behind the context (SzukajKontrahenta): the
+// shared SzukanyTekst, from the record after the current one; a table
+// standing on its first record (the caller moved there to start at the
+// beginning) has that record examined too, unless the previous search
+// stopped on it, so that searching again goes on to the next match.
+bool SzukajWSlowniku(tessavo::xbase::Tabela& tabela, QWidget* rodzic = nullptr);
