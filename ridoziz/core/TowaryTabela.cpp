@@ -53,10 +53,9 @@ UlepszenieTowarow UlepszTowary(const fs::path& dane, const QString& gdzie, Komun
         try {
             t = xb::Tabela::otworzPlik(*plik, xb::Tryb::Wspolny);
         } catch (const xb::PlikUzywany&) {
-            // held exclusively by a workstation upgrading or indexing it
-            komunikaty.push_back(Komunikat(QStringLiteral("Niezbędna jest modernizacja pliku TOWARY.DBF. Wszyscy inni "
-                                                          "użytkownicy powinni opuścić program.")));
-            return UlepszenieTowarow::Zablokowane;
+            // held alone elsewhere (an upgrade, a rebuild): whether it needs
+            // upgrading cannot be told, and opening it will say it is in use
+            return UlepszenieTowarow::NiePotrzebne;
         }
         if (!DwaMiejsca(t.pola())) return UlepszenieTowarow::NiePotrzebne;
     }

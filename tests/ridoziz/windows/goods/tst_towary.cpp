@@ -13,6 +13,7 @@
 #include "PoleLiczbowe.h"
 #include "Powloka.h"
 #include "Towary.h"
+#include "TowaryTabela.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -378,9 +379,23 @@ private slots:
         QCOMPARE(powloka_->otwarte, QStringList{arkusz});
     }
 
-    void damagedTableIsReported()
+    void damagedOrLockedTableIsReported_data()
     {
-        std::ofstream(f_->Tabela(), std::ios::binary) << "nie tabela";
+        QTest::addColumn<bool>("zablokowana");
+        QTest::newRow("damaged") << false;
+        QTest::newRow("held alone elsewhere") << true;
+    }
+    void damagedOrLockedTableIsReported()
+    {
+        QFETCH(bool, zablokowana);
+        xb::Tabela inna;
+        if (zablokowana) {
+            Typowe();
+            PrzygotujTabeleTowarow(QString());
+            inna = xb::Tabela::otworzPlik(f_->Tabela(), xb::Tryb::Wylaczny);
+        } else {
+            std::ofstream(f_->Tabela(), std::ios::binary) << "nie tabela";
+        }
         const std::string przed = Bajty(f_->Tabela());
         PodstawioneKomunikaty k;
         QCOMPARE(OtworzTowary(false, QString()), 0);
