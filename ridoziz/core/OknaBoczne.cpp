@@ -3,8 +3,12 @@
 #include "PlikiTekstowe.h"
 #include "Rekord.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <array>
+#include <string_view>
 
 namespace xb = tessavo::xbase;
 
@@ -12,44 +16,91 @@ QString SzukanyTekst;
 
 namespace {
 
-QString TekstPola(const xb::Rekord& r, int i)
+// Code page 1250 byte -> character, built once.
+const std::array<QChar, 256>& ZnakiCp1250()
+{
+    static const std::array<QChar, 256> tablica = [] {
+        std::array<QChar, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QString z = ZCp1250(QByteArray(1, char(b)));
+            t[size_t(b)] = z.isEmpty() ? QChar(u'?') : z.at(0);
+        }
+        return t;
+    }();
+    return tablica;
+}
+
+std::string_view BezSpacji(std::string_view s, bool zLewej)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    if (zLewej)
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+bool Cyfry(std::string_view s)
+{
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Straight from the field's bytes: the search reads every field of every
+// record, so it goes without lookups by name or parsing.
+void DopiszPole(QString& tekst, const xb::Rekord& r, int i, bool cp1250)
 {
     const xb::OpisPola& pole = r.struktura().pole(i);
     const std::string_view surowe = r.surowe(i);
-    try {
-        switch (pole.typ) {
-        case 'C':
-            return QString::fromStdString(r.tekst(pole.nazwa));
-        case 'D': {
-            const xb::Data d = r.data(pole.nazwa);
-            if (d.pusta()) return {};
-            return QStringLiteral("%1.%2.%3")
-                .arg(d.dzien, 2, 10, QLatin1Char('0'))
-                .arg(d.miesiac, 2, 10, QLatin1Char('0'))
-                .arg(d.rok, 4, 10, QLatin1Char('0'));
+    switch (pole.typ) {
+    case 'C': {
+        if (!cp1250) {
+            tekst += QString::fromStdString(r.tekst(pole.nazwa));
+            return;
         }
-        case 'L':
-            return r.logiczna(pole.nazwa) ? QStringLiteral("T") : QStringLiteral("F");
-        default:
-            break;
-        }
-    } catch (const std::exception&) {
-        // a damaged field is still searched as it stands
+        const auto& znaki = ZnakiCp1250();
+        for (char c : BezSpacji(surowe, false)) tekst += znaki[static_cast<unsigned char>(c)];
+        return;
     }
-    QString tekst = QString::fromLatin1(surowe.data(), qsizetype(surowe.size())).trimmed();
-    if (pole.typ == 'N') tekst.replace(QLatin1Char('.'), QLatin1Char(','));
-    return tekst;
+    case 'D': {
+        const std::string_view d = BezSpacji(surowe, true);
+        if (d.size() == 8 && Cyfry(d)) {
+            if (d == "00000000") return;
+            tekst += QLatin1StringView(d.substr(6, 2));
+            tekst += QLatin1Char('.');
+            tekst += QLatin1StringView(d.substr(4, 2));
+            tekst += QLatin1Char('.');
+            tekst += QLatin1StringView(d.substr(0, 4));
+            return;
+        }
+        break;
+    }
+    case 'L': {
+        const char c = surowe.empty() ? ' ' : surowe.front();
+        tekst += (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? QLatin1Char('T') : QLatin1Char('F');
+        return;
+    }
+    default:
+        break;
+    }
+    // numbers, and a damaged field as it stands
+    const qsizetype od = tekst.size();
+    tekst += QLatin1StringView(BezSpacji(surowe, true));
+    if (pole.typ == 'N')
+        for (qsizetype j = od; j < tekst.size(); ++j)
+            if (tekst[j] == QLatin1Char('.')) tekst[j] = QLatin1Char(',');
 }
 
 }  // namespace
 
 QString TekstRekordu(const xb::Rekord& rekord)
 {
+    const xb::Struktura& s = rekord.struktura();
+    const bool cp1250 = s.kod() == xb::KodStrony::Cp1250;
     QString tekst;
-    const int n = rekord.struktura().liczbaPol();
-    for (int i = 0; i < n; ++i) {
+    tekst.reserve(s.dlugoscRekordu() + s.liczbaPol());
+    for (int i = 0; i < s.liczbaPol(); ++i) {
         tekst += QLatin1Char(' ');
-        tekst += TekstPola(rekord, i);
+        DopiszPole(tekst, rekord, i, cp1250);
     }
     return tekst;
 }

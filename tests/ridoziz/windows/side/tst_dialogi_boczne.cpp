@@ -134,6 +134,7 @@ private slots:
             auto* l = Kontrolka<QListWidget>(d, "lbLista");
             QCOMPARE(Zaznaczony(l), -1);
             l->setCurrentRow(wiersz);
+            if (QByteArray(QTest::currentDataTag()) == "code before the colon") Zrzut(d, "lista_wyboru.png");
             if (dwuklik)
                 emit l->itemDoubleClicked(l->item(wiersz));
             else
@@ -234,8 +235,6 @@ private slots:
         // no editing commands on the list
         for (const char* n : {"Nowy", "Popraw", "Usuń", "Edycja listy"})
             for (QPushButton* p : f.findChildren<QPushButton*>()) QVERIFY(p->text() != S(n));
-        f.lbLista->setCurrentRow(1);
-        Zrzut(f, "lista_wyboru.png");
     }
 
     // ---- Promotion fund ----------------------------------------------------
