@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QEvent>
+#include <QFocusEvent>
 #include <functional>
 #include <optional>
 
@@ -35,13 +35,17 @@ QLineEdit* Pole(QWidget* rodzic, const char* nazwa, int dlugosc)
     return p;
 }
 
-// Leaving the box: focus taken elsewhere, not the dialog closing.
+// Leaving the box for another control of the dialog; not the window losing
+// its focus (a box shown over it, another window).
 class WyjscieZPola : public QObject {
 public:
     WyjscieZPola(QObject* rodzic, std::function<void()> akcja) : QObject(rodzic), akcja_(std::move(akcja)) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusOut) akcja_();
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason powod = static_cast<QFocusEvent*>(e)->reason();
+            if (powod != Qt::ActiveWindowFocusReason && powod != Qt::PopupFocusReason) akcja_();
+        }
         return QObject::eventFilter(o, e);
     }
 
@@ -104,10 +108,7 @@ TfrmDanePlatnika::TfrmDanePlatnika(const Uslugi& uslugi, QWidget* rodzic) : QDia
     connect(rbOdbiorca, &QRadioButton::toggled, this, &TfrmDanePlatnika::UstawRodzaj);
     connect(btnLista, &QPushButton::clicked, this, &TfrmDanePlatnika::btnListaClick);
     connect(btnKasuj, &QPushButton::clicked, this, &TfrmDanePlatnika::btnKasujClick);
-    edtNIP->installEventFilter(new WyjscieZPola(this, [this] {
-        // closing with Cancel takes the focus too: no check then
-        if (isVisible() && !bbtnAnuluj->isDown()) edtNIPExit();
-    }));
+    edtNIP->installEventFilter(new WyjscieZPola(this, [this] { edtNIPExit(); }));
     connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     UstawRodzaj();

@@ -35,6 +35,7 @@ TfrmFundusze::TfrmFundusze(QWidget* rodzic) : QDialog(rodzic)
     rxceProcent->ustawZakres(0, 100);
     pola->addRow(QStringLiteral("Odliczenie %"), rxceProcent);
     uklad->addLayout(pola);
+    uklad->addStretch(1);
 
     uklad->addLayout(PrzyciskiOkAnuluj(this, QStringLiteral("OK"), bbtnOK, bbtnAnuluj));
     connect(bbtnOK, &QPushButton::clicked, this, &TfrmFundusze::bbtnOKClick);

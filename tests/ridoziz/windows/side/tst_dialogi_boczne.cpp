@@ -404,8 +404,13 @@ private slots:
         QFETCH(int, bledy);
         TfrmDanePlatnika f(UslugiPuste());
         PodstawioneKomunikaty k;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        f.edtNIP->setFocus(Qt::OtherFocusReason);
         f.edtNIP->setText(nip);
-        f.edtNIPExit();
+        // leaving the box for the address
+        QTest::keyClick(f.edtNIP, Qt::Key_Tab);
+        QVERIFY(!f.edtNIP->hasFocus());
         QCOMPARE(k->wywolania().size(), bledy);
         if (bledy) {
             QCOMPARE(k->wywolania()[0].tekst, S("Prawdopodobny błąd numeru NIP. Proszę go sprawdzić."));
