@@ -73,7 +73,7 @@ struct Uslugi {
     // The JPK_FA data dialogs part 1 and 2, the GTU dialog and the payer
     // dialog edit the document's values in Ustawienia in place; false when
     // cancelled. Empty: cancelled (the JPK_FA/GTU dialogs issue fills the first
-    // three, the side dialogs issue the payer).
+    // three; the program installs the payer dialog, EdytujDanePlatnika).
     std::function<bool()> EdytujDaneJpkFA1;
     std::function<bool()> EdytujDaneJpkFA2;
     std::function<bool()> EdytujKodyGTU;
@@ -93,9 +93,11 @@ struct Uslugi {
     // Company data by the digits of a NIP; a failure to reach the service is
     // thrown. Empty: a connection error.
     std::function<DanePodmiotuGUS(const QString& nip)> PobierzDaneGUS;
-    // The record search of the contractors list over the table from its
-    // current record; true when it moved to a matching record. Empty: finds
-    // nothing (the search window's issue fills it).
+    // The record search of the contractors and goods lists over the table
+    // from the record after the current one (on the first record, that one
+    // too unless the last search stopped there); true when it moved to a
+    // matching record. Empty: finds nothing. The program installs the search
+    // dialog (SzukajWSlowniku).
     std::function<bool(tessavo::xbase::Tabela&)> SzukajKontrahenta;
     // The correction note for a contractor, given the seller's and the
     // contractor's "#"-separated texts. Empty: says it is not there yet (the
