@@ -12,6 +12,7 @@
 #include "OknaTowarow.h"
 #include "PoleLiczbowe.h"
 #include "Powloka.h"
+#include "Szukaj.h"
 #include "Towary.h"
 #include "TowaryTabela.h"
 
@@ -377,6 +378,32 @@ private slots:
         const QString arkusz = Q(f_->roboczy / "ArkuszSpisu.xls");
         QVERIFY(QFile::exists(arkusz));
         QCOMPARE(powloka_->otwarte, QStringList{arkusz});
+    }
+
+    // "Szukaj" through the record search the program installs in the context
+    void recordSearchFromTheContext()
+    {
+        Typowe();
+        Uslugi u;
+        u.SzukajKontrahenta = [](xb::Tabela& t) { return SzukajWSlowniku(t); };
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            TFrmTowary& o = Okno(d);
+            Zaznacz(o, N("Młotek"));
+            k->Odpowiedz(WynikNie);  // from the current record on
+            o.bbtnSzukaj->click();
+            QCOMPARE(Biezacy(o), N("Żelazko"));
+            k->Odpowiedz(WynikTak);  // from the first: it is examined too
+            o.bbtnSzukaj->click();
+            QCOMPARE(Biezacy(o), "Lampa");
+        });
+        for (const char* szukany : {"199,99", "stoj"})
+            k->ObsluzOkno([szukany](QDialog& d) {
+                d.findChild<QLineEdit*>("edtSzukaj")->setText(QString::fromUtf8(szukany));
+                d.findChild<QPushButton*>("bbtnSzukaj")->click();
+            });
+        OtworzTowary(false, QString(), nullptr, u);
+        QCOMPARE(k->okna(), (QStringList{"FrmTowary", "SzukajFrm", "SzukajFrm"}));
     }
 
     void damagedOrLockedTableIsReported_data()
