@@ -22,6 +22,7 @@
 #include "Powloka.h"
 #include "Ustawienia.h"
 #include "Wersja.h"
+#include "WyborPoczekalni.h"
 #include "WyswietlKomunikat.h"
 
 #include <QCloseEvent>
@@ -81,6 +82,9 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     sbNumerRidozizPonownie->hide();
     przyciski->addWidget(sbNumerRidozizPonownie);
     przyciski->addStretch();
+    bbtnPoczekalnia = new QPushButton(QStringLiteral("Poczekalnia"), srodek);
+    bbtnPoczekalnia->setObjectName("bbtnPoczekalnia");
+    przyciski->addWidget(bbtnPoczekalnia);
     bbtnEmail = new QPushButton(QStringLiteral("E-mail"), srodek);
     bbtnEmail->setObjectName("bbtnEmail");
     przyciski->addWidget(bbtnEmail);
@@ -94,6 +98,8 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     connect(bbtnWyjscie, &QPushButton::clicked, this, &QWidget::close);
     connect(bbtnDrukuj, &QPushButton::clicked, this, &TMainFrm::bbtnDrukujClick);
     connect(bbtnEmail, &QPushButton::clicked, this, &TMainFrm::bbtnEmailClick);
+    connect(bbtnPoczekalnia, &QPushButton::clicked, this, &TMainFrm::bbtnPoczekalniaClick);
+    connect(pozycje_, &PanelPozycji::dodajDoPoczekalni, this, &TMainFrm::DodajDoPoczekalniClick);
     connect(sbNumerRidozizPonownie, &QPushButton::clicked, this, &TMainFrm::sbNumerRidozizPonownieClick);
 
     // what one panel changes that another shows
@@ -293,6 +299,7 @@ void TMainFrm::UkladNaglowka()
 void TMainFrm::NowyDokument()
 {
     WylaczTrybPonownegoWydruku();
+    trzymanyZPoczekalni_.Zwolnij();
     if (pozycje_->LiczbaPozycji() > 0) pozycje_->UsunWszystkiePozycje(false);
     naglowek_->KasujNaglowek(false);
     sumy_->KasujFundusz();
@@ -310,4 +317,33 @@ void TMainFrm::KasujStanWydania()
     numerRecznyDoZalacznika_.clear();
     szybkiWydruk_ = false;
     FakturaZaliczkowa = false;
+}
+
+// ---- Waiting room -------------------------------------------------------------------
+
+void TMainFrm::DodajDoPoczekalniClick()
+{
+    try {
+        DodajDoPoczekalni(DokumentWToku(), trzymanyZPoczekalni_);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się odczytać dokumentu:\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainFrm::bbtnPoczekalniaClick()
+{
+    std::optional<Dokument> d;
+    try {
+        d = WezZPoczekalni(DokumentWToku(), trzymanyZPoczekalni_);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się odczytać dokumentu:\r\n") + QString::fromUtf8(e.what()));
+    }
+    if (!d) return;
+    const QString nazwa = NazwaWPoczekalni;
+    PokazDokument(*d);
+    KasujKorekte();
+    sumy_->PrzeliczSumy();
+    naglowek_->UstawPrzyciskPlatnika();
+    naglowek_->WydrukKontrahentaWgNazwy(d->Nabywca.Nazwa1);
+    NazwaWPoczekalni = nazwa;
 }

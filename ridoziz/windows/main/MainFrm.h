@@ -6,6 +6,7 @@
 #include "RachunekEdytora.h"
 #include "SumyDokumentu.h"
 #include "PrintDrv.h"
+#include "Poczekalnia.h"
 #include "Tabela.h"
 #include "Uslugi.h"
 
@@ -81,6 +82,10 @@ public:
     void PokazTrybPonownegoWydruku();
     void WylaczTrybPonownegoWydruku();
     void sbNumerRidozizPonownieClick();
+    // "Poczekalnia": a parked document taken in place of the one in progress.
+    void bbtnPoczekalniaClick();
+    // "Dodaj do poczekalni": the document in progress parked; the window stays as it is.
+    void DodajDoPoczekalniClick();
     // The document in progress: read from the panels, the lines, the
     // settings and the window's own values. The one place that reads them.
     tessavo::Dokument DokumentWToku() const;
@@ -134,6 +139,7 @@ private:
     QAction* miPodrecznik = nullptr;
     QPushButton* bbtnDrukuj = nullptr;
     QPushButton* bbtnEmail = nullptr;
+    QPushButton* bbtnPoczekalnia = nullptr;
     QPushButton* bbtnWyjscie = nullptr;
     // Reprint mode: the label with the number taken back from the register and
     // the button that ends the mode.
@@ -162,6 +168,10 @@ private:
     qint64 numerParagonu_ = 0;
     bool zaplaconoGotowka_ = false;
     QString numeryFakturZaliczkowych_;
+
+    // The document taken from a waiting room, held until it is parked again,
+    // cleared, replaced or the window goes.
+    tessavo::TrzymanieDokumentu trzymanyZPoczekalni_;
 
     bool utworzony_ = false;
     bool zamkniety_ = false;

@@ -114,6 +114,7 @@ PanelPozycji::PanelPozycji(xb::Tabela& pozycje, const Uslugi& uslugi, QWidget* r
     connect(miZapisz, &QAction::triggered, this, &PanelPozycji::ZapiszPozycjeDoPliku);
     connect(miOtworz, &QAction::triggered, this, &PanelPozycji::OtworzPozycjeZPliku);
     connect(PokazZysk, &QAction::triggered, this, &PanelPozycji::PrzelaczZysk);
+    connect(miDodajDoPoczekalni, &QAction::triggered, this, &PanelPozycji::dodajDoPoczekalni);
 }
 
 void PanelPozycji::DodajMenu(QMenuBar* pasek)

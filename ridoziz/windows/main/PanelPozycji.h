@@ -71,6 +71,8 @@ signals:
     void stanWydaniaDoSkasowania();
     // The purchase and profit columns were shown or hidden.
     void zyskPrzelaczony(bool pokaz);
+    // "Dodaj do poczekalni": the window parks the document in progress.
+    void dodajDoPoczekalni();
 
 protected:
     bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
