@@ -7,6 +7,7 @@
 
 #include "DokumentyPoczekalni.h"
 #include "Dokument.h"
+#include "Cp1250.h"
 #include "Dopisz.h"
 #include "Globalne.h"
 #include "Ini.h"
@@ -360,6 +361,84 @@ private slots:
         k().Odpowiedz(WynikTak);
         Parkuj(QStringLiteral("wspolny"), 5);
         QCOMPARE(inne.Polecenie("bierz"), QStringLiteral("WZIETY 3 Hurtownia Świętokrzyska"));
+    }
+
+    // A file of the earlier format: the header and the note come, the JPK_FA
+    // data stay what the window holds.
+    void format231()
+    {
+        const std::string nowy = tessavo::ZawartoscPoczekalni(DokumentTestowy(), katalog_->sciezka());
+        const size_t n = std::stoul(nowy.substr(0, 6));
+        QStringList l = QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(nowy.substr(6 + n))).split("\r\n");
+        l.removeLast();
+        l[0] = QStringLiteral("231");
+        l.erase(l.begin() + 18, l.begin() + 43);
+        {
+            QFile f(Q(tessavo::KatalogPoczekalni(Dane(), 2) / "stary"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromStdString(nowy.substr(0, 6 + n)));
+            f.write(QByteArray::fromStdString(tessavo::kodowanie::utf8NaCp1250((l.join("\r\n") + "\r\n").toStdString())));
+        }
+        Dokument okno = o().DokumentWToku();
+        okno.P_19 = true;
+        okno.P_19A = QStringLiteral("okno 19A");
+        okno.RodzajRidoziz = QStringLiteral("POZ");
+        o().PokazDokument(okno);
+        Wez(2, QStringLiteral("stary"));
+        const Dokument z = o().DokumentWToku();
+        QCOMPARE(z.Pozycje, DokumentTestowy().Pozycje);
+        QCOMPARE(z.Nabywca.Nazwa1, DokumentTestowy().Nabywca.Nazwa1);
+        QCOMPARE(z.OsobaUpowazniona, DokumentTestowy().OsobaUpowazniona);
+        QCOMPARE(z.Dopisek, DokumentTestowy().Dopisek);
+        QVERIFY(z.P_19);
+        QCOMPARE(z.P_19A, QStringLiteral("okno 19A"));
+        QCOMPARE(z.RodzajRidoziz, QStringLiteral("POZ"));
+    }
+
+    // No note: "0" and nothing after it; taken back, the window's note is gone
+    // (an empty note is no "Dopisz.txt").
+    void bezDopisku()
+    {
+        Dokument d = PokazTestowy();
+        d.Dopisek.clear();
+        o().PokazDokument(d);
+        Parkuj(QStringLiteral("bez dopisku"), 1);
+        const std::string b = Bajty(tessavo::KatalogPoczekalni(Dane(), 1) / "bez dopisku");
+        QVERIFY(QByteArray::fromStdString(b).endsWith("\r\nKOREKTA\r\nzwrot towaru\r\n12/2026\r\n03.2026\r\n0\r\n"));
+        d.Dopisek = {QStringLiteral("dopisek okna")};
+        o().PokazDokument(d);
+        QVERIFY(fs::exists(Roboczy() / "Dopisz.txt"));
+        Wez(1, QStringLiteral("bez dopisku"));
+        QVERIFY(o().DokumentWToku().Dopisek.isEmpty());
+        QVERIFY(!fs::exists(Roboczy() / "Dopisz.txt"));
+    }
+
+    // Lines whose table image would not fit the six digits: told, nothing written.
+    void zaDuzyObraz()
+    {
+        Dokument d = o().DokumentWToku();
+        d.Pozycje.assign(3235, PozycjaTestowa(1));
+        o().PokazDokument(d);
+        Parkuj(QStringLiteral("duzy"), 7);
+        QVERIFY2(OstatniKomunikat().contains(QStringLiteral("zbyt wiele pozycji")), qPrintable(OstatniKomunikat()));
+        QVERIFY(fs::is_empty(tessavo::KatalogPoczekalni(Dane(), 7)));
+    }
+
+    // A workstation that holds the document and dies lets it go.
+    void zabityTrzymajacyZwalnia()
+    {
+        PokazTestowy();
+        Parkuj(QStringLiteral("porzucony"), 3);
+        NowyDokument();
+        const fs::path plik = tessavo::KatalogPoczekalni(Dane(), 3) / "porzucony";
+        {
+            Stanowisko inne(plik, *katalog_ / "rob2");
+            QCOMPARE(inne.Polecenie("bierz"), QStringLiteral("WZIETY 3 Hurtownia Świętokrzyska"));
+            Wez(3, QStringLiteral("porzucony"));
+            QVERIFY(OstatniKomunikat().contains(QStringLiteral("jest w tej chwili otwarty na innym stanowisku")));
+        }  // killed
+        Wez(3, QStringLiteral("porzucony"));
+        QCOMPARE(o().DokumentWToku().Pozycje.size(), size_t(3));
     }
 
     // The chooser: the list of the room picked, hidden files left out, the
