@@ -1,16 +1,17 @@
 #!/bin/bash
 # Configures the Release build, runs the table engine benchmarks and the
-# register posting benchmark, and prints a results table for each (ours next
-# to shapelib's reader for the scan).
+# register posting benchmark and prints a results table for each (ours next
+# to shapelib's reader for the scan), then the goods-file benchmark (record
+# search, opening the goods window, quick search) as it reports itself.
 #   bench/uruchom.sh [extra Google Benchmark flags, e.g. --benchmark_filter=Skan]
-# The extra flags go to both programs. The fixture tables go to $TMPDIR
+# The extra flags go to every program. The fixture tables go to $TMPDIR
 # (default /tmp) and are removed at the end.
 set -euo pipefail
 zrodla=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_xbase bench_rejestr
+cmake --build "$build" --target bench_xbase bench_rejestr bench_towary
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
@@ -121,4 +122,8 @@ for e in bledy:
 sys.exit(1 if bledy else 0)
 EOF
 fi
+# the goods window is opened offscreen
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench-bin/bench_towary" --benchmark_repetitions=3 \
+  --benchmark_display_aggregates_only=true "$@" || status=1
 exit $status
