@@ -7,6 +7,7 @@
 #include "KontraheObroty.h"
 #include "Komunikaty.h"
 #include "Log.h"
+#include "OknoSlownika.h"
 #include "TagiTabel.h"
 #include "Ustawienia.h"
 
@@ -141,30 +142,15 @@ TFrmKontrahenci::TFrmKontrahenci(QWidget* wlasciciel, const Uslugi& uslugi) : QD
     radio->addWidget(rbSprzedawcow);
     radio->addWidget(rbWszystkich);
 
-    edtSzukaj = new QLineEdit(this);
-    edtSzukaj->setObjectName("edtSzukaj");
-    edtSzukaj->setMaxLength(40);
-    auto* etykietaSzukaj = new QLabel(QStringLiteral("Szukaj:"), this);
-    etykietaSzukaj->setBuddy(edtSzukaj);
+    QLabel* etykietaSzukaj = nullptr;
+    edtSzukaj = PoleSzukania(this, 40, etykietaSzukaj,
+                             [this](const QString& t) { Wykonaj([this, t] { SzukajSzybko(t); }); });
 
     model_ = new ModelKontrahentow(this);
-    dbgKontrahenci = new QTableView(this);
-    dbgKontrahenci->setObjectName("dbgKontrahenci");
-    dbgKontrahenci->setModel(model_);
-    dbgKontrahenci->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgKontrahenci->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgKontrahenci->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgKontrahenci->verticalHeader()->setVisible(false);
-    dbgKontrahenci->verticalHeader()->setDefaultSectionSize(dbgKontrahenci->fontMetrics().height() + 6);
+    dbgKontrahenci = SiatkaSlownika(this, "dbgKontrahenci", model_);
     dbgKontrahenci->horizontalHeader()->setStretchLastSection(true);
-    dbgKontrahenci->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    auto przycisk = [this](const char* nazwa, const QString& tekst) {
-        auto* p = new QPushButton(tekst, this);
-        p->setObjectName(nazwa);
-        p->setAutoDefault(false);
-        return p;
-    };
+    const auto przycisk = [this](const char* nazwa, const QString& tekst) { return PrzyciskSlownika(this, nazwa, tekst); };
     bbtnNowy = przycisk("bbtnNowy", QStringLiteral("Nowy"));
     bbtnPopraw = przycisk("bbtnPopraw", QStringLiteral("Popraw"));
     bbtnPokaz = przycisk("bbtnPokaz", QStringLiteral("Pokaż"));
@@ -179,15 +165,8 @@ TFrmKontrahenci::TFrmKontrahenci(QWidget* wlasciciel, const Uslugi& uslugi) : QD
 
     pmKontrahenci = new QMenu(this);
     pmKontrahenci->setObjectName("pmKontrahenci");
-    auto akcja = [this](const char* nazwa, const QString& tekst, const QKeySequence& klawisz = {}) {
-        auto* a = pmKontrahenci->addAction(tekst);
-        a->setObjectName(nazwa);
-        if (!klawisz.isEmpty()) {
-            a->setShortcut(klawisz);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            dbgKontrahenci->addAction(a);
-        }
-        return a;
+    const auto akcja = [this](const char* nazwa, const QString& tekst, const QKeySequence& klawisz = {}) {
+        return AkcjaSlownika(pmKontrahenci, dbgKontrahenci, nazwa, tekst, klawisz);
     };
     miNowy = akcja("miNowy", QStringLiteral("Nowy"), QKeySequence(Qt::Key_Insert));
     miPopraw = akcja("miPopraw", QStringLiteral("Popraw"));
@@ -214,7 +193,7 @@ TFrmKontrahenci::TFrmKontrahenci(QWidget* wlasciciel, const Uslugi& uslugi) : QD
     uklad->addLayout(gora);
     uklad->addLayout(srodek, 1);
 
-    const auto wykonaj = [this](void (TFrmKontrahenci::*f)()) { return [this, f] { Wykonaj([this, f] { (this->*f)(); }); }; };
+    const auto wykonaj = [this](void (TFrmKontrahenci::*f)()) { return Polecenie(this, f); };
     connect(bbtnNowy, &QPushButton::clicked, this, wykonaj(&TFrmKontrahenci::NowyClick));
     connect(miNowy, &QAction::triggered, this, wykonaj(&TFrmKontrahenci::NowyClick));
     connect(bbtnPopraw, &QPushButton::clicked, this, wykonaj(&TFrmKontrahenci::PoprawClick));
@@ -244,15 +223,6 @@ TFrmKontrahenci::TFrmKontrahenci(QWidget* wlasciciel, const Uslugi& uslugi) : QD
     connect(rbSprzedawcow, &QRadioButton::toggled, this, filtr(KryteriumRodzaju(u'W', odwroc)));
     connect(rbWszystkich, &QRadioButton::toggled, this, filtr(KryteriumRodzaju(u'A', odwroc)));
 
-    connect(edtSzukaj, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString male = t.toLower();
-        if (male != t) {
-            const int kursor = edtSzukaj->cursorPosition();
-            edtSzukaj->setText(male);
-            edtSzukaj->setCursorPosition(kursor);
-        }
-        Wykonaj([this, male] { SzukajSzybko(male); });
-    });
     connect(dbgKontrahenci->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { UstawPrzyciski(); });
     connect(dbgKontrahenci, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
@@ -313,11 +283,7 @@ bool TFrmKontrahenci::NaBiezacym()
 void TFrmKontrahenci::Odswiez(uint32_t rekord)
 {
     if (!tabela_.otwarta()) return;
-    // a reset of the rows would put the user's column widths back to the default
-    QList<int> szerokosci;
-    for (int k = 0; k < model_->columnCount(); ++k) szerokosci << dbgKontrahenci->columnWidth(k);
-    model_->Czytaj(tabela_);
-    for (int k = 0; k < szerokosci.size(); ++k) dbgKontrahenci->setColumnWidth(k, szerokosci[k]);
+    CzytajZSzerokosciami(dbgKontrahenci, [this] { model_->Czytaj(tabela_); });
     int i = rekord ? model_->Znajdz(rekord) : 0;
     if (i < 0) i = 0;
     if (model_->rowCount() > 0) {
@@ -345,15 +311,6 @@ void TFrmKontrahenci::UstawPrzyciski()
                        static_cast<QWidget*>(bbtnSzukaj), static_cast<QWidget*>(bbtnObroty)})
         p->setEnabled(jest);
     for (QAction* a : {miPopraw, miPokaz, miUsun, miObroty}) a->setEnabled(jest);
-}
-
-void TFrmKontrahenci::Wykonaj(const std::function<void()>& polecenie)
-{
-    try {
-        polecenie();
-    } catch (const std::exception& e) {
-        PokazBlad(QString::fromStdString(e.what()));
-    }
 }
 
 void TFrmKontrahenci::SzukajSzybko(const QString& tekst)

@@ -91,8 +91,6 @@ private:
     // Re-reads the rows and selects the record (0: the first row).
     void Odswiez(uint32_t rekord);
     void SzukajSzybko(const QString& tekst);
-    // Runs a command; an error of the table is shown, never thrown into Qt.
-    void Wykonaj(const std::function<void()>& polecenie);
 
     tessavo::xbase::Tabela tabela_;
     ModelKontrahentow* model_;

@@ -6,6 +6,7 @@
 #include "Komunikaty.h"
 #include "Konwersje.h"
 #include "Kwoty.h"
+#include "OknoSlownika.h"
 #include "Powloka.h"
 #include "Skoroszyt.h"
 #include "TagiTabel.h"
@@ -195,24 +196,14 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     cbRodzaj->addItems({QStringLiteral("wszystkie"), QStringLiteral("towary"), QStringLiteral("usługi")});
     auto* etykietaRodzaj = new QLabel(QStringLiteral("Rodzaj:"), this);
     etykietaRodzaj->setBuddy(cbRodzaj);
-    edtSzukaj = new QLineEdit(this);
-    edtSzukaj->setObjectName("edtSzukaj");
-    edtSzukaj->setMaxLength(150);
-    auto* etykietaSzukaj = new QLabel(QStringLiteral("Szukaj:"), this);
-    etykietaSzukaj->setBuddy(edtSzukaj);
+    QLabel* etykietaSzukaj = nullptr;
+    edtSzukaj = PoleSzukania(this, 150, etykietaSzukaj,
+                             [this](const QString& t) { Wykonaj([this, t] { SzukajSzybko(t); }); });
 
     model_ = new ModelTowarow(this);
-    dbgTowary = new QTableView(this);
-    dbgTowary->setObjectName("dbgTowary");
-    dbgTowary->setModel(model_);
-    dbgTowary->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgTowary->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTowary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgTowary->verticalHeader()->setVisible(false);
-    dbgTowary->verticalHeader()->setDefaultSectionSize(dbgTowary->fontMetrics().height() + 6);
+    dbgTowary = SiatkaSlownika(this, "dbgTowary", model_);
     // the captions follow the columns' positions: they stay in their order
     dbgTowary->horizontalHeader()->setSectionsMovable(false);
-    dbgTowary->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgTowary->installEventFilter(this);
 
     auto etykieta = [this](const char* nazwa, const QString& tekst, bool gruba = false) {
@@ -237,12 +228,7 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     for (QLabel* l : {lblSWW, lblJM, lblVAT, lblCena1, lblCena2}) l->setMinimumWidth(16 * znak);
     lblVAT->setMinimumWidth(4 * znak);
 
-    auto przycisk = [this](const char* nazwa, const QString& tekst) {
-        auto* p = new QPushButton(tekst, this);
-        p->setObjectName(nazwa);
-        p->setAutoDefault(false);
-        return p;
-    };
+    const auto przycisk = [this](const char* nazwa, const QString& tekst) { return PrzyciskSlownika(this, nazwa, tekst); };
     bbtnNowy = przycisk("bbtnNowy", QStringLiteral("Nowy"));
     bbtnPopraw = przycisk("bbtnPopraw", QStringLiteral("Popraw"));
     bbtnUsun = przycisk("bbtnUsun", QStringLiteral("Usuń"));
@@ -254,19 +240,9 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
 
     pmTowary = new QMenu(this);
     pmTowary->setObjectName("pmTowary");
-    auto akcja = [this](const char* nazwa, const QString& tekst, const QKeySequence& klawisz) {
-        auto* a = pmTowary->addAction(tekst);
-        a->setObjectName(nazwa);
-        if (!klawisz.isEmpty()) {
-            a->setShortcut(klawisz);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            dbgTowary->addAction(a);
-        }
-        return a;
-    };
-    miNowy = akcja("miNowy", QStringLiteral("Nowy"), QKeySequence(Qt::Key_Insert));
-    miPopraw = akcja("miPopraw", QStringLiteral("Popraw"), {});
-    miUsun = akcja("miUsun", QStringLiteral("Usun"), QKeySequence(Qt::Key_Delete));
+    miNowy = AkcjaSlownika(pmTowary, dbgTowary, "miNowy", QStringLiteral("Nowy"), QKeySequence(Qt::Key_Insert));
+    miPopraw = AkcjaSlownika(pmTowary, dbgTowary, "miPopraw", QStringLiteral("Popraw"));
+    miUsun = AkcjaSlownika(pmTowary, dbgTowary, "miUsun", QStringLiteral("Usun"), QKeySequence(Qt::Key_Delete));
 
     auto* gora = new QHBoxLayout;
     gora->addWidget(etykietaRodzaj);
@@ -304,7 +280,7 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     uklad->addLayout(lewo, 1);
     uklad->addLayout(prawo);
 
-    const auto wykonaj = [this](void (TFrmTowary::*f)()) { return [this, f] { Wykonaj([this, f] { (this->*f)(); }); }; };
+    const auto wykonaj = [this](void (TFrmTowary::*f)()) { return Polecenie(this, f); };
     connect(bbtnNowy, &QPushButton::clicked, this, wykonaj(&TFrmTowary::NowyClick));
     connect(miNowy, &QAction::triggered, this, wykonaj(&TFrmTowary::NowyClick));
     connect(bbtnPopraw, &QPushButton::clicked, this, wykonaj(&TFrmTowary::PoprawClick));
@@ -318,15 +294,6 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     connect(bbtnWyjscie, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbRodzaj, &QComboBox::currentIndexChanged, this, [this] { Wykonaj([this] { UstawFiltr(); }); });
 
-    connect(edtSzukaj, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString male = t.toLower();
-        if (male != t) {
-            const int kursor = edtSzukaj->cursorPosition();
-            edtSzukaj->setText(male);
-            edtSzukaj->setCursorPosition(kursor);
-        }
-        Wykonaj([this, male] { SzukajSzybko(male); });
-    });
     connect(dbgTowary->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         UstawPrzyciski();
         PokazBiezacy();
@@ -452,11 +419,7 @@ void TFrmTowary::ZaznaczWiersz(int i)
 void TFrmTowary::Odswiez(uint32_t rekord)
 {
     if (!tabela_.otwarta()) return;
-    // a reset of the rows would put the user's column widths back to the default
-    QList<int> szerokosci;
-    for (int k = 0; k < LiczbaKolumn; ++k) szerokosci << dbgTowary->columnWidth(k);
-    model_->Czytaj(tabela_);
-    for (int k = 0; k < LiczbaKolumn; ++k) dbgTowary->setColumnWidth(k, szerokosci[k]);
+    CzytajZSzerokosciami(dbgTowary, [this] { model_->Czytaj(tabela_); });
     int i = rekord ? model_->Znajdz(rekord) : 0;
     if (i < 0) i = 0;
     ZaznaczWiersz(i);
@@ -495,15 +458,6 @@ void TFrmTowary::UstawPrzyciski()
     for (QPushButton* p : {bbtnPopraw, bbtnUsun, bbtnWybierz, bbtnSzukaj, bbtnEksportCSV, bbtnArkusz}) p->setEnabled(jest);
     if (!WyjscieEnterem)
         for (QAction* a : {miPopraw, miUsun}) a->setEnabled(jest);
-}
-
-void TFrmTowary::Wykonaj(const std::function<void()>& polecenie)
-{
-    try {
-        polecenie();
-    } catch (const std::exception& e) {
-        PokazBlad(QString::fromStdString(e.what()));
-    }
 }
 
 void TFrmTowary::SzukajSzybko(const QString& tekst)

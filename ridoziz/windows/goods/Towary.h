@@ -92,7 +92,6 @@ private:
     void PokazBiezacy();
     void UstawKolumny();
     void ZapiszKolumny();
-    void Wykonaj(const std::function<void()>& polecenie);
     void ZaznaczWiersz(int wiersz);
 
     tessavo::xbase::Tabela tabela_;
