@@ -1,6 +1,7 @@
 #include "KontraheArkusz.h"
 
 #include "Katalogi.h"
+#include "KolumnyArkusza.h"
 #include "KontraheDane.h"
 #include "Komunikaty.h"
 #include "Powloka.h"
@@ -40,16 +41,11 @@ void ArkuszKontrahentow(xl::Skoroszyt& skoroszyt, xb::Tabela& t)
     naglowek.zawijaj = true;
     naglowek.wypelnienie = 24;
     naglowek.ramka = xl::Ramka::wszystkie(xl::Linia::Cienka);
-    const struct {
-        const char* tytul;
-        double szerokosc;
-    } kolumny[] = {{"Lp", 5},       {"Nazwa kontrahenta", 50}, {"Adres kontrahenta", 30},      {"NIP", 12},
-                   {"Osoba", 25},   {"Termin\r\npłatności", 10}, {"Upust", 6},                 {"Płatność", 12},
-                   {"Uwagi", 40},   {"Telefony", 20},          {"Bank", 30},                   {"Konto", 30}};
-    for (int k = 0; k < static_cast<int>(std::size(kolumny)); ++k) {
-        a.tekst(1, k, kolumny[k].tytul, naglowek);
-        a.szerokoscKolumny(k, kolumny[k].szerokosc);
-    }
+    KolumnyArkusza(a, 1,
+                   {{"Lp", 5}, {"Nazwa kontrahenta", 50}, {"Adres kontrahenta", 30}, {"NIP", 12}, {"Osoba", 25},
+                    {"Termin\r\npłatności", 10}, {"Upust", 6}, {"Płatność", 12}, {"Uwagi", 40}, {"Telefony", 20},
+                    {"Bank", 30}, {"Konto", 30}},
+                   naglowek);
 
     xl::Styl dane;
     dane.pionowo = xl::Pionowo::Srodek;

@@ -1,5 +1,6 @@
 #include "TowaryArkusz.h"
 
+#include "KolumnyArkusza.h"
 #include "Skoroszyt.h"
 #include "Tabela.h"
 
@@ -96,15 +97,10 @@ int ArkuszSpisu(xl::Skoroszyt& skoroszyt, xb::Tabela& t, const QDateTime& teraz)
     naglowek.zawijaj = true;
     naglowek.wypelnienie = 24;
     naglowek.ramka = xl::Ramka::wszystkie(xl::Linia::Cienka);
-    const struct {
-        const char* tytul;
-        double szerokosc;
-    } kolumny[] = {{"Lp", 3},           {"Nazwa towaru", 38}, {"Ilość", 10}, {"jm.", 6},
-                   {"Cena\njednost.", 10}, {"Wartość", 12},      {"Uwagi", 30}};
-    for (int k = 0; k < static_cast<int>(std::size(kolumny)); ++k) {
-        a.tekst(9, k, kolumny[k].tytul, naglowek);
-        a.szerokoscKolumny(k, kolumny[k].szerokosc);
-    }
+    KolumnyArkusza(a, 9,
+                   {{"Lp", 3}, {"Nazwa towaru", 38}, {"Ilość", 10}, {"jm.", 6}, {"Cena\njednost.", 10},
+                    {"Wartość", 12}, {"Uwagi", 30}},
+                   naglowek);
     a.wysokoscWiersza(9, 25);
 
     xl::Styl komorka;
