@@ -83,7 +83,7 @@ BuforPozycji BuforZRekordu(const xb::Tabela& t)
     return b;
 }
 
-void ZapiszBufor(xb::Tabela& t, const BuforPozycji& b, double upust)
+void ZapiszOpisTowaru(xb::Tabela& t, const BuforPozycji& b)
 {
     t.ustawTekst("TOWAR1", S(b.Towar1));
     t.ustawTekst("TOWAR2", S(b.Towar2));
@@ -91,6 +91,11 @@ void ZapiszBufor(xb::Tabela& t, const BuforPozycji& b, double upust)
     t.ustawTekst("KATEGORIA", S(b.Kategoria));
     t.ustawTekst("SWW", S(b.SWW));
     t.ustawTekst("JM", S(b.JM));
+}
+
+void ZapiszBufor(xb::Tabela& t, const BuforPozycji& b, double upust)
+{
+    ZapiszOpisTowaru(t, b);
     t.ustawTekst("VAT", S(b.VAT));
     t.ustawLiczbe("UPUST", upust);
     t.ustawPieniadze("C_JEDN_NET", b.Netto2);

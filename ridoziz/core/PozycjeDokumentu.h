@@ -33,6 +33,9 @@ BuforPozycji BuforZRekordu(const tessavo::xbase::Tabela& t);
 // Writes the buffer and the document discount into the record being appended
 // or edited: every field of the layout but DO_KLUCZ.
 void ZapiszBufor(tessavo::xbase::Tabela& t, const BuforPozycji& b, double upust);
+// Writes the goods' names, category, SWW and unit, fields the lines layout
+// shares with the goods file, into the record being appended or edited.
+void ZapiszOpisTowaru(tessavo::xbase::Tabela& t, const BuforPozycji& b);
 
 struct StawkaIKod {
     QString VAT;

@@ -5,6 +5,7 @@
 #include "Liczniki.h"
 #include "Log.h"
 #include "Pliki.h"
+#include "PozycjeDokumentu.h"
 #include "TagiTabel.h"
 
 #include <QFile>
@@ -106,12 +107,7 @@ qint64 DodajTowar(xb::Tabela& t, const BuforPozycji& b)
     t.dopisz();
     try {
         t.ustawCalkowita("KOD", kod);
-        t.ustawTekst("TOWAR1", S(b.Towar1));
-        t.ustawTekst("TOWAR2", S(b.Towar2));
-        t.ustawTekst("TOWAR3", S(b.Towar3));
-        t.ustawTekst("KATEGORIA", S(b.Kategoria));
-        t.ustawTekst("SWW", S(b.SWW));
-        t.ustawTekst("JM", S(b.JM));
+        ZapiszOpisTowaru(t, b);
         t.ustawPieniadze("JEDN_NETT1", b.Netto1);
         t.ustawPieniadze("JEDN_NETT2", b.Netto2);
         t.ustawPieniadze("ZAKUP", b.Zakup);
