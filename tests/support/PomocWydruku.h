@@ -7,6 +7,7 @@
 #include "NagrywaneKomunikaty.h"
 #include "PlikiTekstowe.h"
 #include "PozycjaDokumentu.h"
+#include "Sciezki.h"
 #include "SumyDokumentu.h"
 #include "Tabela.h"
 #include "TymczasowyKatalog.h"
@@ -31,15 +32,8 @@ using tessavo::Money;
 using namespace tessavo::wydruk;
 using Rodzaj = WyjscieRejestrujace::Rodzaj;
 
-inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 inline Money M(const char* kwota) { return *Money::parse(kwota); }
-
-inline std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 inline PozycjaDokumentu Pozycja(const QString& towar, double ilosc, const char* cena, const QString& vat = "23")
 {

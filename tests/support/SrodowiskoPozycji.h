@@ -11,6 +11,7 @@
 #include "OknaDodatkowe.h"
 #include "PoleLiczbowe.h"
 #include "Pliki.h"
+#include "Sciezki.h"
 #include "TymczasowyKatalog.h"
 #include "TagiTabel.h"
 #include "UkladyTabel.h"
@@ -34,7 +35,6 @@ namespace xb = tessavo::xbase;
 using tessavo::Money;
 
 inline Money M(const char* t) { return *Money::parse(t); }
-inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 // The other units' windows, answered from a script and recorded.
 class NagrywaneOkna : public OknaDodatkoweWstepne {

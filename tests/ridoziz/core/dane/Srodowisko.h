@@ -9,6 +9,7 @@
 #include "Komunikaty.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
+#include "Sciezki.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
@@ -33,14 +34,6 @@ namespace xb = tessavo::xbase;
 
 // The program folder the build produced (with its generated templates).
 inline const fs::path KatalogProgramuKompilacji = TESSAVO_KATALOG_PROGRAMU;
-
-inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-inline std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 // The fields of a layout without those named.
 inline std::vector<xb::OpisPola> Bez(std::vector<xb::OpisPola> pola, const std::vector<std::string>& nazwy)

@@ -2,33 +2,18 @@
 // builders of goods records, and the program log read back.
 #pragma once
 
-#include "Katalogi.h"
-#include "PlikiTekstowe.h"
+#include "FolderyProgramu.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
-#include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
-#include "Ustawienia.h"
-
-#include <QString>
-#include <QStringList>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace towary_testy {
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
-
-inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-inline std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 struct Towar {
     int64_t kod = 0;
@@ -63,28 +48,9 @@ inline void DodajRekord(xb::Tabela& t, const Towar& w)
 
 // The folders of a fresh installation: the template "towary" in the program
 // folder; Towary.dbf only when a test makes it.
-class FolderyTowarow {
+class FolderyTowarow : public FolderyProgramu {
 public:
-    FolderyTowarow()
-    {
-        program = tmp / "program";
-        dane = program / "Dane";
-        roboczy = tmp / "roboczy";
-        fs::create_directories(dane);
-        fs::create_directories(roboczy);
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        Ustawienia = TUstawienia{};
-        xb::Tabela::utworz(program / "towary", xb::ukladTowarow());
-    }
-    ~FolderyTowarow()
-    {
-        Ustawienia = TUstawienia{};
-        KatalogProgramu.clear();
-        KatalogDanych.clear();
-        KatalogRoboczy.clear();
-    }
+    FolderyTowarow() { xb::Tabela::utworz(program / "towary", xb::ukladTowarow()); }
     fs::path Tabela() const { return dane / "Towary.dbf"; }
     xb::Tabela Otworz(const char* tag = "KOD") const
     {
@@ -96,23 +62,6 @@ public:
         xb::Tabela t = Otworz();
         for (const Towar& w : lista) DodajRekord(t, w);
     }
-
-    TymczasowyKatalog tmp;
-    fs::path program, dane, roboczy;
 };
-
-// Every entry of the program log as "text1|text2|text3".
-inline QStringList WpisyLogu()
-{
-    const auto linie = CzytajLinie(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
-    QStringList wpisy;
-    if (!linie) return wpisy;
-    for (qsizetype i = 0; i + 5 < linie->size(); ++i) {
-        if (!(*linie)[i].startsWith(QStringLiteral("*********** Data: "))) continue;
-        wpisy << (*linie)[i + 2] + u'|' + (*linie)[i + 3] + u'|' + (*linie)[i + 4];
-        i += 5;
-    }
-    return wpisy;
-}
 
 }  // namespace towary_testy

@@ -2,35 +2,22 @@
 // builders of contractor and register records.
 #pragma once
 
+#include "FolderyProgramu.h"
 #include "Globalne.h"
-#include "Katalogi.h"
-#include "PlikiTekstowe.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
-#include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
-#include "Ustawienia.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
-
-inline QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-inline std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 // Types the text as key presses (QTest::keyClicks takes only ASCII).
 inline void Wpisz(QWidget* w, const QString& tekst)
@@ -113,30 +100,17 @@ inline void RejestrWzorcowy(xb::Tabela& t)
 }
 
 // Folders of a fresh installation: KatalogDanych holds kontrah.dbf.
-class Foldery {
+class Foldery : public FolderyProgramu {
 public:
     Foldery()
     {
-        program = tmp / "program";
-        dane = program / "Dane";
-        roboczy = tmp / "roboczy";
-        fs::create_directories(dane);
-        fs::create_directories(roboczy);
         fs::create_directories(program / "form2013");
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
         KatalogKontrahentow = KatalogDanych;
         KatalogFormularzy = Q(program / "form2013") + u'/';
-        Ustawienia = TUstawienia{};
         xb::Tabela::utworz(dane / "kontrah.dbf", xb::ukladKontrahentow());
     }
     ~Foldery()
     {
-        Ustawienia = TUstawienia{};
-        KatalogProgramu.clear();
-        KatalogDanych.clear();
-        KatalogRoboczy.clear();
         KatalogKontrahentow.clear();
         KatalogFormularzy.clear();
     }
@@ -162,21 +136,4 @@ public:
         xb::Tabela t = xb::Tabela::otworzPlik(dane / nazwa, xb::Tryb::Wylaczny);
         wypelnij(t);
     }
-
-    TymczasowyKatalog tmp;
-    fs::path program, dane, roboczy;
 };
-
-// Every entry of the program log as "text1|text2|text3".
-inline QStringList WpisyLogu()
-{
-    const auto linie = CzytajLinie(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
-    QStringList wpisy;
-    if (!linie) return wpisy;
-    for (qsizetype i = 0; i + 5 < linie->size(); ++i) {
-        if (!(*linie)[i].startsWith(QStringLiteral("*********** Data: "))) continue;
-        wpisy << (*linie)[i + 2] + u'|' + (*linie)[i + 3] + u'|' + (*linie)[i + 4];
-        i += 5;
-    }
-    return wpisy;
-}

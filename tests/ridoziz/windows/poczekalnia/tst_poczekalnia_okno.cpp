@@ -36,13 +36,6 @@ using tessavo::Dokument;
 
 namespace {
 
-std::string Bajty(const fs::path& p)
-{
-    QFile f(Q(p));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
-
 // The name dialog answered: name, room, OK.
 std::function<void(QDialog&)> Nazwij(const QString& nazwa, int numer)
 {
