@@ -8,7 +8,7 @@
 #include "KontraheDane.h"
 #include "NagrywaneKomunikaty.h"
 #include "Obroty.h"
-#include "Powloka.h"
+#include "NagrywanaPowloka.h"
 #include "CzytajXls.h"
 
 #include <QAction>
@@ -23,17 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-class NagrywanaPowloka : public Powloka {
-public:
-    QStringList otwarte;
-    bool Otworz(const QString& a) override
-    {
-        otwarte << a;
-        return true;
-    }
-    bool Uruchom(const QString&, const QStringList&) override { return true; }
-};
 
 TFrmKontrahenci& Okno(QDialog& d) { return static_cast<TFrmKontrahenci&>(d); }
 
@@ -62,8 +51,7 @@ class TestKontrahenci : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Foldery> f_;
-    NagrywanaPowloka* powloka_ = nullptr;
-    std::unique_ptr<Powloka> poprzedniaPowloka_;
+    std::unique_ptr<PodstawionaPowloka> powloka_;
 
     void Typowi()
     {
@@ -77,13 +65,11 @@ private slots:
     void init()
     {
         f_ = std::make_unique<Foldery>();
-        auto p = std::make_unique<NagrywanaPowloka>();
-        powloka_ = p.get();
-        poprzedniaPowloka_ = UstawSerwisPowloki(std::move(p));
+        powloka_ = std::make_unique<PodstawionaPowloka>();
     }
     void cleanup()
     {
-        UstawSerwisPowloki(std::move(poprzedniaPowloka_));
+        powloka_.reset();
         f_.reset();
     }
 

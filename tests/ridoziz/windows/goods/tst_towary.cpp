@@ -11,7 +11,7 @@
 #include "NagrywaneKomunikaty.h"
 #include "OknaTowarow.h"
 #include "PoleLiczbowe.h"
-#include "Powloka.h"
+#include "NagrywanaPowloka.h"
 #include "Szukaj.h"
 #include "Towary.h"
 #include "TowaryTabela.h"
@@ -34,17 +34,6 @@ using namespace towary_testy;
 using tessavo::Money;
 
 namespace {
-
-class NagrywanaPowloka : public Powloka {
-public:
-    QStringList otwarte;
-    bool Otworz(const QString& a) override
-    {
-        otwarte << a;
-        return true;
-    }
-    bool Uruchom(const QString&, const QStringList&) override { return true; }
-};
 
 TFrmTowary& Okno(QDialog& d) { return static_cast<TFrmTowary&>(d); }
 
@@ -100,8 +89,7 @@ class TestTowary : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FolderyTowarow> f_;
-    NagrywanaPowloka* powloka_ = nullptr;
-    std::unique_ptr<Powloka> poprzedniaPowloka_;
+    std::unique_ptr<PodstawionaPowloka> powloka_;
 
     void Typowe()
     {
@@ -117,13 +105,11 @@ private slots:
     void init()
     {
         f_ = std::make_unique<FolderyTowarow>();
-        auto p = std::make_unique<NagrywanaPowloka>();
-        powloka_ = p.get();
-        poprzedniaPowloka_ = UstawSerwisPowloki(std::move(p));
+        powloka_ = std::make_unique<PodstawionaPowloka>();
     }
     void cleanup()
     {
-        UstawSerwisPowloki(std::move(poprzedniaPowloka_));
+        powloka_.reset();
         f_.reset();
     }
 

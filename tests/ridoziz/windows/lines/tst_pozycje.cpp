@@ -14,7 +14,7 @@
 #include "ModelPozycji.h"
 #include "PlikiTekstowe.h"
 #include "PozycjeDokumentu.h"
-#include "Powloka.h"
+#include "NagrywanaPowloka.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 
@@ -28,17 +28,6 @@
 #include <QTableView>
 
 namespace {
-
-class NagrywanaPowloka : public Powloka {
-public:
-    QStringList otwarte;
-    bool Otworz(const QString& a) override
-    {
-        otwarte << a;
-        return true;
-    }
-    bool Uruchom(const QString&, const QStringList&) override { return true; }
-};
 
 // One line written straight into the working table.
 struct L {
@@ -65,8 +54,7 @@ class TestPozycje : public QObject {
     std::unique_ptr<PodstawioneKomunikaty> k_;
     std::unique_ptr<PodstawioneOkna> okna_;
     std::unique_ptr<TMainFrm> okno_;
-    NagrywanaPowloka* powloka_ = nullptr;
-    std::unique_ptr<Powloka> poprzedniaPowloka_;
+    std::unique_ptr<PodstawionaPowloka> powloka_;
 
     NagrywaneKomunikaty& k() { return **k_; }
     TMainFrm& o() { return *okno_; }
@@ -147,9 +135,7 @@ private slots:
         PrzygotujKatalogi(*katalog_);
         k_ = std::make_unique<PodstawioneKomunikaty>();
         okna_ = std::make_unique<PodstawioneOkna>();
-        auto p = std::make_unique<NagrywanaPowloka>();
-        powloka_ = p.get();
-        poprzedniaPowloka_ = UstawSerwisPowloki(std::move(p));
+        powloka_ = std::make_unique<PodstawionaPowloka>();
         ParametryStartu start;
         start.katalogProgramu = Q(*katalog_ / "program");
         start.parametry = {Q(*katalog_ / "rob")};
@@ -161,7 +147,7 @@ private slots:
     void cleanup()
     {
         okno_.reset();
-        UstawSerwisPowloki(std::move(poprzedniaPowloka_));
+        powloka_.reset();
         okna_.reset();
         k_.reset();
         katalog_.reset();

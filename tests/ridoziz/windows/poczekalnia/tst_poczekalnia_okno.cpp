@@ -17,7 +17,7 @@
 #include "PanelSum.h"
 #include "Poczekalnia.h"
 #include "PomocniczeUstawien.h"
-#include "Powloka.h"
+#include "NagrywanaPowloka.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 #include "WyborPoczekalni.h"
@@ -489,26 +489,13 @@ private slots:
     // "Folder" opens the room shown in the desktop's file manager.
     void folderPoczekalni()
     {
-        class NagrywanaPowloka : public Powloka {
-        public:
-            QStringList* otwarte;
-            explicit NagrywanaPowloka(QStringList* o) : otwarte(o) {}
-            bool Otworz(const QString& a) override
-            {
-                *otwarte << a;
-                return true;
-            }
-            bool Uruchom(const QString&, const QStringList&) override { return true; }
-        };
-        QStringList otwarte;
-        auto poprzednia = UstawSerwisPowloki(std::make_unique<NagrywanaPowloka>(&otwarte));
+        PodstawionaPowloka powloka;
         {
             TfrmPoczekalnia w;
             w.P[3]->click();
             w.bbtnFolder->click();
         }
-        UstawSerwisPowloki(std::move(poprzednia));
-        QCOMPARE(otwarte, QStringList{Q(tessavo::KatalogPoczekalni(Dane(), 4))});
+        QCOMPARE(powloka.otwarte, QStringList{Q(tessavo::KatalogPoczekalni(Dane(), 4))});
     }
 
     // The chooser's placement is kept in the workstation's settings file.

@@ -14,7 +14,7 @@
 #include "OknaBoczne.h"
 #include "OknaDodatkowe.h"
 #include "PoleLiczbowe.h"
-#include "Powloka.h"
+#include "NagrywanaPowloka.h"
 #include "Szukaj.h"
 #include "Uslugi.h"
 #include "UslugiProgramu.h"
@@ -54,17 +54,6 @@ void Zrzut(QWidget& okno, const QString& nazwa)
     QVERIFY(okno.grab().save(SciezkaZrzutu(nazwa), "PNG"));
 }
 
-class NagrywanaPowloka : public Powloka {
-public:
-    QStringList otwarte;
-    bool Otworz(const QString& a) override
-    {
-        otwarte << a;
-        return true;
-    }
-    bool Uruchom(const QString&, const QStringList&) override { return true; }
-};
-
 QStringList Linie(const QListWidget* l)
 {
     QStringList w;
@@ -84,8 +73,7 @@ class TestDialogowBocznych : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Foldery> f_;
-    NagrywanaPowloka* powloka_ = nullptr;
-    std::unique_ptr<Powloka> poprzedniaPowloka_;
+    std::unique_ptr<PodstawionaPowloka> powloka_;
 
     fs::path Lista() const { return f_->program / "lista.txt"; }
 
@@ -93,14 +81,12 @@ private slots:
     void init()
     {
         f_ = std::make_unique<Foldery>();
-        auto p = std::make_unique<NagrywanaPowloka>();
-        powloka_ = p.get();
-        poprzedniaPowloka_ = UstawSerwisPowloki(std::move(p));
+        powloka_ = std::make_unique<PodstawionaPowloka>();
         SzukanyTekst.clear();
     }
     void cleanup()
     {
-        UstawSerwisPowloki(std::move(poprzedniaPowloka_));
+        powloka_.reset();
         f_.reset();
     }
 

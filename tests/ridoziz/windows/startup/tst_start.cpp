@@ -8,7 +8,7 @@
 #include "MainFrm.h"
 #include "Kontrolki.h"
 #include "NagrywaneKomunikaty.h"
-#include "Powloka.h"
+#include "NagrywanaPowloka.h"
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 #include "Start.h"
@@ -34,13 +34,6 @@ namespace {
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
-class NagrywanaPowloka : public Powloka {
-public:
-    QStringList otwarte, uruchomione;
-    bool Otworz(const QString& a) override { otwarte << a; return true; }
-    bool Uruchom(const QString& p, const QStringList&) override { uruchomione << p; return true; }
-};
-
 QString Log()
 {
     const auto linie = CzytajLinie(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
@@ -53,8 +46,7 @@ class TestStart : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TymczasowyKatalog> katalog_;
-    NagrywanaPowloka* powloka_ = nullptr;
-    std::unique_ptr<Powloka> poprzedniaPowloka_;
+    std::unique_ptr<PodstawionaPowloka> powloka_;
 
     ParametryStartu Parametry(const QStringList& parametry = {}) const
     {
@@ -78,14 +70,12 @@ private slots:
         Ustawienia = TUstawienia{};
         Dystrybutor1.clear();
         Dystrybutor2.clear();
-        auto p = std::make_unique<NagrywanaPowloka>();
-        powloka_ = p.get();
-        poprzedniaPowloka_ = UstawSerwisPowloki(std::move(p));
+        powloka_ = std::make_unique<PodstawionaPowloka>();
     }
 
     void cleanup()
     {
-        UstawSerwisPowloki(std::move(poprzedniaPowloka_));
+        powloka_.reset();
         katalog_.reset();
     }
 
