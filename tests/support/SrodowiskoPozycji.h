@@ -12,6 +12,7 @@
 #include "PoleLiczbowe.h"
 #include "Pliki.h"
 #include "Sciezki.h"
+#include "Start.h"
 #include "TymczasowyKatalog.h"
 #include "TagiTabel.h"
 #include "UkladyTabel.h"
@@ -113,6 +114,17 @@ inline void PrzygotujKatalogi(const TymczasowyKatalog& k)
     KatalogProgramu = Q(program) + '/';
     KatalogDanych = Q(k / "dane");
     KatalogRoboczy = Q(k / "rob");
+}
+
+// Starts the program on those folders as it starts for a user: the working
+// folder "rob" on its command line, the home folder "dom".
+inline WynikStartu StartujProgram(const TymczasowyKatalog& k)
+{
+    ParametryStartu start;
+    start.katalogProgramu = Q(k / "program");
+    start.parametry = {Q(k / "rob")};
+    start.katalogDomowy = Q(k / "dom");
+    return InicjalizujZmienne(start);
 }
 
 // Types as the keyboard would, Polish letters too (the text is replaced).

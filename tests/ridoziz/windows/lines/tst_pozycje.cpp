@@ -136,11 +136,7 @@ private slots:
         k_ = std::make_unique<PodstawioneKomunikaty>();
         okna_ = std::make_unique<PodstawioneOkna>();
         powloka_ = std::make_unique<PodstawionaPowloka>();
-        ParametryStartu start;
-        start.katalogProgramu = Q(*katalog_ / "program");
-        start.parametry = {Q(*katalog_ / "rob")};
-        start.katalogDomowy = Q(*katalog_ / "dom");
-        QCOMPARE(InicjalizujZmienne(start), WynikStartu::Dalej);
+        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         OtworzOkno();
     }
 

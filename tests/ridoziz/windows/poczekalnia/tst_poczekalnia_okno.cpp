@@ -158,11 +158,7 @@ private slots:
         PrzygotujKatalogi(*katalog_);
         k_ = std::make_unique<PodstawioneKomunikaty>();
         okna_ = std::make_unique<PodstawioneOkna>();
-        ParametryStartu start;
-        start.katalogProgramu = Q(*katalog_ / "program");
-        start.parametry = {Q(*katalog_ / "rob")};
-        start.katalogDomowy = Q(*katalog_ / "dom");
-        QCOMPARE(InicjalizujZmienne(start), WynikStartu::Dalej);
+        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         Ustawienia.Wspolne.RidozizWalutowe = true;
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());

@@ -218,11 +218,7 @@ private slots:
         fs::copy_file(program / "form2013" / "Faktura.fkt", program / "form2013" / "Paragon.fkt");
         k_ = std::make_unique<PodstawioneKomunikaty>();
         okna_ = std::make_unique<PodstawioneOkna>();
-        ParametryStartu start;
-        start.katalogProgramu = Q(program);
-        start.parametry = {Q(*katalog_ / "rob")};
-        start.katalogDomowy = Q(*katalog_ / "dom");
-        QCOMPARE(InicjalizujZmienne(start), WynikStartu::Dalej);
+        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
         auto& s = Ustawienia.Sprzedawca;
