@@ -13,6 +13,7 @@
 #include "Pliki.h"
 #include "Sciezki.h"
 #include "Start.h"
+#include "SzablonyProgramu.h"
 #include "TymczasowyKatalog.h"
 #include "TagiTabel.h"
 #include "UkladyTabel.h"
@@ -105,9 +106,7 @@ private:
 inline void PrzygotujKatalogi(const TymczasowyKatalog& k)
 {
     const fs::path program = k / "program";
-    fs::create_directories(program);
-    for (const auto& s : xb::szablony())
-        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+    UtworzSzablony(program);
     fs::copy_file(fs::path(TESSAVO_DANE_PROGRAMU) / "JPKKolumny.txt", program / "JPKKolumny.txt");
     fs::create_directories(k / "dane");
     fs::create_directories(k / "rob");

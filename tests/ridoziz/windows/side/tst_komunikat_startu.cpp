@@ -7,6 +7,7 @@
 #include "NagrywaneKomunikaty.h"
 #include "Pliki.h"
 #include "Start.h"
+#include "SzablonyProgramu.h"
 #include "Tabela.h"
 #include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
@@ -30,11 +31,7 @@ private slots:
     void init()
     {
         katalog_ = std::make_unique<TymczasowyKatalog>();
-        const auto program = katalog_->sciezka() / "program";
-        std::filesystem::create_directories(program);
-        for (const auto& s : xb::szablony())
-            if (!std::filesystem::exists(tessavo::pliki::rozwiaz(program / s.nazwa)))
-                xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+        UtworzSzablony(katalog_->sciezka() / "program");
         Ustawienia = TUstawienia{};
     }
     void cleanup() { katalog_.reset(); }

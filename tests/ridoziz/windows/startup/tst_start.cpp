@@ -12,6 +12,7 @@
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 #include "Start.h"
+#include "SzablonyProgramu.h"
 #include "Tabela.h"
 #include "TymczasowyKatalog.h"
 #include "UkladyTabel.h"
@@ -61,12 +62,7 @@ private slots:
     void init()
     {
         katalog_ = std::make_unique<TymczasowyKatalog>();
-        const auto program = katalog_->sciezka() / "program";
-        std::filesystem::create_directories(program);
-        // "Pozycje" and "pozycje" are one template to a case-insensitive open
-        for (const auto& s : xb::szablony())
-            if (!std::filesystem::exists(tessavo::pliki::rozwiaz(program / s.nazwa)))
-                xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+        UtworzSzablony(katalog_->sciezka() / "program");
         Ustawienia = TUstawienia{};
         Dystrybutor1.clear();
         Dystrybutor2.clear();

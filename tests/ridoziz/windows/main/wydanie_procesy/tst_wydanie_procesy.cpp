@@ -8,6 +8,7 @@
 #include "Naglowek.h"
 #include "Rejestr.h"
 #include "SrodowiskoPozycji.h"
+#include "SzablonyProgramu.h"
 #include "Tabele.h"
 
 #include <QDeadlineTimer>
@@ -33,9 +34,7 @@ fs::path FolderProgramu(const TymczasowyKatalog& k)
 {
     const fs::path program = k / "program";
     fs::create_directories(program / "form2013");
-    // "Pozycje" and "pozycje" are one template to a case-insensitive open
-    for (const auto& s : xb::szablony())
-        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+    UtworzSzablony(program);
     const fs::path zrodlo(TESSAVO_DANE_PROGRAMU);
     fs::copy_file(zrodlo / "JPKKolumny.txt", program / "JPKKolumny.txt");
     // the forms folder of a date after 2013 is form2013; the root serves 1 January at midnight
