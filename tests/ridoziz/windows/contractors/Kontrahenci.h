@@ -4,12 +4,11 @@
 
 #include "FolderyProgramu.h"
 #include "Globalne.h"
+#include "Klawiatura.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
 #include "UkladyTabel.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QString>
 #include <QWidget>
 
@@ -18,17 +17,6 @@
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
-
-// Types the text as key presses (QTest::keyClicks takes only ASCII).
-inline void Wpisz(QWidget* w, const QString& tekst)
-{
-    for (const QChar z : tekst) {
-        QKeyEvent wcisniety(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(z));
-        QCoreApplication::sendEvent(w, &wcisniety);
-        QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(z));
-        QCoreApplication::sendEvent(w, &puszczony);
-    }
-}
 
 struct Kontrahent {
     int64_t kod = 0;

@@ -1,6 +1,7 @@
 // The contractors window through its entry routine, with scripted boxes and dialogs.
 #include "Zrzuty.h"
 #include "Kontrahenci.h"
+#include "Siatka.h"
 
 #include "EdiKontr.h"
 #include "Komunikaty.h"
@@ -26,22 +27,11 @@ namespace {
 
 TFrmKontrahenci& Okno(QDialog& d) { return static_cast<TFrmKontrahenci&>(d); }
 
-QStringList Wiersze(TFrmKontrahenci& o)
-{
-    QStringList w;
-    auto* m = o.dbgKontrahenci->model();
-    for (int i = 0; i < m->rowCount(); ++i) w << m->index(i, 0).data().toString();
-    return w;
-}
+QStringList Wiersze(TFrmKontrahenci& o) { return KolumnaSiatki(o.dbgKontrahenci, 0); }
 
-QString Biezacy(TFrmKontrahenci& o) { return o.dbgKontrahenci->currentIndex().siblingAtColumn(0).data().toString(); }
+QString Biezacy(TFrmKontrahenci& o) { return BiezacyWSiatce(o.dbgKontrahenci, 0); }
 
-void Zaznacz(TFrmKontrahenci& o, const QString& nazwa)
-{
-    const QStringList w = Wiersze(o);
-    QVERIFY2(w.contains(nazwa), qPrintable(nazwa));
-    o.dbgKontrahenci->setCurrentIndex(o.dbgKontrahenci->model()->index(int(w.indexOf(nazwa)), 0));
-}
+void Zaznacz(TFrmKontrahenci& o, const QString& nazwa) { ZaznaczWSiatce(o.dbgKontrahenci, 0, nazwa); }
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 

@@ -1,6 +1,8 @@
 // The goods window and the price choice through their entry routines, with
 // scripted boxes and dialogs; the table read back by python3-dbfread.
 #include "KartotekaTowarow.h"
+#include "Klawiatura.h"
+#include "Siatka.h"
 #include "Zrzuty.h"
 
 #include "CzytajDbf.h"
@@ -37,33 +39,11 @@ namespace {
 
 TFrmTowary& Okno(QDialog& d) { return static_cast<TFrmTowary&>(d); }
 
-QStringList Kolumna(TFrmTowary& o, int k = 1)
-{
-    QStringList w;
-    auto* m = o.dbgTowary->model();
-    for (int i = 0; i < m->rowCount(); ++i) w << m->index(i, k).data().toString();
-    return w;
-}
+QStringList Kolumna(TFrmTowary& o, int k = 1) { return KolumnaSiatki(o.dbgTowary, k); }
 
-QString Biezacy(TFrmTowary& o) { return o.dbgTowary->currentIndex().siblingAtColumn(1).data().toString(); }
+QString Biezacy(TFrmTowary& o) { return BiezacyWSiatce(o.dbgTowary, 1); }
 
-void Zaznacz(TFrmTowary& o, const QString& nazwa)
-{
-    const QStringList w = Kolumna(o);
-    QVERIFY2(w.contains(nazwa), qPrintable(nazwa));
-    o.dbgTowary->setCurrentIndex(o.dbgTowary->model()->index(int(w.indexOf(nazwa)), 1));
-}
-
-// Types the text as key presses (QTest::keyClicks takes only ASCII).
-void Wpisz(QWidget* w, const QString& tekst)
-{
-    for (const QChar z : tekst) {
-        QKeyEvent wcisniety(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(z));
-        QCoreApplication::sendEvent(w, &wcisniety);
-        QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(z));
-        QCoreApplication::sendEvent(w, &puszczony);
-    }
-}
+void Zaznacz(TFrmTowary& o, const QString& nazwa) { ZaznaczWSiatce(o.dbgTowary, 1, nazwa); }
 
 // The records as python3-dbfread reads them, by KOD.
 std::map<QString, QJsonObject> Rekordy(const FolderyTowarow& f)
