@@ -19,6 +19,7 @@
 #include "ModelPozycji.h"
 #include "GUS.h"
 #include "Naglowek.h"
+#include "SrodowiskoOknaGlownego.h"
 #include "SrodowiskoPozycji.h"
 #include "Pomocnicze.h"
 #include "Start.h"
@@ -51,16 +52,9 @@ const Kontrahent Mały{8, "Mały Sklep", "", "", "", "", "Rynek 1", "", "", "got
 
 }  // namespace
 
-class TestNaglowek : public QObject {
+class TestNaglowek : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    std::unique_ptr<TymczasowyKatalog> katalog_;
-    std::unique_ptr<PodstawioneKomunikaty> k_;
-    std::unique_ptr<PodstawioneOkna> okna_;
-    std::unique_ptr<TMainFrm> okno_;
-
-    NagrywaneKomunikaty& k() { return **k_; }
-    TMainFrm& o() { return *okno_; }
     // the boxes since the window was opened (start-up notices left out)
     qsizetype poStarcie_ = 0;
     QList<NagrywaneKomunikaty::Wywolanie> W() { return k().wywolania().mid(poStarcie_); }
@@ -118,11 +112,7 @@ class TestNaglowek : public QObject {
 private slots:
     void init()
     {
-        katalog_ = std::make_unique<TymczasowyKatalog>();
-        Ustawienia = TUstawienia{};
-        PrzygotujKatalogi(*katalog_);
-        k_ = std::make_unique<PodstawioneKomunikaty>();
-        okna_ = std::make_unique<PodstawioneOkna>();
+        Przygotuj();
         QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
@@ -136,10 +126,7 @@ private slots:
 
     void cleanup()
     {
-        okno_.reset();
-        okna_.reset();
-        k_.reset();
-        katalog_.reset();
+        Zamknij();
         UruchomArchiwizator = true;
     }
 

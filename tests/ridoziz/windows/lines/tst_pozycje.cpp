@@ -15,6 +15,7 @@
 #include "PlikiTekstowe.h"
 #include "PozycjeDokumentu.h"
 #include "NagrywanaPowloka.h"
+#include "SrodowiskoOknaGlownego.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 
@@ -47,17 +48,11 @@ QString Tekst(const Money& m) { return FormatujLiczbe(m, 2); }
 
 }  // namespace
 
-class TestPozycje : public QObject {
+class TestPozycje : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    std::unique_ptr<TymczasowyKatalog> katalog_;
-    std::unique_ptr<PodstawioneKomunikaty> k_;
-    std::unique_ptr<PodstawioneOkna> okna_;
-    std::unique_ptr<TMainFrm> okno_;
     std::unique_ptr<PodstawionaPowloka> powloka_;
 
-    NagrywaneKomunikaty& k() { return **k_; }
-    TMainFrm& o() { return *okno_; }
     fs::path Roboczy() const { return fs::path(KatalogRoboczy.toStdString()); }
 
     void OtworzOkno()
@@ -128,13 +123,9 @@ class TestPozycje : public QObject {
 private slots:
     void init()
     {
-        katalog_ = std::make_unique<TymczasowyKatalog>();
-        Ustawienia = TUstawienia{};
+        Przygotuj();
         OstatniaStawkaVAT.clear();
         OstatniKodJPK.clear();
-        PrzygotujKatalogi(*katalog_);
-        k_ = std::make_unique<PodstawioneKomunikaty>();
-        okna_ = std::make_unique<PodstawioneOkna>();
         powloka_ = std::make_unique<PodstawionaPowloka>();
         QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         OtworzOkno();
@@ -142,11 +133,8 @@ private slots:
 
     void cleanup()
     {
-        okno_.reset();
+        Zamknij();
         powloka_.reset();
-        okna_.reset();
-        k_.reset();
-        katalog_.reset();
         UruchomArchiwizator = true;
     }
 

@@ -18,6 +18,7 @@
 #include "Poczekalnia.h"
 #include "PomocniczeUstawien.h"
 #include "NagrywanaPowloka.h"
+#include "SrodowiskoOknaGlownego.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 #include "WyborPoczekalni.h"
@@ -92,16 +93,9 @@ private:
 
 }  // namespace
 
-class TestPoczekalniaOkno : public QObject {
+class TestPoczekalniaOkno : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    std::unique_ptr<TymczasowyKatalog> katalog_;
-    std::unique_ptr<PodstawioneKomunikaty> k_;
-    std::unique_ptr<PodstawioneOkna> okna_;
-    std::unique_ptr<TMainFrm> okno_;
-
-    TMainFrm& o() { return *okno_; }
-    NagrywaneKomunikaty& k() { return **k_; }
     fs::path Dane() const { return SciezkaPliku(KatalogDanych); }
     fs::path Roboczy() const { return SciezkaPliku(KatalogRoboczy); }
     QString OstatniKomunikat() { return k().wywolania().isEmpty() ? QString() : k().wywolania().last().tekst; }
@@ -153,11 +147,7 @@ class TestPoczekalniaOkno : public QObject {
 private slots:
     void init()
     {
-        katalog_ = std::make_unique<TymczasowyKatalog>();
-        Ustawienia = TUstawienia{};
-        PrzygotujKatalogi(*katalog_);
-        k_ = std::make_unique<PodstawioneKomunikaty>();
-        okna_ = std::make_unique<PodstawioneOkna>();
+        Przygotuj();
         QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         Ustawienia.Wspolne.RidozizWalutowe = true;
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
@@ -168,10 +158,7 @@ private slots:
 
     void cleanup()
     {
-        okno_.reset();
-        okna_.reset();
-        k_.reset();
-        katalog_.reset();
+        Zamknij();
     }
 
     // Parked in room 3, cleared, taken back: every line, carried header value

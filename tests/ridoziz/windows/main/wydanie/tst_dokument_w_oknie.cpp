@@ -9,6 +9,7 @@
 #include "Globalne.h"
 #include "MainFrm.h"
 #include "Kontrolki.h"
+#include "SrodowiskoOknaGlownego.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 #include "Wydanie.h"
@@ -128,24 +129,13 @@ Dokument PelnyDokument()
 
 }  // namespace
 
-class TestDokumentWOknie : public QObject {
+class TestDokumentWOknie : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
-
-    std::unique_ptr<TymczasowyKatalog> katalog_;
-    std::unique_ptr<PodstawioneKomunikaty> k_;
-    std::unique_ptr<PodstawioneOkna> okna_;
-    std::unique_ptr<TMainFrm> okno_;
-
-    TMainFrm& o() { return *okno_; }
 
 private slots:
     void init()
     {
-        katalog_ = std::make_unique<TymczasowyKatalog>();
-        Ustawienia = TUstawienia{};
-        PrzygotujKatalogi(*katalog_);
-        k_ = std::make_unique<PodstawioneKomunikaty>();
-        okna_ = std::make_unique<PodstawioneOkna>();
+        Przygotuj();
         QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         Ustawienia.Wspolne.RidozizWalutowe = true;
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
@@ -156,10 +146,7 @@ private slots:
     void cleanup()
     {
         FakturaZaliczkowa = false;
-        okno_.reset();
-        okna_.reset();
-        k_.reset();
-        katalog_.reset();
+        Zamknij();
     }
 
     // Shown and read back, the document is itself; a second document shown

@@ -20,6 +20,7 @@
 #include "PlikiTekstowe.h"
 #include "PowtNum.h"
 #include "Rejestr.h"
+#include "SrodowiskoOknaGlownego.h"
 #include "SrodowiskoPozycji.h"
 #include "Start.h"
 #include "WidokDokumentu.h"
@@ -52,20 +53,14 @@ struct Linia {
 
 }  // namespace
 
-class TestWydanie : public QObject {
+class TestWydanie : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    std::unique_ptr<TymczasowyKatalog> katalog_;
-    std::unique_ptr<PodstawioneKomunikaty> k_;
-    std::unique_ptr<PodstawioneOkna> okna_;
-    std::unique_ptr<TMainFrm> okno_;
     QList<Kopia> kopie_;
     QList<tessavo::wydruk::WidokDokumentu> maile_;
     QStringList adresy_;
     QList<int> strony_;  // the first page number of each page-image run
 
-    NagrywaneKomunikaty& k() { return **k_; }
-    TMainFrm& o() { return *okno_; }
     qsizetype poStarcie_ = 0;
     QList<NagrywaneKomunikaty::Wywolanie> W() { return k().wywolania().mid(poStarcie_); }
     QStringList TekstyOkien()
@@ -205,9 +200,7 @@ class TestWydanie : public QObject {
 private slots:
     void init()
     {
-        katalog_ = std::make_unique<TymczasowyKatalog>();
-        Ustawienia = TUstawienia{};
-        PrzygotujKatalogi(*katalog_);
+        Przygotuj();
         // the shipped forms: root (up to 2010), form2011/ and form2013/
         const fs::path program = *katalog_ / "program";
         for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
@@ -216,8 +209,6 @@ private slots:
             else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
         }
         fs::copy_file(program / "form2013" / "Faktura.fkt", program / "form2013" / "Paragon.fkt");
-        k_ = std::make_unique<PodstawioneKomunikaty>();
-        okna_ = std::make_unique<PodstawioneOkna>();
         QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
@@ -254,10 +245,7 @@ private slots:
 
     void cleanup()
     {
-        okno_.reset();
-        okna_.reset();
-        k_.reset();
-        katalog_.reset();
+        Zamknij();
         UruchomArchiwizator = true;
     }
 
