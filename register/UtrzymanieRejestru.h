@@ -1,0 +1,125 @@
+// Changes to existing register entries: payment, delete, gross override,
+// renumbering, number change, marker and NIP. The window asks the user; these
+// functions take the year's register lock themselves (never across a box),
+// re-read the entry by KLUCZ, write and log. Bad input and refusals throw
+// BladUtrzymania with the Polish text and caption to show; nothing is written.
+#pragma once
+
+#include "Money.h"
+#include "Rejestr.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+// A refusal or bad input: the message box text and caption for the caller.
+class BladUtrzymania : public std::runtime_error {
+public:
+    BladUtrzymania(const QString& tekst, const QString& tytul);
+    const QString& tekst() const { return tekst_; }
+    const QString& tytul() const { return tytul_; }
+
+private:
+    QString tekst_, tytul_;
+};
+
+// ---- Payment -------------------------------------------------------------------------
+
+// The settlements notice shown (information box, caption TytulOstrzezeniaSollix)
+// before a payment or a cash receipt: nullopt when there is none.
+std::optional<QString> OstrzezenieSollix(const UstawieniaRejestru& u);
+inline const QString TytulOstrzezeniaSollix = QStringLiteral("UWAGA !");
+
+// The payment dialog's arithmetic and display: "Pozostało do zapłaty" and the
+// shown amounts ("1 234,56 ": thousands separators, two decimals, one blank).
+tessavo::Money PozostaloDoZaplaty(tessavo::Money naleznosc, tessavo::Money zaplacono);
+QString KwotaRozliczenia(tessavo::Money kwota);
+// A typed amount, exactly: "," as the decimal separator, blanks as thousands
+// separators; nullopt for anything else (a "." included).
+std::optional<tessavo::Money> KwotaZTekstu(const QString& tekst);
+
+struct WynikWplaty {
+    enum class Stan {
+        Zapisano,       // ZAPLACONO and OSTATWPLAT written, logged
+        BezZmian,       // the same amount: nothing written, nothing logged
+        ZmienionoObok,  // ZAPLACONO differs from what the dialog showed: reopen with Zaplacono
+    };
+    Stan stan = Stan::BezZmian;
+    tessavo::Money Zaplacono;       // ZAPLACONO stored now
+    tessavo::Money OstatniaWplata;  // OSTATWPLAT stored now
+};
+// `poprzednio`: the ZAPLACONO the dialog opened with; `nowa`: what it returned.
+// `nrFakt`: the entry's number as the view shows it (for the log).
+WynikWplaty RozliczWplate(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt,
+                          tessavo::Money poprzednio, tessavo::Money nowa);
+
+// ---- Delete --------------------------------------------------------------------------
+
+inline QString PytanieUsuniecia(const QString& nrFakt)
+{
+    return QStringLiteral("Czy na pewno chcesz usunąć dokument numer ") + nrFakt;
+}
+inline const QString TytulUsuniecia = QStringLiteral("Usuwanie pozycji z rejestru");
+
+struct WynikUsuniecia {
+    bool BylyPozycje = false;    // the year's items table exists
+    bool WspolnyKlucz = false;   // another header has the same KLUCZ: only this header went
+    QString Informacja;          // to show when not empty (caption TytulInformacji)
+};
+inline const QString TytulInformacji = QStringLiteral(" INFORMACJA");
+
+// Deletes the entry after the user said Yes: the goods come back to stock
+// first (a failure undoes the stock changes and deletes nothing), then the
+// header, every item, JPK_FA and exchange-rate row of the key and the note in
+// "dopisz". Throws when the entry is gone or its record is locked elsewhere.
+WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt);
+
+// ---- Gross, number, marker, NIP, renumbering -----------------------------------------
+
+inline const QString TytulBledu = QStringLiteral(" BŁĄD !");
+inline const QString TytulPytania = QStringLiteral(" PYTANIE");
+
+inline QString PytanieBrutto(const QString& brutto)
+{
+    return QStringLiteral("Proszę zmienić ") + brutto + QStringLiteral(" na nową wartość:");
+}
+inline const QString TytulBrutto = QStringLiteral("Modyfikacja wartości brutto");
+// Stores the typed amount in D_BRUTTO (0 removes the override); returns it.
+tessavo::Money ZmienBrutto(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt,
+                           const QString& tekst);
+
+inline const QString PytanieZmianyNumeru = QStringLiteral(
+    "Operacja zmiany numeru ridoziz nie jest zalecana. Wykonywać TYLKO w przypadku bezwzględnej konieczności "
+    "(np. wcześniejszego błędu). Czy wykonać ?");
+inline const QString TytulZmianyNumeru = QStringLiteral("Poprawianie numeru ridoziz");
+inline const QString PromptZmianyNumeru = QStringLiteral("Podaj nowy numer (sam numer, bez łamania):");
+// The input box's starting value: NUMER as text, "0" when empty.
+QString NumerWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz);
+// Digits only; a number another entry of the period and series has is refused.
+// Returns the number stored.
+int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt,
+                    const QString& tekst);
+
+inline const QString PytaniePrzenumerowania = QStringLiteral(
+    "Operacja zmiany numerów nie jest zalecana. Wykonywać tylko w przypadku bezwzględnej konieczności. "
+    "Czy na pewno przenumerować dokumenty rozpoczynając od bieżącego ?");
+// Gives the entries with NUMER not 0 that follow this one in its numbering
+// period and series (register order) the numbers NUMER + 1, + 2, ...; refused
+// under the contractor filter and when a new number is held by an entry of the
+// period that is not renumbered. Returns how many entries got a new number.
+int Przenumeruj(const UstawieniaRejestru& u, int rok, int64_t klucz, bool filtrKontrahenta);
+
+inline const QString TytulZnacznika = QStringLiteral("Edycja znacznika");
+inline const QString PromptZnacznika = QStringLiteral("Wprowadź znacznik (maks.3 znaki):");
+// The marker to show in the box: ZNACZNIK trimmed and upper-cased.
+QString ZnacznikWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz);
+// Called on OK only (Cancel changes nothing): stores the text trimmed and
+// upper-cased (3 characters kept); returns what was stored.
+QString ZmienZnacznik(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& tekst);
+
+inline const QString TytulNIP = QStringLiteral("Poprawianie numeru NIP kontrahenta");
+inline const QString PromptNIP = QStringLiteral("Podaj właściwy NIP:");
+// Stores the NIP as typed; returns the information to show (caption TytulInformacji).
+QString PoprawNIP(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& tekst);
