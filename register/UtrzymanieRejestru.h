@@ -5,6 +5,7 @@
 // BladUtrzymania with the Polish text and caption to show; nothing is written.
 #pragma once
 
+#include "Komunikaty.h"  // TytulBledu, TytulInformacji, TytulPytania
 #include "Money.h"
 #include "Rejestr.h"
 
@@ -68,7 +69,6 @@ struct WynikUsuniecia {
     bool WspolnyKlucz = false;   // another header has the same KLUCZ: only this header went
     QString Informacja;          // to show when not empty (caption TytulInformacji)
 };
-inline const QString TytulInformacji = QStringLiteral(" INFORMACJA");
 
 // Deletes the entry after the user said Yes: the goods come back to stock
 // first (a failure undoes the stock changes and deletes nothing), then the
@@ -77,9 +77,6 @@ inline const QString TytulInformacji = QStringLiteral(" INFORMACJA");
 WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt);
 
 // ---- Gross, number, marker, NIP, renumbering -----------------------------------------
-
-inline const QString TytulBledu = QStringLiteral(" BŁĄD !");
-inline const QString TytulPytania = QStringLiteral(" PYTANIE");
 
 inline QString PytanieBrutto(const QString& brutto)
 {
