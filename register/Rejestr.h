@@ -46,6 +46,14 @@ struct UstawieniaRejestru {
     bool DoSollix = false;
     QString Sollix;                 // KatalogSollix
     bool DodawajWalutoweDoSollix = false;
+    // the register view's calculated fields, totals and profit
+    QString KatalogRoboczy;         // "zerowe ceny zakupu.txt"
+    bool Sum3Stars = false;
+    int CenaIloscMiejsc = 2;
+    bool ZwolnionyzVAT = false;
+    bool WylaczKolorRejestr = false;
+    // off while entries are appended to the open register: no field is computed
+    bool LiczPolaRejestru = true;
 };
 // The program's folders and settings record: the one place the register
 // library reads them.

@@ -26,5 +26,10 @@ UstawieniaRejestru UstawieniaRejestruProgramu()
     u.DoSollix = l.DoSollix;
     u.Sollix = l.Sollix;
     u.DodawajWalutoweDoSollix = w.DodawajWalutoweDoSollix;
+    u.KatalogRoboczy = KatalogRoboczy;
+    u.Sum3Stars = w.Sum3Stars;
+    u.CenaIloscMiejsc = w.CenaIloscMiejsc;
+    u.ZwolnionyzVAT = Ustawienia.Sprzedawca.ZwolnionyzVAT;
+    u.WylaczKolorRejestr = l.WylaczKolorRejestr;
     return u;
 }
