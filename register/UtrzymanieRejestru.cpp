@@ -1,0 +1,437 @@
+#include "UtrzymanieRejestru.h"
+
+#include "Bledy.h"
+#include "Konwersje.h"
+#include "Log.h"
+#include "Pliki.h"
+#include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+#include "Xbase.h"
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace xb = tessavo::xbase;
+namespace fs = std::filesystem;
+using konwersje::P;
+using konwersje::Q;
+using konwersje::S;
+using tessavo::Money;
+
+BladUtrzymania::BladUtrzymania(const QString& tekst, const QString& tytul)
+    : std::runtime_error(tekst.toStdString()), tekst_(tekst), tytul_(tytul)
+{
+}
+
+namespace {
+
+fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
+{
+    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
+}
+
+fs::path PlikRoku(const UstawieniaRejestru& u, const char* przedrostek, int rok)
+{
+    return PlikDanych(u, QLatin1String(przedrostek) + RokTabeli(rok) + QStringLiteral(".dbf"));
+}
+
+QString T(const xb::Tabela& t, const char* pole) { return QString::fromStdString(t.tekst(pole)).trimmed(); }
+
+QString Kwota(Money m) { return QString::fromStdString(m.format(2)); }
+
+// The year's register on `tag`, positioned on the entry; throws when it is gone.
+xb::Tabela OtworzWpis(const UstawieniaRejestru& u, int rok, int64_t klucz)
+{
+    const fs::path plik = PlikRoku(u, "N_reje", rok);
+    if (!tessavo::pliki::istnieje(plik))
+        throw BladUtrzymania(QStringLiteral("Brak pliku rejestru ") + Q(plik), TytulBledu);
+    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz))))
+        throw BladUtrzymania(QStringLiteral("Dokumentu nie ma już w rejestrze (usunięty na innym stanowisku)."),
+                             TytulBledu);
+    return t;
+}
+
+QString DlaRidoziz(const QString& nrFakt) { return QStringLiteral("dla ridoziz ") + nrFakt + QStringLiteral(" wystawionej dla"); }
+
+bool Korekta(const xb::Rekord& r) { return xb::RownyXbase(r.tekst("RODZAJFAKT"), "KOREKTA"); }
+
+// Same numbering period and series: the month unless numbering is yearly,
+// corrections apart when they have their own numbering.
+bool TenSamOkres(const UstawieniaRejestru& u, const xb::Rekord& a, const xb::Rekord& b)
+{
+    if (!u.NumeracjaRoczna && a.calkowita("MIESIAC") != b.calkowita("MIESIAC")) return false;
+    if (u.OddzielnaNumeracjaKorekt && Korekta(a) != Korekta(b)) return false;
+    return true;
+}
+
+struct Wpis {
+    uint32_t rekord;
+    int64_t klucz, numer;
+    bool okres;  // in the period and series of the entry worked on
+    QString nazwa;
+    int miesiac, dzien;
+};
+
+// Every live entry of the year in register order, marking those of `wzor`'s period.
+std::vector<Wpis> WpisyRoku(const UstawieniaRejestru& u, xb::Tabela& t, const xb::Rekord& wzor)
+{
+    std::vector<Wpis> w;
+    t.ustawTag("DATAWYST");
+    for (t.pierwszy(); !t.eof(); t.nastepny()) {
+        const xb::Rekord& r = t.rekord();
+        if (r.usuniety()) continue;
+        w.push_back({t.numerRekordu(), r.calkowita("KLUCZ"), r.calkowita("NUMER"), TenSamOkres(u, wzor, r),
+                     QString::fromStdString(r.tekst("NAZWA1")).trimmed(), int(r.calkowita("MIESIAC")),
+                     int(r.calkowita("DZIEN"))});
+    }
+    return w;
+}
+
+// Every row of the key in a table opened on DO_KLUCZ, deleted.
+void UsunWierszeKlucza(const fs::path& plik, const xb::ZestawTagow& tagi,
+                       void (*indeksuj)(const QString&, xb::Tabela*), int64_t klucz)
+{
+    if (!tessavo::pliki::istnieje(plik)) return;
+    IndeksujGdyBrak(plik, tagi, indeksuj);
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, "DO_KLUCZ");
+    while (t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) t.usun();
+}
+
+struct ZmianaStanu {
+    int64_t kod;
+    double delta;
+};
+
+// The goods of the entry's stock-kept items back to stock (taken off for an
+// incoming document). A failure puts back what was already changed.
+void ZwrocTowary(const UstawieniaRejestru& u, const fs::path& pozycje, int64_t klucz, bool przychod)
+{
+    std::vector<ZmianaStanu> zmiany;
+    {
+        IndeksujGdyBrak(pozycje, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
+        xb::Tabela p = xb::Tabela::otworzPlik(pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+        p.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("DO_KLUCZ") == klucz; });
+        if (p.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) {
+            for (; !p.eof() && p.calkowita("DO_KLUCZ") == klucz; p.nastepny()) {
+                if (!p.logiczna("EWIDENCJA") || p.calkowita("KODTOWARU") == 0) continue;
+                const double ilosc = p.liczba("ILOSC");
+                zmiany.push_back({p.calkowita("KODTOWARU"), przychod ? -ilosc : ilosc});
+            }
+        }
+    }
+    if (zmiany.empty()) return;
+    const fs::path dane = P(u.KatalogDanych);
+    ZbudujBrakujacyIndeks(
+        dane / "Towary.dbf", xb::tagiTowarow(), [] { IndeksujTowary(nullptr, QStringLiteral("podczas usuwania")); },
+        [&dane] {
+            return !tessavo::pliki::istnieje(dane / "towary.nsx") || !tessavo::pliki::istnieje(dane / "OstTowar.txt");
+        });
+    xb::Tabela t = xb::Tabela::otworz(dane, "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
+    std::vector<ZmianaStanu> zrobione;
+    const auto dodaj = [&t](const ZmianaStanu& z) {
+        if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(z.kod)))) return false;
+        t.edytuj();
+        try {
+            t.ustawLiczbe("STAN", t.liczba("STAN") + z.delta);
+            t.zatwierdz();
+        } catch (...) {
+            t.anuluj();
+            throw;
+        }
+        return true;
+    };
+    try {
+        for (const ZmianaStanu& z : zmiany)
+            if (dodaj(z)) zrobione.push_back(z);
+    } catch (...) {
+        for (auto it = zrobione.rbegin(); it != zrobione.rend(); ++it) {
+            try {
+                dodaj({it->kod, -it->delta});
+            } catch (...) {
+                ZapiszLog(QStringLiteral("Nie cofnięto zmiany stanu towaru"), QString::number(it->kod),
+                          QString::number(it->delta));
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+// ---- Payment -------------------------------------------------------------------------
+
+std::optional<QString> OstrzezenieSollix(const UstawieniaRejestru& u)
+{
+    if (!u.DoSollix) return std::nullopt;
+    if (!tessavo::pliki::istnieje(tessavo::pliki::rozwiaz(P(u.Sollix)) / "Sollix.exe")) return std::nullopt;
+    return QStringLiteral("Rozliczanie dokumentów powinno być wykonywane w programie Sollix.");
+}
+
+Money PozostaloDoZaplaty(Money naleznosc, Money zaplacono) { return naleznosc - zaplacono; }
+
+QString KwotaRozliczenia(Money kwota) { return Kwota(kwota) + QLatin1Char(' '); }
+
+std::optional<Money> KwotaZTekstu(const QString& tekst)
+{
+    if (tekst.contains(QLatin1Char('.'))) return std::nullopt;
+    return Money::parse(tekst.trimmed().toStdString());
+}
+
+WynikWplaty RozliczWplate(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt,
+                          Money poprzednio, Money nowa)
+{
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    WynikWplaty w;
+    w.Zaplacono = t.pieniadze("ZAPLACONO");
+    w.OstatniaWplata = t.pieniadze("OSTATWPLAT");
+    if (w.Zaplacono != poprzednio) {
+        w.stan = WynikWplaty::Stan::ZmienionoObok;
+        return w;
+    }
+    if (nowa == poprzednio) return w;
+    t.edytuj();
+    try {
+        t.ustawPieniadze("OSTATWPLAT", nowa - poprzednio);
+        t.ustawPieniadze("ZAPLACONO", nowa);
+        t.zatwierdz();
+    } catch (...) {
+        t.anuluj();
+        throw;
+    }
+    ZapiszLog(QStringLiteral("Zmiana kwoty ZAPŁACONO z ") + Kwota(poprzednio) + QStringLiteral(" na ") + Kwota(nowa),
+              DlaRidoziz(nrFakt), T(t, "NAZWA1"));
+    w.stan = WynikWplaty::Stan::Zapisano;
+    w.Zaplacono = nowa;
+    w.OstatniaWplata = nowa - poprzednio;
+    return w;
+}
+
+// ---- Delete --------------------------------------------------------------------------
+
+WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt)
+{
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    const uint32_t rekord = t.numerRekordu();
+    bool wspolny = false;
+    for (t.nastepny(); !t.eof() && t.calkowita("KLUCZ") == klucz; t.nastepny())
+        if (!t.rekord().usuniety()) wspolny = true;
+    t.idzDo(rekord);
+    // the header stays locked while the stock is returned
+    t.edytuj();
+    const QString nazwa = T(t, "NAZWA1");
+    const bool przychod = T(t, "WALUTA") == QLatin1String("***");
+    ZapiszLog(QStringLiteral("Usuwanie z rejestru faktur"), nrFakt + QStringLiteral(" wystawionego dla"), nazwa);
+
+    WynikUsuniecia w;
+    const fs::path pozycje = PlikRoku(u, "P_reje", rok);
+    w.BylyPozycje = tessavo::pliki::istnieje(pozycje);
+    if (wspolny) {
+        // the items, JPK_FA and rate rows belong to the other header too
+        t.anuluj();
+        t.usun();
+        w.WspolnyKlucz = true;
+        w.Informacja = QStringLiteral("Ten sam klucz ma inny dokument rejestru. Usunięto tylko nagłówek dokumentu; "
+                                      "jego pozycje pozostały przy tamtym dokumencie.");
+        return w;
+    }
+    try {
+        if (w.BylyPozycje) ZwrocTowary(u, pozycje, klucz, przychod);
+    } catch (...) {
+        t.anuluj();
+        throw;
+    }
+    // Header first: a break after it leaves items without a header (unseen),
+    // never a header without its items.
+    t.anuluj();
+    t.usun();
+    if (w.BylyPozycje) UsunWierszeKlucza(pozycje, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru, klucz);
+    UsunWierszeKlucza(PlikRoku(u, "JpkFA", rok), xb::tagiJpkFA(), IndeksujJpkFA, klucz);
+    UsunWierszeKlucza(PlikRoku(u, "WltExt", rok), xb::tagiWltExt(), IndeksujWltExt, klucz);
+    const fs::path dopisek = PlikDanych(u, QStringLiteral("dopisz")) /
+                             S(RokTabeli(rok) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0')));
+    const fs::path plikDopisku = tessavo::pliki::rozwiaz(dopisek);
+    std::error_code ec;
+    if (fs::exists(plikDopisku, ec)) fs::remove(plikDopisku, ec);
+    return w;
+}
+
+// ---- Gross, number, marker, NIP, renumbering -----------------------------------------
+
+Money ZmienBrutto(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt, const QString& tekst)
+{
+    const std::optional<Money> kwota = KwotaZTekstu(tekst);
+    if (!kwota)
+        throw BladUtrzymania(
+            QStringLiteral("Błędnie podana kwota. Proszę zwrócić uwagę aby nie pomylić kropki z przecinkiem."),
+            TytulBledu);
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    const Money stara = t.pieniadze("D_BRUTTO");
+    t.edytuj();
+    try {
+        t.ustawPieniadze("D_BRUTTO", *kwota);
+        t.zatwierdz();
+    } catch (const xb::BladWartosci&) {
+        t.anuluj();
+        throw BladUtrzymania(
+            QStringLiteral("Błędnie podana kwota. Proszę zwrócić uwagę aby nie pomylić kropki z przecinkiem."),
+            TytulBledu);
+    } catch (...) {
+        t.anuluj();
+        throw;
+    }
+    ZapiszLog(QStringLiteral("Zmiana wartości BRUTTO z ") + Kwota(stara) + QStringLiteral(" na ") + Kwota(*kwota),
+              DlaRidoziz(nrFakt), T(t, "NAZWA1"));
+    return *kwota;
+}
+
+QString NumerWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz)
+{
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    return QString::number(t.calkowita("NUMER"));
+}
+
+int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt, const QString& tekst)
+{
+    const QString s = tekst.trimmed();
+    const QString blad =
+        QStringLiteral("Proszę wprowadzić TYLKO numer główny, baz łamania i innych znaków niż cyfry !");
+    bool cyfry = !s.isEmpty() && s.size() <= 9;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) cyfry = false;
+    if (!cyfry) throw BladUtrzymania(blad, TytulBledu);
+    const int64_t numer = s.toLongLong();
+
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    const int64_t stary = t.calkowita("NUMER");
+    if (numer == stary) return numer;
+    if (numer != 0) {
+        const xb::Rekord wzor = t.rekord();
+        xb::Tabela n = xb::Tabela::otworzPlik(t.sciezka(), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
+        if (n.szukaj(xb::WartoscKlucza(static_cast<long long>(numer))))
+            for (; !n.eof() && n.calkowita("NUMER") == numer; n.nastepny())
+                if (!n.rekord().usuniety() && n.calkowita("KLUCZ") != klucz && TenSamOkres(u, wzor, n.rekord()))
+                    throw BladUtrzymania(QStringLiteral("Numer %1 ma już inny dokument w tym okresie numeracji.")
+                                             .arg(numer),
+                                         TytulBledu);
+    }
+    t.edytuj();
+    try {
+        t.ustawCalkowita("NUMER", numer);
+        t.zatwierdz();
+    } catch (const xb::BladWartosci&) {
+        t.anuluj();
+        throw BladUtrzymania(blad, TytulBledu);
+    } catch (...) {
+        t.anuluj();
+        throw;
+    }
+    ZapiszLog(QStringLiteral("Zmiana numeru ridoziz z %1 na %2").arg(stary).arg(numer), DlaRidoziz(nrFakt),
+              T(t, "NAZWA1"));
+    return numer;
+}
+
+int Przenumeruj(const UstawieniaRejestru& u, int rok, int64_t klucz, bool filtrKontrahenta)
+{
+    if (filtrKontrahenta)
+        throw BladUtrzymania(QStringLiteral("Przenumerowanie dokumentów nie jest możliwe przy włączonym filtrze "
+                                            "kontrahenta. Proszę wyłączyć filtr."),
+                             TytulBledu);
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    const xb::Rekord wzor = t.rekord();
+    const int64_t start = wzor.calkowita("NUMER");
+    if (start == 0)
+        throw BladUtrzymania(QStringLiteral("Bieżący dokument nie ma numeru ridoziz."), TytulBledu);
+    const uint32_t biezacy = t.numerRekordu();
+    const std::vector<Wpis> wszystkie = WpisyRoku(u, t, wzor);
+
+    // the entries after the current one, in the order the register had before
+    std::vector<Wpis> kolejne;
+    bool po = false;
+    for (const Wpis& w : wszystkie) {
+        if (w.rekord == biezacy) {
+            po = true;
+            continue;
+        }
+        if (po && w.okres && w.numer != 0) kolejne.push_back(w);
+    }
+    std::set<int64_t> nowe;
+    for (size_t i = 0; i < kolejne.size(); ++i) nowe.insert(start + 1 + int64_t(i));
+    std::set<uint32_t> przenumerowane;
+    for (const Wpis& w : kolejne) przenumerowane.insert(w.rekord);
+    for (const Wpis& w : wszystkie)
+        if (w.okres && w.rekord != biezacy && !przenumerowane.count(w.rekord) && nowe.count(w.numer))
+            throw BladUtrzymania(QStringLiteral("Numer %1 ma już inny dokument w tym okresie numeracji. "
+                                                "Przenumerowanie nie zostało wykonane.")
+                                     .arg(w.numer),
+                                 TytulBledu);
+    int64_t n = start + 1;
+    int zmienione = 0;
+    for (const Wpis& w : kolejne) {
+        if (w.numer != n) {
+            t.idzDo(w.rekord);
+            t.edytuj();
+            try {
+                t.ustawCalkowita("NUMER", n);
+                t.zatwierdz();
+            } catch (...) {
+                t.anuluj();
+                throw;
+            }
+            ZapiszLog(QStringLiteral("Przenumerowanie dokumentu z numeru %1 na %2").arg(w.numer).arg(n),
+                      QStringLiteral("z dnia %1.%2.%3 wystawionego dla")
+                          .arg(w.dzien, 2, 10, QLatin1Char('0'))
+                          .arg(w.miesiac, 2, 10, QLatin1Char('0'))
+                          .arg(rok),
+                      w.nazwa);
+            ++zmienione;
+        }
+        ++n;
+    }
+    return zmienione;
+}
+
+QString ZnacznikWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz)
+{
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    return T(t, "ZNACZNIK").toUpper();
+}
+
+QString ZmienZnacznik(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& tekst)
+{
+    const QString z = tekst.trimmed().toUpper().left(3);
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    t.edytuj();
+    try {
+        t.ustawTekst("ZNACZNIK", S(z));
+        t.zatwierdz();
+    } catch (...) {
+        t.anuluj();
+        throw;
+    }
+    return T(t, "ZNACZNIK");
+}
+
+QString PoprawNIP(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& tekst)
+{
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    t.edytuj();
+    try {
+        t.ustawTekst("NIP", S(tekst));
+        t.zatwierdz();
+    } catch (...) {
+        t.anuluj();
+        throw;
+    }
+    return QStringLiteral("Numer NIP został zmieniony na ") + tekst;
+}
