@@ -61,10 +61,16 @@ bool Korekta(const xb::Rekord& r) { return xb::RownyXbase(r.tekst("RODZAJFAKT"),
 
 // Same numbering period and series: the month unless numbering is yearly,
 // corrections apart when they have their own numbering.
-bool TenSamOkres(const UstawieniaRejestru& u, const xb::Rekord& a, const xb::Rekord& b)
+struct Okres {
+    int64_t miesiac;
+    bool korekta;
+};
+Okres OkresWpisu(const xb::Rekord& r) { return {r.calkowita("MIESIAC"), Korekta(r)}; }
+
+bool TenSamOkres(const UstawieniaRejestru& u, const Okres& a, const xb::Rekord& b)
 {
-    if (!u.NumeracjaRoczna && a.calkowita("MIESIAC") != b.calkowita("MIESIAC")) return false;
-    if (u.OddzielnaNumeracjaKorekt && Korekta(a) != Korekta(b)) return false;
+    if (!u.NumeracjaRoczna && a.miesiac != b.calkowita("MIESIAC")) return false;
+    if (u.OddzielnaNumeracjaKorekt && a.korekta != Korekta(b)) return false;
     return true;
 }
 
@@ -77,7 +83,7 @@ struct Wpis {
 };
 
 // Every live entry of the year in register order, marking those of `wzor`'s period.
-std::vector<Wpis> WpisyRoku(const UstawieniaRejestru& u, xb::Tabela& t, const xb::Rekord& wzor)
+std::vector<Wpis> WpisyRoku(const UstawieniaRejestru& u, xb::Tabela& t, const Okres& wzor)
 {
     std::vector<Wpis> w;
     t.ustawTag("DATAWYST");
@@ -313,7 +319,7 @@ int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const Q
     const int64_t stary = t.calkowita("NUMER");
     if (numer == stary) return numer;
     if (numer != 0) {
-        const xb::Rekord wzor = t.rekord();
+        const Okres wzor = OkresWpisu(t.rekord());
         xb::Tabela n = xb::Tabela::otworzPlik(t.sciezka(), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
         if (n.szukaj(xb::WartoscKlucza(static_cast<long long>(numer))))
             for (; !n.eof() && n.calkowita("NUMER") == numer; n.nastepny())
@@ -346,8 +352,8 @@ int Przenumeruj(const UstawieniaRejestru& u, int rok, int64_t klucz, bool filtrK
                              TytulBledu);
     BlokadaRejestru blokada(u, rok);
     xb::Tabela t = OtworzWpis(u, rok, klucz);
-    const xb::Rekord wzor = t.rekord();
-    const int64_t start = wzor.calkowita("NUMER");
+    const Okres wzor = OkresWpisu(t.rekord());
+    const int64_t start = t.calkowita("NUMER");
     if (start == 0)
         throw BladUtrzymania(QStringLiteral("Bieżący dokument nie ma numeru ridoziz."), TytulBledu);
     const uint32_t biezacy = t.numerRekordu();
