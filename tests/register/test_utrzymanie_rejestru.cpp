@@ -25,6 +25,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -462,6 +463,162 @@ TEST_F(Utrzymanie, Przenumerowanie)
     EXPECT_EQ(numery(wszystkie), (std::vector<int64_t>{8, 5, 6, 0, 7, 7, 20, 2}));
     // a receipt has no number to start from
     EXPECT_THROW(Przenumeruj(u, 2024, paragon, false), BladUtrzymania);
+}
+
+// ---- Two workstations, kills ---------------------------------------------------------
+
+// Runs `praca` in a child process; the child exits 0 when it returns.
+pid_t Dziecko(const std::function<void()>& praca)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int kod = 0;
+        try {
+            praca();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "%s\n", e.what());
+            kod = 1;
+        }
+        _exit(kod);
+    }
+    return pid;
+}
+
+TEST_F(Utrzymanie, DwaProcesyWystawianieIUtrzymanie)
+{
+    Dodaj(Dokument(), 1);  // the tables exist before the race starts
+    const fs::path koniec = tmp / "wystawiono", raport = tmp / "raport.txt";
+    // one workstation issues 100 documents: the number check and the posting under the lock
+    const pid_t wystawia = Dziecko([&] {
+        for (int i = 0; i < 100; ++i) {
+            BlokadaRejestru blokada(u, 2024);
+            QDate data;
+            int64_t numer = OstatniNumerRidoziz(u, QDate(2024, 3, 5), false, data) + 1;
+            while (JestNumerRidoziz(u, numer, QDate(2024, 3, 5), false, data)) ++numer;
+            DodajDoRejestru(u, Dokument(), numer, &blokada, chwila.addSecs(1000 + 10 * i));
+        }
+        std::ofstream(koniec) << "1";
+    });
+    ASSERT_GT(wystawia, 0);
+    // the other pays, deletes, renumbers and changes numbers meanwhile
+    const pid_t utrzymuje = Dziecko([&] {
+        std::mt19937 los(19);
+        std::ofstream r(raport);
+        for (int op = 0; op < 400 && (op < 80 || !fs::exists(koniec)); ++op) {
+            std::vector<std::pair<int64_t, Money>> wpisy;
+            {
+                xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny);
+                for (t.pierwszy(); !t.eof(); t.nastepny()) wpisy.push_back({t.calkowita("KLUCZ"), t.pieniadze("ZAPLACONO")});
+            }
+            if (wpisy.empty()) continue;
+            const auto [klucz, zaplacono] = wpisy[los() % wpisy.size()];
+            try {
+                switch (los() % 6) {
+                case 0: case 1: case 2: {
+                    WynikWplaty w = RozliczWplate(u, 2024, klucz, QString(), zaplacono, zaplacono + M(100));
+                    if (w.stan == WynikWplaty::Stan::ZmienionoObok)
+                        w = RozliczWplate(u, 2024, klucz, QString(), w.Zaplacono, w.Zaplacono + M(100));
+                    if (w.stan == WynikWplaty::Stan::Zapisano) r << "P " << klucz << ' ' << w.Zaplacono.surowa() << '\n';
+                    break;
+                }
+                case 3:
+                    UsunWpis(u, 2024, klucz, QString());
+                    r << "D " << klucz << '\n';
+                    break;
+                case 4:
+                    Przenumeruj(u, 2024, klucz, false);
+                    break;
+                default:
+                    PoprawNumer(u, 2024, klucz, QString(), QString::number(1 + los() % 150));
+                    break;
+                }
+            } catch (const BladUtrzymania&) {
+                // refused or already deleted: the register is unchanged
+            }
+            r.flush();
+        }
+    });
+    ASSERT_GT(utrzymuje, 0);
+    for (pid_t pid : {wystawia, utrzymuje}) {
+        int stan = 0;
+        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+        ASSERT_TRUE(WIFEXITED(stan));
+        EXPECT_EQ(WEXITSTATUS(stan), 0);
+    }
+
+    std::map<int64_t, int64_t> wplaty;
+    std::set<int64_t> usuniete;
+    std::ifstream r(raport);
+    for (std::string rodzaj; r >> rodzaj;) {
+        int64_t klucz = 0, kwota = 0;
+        r >> klucz;
+        if (rodzaj == "P") {
+            r >> kwota;
+            wplaty[klucz] = kwota;
+        } else {
+            usuniete.insert(klucz);
+        }
+    }
+    EXPECT_GT(wplaty.size(), 10u);
+    EXPECT_GT(usuniete.size(), 3u);
+
+    std::map<int64_t, int> pozycje;
+    for (const QJsonValue& v : Czytaj("P_reje24.dbf")) ++pozycje[v.toObject().value("DO_KLUCZ").toString().toLongLong()];
+    std::set<int64_t> numery, klucze;
+    int naglowkow = 0;
+    for (const QJsonValue& v : Czytaj("N_reje24.dbf")) {
+        const QJsonObject o = v.toObject();
+        const int64_t klucz = o.value("KLUCZ").toString().toLongLong();
+        const int64_t numer = o.value("NUMER").toString().toLongLong();
+        ++naglowkow;
+        klucze.insert(klucz);
+        EXPECT_NE(numer, 0);
+        EXPECT_TRUE(numery.insert(numer).second) << "number " << numer << " twice";
+        EXPECT_EQ(pozycje[klucz], 2) << klucz;
+        EXPECT_FALSE(usuniete.count(klucz)) << klucz;
+        if (wplaty.count(klucz)) {
+            EXPECT_EQ(Money::zDouble(Liczba(o, "ZAPLACONO")).surowa(), wplaty[klucz]) << klucz;
+        }
+    }
+    EXPECT_EQ(naglowkow, 101 - int(usuniete.size()));
+    for (int64_t k : usuniete) {
+        EXPECT_EQ(pozycje.count(k), 0u) << k;
+        EXPECT_TRUE(Wiersze("JpkFA24.dbf", "DO_KLUCZ", k).empty());
+        EXPECT_TRUE(Wiersze("WltExt24.dbf", "DO_KLUCZ", k).empty());
+    }
+}
+
+// Deletes killed at random moments: a header never stays without its items.
+TEST_F(Utrzymanie, ZabityWTrakcieUsuwaniaNieZostawiaNaglowkaBezPozycji)
+{
+    Dodaj(Dokument(), 1);
+    for (int proba = 0; proba < 20; ++proba) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            DokumentDoRejestru d = Dokument();
+            for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
+            // a few entries to delete, then post and delete in turn
+            for (int n = 2;; ++n) {
+                const int64_t klucz = Dodaj(d, n);
+                if (n % 3 != 0) UsunWpis(u, 2024, klucz, QString());
+            }
+        }
+        // long enough for a few postings and deletes, a different moment each time
+        ::usleep(useconds_t(60000 + 13000 * proba));
+        ::kill(pid, SIGKILL);
+        int stan = 0;
+        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+    }
+    std::map<int64_t, int> pozycje;
+    for (const QJsonValue& v : Czytaj("P_reje24.dbf")) ++pozycje[v.toObject().value("DO_KLUCZ").toString().toLongLong()];
+    const QJsonArray naglowki = Czytaj("N_reje24.dbf");
+    EXPECT_GT(naglowki.size(), 1);
+    for (const QJsonValue& v : naglowki) {
+        const int64_t klucz = v.toObject().value("KLUCZ").toString().toLongLong();
+        const int ile = pozycje[klucz];
+        EXPECT_TRUE(ile == 2 || ile == 42) << klucz << ": " << ile;
+    }
 }
 
 }  // namespace
