@@ -11,6 +11,7 @@
 #include "Dopisz.h"
 #include "PodgladFakt.h"
 #include "Naglowek.h"
+#include "RejestrFaktur.h"
 #include "Tabele.h"
 #include "Globalne.h"
 #include "Katalogi.h"
@@ -82,6 +83,10 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     sbNumerRidozizPonownie->hide();
     przyciski->addWidget(sbNumerRidozizPonownie);
     przyciski->addStretch();
+    bbtnRejestr = new QPushButton(QStringLiteral("Rejestr faktur"), srodek);
+    bbtnRejestr->setObjectName("bbtnRejestr");
+    przyciski->addWidget(bbtnRejestr);
+    connect(bbtnRejestr, &QPushButton::clicked, this, &TMainFrm::bbtnRejestrClick);
     bbtnPoczekalnia = new QPushButton(QStringLiteral("Poczekalnia"), srodek);
     bbtnPoczekalnia->setObjectName("bbtnPoczekalnia");
     przyciski->addWidget(bbtnPoczekalnia);
@@ -293,6 +298,15 @@ void TMainFrm::UkladNaglowka()
     pozycje_->Uklad();
     sumy_->Uklad();
     UstawNazweDoPoczekalni();
+    bbtnRejestr->setText(Ustawienia.Sprzedawca.ZwolnionyzVAT ? QStringLiteral("Rejestr rachunków")
+                                                              : QStringLiteral("Rejestr faktur"));
+}
+
+void TMainFrm::bbtnRejestrClick()
+{
+    UstawSzybkiWydruk(false);
+    const QDate wystawiona = naglowek_->DataWystawienia();
+    OtworzRejestr(wystawiona.year(), wystawiona.month(), UslugiRejestru{}, this);
 }
 
 

@@ -84,6 +84,8 @@ public:
     void sbNumerRidozizPonownieClick();
     // "Poczekalnia": a parked document taken in place of the one in progress.
     void bbtnPoczekalniaClick();
+    // Opens the register for the month of the issue date.
+    void bbtnRejestrClick();
     // "Dodaj do poczekalni": the document in progress parked; the window stays as it is.
     void DodajDoPoczekalniClick();
     // The document in progress: read from the panels, the lines, the
@@ -140,6 +142,7 @@ private:
     QPushButton* bbtnDrukuj = nullptr;
     QPushButton* bbtnEmail = nullptr;
     QPushButton* bbtnPoczekalnia = nullptr;
+    QPushButton* bbtnRejestr = nullptr;
     QPushButton* bbtnWyjscie = nullptr;
     // Reprint mode: the label with the number taken back from the register and
     // the button that ends the mode.

@@ -1,0 +1,248 @@
+#include "ModeleRejestru.h"
+
+#include "Formaty.h"
+#include "Tabela.h"
+#include "TagiTabel.h"
+#include "UkladyTabel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+namespace xb = tessavo::xbase;
+
+namespace {
+// Calculated fields carry type 'x'; money columns show thousands and two decimals.
+constexpr char Liczone = 'x';
+
+QString TakNie(const QString& t)
+{
+    const QString s = t.trimmed().toUpper();
+    return (s == u"T" || s == u"Y" || s == u"TRUE" || s == u".T.") ? QStringLiteral("Tak") : QStringLiteral("Nie");
+}
+}  // namespace
+
+ModelRejestru::ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok)
+    : u_(std::move(u)), rok_(std::make_unique<RokRejestru>(*u_, biezacyRok))
+{
+    auto kol = [this](const char* pole, const QString& tytul, char typ, bool ukryta = false) {
+        kolumny_.push_back({QByteArray(pole), tytul, typ, ukryta});
+    };
+    kol("NrFakt", QStringLiteral("Numer"), Liczone);
+    kol("DZIEN", QStringLiteral("Dzień"), 'N');
+    kol("NAZWA1", QStringLiteral("Kontrahent"), 'C');
+    kol("PLATNAZWA1", QStringLiteral("Płatnik/odbiorca"), 'C');
+    kol("Netto", QStringLiteral("Netto"), Liczone);
+    kol("Brutto", QStringLiteral("Brutto"), Liczone);
+    kol("WALUTA", QStringLiteral("WLT"), 'C');
+    kol("CzyZaplacono", QStringLiteral("Zapł."), Liczone);
+    kol("dTermin", QStringLiteral("Termin"), Liczone);
+    kol("Pozostalo", QStringLiteral("Pozostało"), Liczone);
+    kol("PLATNOSC", QStringLiteral("Płatność"), 'C');
+    kol("ADRES", QStringLiteral("Adres"), 'C');
+    kol("DTUPTK", QStringLiteral("Poza TK"), 'L');
+    kol("TYPDOKUMEN", QStringLiteral("Typ"), 'C');
+    kol("SPRZNAZWA1", QStringLiteral("Sprzedawca"), 'C', true);
+    kol("TLUSZCZ", QStringLiteral("Tł.%"), 'N', true);
+    kol("ILOSC", QStringLiteral("Ilość"), 'N', true);
+    kol("ZNACZNIK", QStringLiteral("Znacz."), 'C', true);
+    for (const xb::OpisPola& p : xb::ukladRejestru()) {
+        const QByteArray nazwa = QByteArray::fromStdString(p.nazwa);
+        if (KolumnaPola(QString::fromLatin1(nazwa)) < 0)
+            kolumny_.push_back({nazwa, QString::fromLatin1(nazwa), p.typ == 'N' && p.miejsca >= 2 ? 'M' : p.typ, true});
+    }
+    for (Kolumna& k : kolumny_)
+        if (k.typ == 'N') {
+            for (const xb::OpisPola& p : xb::ukladRejestru())
+                if (QByteArray::fromStdString(p.nazwa) == k.pole && p.miejsca >= 2)
+                    k.typ = 'M';
+        }
+}
+
+ModelRejestru::~ModelRejestru()
+{
+    widok_.reset();
+    rok_.reset();
+}
+
+bool ModelRejestru::OtworzRok(int rok)
+{
+    beginResetModel();
+    bool ok = false;
+    try {
+        ok = rok_->OtworzRok(rok);
+        if (ok && !widok_)
+            widok_ = std::make_unique<WidokRejestru>(*rok_);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    return ok;
+}
+
+std::filesystem::path ModelRejestru::PlikPozycji() const
+{
+    return rok_->Otwarty() ? rok_->PlikPozycji() : std::filesystem::path();
+}
+
+void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
+{
+    if (!widok_)
+        return;
+    beginResetModel();
+    try {
+        zmiana(*widok_);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+int ModelRejestru::KolumnaPola(const QString& pole) const
+{
+    for (size_t k = 0; k < kolumny_.size(); ++k)
+        if (QString::fromLatin1(kolumny_[k].pole).compare(pole, Qt::CaseInsensitive) == 0)
+            return int(k);
+    return -1;
+}
+
+bool ModelRejestru::DomyslnieUkryta(int kolumna) const { return kolumny_.at(size_t(kolumna)).ukryta; }
+
+void ModelRejestru::UstawTytul(const QString& pole, const QString& tytul)
+{
+    const int k = KolumnaPola(pole);
+    if (k < 0)
+        return;
+    kolumny_[size_t(k)].tytul = tytul;
+    emit headerDataChanged(Qt::Horizontal, k, k);
+}
+
+int ModelRejestru::rowCount(const QModelIndex& rodzic) const
+{
+    return rodzic.isValid() || !widok_ ? 0 : int(widok_->LiczbaWierszy());
+}
+
+int ModelRejestru::columnCount(const QModelIndex& rodzic) const { return rodzic.isValid() ? 0 : int(kolumny_.size()); }
+
+QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
+{
+    if (!widok_ || !i.isValid() || i.row() >= rowCount())
+        return {};
+    const size_t r = size_t(i.row());
+    const WierszRejestru& w = widok_->Wiersz(r);
+    const Kolumna& k = kolumny_[size_t(i.column())];
+    if (rola == Qt::ForegroundRole || rola == Qt::FontRole) {
+        if (w.Bledny)
+            return rola == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
+        const WygladWiersza wyglad = OznaczenieWiersza(*u_, w.Pola);
+        if (rola == Qt::FontRole) {
+            if (!wyglad.Pogrubiony)
+                return {};
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        switch (wyglad.Kolor) {
+        case KolorWiersza::Czerwony: return QBrush(QColor(0xc0, 0x00, 0x00));
+        case KolorWiersza::Zielony: return QBrush(QColor(0x00, 0x80, 0x00));
+        case KolorWiersza::Zwykly: return {};
+        }
+        return {};
+    }
+    if (rola == Qt::TextAlignmentRole) {
+        if (k.typ == 'M' || k.typ == 'N' || k.pole == "Netto" || k.pole == "Brutto" || k.pole == "Pozostalo")
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (rola != Qt::DisplayRole)
+        return {};
+    if (k.typ == Liczone) {
+        if (w.Bledny || !w.Pola.Policzone)
+            return k.pole == "NrFakt" ? QVariant(w.Wpis.NUMERFAKT.trimmed()) : QVariant();
+        if (k.pole == "NrFakt") return w.Pola.NrFakt;
+        if (k.pole == "Netto") return FormatujLiczbe(w.Pola.Netto, 2, true);
+        if (k.pole == "Brutto") return FormatujLiczbe(w.Pola.Brutto, 2, true);
+        if (k.pole == "Pozostalo") return FormatujLiczbe(w.Pola.Pozostalo, 2, true);
+        if (k.pole == "CzyZaplacono") return w.Pola.CzyZaplacono ? QStringLiteral("Tak") : QStringLiteral("Nie");
+        if (k.pole == "dTermin") return w.Pola.dTermin.isValid() ? FormatujDate(w.Pola.dTermin) : QString();
+        return {};
+    }
+    const QString t = widok_->TekstPola(r, k.pole.constData());
+    if (k.typ == 'L')
+        return TakNie(t);
+    if (k.typ == 'M') {
+        if (auto m = CzytajKwote(t.trimmed()))
+            return FormatujLiczbe(*m, 2, true);
+    }
+    return t.trimmed();
+}
+
+QVariant ModelRejestru::headerData(int sekcja, Qt::Orientation o, int rola) const
+{
+    if (o != Qt::Horizontal || rola != Qt::DisplayRole || sekcja < 0 || sekcja >= columnCount())
+        return QAbstractTableModel::headerData(sekcja, o, rola);
+    return kolumny_[size_t(sekcja)].tytul;
+}
+
+// ---- items ------------------------------------------------------------------------
+
+namespace {
+const char* const PolaPozycji[] = {"TOWAR1", "TOWAR2", "TOWAR3", "ILOSC", "JM", "C_JEDN_NET", "VAT"};
+const QStringList TytulyPozycji = {
+    QStringLiteral("TOWAR1"), QStringLiteral("TOWAR2"), QStringLiteral("TOWAR3"), QStringLiteral("ILOSC"),
+    QStringLiteral("JM"),     QStringLiteral("C_JEDN_NET"), QStringLiteral("VAT"), QStringLiteral("W. netto"),
+    QStringLiteral("W. brutto"), QStringLiteral("JPK VAT"),
+};
+}  // namespace
+
+ModelPozycjiRejestru::ModelPozycjiRejestru(const UstawieniaRejestru& u, std::filesystem::path plik) : u_(u), plik_(std::move(plik)) {}
+
+ModelPozycjiRejestru::~ModelPozycjiRejestru() = default;
+
+void ModelPozycjiRejestru::UstawKlucz(int64_t klucz)
+{
+    if (klucz == klucz_)
+        return;
+    beginResetModel();
+    klucz_ = klucz;
+    wiersze_.clear();
+    if (klucz != 0) {
+        try {
+            xb::Tabela t = xb::Tabela::otworzPlik(plik_, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+            if (t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) {
+                for (; !t.eof() && t.calkowita("DO_KLUCZ") == klucz; t.nastepny()) {
+                    Wiersz w;
+                    for (const char* p : PolaPozycji)
+                        w.teksty << QString::fromStdString(t.tekst(p)).trimmed();
+                    const WartosciPozycjiRejestru v = LiczPozycjeRejestru(u_, CzytajPozycjeRejestru(t.rekord()));
+                    w.teksty << FormatujLiczbe(v.Netto, 2, true) << FormatujLiczbe(v.Brutto, 2, true)
+                             << QString::fromStdString(t.tekst("KODJPK")).trimmed();
+                    wiersze_.push_back(std::move(w));
+                }
+            }
+        } catch (const std::exception&) {
+            // the preview is a help only: an unreadable items table shows nothing
+            wiersze_.clear();
+        }
+    }
+    endResetModel();
+}
+
+int ModelPozycjiRejestru::rowCount(const QModelIndex& rodzic) const { return rodzic.isValid() ? 0 : int(wiersze_.size()); }
+int ModelPozycjiRejestru::columnCount(const QModelIndex& rodzic) const { return rodzic.isValid() ? 0 : int(TytulyPozycji.size()); }
+
+QVariant ModelPozycjiRejestru::data(const QModelIndex& i, int rola) const
+{
+    if (rola != Qt::DisplayRole || !i.isValid() || i.row() >= rowCount())
+        return {};
+    return wiersze_[size_t(i.row())].teksty.value(i.column());
+}
+
+QVariant ModelPozycjiRejestru::headerData(int sekcja, Qt::Orientation o, int rola) const
+{
+    if (o != Qt::Horizontal || rola != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(sekcja, o, rola);
+    return TytulyPozycji.value(sekcja);
+}

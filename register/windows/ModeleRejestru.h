@@ -1,0 +1,73 @@
+// Grid models of the register window over the register library's view:
+// the entries of the open year and the items of the current entry.
+#pragma once
+
+#include "PolaRejestru.h"
+#include "Rejestr.h"
+#include "RokRejestru.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ModelRejestru : public QAbstractTableModel {
+public:
+    ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok);
+    ~ModelRejestru() override;
+
+    // Throws like RokRejestru::OtworzRok; false when the year is refused.
+    bool OtworzRok(int rok);
+    WidokRejestru* widok() { return widok_.get(); }
+    const UstawieniaRejestru& Ustawienia() const { return *u_; }
+    std::filesystem::path PlikPozycji() const;
+    // Runs a change of the view as one model reset.
+    void Filtruj(const std::function<void(WidokRejestru&)>& zmiana);
+
+    // Column of a field (letter case ignored); -1 when none.
+    int KolumnaPola(const QString& pole) const;
+    bool DomyslnieUkryta(int kolumna) const;
+    void UstawTytul(const QString& pole, const QString& tytul);
+
+    int rowCount(const QModelIndex& rodzic = {}) const override;
+    int columnCount(const QModelIndex& rodzic = {}) const override;
+    QVariant data(const QModelIndex& i, int rola) const override;
+    QVariant headerData(int sekcja, Qt::Orientation o, int rola) const override;
+
+private:
+    struct Kolumna {
+        QByteArray pole;
+        QString tytul;
+        char typ = 'C';       // the stored type; 'x' for a calculated field
+        bool ukryta = false;
+    };
+    std::unique_ptr<UstawieniaRejestru> u_;
+    std::unique_ptr<RokRejestru> rok_;
+    std::unique_ptr<WidokRejestru> widok_;
+    std::vector<Kolumna> kolumny_;
+};
+
+// Items of one register entry (P_reje<YY>.dbf, read-only).
+class ModelPozycjiRejestru : public QAbstractTableModel {
+public:
+    ModelPozycjiRejestru(const UstawieniaRejestru& u, std::filesystem::path plik);
+    ~ModelPozycjiRejestru() override;
+    void UstawKlucz(int64_t klucz);
+
+    int rowCount(const QModelIndex& rodzic = {}) const override;
+    int columnCount(const QModelIndex& rodzic = {}) const override;
+    QVariant data(const QModelIndex& i, int rola) const override;
+    QVariant headerData(int sekcja, Qt::Orientation o, int rola) const override;
+
+private:
+    struct Wiersz {
+        QStringList teksty;
+    };
+    const UstawieniaRejestru& u_;
+    std::filesystem::path plik_;
+    int64_t klucz_ = -1;
+    std::vector<Wiersz> wiersze_;
+};

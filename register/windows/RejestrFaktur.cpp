@@ -1,0 +1,690 @@
+#include "RejestrFaktur.h"
+
+#include "DialogiRejestru.h"
+#include "Formaty.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "ModeleRejestru.h"
+#include "SumyRejestru.h"
+#include "Ustawienia.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+int64_t KluczPowrotu = 0;
+
+namespace {
+const QStringList Miesiace = {
+    QStringLiteral("styczeń"),  QStringLiteral("luty"),     QStringLiteral("marzec"),   QStringLiteral("kwiecień"),
+    QStringLiteral("maj"),      QStringLiteral("czerwiec"), QStringLiteral("lipiec"),   QStringLiteral("sierpień"),
+    QStringLiteral("wrzesień"), QStringLiteral("październik"), QStringLiteral("listopad"), QStringLiteral("grudzień"),
+};
+
+QLabel* Etykieta(const QString& tekst, QWidget* rodzic, bool pogrubiona = false, const char* nazwa = nullptr)
+{
+    auto* l = new QLabel(tekst, rodzic);
+    if (nazwa)
+        l->setObjectName(QString::fromLatin1(nazwa));
+    if (pogrubiona) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QPushButton* Przycisk(const QString& tekst, const char* nazwa, QWidget* rodzic)
+{
+    auto* b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    return b;
+}
+
+QString PlikWidoku() { return QDir(KatalogRoboczy).filePath(QStringLiteral("widok.ini")); }
+}  // namespace
+
+TfrmRejestrFaktur::TfrmRejestrFaktur(UslugiRejestru uslugi, QWidget* rodzic)
+    : QDialog(rodzic), uslugi_(std::move(uslugi))
+{
+    setObjectName("frmRejestrFaktur");
+    setMinimumSize(638, 400);
+    ZbudujOkno();
+}
+
+TfrmRejestrFaktur::~TfrmRejestrFaktur()
+{
+    // the models hold the view, the view holds the year
+    dbgRejestr->setModel(nullptr);
+    dbgPozRejestrClient->setModel(nullptr);
+}
+
+void TfrmRejestrFaktur::ZbudujOkno()
+{
+    auto* uklad = new QVBoxLayout(this);
+
+    // top panel
+    auto* gora = new QHBoxLayout;
+    gora->addWidget(new QLabel(QStringLiteral("Miesiąc"), this));
+    cbMiesiac = new QComboBox(this);
+    cbMiesiac->setObjectName("cbMiesiac");
+    cbMiesiac->addItems(Miesiace);
+    gora->addWidget(cbMiesiac);
+    gora->addWidget(Etykieta(QStringLiteral("I - XII"), this, true));
+    gora->addWidget(new QLabel(QStringLiteral("Rok"), this));
+    rxseRok = new QSpinBox(this);
+    rxseRok->setObjectName("rxseRok");
+    rxseRok->setMinimum(2000);
+    rxseRok->setMaximum(2001);
+    rxseRok->setKeyboardTracking(false);
+    gora->addWidget(rxseRok);
+    lblNrRok = Etykieta(QString(), this, true, "lblNrRok");
+    gora->addWidget(lblNrRok);
+    cbCalyRok = new QCheckBox(QStringLiteral("Pokaż cały rok"), this);
+    cbCalyRok->setObjectName("cbCalyRok");
+    gora->addWidget(cbCalyRok);
+    lblFiltrujKontrahenta = Etykieta(QString(), this, true, "lblFiltrujKontrahenta");
+    gora->addWidget(lblFiltrujKontrahenta);
+    gora->addStretch();
+
+    auto* sumy = new QGridLayout;
+    lblTytulSumy = Etykieta(QStringLiteral("SUMA zł"), this, true, "lblTytulSumy");
+    sumy->addWidget(lblTytulSumy, 0, 0, 2, 1);
+    lblNetto = Etykieta(QStringLiteral("Netto:"), this, false, "lblNetto");
+    lblSumaNetto = Etykieta(QString(), this, true, "lblSumaNetto");
+    lblBrutto = Etykieta(QStringLiteral("Brutto:"), this, false, "lblBrutto");
+    lblSumaBrutto = Etykieta(QString(), this, true, "lblSumaBrutto");
+    lblVAT = Etykieta(QStringLiteral("VAT:"), this, false, "lblVAT");
+    lblSumaVAT = Etykieta(QString(), this, true, "lblSumaVAT");
+    lblPozostalo = Etykieta(QStringLiteral("Pozostało:"), this, false, "lblPozostalo");
+    lblSumaPozostalo = Etykieta(QString(), this, true, "lblSumaPozostalo");
+    for (QLabel* l : {lblSumaNetto, lblSumaBrutto, lblSumaVAT, lblSumaPozostalo})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sumy->addWidget(lblNetto, 0, 1);
+    sumy->addWidget(lblSumaNetto, 0, 2);
+    sumy->addWidget(lblVAT, 1, 1);
+    sumy->addWidget(lblSumaVAT, 1, 2);
+    sumy->addWidget(lblBrutto, 0, 3);
+    sumy->addWidget(lblSumaBrutto, 0, 4);
+    sumy->addWidget(lblPozostalo, 1, 3);
+    sumy->addWidget(lblSumaPozostalo, 1, 4);
+    gora->addLayout(sumy);
+    uklad->addLayout(gora);
+
+    // the grid and the current entry
+    dbgRejestr = new QTableView(this);
+    dbgRejestr->setObjectName("dbgRejestr");
+    dbgRejestr->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgRejestr->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgRejestr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgRejestr->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbgRejestr->verticalHeader()->setDefaultSectionSize(dbgRejestr->fontMetrics().height() + 6);
+    dbgRejestr->verticalHeader()->hide();
+    dbgRejestr->installEventFilter(this);
+    uklad->addWidget(dbgRejestr, 1);
+
+    auto* wpis = new QGridLayout;
+    lblNazwa1 = Etykieta(QString(), this, true, "lblNazwa1");
+    lblNazwa2 = Etykieta(QString(), this, false, "lblNazwa2");
+    lblAdres = Etykieta(QString(), this, false, "lblAdres");
+    lblNIP = Etykieta(QString(), this, false, "lblNIP");
+    lblKomentarz = Etykieta(QString(), this, false, "lblKomentarz");
+    wpis->addWidget(lblNazwa1, 0, 0);
+    wpis->addWidget(lblNazwa2, 1, 0);
+    wpis->addWidget(lblAdres, 2, 0);
+    wpis->addWidget(lblNIP, 3, 0);
+    wpis->addWidget(lblKomentarz, 4, 0);
+    wpis->addWidget(new QLabel(QStringLiteral("Do zapłaty:"), this), 0, 1);
+    lblDoZaplaty = Etykieta(QString(), this, true, "lblDoZaplaty");
+    wpis->addWidget(lblDoZaplaty, 0, 2);
+    wpis->addWidget(new QLabel(QStringLiteral("Termin:"), this), 1, 1);
+    lblTermin = Etykieta(QString(), this, false, "lblTermin");
+    wpis->addWidget(lblTermin, 1, 2);
+    wpis->addWidget(new QLabel(QStringLiteral("Pozostało:"), this), 2, 1);
+    lblPozostaloWpisu = Etykieta(QString(), this, true, "lblPozostaloWpisu");
+    lblPozostaloWpisu->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    wpis->addWidget(lblPozostaloWpisu, 2, 2);
+    bbtnSplata = Przycisk(QStringLiteral("Spłata"), "bbtnSplata", this);
+    bbtnDrukujKP = Przycisk(QStringLiteral("Druk KP"), "bbtnDrukujKP", this);
+    wpis->addWidget(bbtnSplata, 0, 3);
+    wpis->addWidget(bbtnDrukujKP, 1, 3);
+    wpis->setColumnStretch(0, 1);
+    uklad->addLayout(wpis);
+
+    dbgPozRejestrClient = new QTableView(this);
+    dbgPozRejestrClient->setObjectName("dbgPozRejestrClient");
+    dbgPozRejestrClient->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgPozRejestrClient->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgPozRejestrClient->verticalHeader()->hide();
+    dbgPozRejestrClient->setMaximumHeight(140);
+    dbgPozRejestrClient->hide();
+    uklad->addWidget(dbgPozRejestrClient);
+
+    // bottom bar
+    pnlDolnyPasek = new QWidget(this);
+    pnlDolnyPasek->setObjectName("pnlDolnyPasek");
+    auto* dol = new QHBoxLayout(pnlDolnyPasek);
+    dol->setContentsMargins(0, 0, 0, 0);
+    bbtnDrukuj = Przycisk(QStringLiteral("Wydruki"), "bbtnDrukuj", pnlDolnyPasek);
+    bbtnEmail = Przycisk(QStringLiteral("E-mail"), "bbtnEmail", pnlDolnyPasek);
+    bbtnReUse = Przycisk(QStringLiteral("Drukuj/użyj &ponownie"), "bbtnReUse", pnlDolnyPasek);
+    bbtnReUse->setToolTip(QStringLiteral("- wydruk DUPLIKAT\n- ponowny wydruk\n- sporządzenie podobnej ridoziz"));
+    bbtnKorekta = Przycisk(QStringLiteral("Dok.korygujący"), "bbtnKorekta", pnlDolnyPasek);
+    bbtnEksportDoExcela = Przycisk(QStringLiteral("Eksport"), "bbtnEksportDoExcela", pnlDolnyPasek);
+    bbtnDoArkusza = Przycisk(QStringLiteral("Do arkusza"), "bbtnDoArkusza", pnlDolnyPasek);
+    bbtnJPK = Przycisk(QStringLiteral("JPK"), "bbtnJPK", pnlDolnyPasek);
+    lblOstatniWydruk = Etykieta(QString(), pnlDolnyPasek, false, "lblOstatniWydruk");
+    bbtnZamknij = Przycisk(QStringLiteral("&Zamknij"), "bbtnZamknij", pnlDolnyPasek);
+    for (QWidget* w : std::initializer_list<QWidget*>{bbtnDrukuj, bbtnEmail, bbtnReUse, bbtnKorekta,
+                                                       bbtnEksportDoExcela, bbtnDoArkusza, bbtnJPK})
+        dol->addWidget(w);
+    dol->addStretch();
+    dol->addWidget(lblOstatniWydruk);
+    dol->addStretch();
+    dol->addWidget(bbtnZamknij);
+    uklad->addWidget(pnlDolnyPasek);
+
+    // popup menu and actions
+    pmRejestr = new QMenu(this);
+    pmRejestr->setObjectName("pmRejestr");
+    auto akcja = [this](const QString& tekst, const char* nazwa, const QKeySequence& skrot = {}) {
+        auto* a = new QAction(tekst, this);
+        a->setObjectName(QString::fromLatin1(nazwa));
+        if (!skrot.isEmpty()) {
+            a->setShortcut(skrot);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        addAction(a);
+        return a;
+    };
+    miWydruki = akcja(QStringLiteral("Wydruki"), "miWydruki");
+    miEmail = akcja(QStringLiteral("E-mail"), "miEmail");
+    miUsun = akcja(QStringLiteral("Usuń"), "miUsun", QKeySequence(Qt::Key_Delete));
+    miPozycje = akcja(QStringLiteral("Pozycje"), "miPozycje");
+    miKopiujRidoziz = akcja(QStringLiteral("Kopiuj dokumenty"), "miKopiujRidoziz");
+    miReUse = akcja(QStringLiteral("Użyj &ponownie"), "miReUse");
+    actDirectPrint = akcja(QStringLiteral("Ponowny szybki wydruk"), "actDirectPrint");
+    SumaZyskow = akcja(QStringLiteral("Oblicz sumę zysków w miesiącu"), "SumaZyskow", QKeySequence(Qt::Key_F3));
+    miObliczSumeWaluty = akcja(QStringLiteral("Podsumuj dokumenty walutowe"), "miObliczSumeWaluty");
+    actFiltrujKontrahenta = akcja(QStringLiteral("Filtruj kontrahenta"), "actFiltrujKontrahenta");
+    DodajRecznie = akcja(QStringLiteral("\"Ręczne\" dodanie wpisu"), "DodajRecznie");
+    DodajRecznie->setVisible(false);
+    actPrzenumerowanie = akcja(QStringLiteral("Przenumerowanie dokumentów"), "actPrzenumerowanie");
+    actPoprawNumer = akcja(QStringLiteral("Zmiana numeru ridoziz"), "actPoprawNumer", QKeySequence(QStringLiteral("Ctrl+N")));
+    EdytujZnacznik = akcja(QStringLiteral("Znacznik"), "EdytujZnacznik");
+    EdytujZnacznik->setVisible(false);
+    actPoprawNIP = akcja(QStringLiteral("Popraw NIP"), "actPoprawNIP");
+    miKorektaJPKFA = akcja(QStringLiteral("Edycja danych uzupełniających do JPK FA"), "miKorektaJPKFA");
+    miKorektaJPKVAT = akcja(QStringLiteral("Edycja kodów GTU i innych do JPK VAT"), "miKorektaJPKVAT");
+    BruttoMod = akcja(QStringLiteral("Modyfikacja brutto"), "BruttoMod", QKeySequence(QStringLiteral("Ctrl+Alt+W")));
+    for (QAction* a : {miWydruki, miEmail}) pmRejestr->addAction(a);
+    pmRejestr->addSeparator();
+    for (QAction* a : {miUsun, miPozycje, miKopiujRidoziz}) pmRejestr->addAction(a);
+    pmRejestr->addSeparator();
+    for (QAction* a : {miReUse, actDirectPrint}) pmRejestr->addAction(a);
+    pmRejestr->addSeparator();
+    for (QAction* a : {SumaZyskow, miObliczSumeWaluty, actFiltrujKontrahenta}) pmRejestr->addAction(a);
+    pmRejestr->addSeparator();
+    for (QAction* a : {DodajRecznie, actPrzenumerowanie, actPoprawNumer, EdytujZnacznik, actPoprawNIP})
+        pmRejestr->addAction(a);
+    pmRejestr->addSeparator();
+    for (QAction* a : {miKorektaJPKFA, miKorektaJPKVAT}) pmRejestr->addAction(a);
+
+    connect(dbgRejestr, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmRejestr->popup(dbgRejestr->viewport()->mapToGlobal(p)); });
+    connect(dbgRejestr, &QAbstractItemView::doubleClicked, miPozycje, &QAction::trigger);
+
+    // filters
+    connect(cbMiesiac, &QComboBox::currentIndexChanged, this, [this] {
+        FiltrujMiesiac(MiesiacWybrany());
+        if (isVisible())
+            dbgRejestr->setFocus();
+    });
+    connect(cbCalyRok, &QCheckBox::clicked, this, [this] {
+        FiltrujMiesiac(MiesiacWybrany());
+        if (isVisible())
+            dbgRejestr->setFocus();
+    });
+    connect(rxseRok, &QSpinBox::valueChanged, this, &TfrmRejestrFaktur::ZmianaRoku);
+    connect(actFiltrujKontrahenta, &QAction::triggered, this, &TfrmRejestrFaktur::FiltrujKontrahenta);
+
+    // commands of other windows
+    auto przez = [this](QObject* zrodlo, const UslugiRejestru::Polecenie UslugiRejestru::*p) {
+        if (auto* b = qobject_cast<QPushButton*>(zrodlo))
+            connect(b, &QPushButton::clicked, this, [this, p] { Polecenie(uslugi_.*p); });
+        else if (auto* a = qobject_cast<QAction*>(zrodlo))
+            connect(a, &QAction::triggered, this, [this, p] { Polecenie(uslugi_.*p); });
+    };
+    przez(bbtnDrukuj, &UslugiRejestru::Wydruki);
+    przez(miWydruki, &UslugiRejestru::Wydruki);
+    przez(bbtnEmail, &UslugiRejestru::Email);
+    przez(miEmail, &UslugiRejestru::Email);
+    przez(miPozycje, &UslugiRejestru::Pozycje);
+    przez(miKopiujRidoziz, &UslugiRejestru::KopiujDokumenty);
+    przez(bbtnReUse, &UslugiRejestru::UzyjPonownie);
+    przez(miReUse, &UslugiRejestru::UzyjPonownie);
+    przez(actDirectPrint, &UslugiRejestru::SzybkiWydruk);
+    przez(bbtnKorekta, &UslugiRejestru::Korekta);
+    przez(bbtnDrukujKP, &UslugiRejestru::DrukKP);
+    przez(bbtnEksportDoExcela, &UslugiRejestru::Eksport);
+    przez(bbtnDoArkusza, &UslugiRejestru::DoArkusza);
+    przez(bbtnJPK, &UslugiRejestru::JPK);
+    przez(miKorektaJPKFA, &UslugiRejestru::KorektaJPKFA);
+    przez(miKorektaJPKVAT, &UslugiRejestru::KorektaJPKVAT);
+    przez(DodajRecznie, &UslugiRejestru::DodajRecznie);
+
+    // totals, profit, currency sum
+    connect(SumaZyskow, &QAction::triggered, this, [this] {
+        if (!model_ || !model_->widok())
+            return;
+        WidokRejestru& w = *model_->widok();
+        const SumyRejestru s = PoliczSumy(w);
+        const ZyskMiesiaca z = ::SumaZyskow(w, s);
+        PokazSumeZyskow(TekstOkresuZysku(MiesiacWybrany(), rok_), FormatujLiczbe(z.Zysk, 2, true),
+                        z.ZeroweCenyZakupu, QDir(KatalogRoboczy).filePath(PlikZerowychCen), this);
+    });
+    connect(miObliczSumeWaluty, &QAction::triggered, this, [this] {
+        if (!model_ || !model_->widok() || !dbgRejestr->currentIndex().isValid())
+            return;
+        auto s = ObliczSumeWaluty(*model_->widok(), size_t(dbgRejestr->currentIndex().row()));
+        if (!s)
+            PokazInformacje(TekstWskazDokumentWaluty);
+        else
+            PokazInformacje(TekstSumyWaluty(*s), TytulSumyWaluty(*s));
+    });
+
+    // maintenance
+    connect(bbtnSplata, &QPushButton::clicked, this, &TfrmRejestrFaktur::bbtnSplataClick);
+    connect(miUsun, &QAction::triggered, this, &TfrmRejestrFaktur::UsunClick);
+    connect(BruttoMod, &QAction::triggered, this, &TfrmRejestrFaktur::BruttoModExecute);
+    connect(actPrzenumerowanie, &QAction::triggered, this, &TfrmRejestrFaktur::actPrzenumerowanieExecute);
+    connect(actPoprawNumer, &QAction::triggered, this, &TfrmRejestrFaktur::actPoprawNumerExecute);
+    connect(EdytujZnacznik, &QAction::triggered, this, &TfrmRejestrFaktur::EdytujZnacznikClick);
+    connect(actPoprawNIP, &QAction::triggered, this, &TfrmRejestrFaktur::actPoprawNIPExecute);
+
+    connect(bbtnZamknij, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TfrmRejestrFaktur::MiesiacWybrany() const { return cbMiesiac->currentIndex() + 1; }
+
+bool TfrmRejestrFaktur::OtworzRok(int rok)
+{
+    if (!model_) {
+        auto u = std::make_unique<UstawieniaRejestru>(UstawieniaRejestruProgramu());
+        model_ = std::make_unique<ModelRejestru>(std::move(u), BiezacyRok);
+        dbgRejestr->setModel(model_.get());
+        for (int k = 0; k < model_->columnCount(); ++k)
+            dbgRejestr->setColumnHidden(k, model_->DomyslnieUkryta(k));
+        // a reset of the view must not lose the layout of the columns
+        connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, &TfrmRejestrFaktur::ZachowajKolumny);
+        connect(model_.get(), &QAbstractItemModel::modelReset, this, &TfrmRejestrFaktur::PrzywrocKolumny);
+        connect(dbgRejestr->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &TfrmRejestrFaktur::PokazWpis);
+    }
+    try {
+        if (!model_->OtworzRok(rok))
+            return false;
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromUtf8(e.what()));
+        return false;
+    }
+    rok_ = rok;
+    return true;
+}
+
+void TfrmRejestrFaktur::ZmianaRoku(int rok)
+{
+    lblNrRok->setText(QString::number(rok));
+    if (rok != rok_ && !OtworzRok(rok)) {
+        // the previous year stays open and shown
+        const QSignalBlocker b(rxseRok);
+        rxseRok->setValue(rok_);
+        lblNrRok->setText(QString::number(rok_));
+    }
+    FiltrujMiesiac(MiesiacWybrany());
+    OtworzPodgladPozycji();
+    if (isVisible())
+        dbgRejestr->setFocus();
+}
+
+void TfrmRejestrFaktur::Odswiez()
+{
+    if (!model_ || !model_->widok())
+        return;
+    const QString blad = model_->widok()->WezBlad();
+    if (!blad.isEmpty())
+        PokazBlad(blad);
+    UstawPrzyciski();
+    const SumyRejestru s = PoliczSumy(*model_->widok());
+    lblSumaNetto->setText(FormatujLiczbe(s.SumaNetto, 2, true));
+    lblSumaBrutto->setText(FormatujLiczbe(s.SumaBrutto, 2, true));
+    lblSumaVAT->setText(FormatujLiczbe(s.SumaVAT, 2, true));
+    lblSumaPozostalo->setText(FormatujLiczbe(s.SumaPozostalo, 2, true));
+    PokazWpis();
+}
+
+void TfrmRejestrFaktur::FiltrujMiesiac(int miesiac)
+{
+    if (!model_ || !model_->widok())
+        return;
+    const int64_t klucz = BiezacyKlucz();
+    model_->Filtruj([&](WidokRejestru& w) { w.FiltrujMiesiac(miesiac, cbCalyRok->isChecked()); });
+    if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
+        dbgRejestr->selectRow(LiczbaWierszy() - 1);
+    Odswiez();
+}
+
+void TfrmRejestrFaktur::FiltrujMiesiacKlucz(int64_t klucz)
+{
+    if (!model_ || !model_->widok())
+        return;
+    model_->Filtruj([](WidokRejestru& w) { w.Odswiez(); });
+    if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
+        dbgRejestr->selectRow(LiczbaWierszy() - 1);
+    Odswiez();
+}
+
+void TfrmRejestrFaktur::ZachowajKolumny()
+{
+    szerokosci_.clear();
+    ukryte_.clear();
+    for (int k = 0; k < model_->columnCount(); ++k) {
+        szerokosci_ << dbgRejestr->columnWidth(k);
+        ukryte_ << dbgRejestr->isColumnHidden(k);
+    }
+}
+
+void TfrmRejestrFaktur::PrzywrocKolumny()
+{
+    for (int k = 0; k < szerokosci_.size(); ++k) {
+        dbgRejestr->setColumnHidden(k, ukryte_[k]);
+        if (!ukryte_[k] && szerokosci_[k] > 0)
+            dbgRejestr->setColumnWidth(k, szerokosci_[k]);
+    }
+}
+
+void TfrmRejestrFaktur::FiltrujKwartal(int kwartal)
+{
+    if (!model_ || !model_->widok())
+        return;
+    model_->Filtruj([&](WidokRejestru& w) { w.FiltrujKwartal(kwartal); });
+    if (LiczbaWierszy() > 0)
+        dbgRejestr->selectRow(LiczbaWierszy() - 1);
+    Odswiez();
+}
+
+void TfrmRejestrFaktur::FiltrujKontrahenta()
+{
+    if (!model_ || !model_->widok())
+        return;
+    const QModelIndex i = dbgRejestr->currentIndex();
+    const int64_t klucz = BiezacyKlucz();
+    WynikFiltruKontrahenta wynik = WynikFiltruKontrahenta::BrakNIP;
+    if (!i.isValid() && model_->widok()->FiltrowanyKontrahent().isEmpty())
+        return;
+    model_->Filtruj([&](WidokRejestru& w) { wynik = w.PrzelaczFiltrKontrahenta(size_t(std::max(0, i.row()))); });
+    if (wynik == WynikFiltruKontrahenta::BrakNIP) {
+        PokazInformacje(TekstBrakuNIP);
+        UstawBiezacy(klucz);
+        return;
+    }
+    FiltrowanyKontrahent = model_->widok()->FiltrowanyKontrahent();
+    if (wynik == WynikFiltruKontrahenta::Wlaczony) {
+        actFiltrujKontrahenta->setText(QStringLiteral("Usuń filtr kontrahenta"));
+        lblFiltrujKontrahenta->setText(QStringLiteral("Filtr kontrahenta: ") + model_->widok()->NazwaFiltrowanego());
+    } else {
+        actFiltrujKontrahenta->setText(QStringLiteral("Filtruj kontrahenta"));
+        lblFiltrujKontrahenta->clear();
+    }
+    if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
+        dbgRejestr->selectRow(LiczbaWierszy() - 1);
+    Odswiez();
+}
+
+int TfrmRejestrFaktur::LiczbaWierszy() const { return model_ ? model_->rowCount() : 0; }
+
+int64_t TfrmRejestrFaktur::BiezacyKlucz() const
+{
+    const QModelIndex i = dbgRejestr->currentIndex();
+    if (!model_ || !model_->widok() || !i.isValid() || i.row() >= LiczbaWierszy())
+        return 0;
+    return model_->widok()->Wiersz(size_t(i.row())).Wpis.KLUCZ;
+}
+
+bool TfrmRejestrFaktur::UstawBiezacy(int64_t klucz)
+{
+    if (!model_ || !model_->widok() || klucz == 0)
+        return false;
+    auto w = model_->widok()->ZnajdzKlucz(klucz);
+    if (!w)
+        return false;
+    dbgRejestr->selectRow(int(*w));
+    return true;
+}
+
+bool TfrmRejestrFaktur::JestKorekta() const
+{
+    const QModelIndex i = dbgRejestr->currentIndex();
+    if (!model_ || !model_->widok() || !i.isValid())
+        return false;
+    return ::JestKorekta(model_->widok()->Wiersz(size_t(i.row())).Wpis);
+}
+
+void TfrmRejestrFaktur::PokazWpis()
+{
+    const QModelIndex i = dbgRejestr->currentIndex();
+    if (!model_ || !model_->widok() || !i.isValid() || i.row() >= LiczbaWierszy()) {
+        for (QLabel* l : {lblNazwa1, lblNazwa2, lblAdres, lblNIP, lblKomentarz, lblDoZaplaty, lblTermin,
+                          lblPozostaloWpisu})
+            l->clear();
+        if (pozycje_)
+            pozycje_->UstawKlucz(0);
+        return;
+    }
+    WidokRejestru& w = *model_->widok();
+    const size_t r = size_t(i.row());
+    const WierszRejestru& wiersz = w.Wiersz(r);
+    lblNazwa1->setText(w.TekstPola(r, "NAZWA1"));
+    lblNazwa2->setText(w.TekstPola(r, "NAZWA2"));
+    lblAdres->setText(w.TekstPola(r, "ADRES"));
+    lblNIP->setText(w.TekstPola(r, "NIP"));
+    lblKomentarz->setText(w.TekstPola(r, "KOMENTARZ"));
+    lblDoZaplaty->setText(FormatujLiczbe(wiersz.Pola.Brutto, 2, true));
+    lblTermin->setText((wiersz.Pola.dTermin.isValid() ? FormatujDate(wiersz.Pola.dTermin) : QString()) + QStringLiteral("  ") +
+                       w.TekstPola(r, "PLATNOSC"));
+    lblPozostaloWpisu->setText(FormatujLiczbe(wiersz.Pola.Pozostalo, 2, true));
+    if (pozycje_)
+        pozycje_->UstawKlucz(wiersz.Wpis.KLUCZ);
+}
+
+void TfrmRejestrFaktur::OtworzPodgladPozycji()
+{
+    if (!Ustawienia.Lokalne.PodgladTowarow || !model_) {
+        dbgPozRejestrClient->hide();
+        return;
+    }
+    dbgPozRejestrClient->setModel(nullptr);
+    pozycje_.reset();
+    const auto plik = model_->PlikPozycji();
+    if (plik.empty() || !std::filesystem::exists(plik)) {
+        dbgPozRejestrClient->hide();
+        return;
+    }
+    pozycje_ = std::make_unique<ModelPozycjiRejestru>(model_->Ustawienia(), plik);
+    dbgPozRejestrClient->setModel(pozycje_.get());
+    dbgPozRejestrClient->show();
+    QList<int> szer;
+    for (int k = 0; k < pozycje_->columnCount(); ++k)
+        szer << dbgPozRejestrClient->columnWidth(k);
+    CzytajSzerokosciKolumn(szer, QStringLiteral("RejestrPozycjaColumnWidth"), PlikWidoku());
+    for (int k = 0; k < szer.size(); ++k)
+        dbgPozRejestrClient->setColumnWidth(k, szer[k]);
+    PokazWpis();
+}
+
+void TfrmRejestrFaktur::DostosujDoUstawien()
+{
+    pnlDolnyPasek->setFixedHeight(Ustawienia.Lokalne.WysokoscDolnegoPaska);
+    const bool zwolniony = Ustawienia.Sprzedawca.ZwolnionyzVAT;
+    if (model_) {
+        model_->UstawTytul("Brutto", zwolniony ? QStringLiteral("Wartość") : QStringLiteral("Brutto"));
+        auto pokaz = [this](const char* pole, bool widoczna) {
+            const int k = model_->KolumnaPola(QString::fromLatin1(pole));
+            if (k >= 0)
+                dbgRejestr->setColumnHidden(k, !widoczna);
+        };
+        pokaz("Netto", !zwolniony);
+        const bool rolnicza = Ustawienia.Sprzedawca.FakturaRolnicza;
+        pokaz("TLUSZCZ", rolnicza);
+        pokaz("ILOSC", rolnicza);
+        if (Ustawienia.Wspolne.OznaczanieDokumentow) {
+            pokaz("ZNACZNIK", true);
+            EdytujZnacznik->setVisible(true);
+        }
+        pokaz("SPRZNAZWA1", Ustawienia.Wspolne.KolumnaSprzedawcy);
+        pokaz("PLATNAZWA1", Ustawienia.Wspolne.PlatnikOdbiorcawRejestrze);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{lblNetto, lblSumaNetto, lblVAT, lblSumaVAT, lblTytulSumy})
+        w->setVisible(!zwolniony);
+    lblBrutto->setText(zwolniony ? QStringLiteral("SUMA zł:") : QStringLiteral("Brutto:"));
+    setWindowTitle(zwolniony ? QStringLiteral("Rejestr rachunków - rozliczanie")
+                             : QStringLiteral("Rejestr faktur - rozliczanie"));
+    lblOstatniWydruk->setText(QStringLiteral("Ostatnio drukowana: ") + uslugi_.OstatnioDrukowana);
+}
+
+void TfrmRejestrFaktur::UstawPrzyciski()
+{
+    // an entry with MIESIAC 0 must still be deletable: a non-empty view enables
+    const bool sa = LiczbaWierszy() > 0;
+    const bool calyRok = cbCalyRok->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{bbtnDrukuj, bbtnEmail, bbtnSplata, bbtnDrukujKP, bbtnReUse,
+                                                       bbtnKorekta, bbtnEksportDoExcela, bbtnDoArkusza, bbtnJPK})
+        w->setEnabled(sa);
+    for (QAction* a : {miWydruki, miEmail, miUsun, miPozycje, miKopiujRidoziz, miReUse, actFiltrujKontrahenta,
+                       actDirectPrint, actPoprawNumer, SumaZyskow, EdytujZnacznik, actPrzenumerowanie,
+                       miKorektaJPKFA, miKorektaJPKVAT, miObliczSumeWaluty, actPoprawNIP})
+        a->setEnabled(sa);
+    if (sa && calyRok) {
+        bbtnJPK->setEnabled(false);
+        cbMiesiac->setVisible(false);
+        rxseRok->setVisible(false);
+    } else {
+        cbMiesiac->setVisible(true);
+        rxseRok->setVisible(true);
+    }
+}
+
+void TfrmRejestrFaktur::Polecenie(const UslugiRejestru::Polecenie& p)
+{
+    const int64_t klucz = BiezacyKlucz();
+    if (!p) {
+        PokazInformacje(TekstNiedostepne);
+        return;
+    }
+    p(this, rok_, klucz);
+    Odswiez();
+    UstawBiezacy(klucz);
+}
+
+bool TfrmRejestrFaktur::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == dbgRejestr && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && LiczbaWierszy() > 0) {
+            miPozycje->trigger();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfrmRejestrFaktur::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (pokazane_)
+        return;
+    pokazane_ = true;
+    QList<int> szer;
+    for (int k = 0; model_ && k < model_->columnCount(); ++k)
+        szer << dbgRejestr->columnWidth(k);
+    CzytajSzerokosciKolumn(szer, QStringLiteral("RejestrColumnWidth"), PlikWidoku());
+    for (int k = 0; k < szer.size(); ++k)
+        dbgRejestr->setColumnWidth(k, szer[k]);
+    // only the first show positions; later activations keep the entry
+    if (model_ && model_->widok()) {
+        if (auto w = model_->widok()->WierszPoczatkowy(KluczPowrotu))
+            dbgRejestr->selectRow(int(*w));
+    }
+    KluczPowrotu = 0;
+    dbgRejestr->setFocus();
+}
+
+void TfrmRejestrFaktur::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && pokazane_)
+        FiltrujMiesiacKlucz(BiezacyKlucz());
+}
+
+void TfrmRejestrFaktur::done(int wynik)
+{
+    // a widths file that cannot be written is told, and the window still closes
+    try {
+        QList<int> szer;
+        for (int k = 0; model_ && k < model_->columnCount(); ++k)
+            szer << dbgRejestr->columnWidth(k);
+        ZapiszSzerokosciKolumn(szer, QStringLiteral("RejestrColumnWidth"), PlikWidoku());
+        if (pozycje_) {
+            QList<int> p;
+            for (int k = 0; k < pozycje_->columnCount(); ++k)
+                p << dbgPozRejestrClient->columnWidth(k);
+            ZapiszSzerokosciKolumn(p, QStringLiteral("RejestrPozycjaColumnWidth"), PlikWidoku());
+        }
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromUtf8(e.what()));
+    }
+    QDialog::done(wynik);
+}
+
+void OtworzRejestr(int rok, int miesiac, const UslugiRejestru& uslugi, QWidget* rodzic)
+{
+    auto kursor = std::make_optional<KursorOczekiwania>();
+    TfrmRejestrFaktur okno(uslugi, rodzic);
+    okno.BiezacyRok = rok;
+    okno.FiltrowanyKontrahent.clear();
+    okno.rxseRok->setMaximum(rok <= 2000 ? 2001 : rok + 1);
+    if (!okno.OtworzRok(rok))
+        return;
+    {
+        const QSignalBlocker b(okno.cbMiesiac);
+        okno.cbMiesiac->setCurrentIndex(std::clamp(miesiac, 1, 12) - 1);
+    }
+    {
+        const QSignalBlocker b(okno.rxseRok);
+        okno.rxseRok->setValue(rok);
+    }
+    okno.lblNrRok->setText(QString::number(rok));
+    okno.FiltrujMiesiac(miesiac);
+    okno.OtworzPodgladPozycji();
+    okno.DostosujDoUstawien();
+    okno.setWindowState(okno.windowState() | Qt::WindowMaximized);
+    kursor.reset();
+    SerwisKomunikatowProgramu().WykonajOkno(okno);
+}

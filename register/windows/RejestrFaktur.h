@@ -1,0 +1,156 @@
+// The register window: one year of the invoice register, a month (or the
+// whole year, or a quarter) at a time, optionally one contractor. It only
+// binds controls; reading and changing the tables is the register library's.
+#pragma once
+
+#include "Money.h"
+#include "UslugiRejestru.h"
+
+#include <QList>
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QWidget;
+class ModelRejestru;
+class ModelPozycjiRejestru;
+
+// KLUCZ of the entry last handed back; the window selects it at first show.
+extern int64_t KluczPowrotu;
+
+class TfrmRejestrFaktur : public QDialog {
+public:
+    TfrmRejestrFaktur(UslugiRejestru uslugi, QWidget* rodzic = nullptr);
+    ~TfrmRejestrFaktur() override;
+
+    int BiezacyRok = 0;
+    QString FiltrowanyKontrahent;
+
+    // false: the year is refused or its tables cannot be read (told to the user).
+    bool OtworzRok(int rok);
+    void FiltrujMiesiac(int miesiac);
+    void FiltrujKwartal(int kwartal);
+    void DostosujDoUstawien();
+    void UstawPrzyciski();
+    void OtworzPodgladPozycji();
+    bool JestKorekta() const;
+    // The year of the open tables.
+    int Rok() const { return rok_; }
+    // KLUCZ of the current entry; 0 when the view is empty.
+    int64_t BiezacyKlucz() const;
+    bool UstawBiezacy(int64_t klucz);
+    // Rows of the view.
+    int LiczbaWierszy() const;
+
+    // Controls, named as the program knows them.
+    QComboBox* cbMiesiac = nullptr;
+    QSpinBox* rxseRok = nullptr;
+    QLabel* lblNrRok = nullptr;
+    QCheckBox* cbCalyRok = nullptr;
+    QLabel* lblFiltrujKontrahenta = nullptr;
+    QLabel* lblSumaNetto = nullptr;
+    QLabel* lblSumaBrutto = nullptr;
+    QLabel* lblSumaVAT = nullptr;
+    QLabel* lblSumaPozostalo = nullptr;
+    QLabel* lblTytulSumy = nullptr;
+    QLabel* lblNetto = nullptr;
+    QLabel* lblBrutto = nullptr;
+    QLabel* lblVAT = nullptr;
+    QLabel* lblPozostalo = nullptr;
+    QTableView* dbgRejestr = nullptr;
+    QTableView* dbgPozRejestrClient = nullptr;
+    QLabel* lblNazwa1 = nullptr;
+    QLabel* lblNazwa2 = nullptr;
+    QLabel* lblAdres = nullptr;
+    QLabel* lblNIP = nullptr;
+    QLabel* lblKomentarz = nullptr;
+    QLabel* lblDoZaplaty = nullptr;
+    QLabel* lblTermin = nullptr;
+    QLabel* lblPozostaloWpisu = nullptr;
+    QPushButton* bbtnSplata = nullptr;
+    QPushButton* bbtnDrukujKP = nullptr;
+    QWidget* pnlDolnyPasek = nullptr;
+    QPushButton* bbtnDrukuj = nullptr;
+    QPushButton* bbtnEmail = nullptr;
+    QPushButton* bbtnReUse = nullptr;
+    QPushButton* bbtnKorekta = nullptr;
+    QPushButton* bbtnEksportDoExcela = nullptr;
+    QPushButton* bbtnDoArkusza = nullptr;
+    QPushButton* bbtnJPK = nullptr;
+    QLabel* lblOstatniWydruk = nullptr;
+    QPushButton* bbtnZamknij = nullptr;
+    QMenu* pmRejestr = nullptr;
+    QAction* miWydruki = nullptr;
+    QAction* miEmail = nullptr;
+    QAction* miUsun = nullptr;
+    QAction* miPozycje = nullptr;
+    QAction* miKopiujRidoziz = nullptr;
+    QAction* miReUse = nullptr;
+    QAction* actDirectPrint = nullptr;
+    QAction* SumaZyskow = nullptr;
+    QAction* miObliczSumeWaluty = nullptr;
+    QAction* actFiltrujKontrahenta = nullptr;
+    QAction* DodajRecznie = nullptr;
+    QAction* actPrzenumerowanie = nullptr;
+    QAction* actPoprawNumer = nullptr;
+    QAction* EdytujZnacznik = nullptr;
+    QAction* actPoprawNIP = nullptr;
+    QAction* miKorektaJPKFA = nullptr;
+    QAction* miKorektaJPKVAT = nullptr;
+    QAction* BruttoMod = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void done(int wynik) override;
+
+private:
+    void ZbudujOkno();
+    void ZmianaRoku(int rok);
+    void FiltrujKontrahenta();
+    void PokazWpis();
+    void Odswiez();
+    void Polecenie(const UslugiRejestru::Polecenie& p);
+    void bbtnSplataClick();
+    void UsunClick();
+    void BruttoModExecute();
+    void actPrzenumerowanieExecute();
+    void actPoprawNumerExecute();
+    void EdytujZnacznikClick();
+    void actPoprawNIPExecute();
+    int MiesiacWybrany() const;
+    // Re-reads the view; `klucz` stays current when still shown, else the last row.
+    void FiltrujMiesiacKlucz(int64_t klucz);
+    void ZachowajKolumny();
+    void PrzywrocKolumny();
+    struct WpisOkna {
+        int64_t klucz = 0;
+        QString nrFakt, nip;
+        tessavo::Money brutto, zaplacono;
+    };
+    // The current entry, taken before any box; false with an empty view.
+    bool WezWpis(WpisOkna& e);
+
+    UslugiRejestru uslugi_;
+    std::unique_ptr<ModelRejestru> model_;
+    std::unique_ptr<ModelPozycjiRejestru> pozycje_;
+    int rok_ = 0;
+    bool pokazane_ = false;
+    QList<int> szerokosci_;
+    QList<bool> ukryte_;
+};
+
+// Shows the register for the year and month (1-12) modally; returns when it closes.
+void OtworzRejestr(int rok, int miesiac, const UslugiRejestru& uslugi = {}, QWidget* rodzic = nullptr);

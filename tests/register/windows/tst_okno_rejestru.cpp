@@ -1,0 +1,430 @@
+// The register window opened by "Rejestr faktur" on the main window: views,
+// year, contractor filter, layout by settings, enabled commands, totals,
+// column widths, and the maintenance commands read back by python3-dbfread.
+// Qt first: moc stumbles on <compare> reached before any Qt header.
+#include <QtTest>
+
+#include "DialogiRejestru.h"
+#include "MainFrm.h"
+#include "ModeleRejestru.h"
+#include "RejestrFaktur.h"
+#include "RokRejestru.h"
+#include "SrodowiskoOknaGlownego.h"
+#include "SrodowiskoPozycji.h"
+#include "Tabela.h"
+#include "Zrzuty.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace {
+
+struct Wpis {
+    int64_t klucz;
+    int miesiac, dzien, numer;
+    const char* nazwa;
+    const char* nip;
+    const char* netto23;
+    const char* zaplacono;
+};
+
+// Four entries in March (two of one contractor, his NIP once with trailing
+// blanks), one in April.
+const Wpis Wpisy[] = {
+    {2026030101, 3, 1, 1, "Zakład Łąkowy", "526-000-12-46", "100.00", "123.00"},
+    {2026030502, 3, 5, 2, "Piekarnia Żak", "7773322110", "200.00", "0.00"},
+    {2026031003, 3, 10, 3, "Zakład Łąkowy", "526-000-12-46   ", "50.00", "10.00"},
+    {2026031504, 3, 15, 4, "Sklep Bławatek", "", "10.00", "0.00"},
+    {2026040105, 4, 1, 5, "Piekarnia Żak", "7773322110", "300.00", "0.00"},
+};
+
+void Zasiej(int rok)
+{
+    const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+    RokRejestru r(u, rok);
+    QVERIFY(r.OtworzRok(rok));
+    tessavo::xbase::Tabela& t = r.Rejestr();
+    for (const Wpis& w : Wpisy) {
+        t.dopisz();
+        t.ustawCalkowita("KLUCZ", w.klucz);
+        t.ustawCalkowita("NUMER", w.numer);
+        t.ustawCalkowita("MIESIAC", w.miesiac);
+        t.ustawCalkowita("DZIEN", w.dzien);
+        t.ustawTekst("NAZWA1", w.nazwa);
+        t.ustawTekst("NIP", w.nip);
+        t.ustawTekst("PLATNOSC", "przelew");
+        t.ustawCalkowita("TERMIN", 14);
+        t.ustawPieniadze("NETTO_23", M(w.netto23));
+        t.ustawPieniadze("ZAPLACONO", M(w.zaplacono));
+        t.zatwierdz();
+    }
+}
+
+fs::path PlikRejestru(int rok)
+{
+    return fs::path(KatalogDanych.toStdString()) / ("N_reje" + std::to_string(rok % 100) + ".dbf");
+}
+
+QJsonObject RekordKlucza(const fs::path& plik, int64_t klucz)
+{
+    for (const auto& r : CzytajPrzezDbfread(plik))
+        if (r.toObject().value("KLUCZ").toString().toDouble() == double(klucz))
+            return r.toObject();
+    return {};
+}
+
+int Kolumna(TfrmRejestrFaktur& o, const char* pole)
+{
+    return static_cast<const ModelRejestru*>(o.dbgRejestr->model())->KolumnaPola(QString::fromLatin1(pole));
+}
+
+bool Widoczna(TfrmRejestrFaktur& o, const char* pole)
+{
+    const int k = Kolumna(o, pole);
+    return k >= 0 && !o.dbgRejestr->isColumnHidden(k);
+}
+
+QString Komorka(TfrmRejestrFaktur& o, int wiersz, const char* pole)
+{
+    auto* m = o.dbgRejestr->model();
+    return m->data(m->index(wiersz, Kolumna(o, pole))).toString();
+}
+
+void Zapisz(QWidget& w, const QString& nazwa)
+{
+    QVERIFY(w.grab().save(SciezkaZrzutu(nazwa)));
+}
+
+}  // namespace
+
+class TestOknoRejestru : public QObject, SrodowiskoOknaGlownego {
+    Q_OBJECT
+
+    // Opens the register from the main window and runs `akcja` on it.
+    void Otworz(std::function<void(TfrmRejestrFaktur&)> akcja)
+    {
+        bool byl = false;
+        k().ObsluzOkno([&](QDialog& d) {
+            auto* o = dynamic_cast<TfrmRejestrFaktur*>(&d);
+            QVERIFY(o);
+            byl = true;
+            akcja(*o);
+        });
+        o().findChild<QPushButton*>("bbtnRejestr")->click();
+        QVERIFY(byl);
+    }
+
+private slots:
+    void init()
+    {
+        Przygotuj();
+        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
+        QVERIFY(okno_->FormCreate());
+        QVERIFY(okno_->FormShow());
+        Zasiej(2026);
+        o().findChild<QDateEdit*>("dtpDataWyst")->setDate(QDate(2026, 3, 20));
+    }
+
+    void cleanup()
+    {
+        KluczPowrotu = 0;
+        Zamknij();
+    }
+
+    // The issue date's month, its totals, the last entry current; other months,
+    // the whole year, an empty month and another year.
+    void widokiMiesiacaRokuIRoku()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QCOMPARE(r.windowTitle(), QStringLiteral("Rejestr faktur - rozliczanie"));
+            QCOMPARE(r.cbMiesiac->currentIndex(), 2);
+            QCOMPARE(r.rxseRok->value(), 2026);
+            QCOMPARE(r.rxseRok->maximum(), 2027);
+            QCOMPARE(r.lblNrRok->text(), QStringLiteral("2026"));
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026031504));
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("360,00"));
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("442,80"));
+            QCOMPARE(r.lblSumaVAT->text(), QStringLiteral("82,80"));
+            QCOMPARE(r.lblSumaPozostalo->text(), QStringLiteral("309,80"));
+            QCOMPARE(Komorka(r, 0, "CzyZaplacono"), QStringLiteral("Tak"));
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Nie"));
+            QCOMPARE(Komorka(r, 1, "Brutto"), QStringLiteral("246,00"));
+            for (QWidget* w : std::initializer_list<QWidget*>{r.bbtnSplata, r.bbtnJPK, r.bbtnDrukuj})
+                QVERIFY(w->isEnabled());
+            QVERIFY(r.miUsun->isEnabled() && r.actFiltrujKontrahenta->isEnabled());
+
+            r.cbMiesiac->setCurrentIndex(3);
+            QCOMPARE(r.LiczbaWierszy(), 1);
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("300,00"));
+
+            r.cbMiesiac->setCurrentIndex(4);  // May: nothing
+            QCOMPARE(r.LiczbaWierszy(), 0);
+            QVERIFY(!r.bbtnSplata->isEnabled() && !r.miUsun->isEnabled() && !r.bbtnJPK->isEnabled());
+            QVERIFY(r.cbMiesiac->isVisible() && r.rxseRok->isVisible());
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("0,00"));
+
+            r.cbCalyRok->click();
+            QCOMPARE(r.LiczbaWierszy(), 5);
+            QVERIFY(r.bbtnSplata->isEnabled());
+            QVERIFY(!r.bbtnJPK->isEnabled());
+            QVERIFY(!r.cbMiesiac->isVisible() && !r.rxseRok->isVisible());
+            r.cbCalyRok->click();
+
+            r.rxseRok->setValue(2025);  // no tables yet: made, empty
+            QCOMPARE(r.Rok(), 2025);
+            QCOMPARE(r.lblNrRok->text(), QStringLiteral("2025"));
+            QCOMPARE(r.LiczbaWierszy(), 0);
+            QVERIFY(fs::exists(PlikRejestru(2025)));
+            r.rxseRok->setValue(2026);
+            r.cbMiesiac->setCurrentIndex(2);
+            QCOMPARE(r.LiczbaWierszy(), 4);
+        });
+    }
+
+    // The toggle keeps one NIP (trailing blanks too); an entry without NIP is told.
+    void filtrKontrahenta()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            r.dbgRejestr->selectRow(0);
+            r.actFiltrujKontrahenta->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 2);
+            QCOMPARE(r.actFiltrujKontrahenta->text(), QStringLiteral("Usuń filtr kontrahenta"));
+            QCOMPARE(r.lblFiltrujKontrahenta->text(), QStringLiteral("Filtr kontrahenta: Zakład Łąkowy"));
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("150,00"));
+            r.actFiltrujKontrahenta->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.actFiltrujKontrahenta->text(), QStringLiteral("Filtruj kontrahenta"));
+            QVERIFY(r.lblFiltrujKontrahenta->text().isEmpty());
+
+            r.dbgRejestr->selectRow(3);  // no NIP
+            const int przed = k().wywolania().size();
+            r.actFiltrujKontrahenta->trigger();
+            QCOMPARE(k().wywolania().size(), przed + 1);
+            QCOMPARE(k().wywolania().last().tekst, TekstBrakuNIP);
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.actFiltrujKontrahenta->text(), QStringLiteral("Filtruj kontrahenta"));
+        });
+    }
+
+    // The layout follows the settings.
+    void ukladWedlugUstawien_data()
+    {
+        QTest::addColumn<int>("ustawienie");
+        QTest::newRow("zwykly") << 0;
+        QTest::newRow("zwolniony z VAT") << 1;
+        QTest::newRow("rolnicza i znaczniki") << 2;
+        QTest::newRow("sprzedawca i platnik") << 3;
+    }
+    void ukladWedlugUstawien()
+    {
+        QFETCH(int, ustawienie);
+        Ustawienia.Sprzedawca.ZwolnionyzVAT = ustawienie == 1;
+        Ustawienia.Sprzedawca.FakturaRolnicza = ustawienie == 2;
+        Ustawienia.Wspolne.OznaczanieDokumentow = ustawienie == 2;
+        Ustawienia.Wspolne.KolumnaSprzedawcy = ustawienie == 3;
+        Ustawienia.Wspolne.PlatnikOdbiorcawRejestrze = ustawienie == 3;
+        Ustawienia.Lokalne.WysokoscDolnegoPaska = 60;
+        o().UkladNaglowka();
+        QCOMPARE(o().findChild<QPushButton*>("bbtnRejestr")->text(),
+                 ustawienie == 1 ? QStringLiteral("Rejestr rachunków") : QStringLiteral("Rejestr faktur"));
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const bool zw = ustawienie == 1;
+            QCOMPARE(r.windowTitle(), zw ? QStringLiteral("Rejestr rachunków - rozliczanie")
+                                         : QStringLiteral("Rejestr faktur - rozliczanie"));
+            QCOMPARE(Widoczna(r, "Netto"), !zw);
+            QCOMPARE(r.dbgRejestr->model()->headerData(Kolumna(r, "Brutto"), Qt::Horizontal).toString(),
+                     zw ? QStringLiteral("Wartość") : QStringLiteral("Brutto"));
+            QCOMPARE(r.lblSumaNetto->isVisible(), !zw);
+            QCOMPARE(r.lblSumaVAT->isVisible(), !zw);
+            QVERIFY(r.lblSumaBrutto->isVisible() && r.lblSumaPozostalo->isVisible());
+            QCOMPARE(r.lblBrutto->text(), zw ? QStringLiteral("SUMA zł:") : QStringLiteral("Brutto:"));
+            QCOMPARE(Widoczna(r, "TLUSZCZ"), ustawienie == 2);
+            QCOMPARE(Widoczna(r, "ILOSC"), ustawienie == 2);
+            QCOMPARE(Widoczna(r, "ZNACZNIK"), ustawienie == 2);
+            QCOMPARE(r.EdytujZnacznik->isVisible(), ustawienie == 2);
+            QCOMPARE(Widoczna(r, "SPRZNAZWA1"), ustawienie == 3);
+            QCOMPARE(Widoczna(r, "PLATNAZWA1"), ustawienie == 3);
+            QVERIFY(!Widoczna(r, "KLUCZ"));
+            QCOMPARE(r.pnlDolnyPasek->height(), 60);
+            QVERIFY(!r.dbgPozRejestrClient->isVisible());
+            if (ustawienie == 0) {
+                r.resize(1100, 600);
+                r.dbgRejestr->selectRow(1);
+                Zapisz(r, QStringLiteral("rejestr-miesiac.png"));
+            }
+        });
+    }
+
+    // Widths come from "widok.ini" and go back there; a damaged file gives the defaults.
+    void szerokosciKolumn()
+    {
+        const QString ini = QDir(KatalogRoboczy).filePath("widok.ini");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x01\x02[RejestrColumnWidth\n0=abc\n=\n\xff\xfe");
+        f.close();
+        int domyslna = 0;
+        Otworz([&](TfrmRejestrFaktur& r) {
+            domyslna = r.dbgRejestr->columnWidth(2);
+            QVERIFY(domyslna > 0);
+            r.dbgRejestr->setColumnWidth(2, 333);
+        });
+        // the damaged file is not written over: told at close, the window closed
+        QVERIFY(k().wywolania().last().tekst.contains(QStringLiteral("widok.ini")));
+        QFile::remove(ini);
+        Otworz([&](TfrmRejestrFaktur& r) { r.dbgRejestr->setColumnWidth(2, 211); });
+        Otworz([&](TfrmRejestrFaktur& r) { QCOMPARE(r.dbgRejestr->columnWidth(2), 211); });
+    }
+
+    // Commands of windows not there yet say so and change nothing.
+    void poleceniaNiedostepne()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            r.dbgRejestr->selectRow(1);
+            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnJPK, r.bbtnDrukujKP, r.bbtnReUse}) {
+                const int przed = k().wywolania().size();
+                b->click();
+                QCOMPARE(k().wywolania().size(), przed + 1);
+                QCOMPARE(k().wywolania().last().tekst, TekstNiedostepne);
+            }
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+        });
+    }
+
+    // The handed-back entry is current at first show.
+    void kluczPowrotu()
+    {
+        KluczPowrotu = 2026030101;
+        Otworz([&](TfrmRejestrFaktur& r) { QCOMPARE(r.BiezacyKlucz(), int64_t(2026030101)); });
+        QCOMPARE(KluczPowrotu, int64_t(0));
+    }
+
+    // Payment through the dialog: "Całość" pays the gross.
+    void splata()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            r.dbgRejestr->selectRow(1);
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                QCOMPARE(z.lblNaleznosc->text(), QStringLiteral("246,00 "));
+                z.edtZaplacono->setText(QStringLiteral("46,00"));
+                QCOMPARE(z.lblPozostalo->text(), QStringLiteral("200,00 "));
+                z.bbtnCalosc->click();
+                QCOMPARE(z.lblPozostalo->text(), QStringLiteral("0,00 "));
+                Zapisz(z, QStringLiteral("rejestr-splata.png"));
+                z.bbtnOK->click();
+            });
+            r.bbtnSplata->click();
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Tak"));
+            r.resize(1100, 600);
+            Zapisz(r, QStringLiteral("rejestr-czerwone-zielone.png"));
+        });
+        const QJsonObject z = RekordKlucza(PlikRejestru(2026), 2026030502);
+        QCOMPARE(z.value("ZAPLACONO").toString(), QStringLiteral("246.0000"));
+        QCOMPARE(z.value("OSTATWPLAT").toString(), QStringLiteral("246.0000"));
+    }
+
+    // Delete asks with No as default; No keeps, Yes removes the header.
+    void usuwanie()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            r.dbgRejestr->selectRow(0);
+            k().Odpowiedz(WynikNie);
+            r.miUsun->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            k().Odpowiedz(WynikTak);
+            r.dbgRejestr->selectRow(0);
+            r.miUsun->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 3);
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026031504));
+        });
+        QVERIFY(RekordKlucza(PlikRejestru(2026), 2026030101).isEmpty());
+        QVERIFY(!RekordKlucza(PlikRejestru(2026), 2026030502).isEmpty());
+    }
+
+    // Marker and NIP through input boxes; Cancel on the marker changes nothing.
+    void znacznikINip()
+    {
+        Ustawienia.Wspolne.OznaczanieDokumentow = true;
+        auto wpisz = [&](const QString& tekst) {
+            k().ObsluzOkno([tekst](QDialog& d) {
+                auto& w = dynamic_cast<QInputDialog&>(d);
+                w.setTextValue(tekst);
+                w.accept();
+            });
+        };
+        Otworz([&](TfrmRejestrFaktur& r) {
+            r.dbgRejestr->selectRow(1);
+            wpisz(QStringLiteral("ab"));
+            r.EdytujZnacznik->trigger();
+            k().ObsluzOkno([](QDialog& d) { d.reject(); });
+            r.EdytujZnacznik->trigger();
+            wpisz(QStringLiteral("1234563218"));
+            r.actPoprawNIP->trigger();
+        });
+        const QJsonObject z = RekordKlucza(PlikRejestru(2026), 2026030502);
+        QCOMPARE(z.value("ZNACZNIK").toString().trimmed(), QStringLiteral("AB"));
+        QCOMPARE(z.value("NIP").toString().trimmed(), QStringLiteral("1234563218"));
+    }
+
+    // The small dialogs on their own.
+    void dialogi()
+    {
+        QDate data(2026, 3, 7);
+        k().ObsluzOkno([&](QDialog& d) {
+            auto& o = dynamic_cast<TfrmDataKP&>(d);
+            QCOMPARE(o.windowTitle(), QStringLiteral(" Data KP"));
+            QCOMPARE(o.dtpDataKP->date(), QDate(2026, 3, 7));
+            o.dtpDataKP->setDate(QDate(2026, 3, 9));
+            Zapisz(o, QStringLiteral("rejestr-data-kp.png"));
+            o.bbtnOK->click();
+        });
+        QVERIFY(PodajDateKP(data));
+        QCOMPARE(data, QDate(2026, 3, 9));
+        k().ObsluzOkno([](QDialog& d) { dynamic_cast<TfrmDataKP&>(d).bbtnAnuluj->click(); });
+        QVERIFY(!PodajDateKP(data));
+        QCOMPARE(data, QDate(2026, 3, 9));
+
+        // a typed amount that is no amount keeps the dialog open
+        tessavo::Money z = M("5.00");
+        k().ObsluzOkno([&](QDialog& d) {
+            auto& o = dynamic_cast<TfrmRozlicz&>(d);
+            o.edtZaplacono->setText(QStringLiteral("12,345"));
+            o.bbtnOK->click();
+            QVERIFY(o.isVisible());
+            o.edtZaplacono->setText(QStringLiteral("12,30"));
+            o.bbtnOK->click();
+        });
+        QVERIFY(PodajZaplate(M("20.00"), z));
+        QCOMPARE(z, M("12.30"));
+
+        for (bool zerowe : {false, true}) {
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& o = dynamic_cast<TfrmInfoZysk&>(d);
+                QCOMPARE(o.lblJednakZerowe->isVisible(), zerowe);
+                QCOMPARE(o.bbtnRaport->isVisible(), zerowe);
+                QCOMPARE(o.lblSumaZyskow->text(), QStringLiteral("1 234,50").replace(' ', QChar(0xA0)));
+                if (zerowe) Zapisz(o, QStringLiteral("rejestr-zysk.png"));
+                o.bbtnZamknij->click();
+            });
+            PokazSumeZyskow(QStringLiteral("Suma zysków za marzec 2026 wynosi"),
+                            QStringLiteral("1 234,50").replace(' ', QChar(0xA0)), zerowe, QStringLiteral("x.txt"));
+        }
+    }
+};
+
+QTEST_MAIN(TestOknoRejestru)
+#include "tst_okno_rejestru.moc"
