@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -101,6 +102,7 @@ TfrmDataKP::TfrmDataKP(const QDate& dataKP, QWidget* rodzic) : QDialog(rodzic)
     dtpDataKP = new QDateEdit(dataKP.isValid() ? dataKP : QDate::currentDate(), this);
     dtpDataKP->setObjectName("dtpDataKP");
     dtpDataKP->setCalendarPopup(true);
+    dtpDataKP->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     dtpDataKP->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
     uklad->addWidget(dtpDataKP);
     bbtnOK = new QPushButton(QStringLiteral("OK"), this);

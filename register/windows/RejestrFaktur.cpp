@@ -639,7 +639,14 @@ void TfrmRejestrFaktur::showEvent(QShowEvent* e)
 void TfrmRejestrFaktur::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && pokazane_)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmRejestrFaktur::FormActivate()
+{
+    // positioning belongs to the first show; later activations keep the entry
+    if (pokazane_)
         FiltrujMiesiacKlucz(BiezacyKlucz());
 }
 

@@ -50,6 +50,8 @@ public:
     // KLUCZ of the current entry; 0 when the view is empty.
     int64_t BiezacyKlucz() const;
     bool UstawBiezacy(int64_t klucz);
+    // The window became active: the view re-read, the current entry kept.
+    void FormActivate();
     // Rows of the view.
     int LiczbaWierszy() const;
 

@@ -100,6 +100,11 @@ QString Komorka(TfrmRejestrFaktur& o, int wiersz, const char* pole)
     return m->data(m->index(wiersz, Kolumna(o, pole))).toString();
 }
 
+void UstawBiezacy(TfrmRejestrFaktur& o, int64_t klucz)
+{
+    QVERIFY(o.UstawBiezacy(klucz));
+}
+
 void Zapisz(QWidget& w, const QString& nazwa)
 {
     QVERIFY(w.grab().save(SciezkaZrzutu(nazwa)));
@@ -329,8 +334,6 @@ private slots:
             r.bbtnSplata->click();
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
             QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Tak"));
-            r.resize(1100, 600);
-            Zapisz(r, QStringLiteral("rejestr-czerwone-zielone.png"));
         });
         const QJsonObject z = RekordKlucza(PlikRejestru(2026), 2026030502);
         QCOMPARE(z.value("ZAPLACONO").toString(), QStringLiteral("246.0000"));
@@ -378,6 +381,137 @@ private slots:
         const QJsonObject z = RekordKlucza(PlikRejestru(2026), 2026030502);
         QCOMPARE(z.value("ZNACZNIK").toString().trimmed(), QStringLiteral("AB"));
         QCOMPARE(z.value("NIP").toString().trimmed(), QStringLiteral("1234563218"));
+    }
+
+    // Number change (digits only, a number of the period refused), then
+    // renumbering from the first entry gives the following ones 2, 3, 4 again.
+    void numeryIPrzenumerowanie()
+    {
+        auto wpisz = [&](const QString& tekst) {
+            k().ObsluzOkno([tekst](QDialog& d) {
+                auto& w = dynamic_cast<QInputDialog&>(d);
+                w.setTextValue(tekst);
+                w.accept();
+            });
+        };
+        Otworz([&](TfrmRejestrFaktur& r) {
+            struct Przypadek {
+                QString tekst;
+                int numer;
+                bool blad;
+            };
+            const Przypadek przypadki[] = {
+                {QStringLiteral("3/2026"), 3, true},
+                {QStringLiteral("2"), 3, true},
+                {QStringLiteral("7"), 7, false},
+            };
+            for (const Przypadek& p : przypadki) {
+                UstawBiezacy(r, 2026031003);
+                const int przed = k().wywolania().size();
+                k().Odpowiedz(WynikTak);
+                wpisz(p.tekst);
+                r.actPoprawNumer->trigger();
+                QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026031003).value("NUMER").toString().toDouble(),
+                         double(p.numer));
+                const auto& w = k().wywolania();
+                QCOMPARE(w.size(), przed + (p.blad ? 2 : 1));
+                if (p.blad) QCOMPARE(w.last().flagi, FlagiBledu);
+                QCOMPARE(r.BiezacyKlucz(), int64_t(2026031003));
+            }
+            // No to the question: nothing asked further
+            UstawBiezacy(r, 2026031003);
+            k().Odpowiedz(WynikNie);
+            r.actPoprawNumer->trigger();
+            QCOMPARE(k().pozostaleOdpowiedzi(), 0);
+
+            UstawBiezacy(r, 2026030101);
+            k().Odpowiedz(WynikTak);
+            r.actPrzenumerowanie->trigger();
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030101));
+        });
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026031003).value("NUMER").toString().toDouble(), 3.0);
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026040105).value("NUMER").toString().toDouble(), 5.0);
+    }
+
+    // Gross override: "," parses, "." is refused and stores nothing; overpaid rows turn green.
+    void bruttoIOznaczenieWierszy()
+    {
+        auto wpisz = [&](const QString& tekst) {
+            k().ObsluzOkno([tekst](QDialog& d) {
+                auto& w = dynamic_cast<QInputDialog&>(d);
+                w.setTextValue(tekst);
+                w.accept();
+            });
+        };
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030502);
+            wpisz(QStringLiteral("300.00"));
+            r.BruttoMod->trigger();
+            QCOMPARE(k().wywolania().last().flagi, FlagiBledu);
+            // never set: blank
+            QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026030502).value("D_BRUTTO").toString(), QString());
+            wpisz(QStringLiteral("300,00"));
+            r.BruttoMod->trigger();
+            QCOMPARE(Komorka(r, 1, "Brutto"), QStringLiteral("300,00"));
+
+            // 61,50 due, 100,00 paid: overpaid
+            UstawBiezacy(r, 2026031003);
+            k().ObsluzOkno([](QDialog& d) {
+                auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                z.edtZaplacono->setText(QStringLiteral("100,00"));
+                z.bbtnOK->click();
+            });
+            r.bbtnSplata->click();
+            auto* m = r.dbgRejestr->model();
+            QCOMPARE(m->data(m->index(2, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(0x00, 0x80, 0x00));
+            QCOMPARE(m->data(m->index(3, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(0xc0, 0x00, 0x00));
+            QVERIFY(!m->data(m->index(0, 0), Qt::ForegroundRole).isValid());
+            r.resize(1100, 600);
+            UstawBiezacy(r, 2026030101);
+            Zapisz(r, QStringLiteral("rejestr-czerwone-zielone.png"));
+        });
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026030502).value("D_BRUTTO").toString(), QStringLiteral("300.0000"));
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026031003).value("ZAPLACONO").toString(), QStringLiteral("100.0000"));
+    }
+
+    // A register that cannot be read: told, and no window.
+    void uszkodzonyRejestr()
+    {
+        const fs::path plik = PlikRejestru(2026);
+        {
+            QFile f(QString::fromStdString(plik.string()));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(8);
+            f.write("\xff\xff\xff\xff");
+        }
+        const int przed = k().wywolania().size();
+        o().findChild<QPushButton*>("bbtnRejestr")->click();
+        QVERIFY(!k().okna().contains(QStringLiteral("frmRejestrFaktur")));
+        QCOMPARE(k().wywolania().size(), przed + 1);
+        QCOMPARE(k().wywolania().last().flagi, FlagiBledu);
+    }
+
+    // Activation re-reads the view and keeps the entry.
+    void aktywacjaZachowujeWpis()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030502);
+            {
+                const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+                RokRejestru rok(u, 2026);
+                QVERIFY(rok.OtworzRok(2026));
+                auto& t = rok.Rejestr();
+                t.dopisz();
+                t.ustawCalkowita("KLUCZ", 2026032006);
+                t.ustawCalkowita("NUMER", 6);
+                t.ustawCalkowita("MIESIAC", 3);
+                t.ustawCalkowita("DZIEN", 20);
+                t.zatwierdz();
+            }
+            r.FormActivate();
+            QCOMPARE(r.LiczbaWierszy(), 5);
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+        });
     }
 
     // The small dialogs on their own.
