@@ -214,8 +214,15 @@ void ModelPozycjiRejestru::UstawKlucz(int64_t klucz)
             if (t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) {
                 for (; !t.eof() && t.calkowita("DO_KLUCZ") == klucz; t.nastepny()) {
                     Wiersz w;
-                    for (const char* p : PolaPozycji)
-                        w.teksty << QString::fromStdString(t.tekst(p)).trimmed();
+                    for (const char* p : PolaPozycji) {
+                        const std::string_view pole(p);
+                        if (pole == "ILOSC")
+                            w.teksty << FormatujLiczbe(t.liczba(p), 2, true);
+                        else if (pole == "C_JEDN_NET")
+                            w.teksty << FormatujLiczbe(t.pieniadze(p), u_.CenaIloscMiejsc, true);
+                        else
+                            w.teksty << QString::fromStdString(t.tekst(p)).trimmed();
+                    }
                     const WartosciPozycjiRejestru v = LiczPozycjeRejestru(u_, CzytajPozycjeRejestru(t.rekord()));
                     w.teksty << FormatujLiczbe(v.Netto, 2, true) << FormatujLiczbe(v.Brutto, 2, true)
                              << QString::fromStdString(t.tekst("KODJPK")).trimmed();

@@ -368,11 +368,12 @@ void TfrmRejestrFaktur::Odswiez()
 {
     if (!model_ || !model_->widok())
         return;
+    UstawPrzyciski();
+    const SumyRejestru s = PoliczSumy(*model_->widok());
+    // after the totals: they have read every row
     const QString blad = model_->widok()->WezBlad();
     if (!blad.isEmpty())
         PokazBlad(blad);
-    UstawPrzyciski();
-    const SumyRejestru s = PoliczSumy(*model_->widok());
     lblSumaNetto->setText(FormatujLiczbe(s.SumaNetto, 2, true));
     lblSumaBrutto->setText(FormatujLiczbe(s.SumaBrutto, 2, true));
     lblSumaVAT->setText(FormatujLiczbe(s.SumaVAT, 2, true));

@@ -10,6 +10,7 @@
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
+#include "SumyRejestru.h"
 #include "SrodowiskoPozycji.h"
 #include "Tabela.h"
 #include "Zrzuty.h"
@@ -511,6 +512,92 @@ private slots:
             r.FormActivate();
             QCOMPARE(r.LiczbaWierszy(), 5);
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+        });
+    }
+
+    // F3: the month's profit in its dialog; the currency sum asks for a foreign document.
+    void zyskISumaWaluty()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QString okres;
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& z = dynamic_cast<TfrmInfoZysk&>(d);
+                okres = z.lblZaOkres->text();
+                QVERIFY(!z.lblSumaZyskow->text().isEmpty());
+                z.bbtnZamknij->click();
+            });
+            r.SumaZyskow->trigger();
+            QCOMPARE(okres, QStringLiteral("Suma zysków za marzec 2026 wynosi"));
+            QVERIFY(QFile::exists(QDir(KatalogRoboczy).filePath(QStringLiteral("zerowe ceny zakupu.txt"))));
+            r.miObliczSumeWaluty->trigger();
+            QCOMPARE(k().wywolania().last().tekst, TekstWskazDokumentWaluty);
+            // Enter on an entry: the items window, not there yet
+            QTest::keyClick(r.dbgRejestr, Qt::Key_Return);
+            QCOMPARE(k().wywolania().last().tekst, TekstNiedostepne);
+        });
+    }
+
+    // An entry with an unreadable field: told once naming it, out of the totals, still deletable.
+    void blednyZapis()
+    {
+        {
+            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+            RokRejestru rok(u, 2026);
+            QVERIFY(rok.OtworzRok(2026));
+            auto& t = rok.Rejestr();
+            t.pierwszy();
+            while (!t.eof() && t.calkowita("KLUCZ") != 2026030502) t.nastepny();
+            QVERIFY(!t.eof());
+            t.edytuj();
+            t.ustawSurowe("NETTO_23", std::string(size_t(t.szerokosc("NETTO_23")) - 6, ' ') + "12x.45");
+            t.zatwierdz();
+        }
+        Otworz([&](TfrmRejestrFaktur& r) {
+            int bledy = 0;
+            for (const auto& w : k().wywolania())
+                if (w.tekst.startsWith(TekstBlednegoZapisu)) ++bledy;
+            QCOMPARE(bledy, 1);
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("160,00"));
+            UstawBiezacy(r, 2026030502);
+            QVERIFY(r.miUsun->isEnabled());
+            k().Odpowiedz(WynikTak);
+            r.miUsun->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 3);
+        });
+        QVERIFY(RekordKlucza(PlikRejestru(2026), 2026030502).isEmpty());
+    }
+
+    // With the item preview on, the current entry's items are shown.
+    void podgladPozycji()
+    {
+        Ustawienia.Lokalne.PodgladTowarow = true;
+        {
+            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+            RokRejestru rok(u, 2026);
+            QVERIFY(rok.OtworzRok(2026));
+            auto t = tessavo::xbase::Tabela::otworzPlik(rok.PlikPozycji(), tessavo::xbase::Tryb::Wspolny,
+                                                        &tessavo::xbase::tagiPozycjiRejestru(), "DO_KLUCZ");
+            for (const char* towar : {"Chleb", "Bułka"}) {
+                t.dopisz();
+                t.ustawTekst("TOWAR1", towar);
+                t.ustawLiczbe("ILOSC", 2);
+                t.ustawPieniadze("C_JEDN_NET", M("5.00"));
+                t.ustawTekst("VAT", "23");
+                t.ustawCalkowita("DO_KLUCZ", 2026030502);
+                t.zatwierdz();
+            }
+        }
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QVERIFY(r.dbgPozRejestrClient->isVisible());
+            UstawBiezacy(r, 2026030502);
+            auto* m = r.dbgPozRejestrClient->model();
+            QCOMPARE(m->rowCount(), 2);
+            QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Chleb"));
+            QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("Bułka"));
+            QCOMPARE(m->data(m->index(0, 7)).toString(), QStringLiteral("10,00"));
+            UstawBiezacy(r, 2026030101);
+            QCOMPARE(m->rowCount(), 0);
         });
     }
 
