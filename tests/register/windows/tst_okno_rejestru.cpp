@@ -492,6 +492,35 @@ private slots:
         QCOMPARE(k().wywolania().last().flagi, FlagiBledu);
     }
 
+    // A year whose register cannot be read: told, the open year stays with its spinner.
+    void uszkodzonyInnyRok()
+    {
+        {
+            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+            RokRejestru rok(u, 2026);
+            QVERIFY(rok.OtworzRok(2025));
+        }
+        const fs::path plik = PlikRejestru(2025);
+        const auto rozmiar = fs::file_size(plik);
+        {
+            QFile f(QString::fromStdString(plik.string()));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(8);
+            f.write("\xff\xff\xff\xff");
+        }
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const int przed = k().wywolania().size();
+            r.rxseRok->setValue(2025);
+            QCOMPARE(k().wywolania().size(), przed + 1);
+            QCOMPARE(k().wywolania().last().flagi, FlagiBledu);
+            QCOMPARE(r.Rok(), 2026);
+            QCOMPARE(r.rxseRok->value(), 2026);
+            QCOMPARE(r.lblNrRok->text(), QStringLiteral("2026"));
+            QCOMPARE(r.LiczbaWierszy(), 4);
+        });
+        QCOMPARE(fs::file_size(plik), rozmiar);
+    }
+
     // Activation re-reads the view and keeps the entry.
     void aktywacjaZachowujeWpis()
     {
