@@ -251,6 +251,11 @@ void WidokRejestru::Czytaj()
             return false;
         }
     };
+    // the scan stands on each record anyway: its row is computed there, once
+    const auto dodaj = [&]() {
+        i.rekordy.push_back(t.numerRekordu());
+        i.wiersze.push_back(ZbudujWiersz(t.rekord()));
+    };
     // the key starts with MM: each month is one contiguous key range
     const auto miesiacRekordu = [&]() -> int {
         try {
@@ -268,13 +273,13 @@ void WidokRejestru::Czytaj()
         for (; !t.eof(); t.nastepny()) {
             const int mr = miesiacRekordu();
             if (mr >= 0 && mr != m) break;
-            if (pasuje()) i.rekordy.push_back(t.numerRekordu());
+            if (pasuje()) dodaj();
         }
     };
     switch (i.zakres) {
     case Impl::Zakres::Rok:
         for (t.pierwszy(); !t.eof(); t.nastepny())
-            if (pasuje()) i.rekordy.push_back(t.numerRekordu());
+            if (pasuje()) dodaj();
         break;
     case Impl::Zakres::Miesiac:
         zakres(i.miesiac);
@@ -283,7 +288,6 @@ void WidokRejestru::Czytaj()
         for (int m = 3 * i.kwartal - 2; m <= 3 * i.kwartal; ++m) zakres(m);
         break;
     }
-    i.wiersze.resize(i.rekordy.size());
 }
 
 WynikFiltruKontrahenta WidokRejestru::PrzelaczFiltrKontrahenta(size_t wiersz)
@@ -337,32 +341,39 @@ WpisRejestru CzytajCoSie(const xb::Rekord& r)
 
 }  // namespace
 
+std::unique_ptr<WierszRejestru> WidokRejestru::ZbudujWiersz(const xb::Rekord& r)
+{
+    Impl& i = *d_;
+    auto w = std::make_unique<WierszRejestru>();
+    try {
+        w->Wpis = CzytajWpisRejestru(r);
+        w->Pola = PoliczPolaRejestru(rok_.Ustawienia(), w->Wpis, i.rokWidoku);
+    } catch (const xb::BladXbase& e) {
+        w->Wpis = CzytajCoSie(r);
+        w->Pola = PolaRejestru{};
+        w->Bledny = true;
+        if (!i.zgloszono) {
+            i.zgloszono = true;
+            i.blad = TekstBlednegoZapisu + QLatin1Char('\n') + QString::fromStdString(e.what());
+        }
+    }
+    return w;
+}
+
 const WierszRejestru& WidokRejestru::Wiersz(size_t n)
 {
     Impl& i = *d_;
     if (n >= i.rekordy.size()) throw std::out_of_range("Wiersz rejestru poza widokiem");
     if (i.wiersze[n]) return *i.wiersze[n];
-    auto w = std::make_unique<WierszRejestru>();
     xb::Tabela& t = rok_.Rejestr();
     if (!t.idzDo(i.rekordy[n])) {
         // deleted meanwhile elsewhere: an empty row out of the totals
-        w->Bledny = true;
-        w->Wpis.Rekord = i.rekordy[n];
+        i.wiersze[n] = std::make_unique<WierszRejestru>();
+        i.wiersze[n]->Bledny = true;
+        i.wiersze[n]->Wpis.Rekord = i.rekordy[n];
     } else {
-        try {
-            w->Wpis = CzytajWpisRejestru(t.rekord());
-            w->Pola = PoliczPolaRejestru(rok_.Ustawienia(), w->Wpis, i.rokWidoku);
-        } catch (const xb::BladXbase& e) {
-            w->Wpis = CzytajCoSie(t.rekord());
-            w->Pola = PolaRejestru{};
-            w->Bledny = true;
-            if (!i.zgloszono) {
-                i.zgloszono = true;
-                i.blad = TekstBlednegoZapisu + QLatin1Char('\n') + QString::fromStdString(e.what());
-            }
-        }
+        i.wiersze[n] = ZbudujWiersz(t.rekord());
     }
-    i.wiersze[n] = std::move(w);
     return *i.wiersze[n];
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace tessavo::xbase {
+class Rekord;
 class Tabela;
 }
 
@@ -79,8 +80,8 @@ enum class WynikFiltruKontrahenta {
 };
 inline const QString TekstBrakuNIP = QStringLiteral("Wybrany dokument nie ma numeru NIP kontrahenta.");
 
-// The entries of the open year shown by the window, in DATAWYST order. Rows
-// are read on demand; each is computed once per refresh.
+// The entries of the open year shown by the window, in DATAWYST order. Each
+// row is computed once per refresh, while the filter's key range is read.
 class WidokRejestru {
 public:
     explicit WidokRejestru(RokRejestru& rok);
@@ -121,6 +122,7 @@ public:
 
 private:
     void Czytaj();
+    std::unique_ptr<WierszRejestru> ZbudujWiersz(const tessavo::xbase::Rekord& r);
     RokRejestru& rok_;
     struct Impl;
     std::unique_ptr<Impl> d_;
