@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 using tessavo::Money;
 
@@ -25,6 +26,7 @@ struct PrzypadekKwot {
     const char* dBrutto;
     const char* vatR, *bruttoR, *vat, *brutto;
 };
+void PrintTo(const PrzypadekKwot& c, std::ostream* os) { *os << c.nazwa; }
 
 class KwotyStawek : public ::testing::TestWithParam<PrzypadekKwot> {};
 
@@ -82,6 +84,7 @@ struct PrzypadekZaplaty {
     bool pogrubiony;
     KolorWiersza kolor;
 };
+void PrintTo(const PrzypadekZaplaty& c, std::ostream* os) { *os << c.nazwa; }
 
 class Zaplata : public ::testing::TestWithParam<PrzypadekZaplaty> {};
 
@@ -138,6 +141,7 @@ struct PrzypadekTerminu {
     int rok, miesiac, dzien, termin;
     QDate oczekiwany;
 };
+void PrintTo(const PrzypadekTerminu& c, std::ostream* os) { *os << c.nazwa; }
 
 class Termin : public ::testing::TestWithParam<PrzypadekTerminu> {};
 
@@ -171,6 +175,7 @@ struct PrzypadekNumeru {
     const char* wzorzec;
     const char* oczekiwany;
 };
+void PrintTo(const PrzypadekNumeru& c, std::ostream* os) { *os << c.nazwa; }
 
 class Numer : public ::testing::TestWithParam<PrzypadekNumeru> {};
 
@@ -228,6 +233,7 @@ struct PrzypadekPozycji {
     bool zwolniony;
     const char* netto, *brutto;
 };
+void PrintTo(const PrzypadekPozycji& c, std::ostream* os) { *os << c.nazwa; }
 
 class LiniaPozycji : public ::testing::TestWithParam<PrzypadekPozycji> {};
 
@@ -268,6 +274,10 @@ struct PrzypadekSumy {
     bool sum3Stars;
     bool liczony;
 };
+void PrintTo(const PrzypadekSumy& c, std::ostream* os)
+{
+    *os << "'" << c.waluta << "' '" << c.typ << "' " << (c.sum3Stars ? "Sum3Stars" : "-");
+}
 
 class RegulaSum : public ::testing::TestWithParam<PrzypadekSumy> {};
 

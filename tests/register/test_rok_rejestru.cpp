@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <map>
 #include <random>
 
@@ -247,6 +248,7 @@ struct PrzypadekUszkodzenia {
     const char* plik;
     std::string bajty;
 };
+void PrintTo(const PrzypadekUszkodzenia& c, std::ostream* os) { *os << c.nazwa; }
 
 class UszkodzonyRok : public RokRejestruTest, public ::testing::WithParamInterface<PrzypadekUszkodzenia> {};
 
