@@ -2,7 +2,8 @@
 # Configures the Release build, runs the table engine benchmarks and the
 # register posting benchmark and prints a results table for each (ours next
 # to shapelib's reader for the scan), then the goods-file benchmark (record
-# search, opening the goods window, quick search) as it reports itself.
+# search, opening the goods window, quick search) and the register-view
+# benchmark (opening a month or year with its totals) as they report themselves.
 #   bench/uruchom.sh [extra Google Benchmark flags, e.g. --benchmark_filter=Skan]
 # The extra flags go to every program. The fixture tables go to $TMPDIR
 # (default /tmp) and are removed at the end.
@@ -11,7 +12,7 @@ zrodla=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_xbase bench_rejestr bench_towary
+cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
@@ -126,4 +127,6 @@ fi
 echo
 QT_QPA_PLATFORM=offscreen "$build/bench-bin/bench_towary" --benchmark_repetitions=3 \
   --benchmark_display_aggregates_only=true "$@" || status=1
+echo
+"$build/bench-bin/bench_rejestr_widok" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
 exit $status
