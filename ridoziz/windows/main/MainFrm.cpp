@@ -306,7 +306,9 @@ void TMainFrm::bbtnRejestrClick()
 {
     UstawSzybkiWydruk(false);
     const QDate wystawiona = naglowek_->DataWystawienia();
-    OtworzRejestr(wystawiona.year(), wystawiona.month(), UslugiRejestru{}, this);
+    UslugiRejestru uslugi;
+    uslugi.OstatnioDrukowana = QString::number(ostatnioWydany_);
+    OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
 }
 
 

@@ -165,6 +165,8 @@ private:
     bool szybkiWydruk_ = false;
     qint64 numerDoZalacznika_ = 0;
     QString numerRecznyDoZalacznika_;
+    // The number of the document last issued since the program started.
+    qint64 ostatnioWydany_ = 0;
     // The document's numbers and issue values no control shows.
     qint64 numerDokumentu_ = 0;
     QString numerReczny_;

@@ -199,6 +199,7 @@ void TMainFrm::PrzyjmijWydanie(const Dokument& przed, const WynikWydania& w)
 {
     numerDoZalacznika_ = w.Stan.NumerDoZalacznika;
     numerRecznyDoZalacznika_ = w.Stan.NumerRecznyDoZalacznika;
+    if (w.Wydano && w.Dokument.NumerDokumentu != 0) ostatnioWydany_ = w.Dokument.NumerDokumentu;
     naglowek_->WydrukKontrahenta = w.Stan.WydrukKontrahenta;
     Oryginal_Kopia = w.Stan.Oryginal_Kopia;
     Oryginal_Kopia_Ang = w.Stan.Oryginal_Kopia_Ang;

@@ -1198,6 +1198,31 @@ private slots:
 
     // An issue leaves the working lines file as it found it: the document
     // shown back after the run is the same document.
+    // The register says which document was issued last since the program started.
+    void registerShowsTheLastIssuedNumber()
+    {
+        QString etykieta;
+        const auto rejestr = [&] {
+            k().ObsluzOkno([&etykieta](QDialog& d) {
+                etykieta = d.findChild<QLabel*>(QStringLiteral("lblOstatniWydruk"))->text();
+                d.reject();
+            });
+            Kontrolka<QPushButton>(o(), "bbtnRejestr")->click();
+            return etykieta;
+        };
+        QCOMPARE(rejestr(), QStringLiteral("Ostatnio drukowana: 0"));
+        TrzyLinie();
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        NieDrukujWybierz();
+        o().bbtnDrukujClick();
+        QCOMPARE(rejestr(), QStringLiteral("Ostatnio drukowana: 2"));
+        // a chooser cancelled changes nothing
+        Wybierz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
+        o().bbtnDrukujClick();
+        QCOMPARE(rejestr(), QStringLiteral("Ostatnio drukowana: 2"));
+    }
+
     void issueLeavesTheWorkingLinesUntouched()
     {
         TrzyLinie();
