@@ -60,16 +60,19 @@ QString DlaRidoziz(const QString& nrFakt) { return QStringLiteral("dla ridoziz "
 bool Korekta(const xb::Rekord& r) { return xb::RownyXbase(r.tekst("RODZAJFAKT"), "KOREKTA"); }
 
 // Same numbering period and series: the month unless numbering is yearly,
-// corrections apart when they have their own numbering.
+// the day (of the sale date, as the next number is found) with daily
+// numbering, corrections apart when they have their own numbering.
 struct Okres {
     int64_t miesiac;
+    xb::Data sprzedaz;
     bool korekta;
 };
-Okres OkresWpisu(const xb::Rekord& r) { return {r.calkowita("MIESIAC"), Korekta(r)}; }
+Okres OkresWpisu(const xb::Rekord& r) { return {r.calkowita("MIESIAC"), r.data("DATASPRZ"), Korekta(r)}; }
 
 bool TenSamOkres(const UstawieniaRejestru& u, const Okres& a, const xb::Rekord& b)
 {
     if (!u.NumeracjaRoczna && a.miesiac != b.calkowita("MIESIAC")) return false;
+    if (u.NumeracjaDzienna && !(a.sprzedaz == b.data("DATASPRZ"))) return false;
     if (u.OddzielnaNumeracjaKorekt && a.korekta != Korekta(b)) return false;
     return true;
 }

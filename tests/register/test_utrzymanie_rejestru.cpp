@@ -416,6 +416,23 @@ TEST_F(Utrzymanie, ZnacznikINIP)
 
 // ---- Renumbering ---------------------------------------------------------------------
 
+// With daily numbering the period is the day: another day's numbers are
+// neither renumbered nor taken.
+TEST_F(Utrzymanie, NumeracjaDziennaToOkresDnia)
+{
+    u.NumeracjaRoczna = false;
+    u.NumeracjaDzienna = true;
+    const int64_t a = Dodaj(Dokument(QDate(2024, 3, 2)), 1);
+    const int64_t b = Dodaj(Dokument(QDate(2024, 3, 2)), 5);
+    const int64_t c = Dodaj(Dokument(QDate(2024, 3, 3)), 4);
+    EXPECT_EQ(Przenumeruj(u, 2024, a, false), 1);
+    EXPECT_EQ(Liczba(Naglowek(b), "NUMER"), 2);
+    EXPECT_EQ(Liczba(Naglowek(c), "NUMER"), 4);
+    PoprawNumer(u, 2024, c, QString(), QStringLiteral("1"));
+    EXPECT_EQ(Liczba(Naglowek(c), "NUMER"), 1);
+    EXPECT_THROW(PoprawNumer(u, 2024, b, QString(), QStringLiteral("1")), BladUtrzymania);
+}
+
 TEST_F(Utrzymanie, Przenumerowanie)
 {
     u.NumeracjaRoczna = false;
