@@ -17,7 +17,24 @@
 using tessavo::Money;
 
 namespace {
+
 QString Kwota(Money m) { return FormatujLiczbe(m, 2, true) + QLatin1Char(' '); }
+
+// "OK" (the default) and "Anuluj" at the right of a row of their own.
+QHBoxLayout* PrzyciskiOkAnuluj(QDialog* okno, QPushButton*& ok, QPushButton*& anuluj)
+{
+    ok = new QPushButton(QStringLiteral("OK"), okno);
+    ok->setObjectName("bbtnOK");
+    ok->setDefault(true);
+    anuluj = new QPushButton(QStringLiteral("Anuluj"), okno);
+    anuluj->setObjectName("bbtnAnuluj");
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(ok);
+    przyciski->addWidget(anuluj);
+    return przyciski;
+}
+
 }  // namespace
 
 TfrmRozlicz::TfrmRozlicz(Money naleznosc, Money zaplacono, QWidget* rodzic) : QDialog(rodzic), Naleznosc(naleznosc)
@@ -47,15 +64,7 @@ TfrmRozlicz::TfrmRozlicz(Money naleznosc, Money zaplacono, QWidget* rodzic) : QD
     lblPozostalo->setFont(f);
     siatka->addWidget(lblPozostalo, 2, 1);
 
-    bbtnOK = new QPushButton(QStringLiteral("OK"), this);
-    bbtnOK->setObjectName("bbtnOK");
-    bbtnOK->setDefault(true);
-    bbtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbtnAnuluj->setObjectName("bbtnAnuluj");
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(bbtnOK);
-    przyciski->addWidget(bbtnAnuluj);
+    auto* przyciski = PrzyciskiOkAnuluj(this, bbtnOK, bbtnAnuluj);
     auto* uklad = new QVBoxLayout(this);
     uklad->addLayout(siatka);
     uklad->addLayout(przyciski);
@@ -105,15 +114,7 @@ TfrmDataKP::TfrmDataKP(const QDate& dataKP, QWidget* rodzic) : QDialog(rodzic)
     dtpDataKP->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     dtpDataKP->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
     uklad->addWidget(dtpDataKP);
-    bbtnOK = new QPushButton(QStringLiteral("OK"), this);
-    bbtnOK->setObjectName("bbtnOK");
-    bbtnOK->setDefault(true);
-    bbtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbtnAnuluj->setObjectName("bbtnAnuluj");
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(bbtnOK);
-    przyciski->addWidget(bbtnAnuluj);
+    auto* przyciski = PrzyciskiOkAnuluj(this, bbtnOK, bbtnAnuluj);
     uklad->addLayout(przyciski);
     connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);

@@ -130,6 +130,16 @@ class TestOknoRejestru : public QObject, SrodowiskoOknaGlownego {
         QVERIFY(byl);
     }
 
+    // The next input box gets `tekst` and OK.
+    void Wpisz(const QString& tekst)
+    {
+        k().ObsluzOkno([tekst](QDialog& d) {
+            auto& w = dynamic_cast<QInputDialog&>(d);
+            w.setTextValue(tekst);
+            w.accept();
+        });
+    }
+
 private slots:
     void init()
     {
@@ -363,20 +373,13 @@ private slots:
     void znacznikINip()
     {
         Ustawienia.Wspolne.OznaczanieDokumentow = true;
-        auto wpisz = [&](const QString& tekst) {
-            k().ObsluzOkno([tekst](QDialog& d) {
-                auto& w = dynamic_cast<QInputDialog&>(d);
-                w.setTextValue(tekst);
-                w.accept();
-            });
-        };
         Otworz([&](TfrmRejestrFaktur& r) {
             r.dbgRejestr->selectRow(1);
-            wpisz(QStringLiteral("ab"));
+            Wpisz(QStringLiteral("ab"));
             r.EdytujZnacznik->trigger();
             k().ObsluzOkno([](QDialog& d) { d.reject(); });
             r.EdytujZnacznik->trigger();
-            wpisz(QStringLiteral("1234563218"));
+            Wpisz(QStringLiteral("1234563218"));
             r.actPoprawNIP->trigger();
         });
         const QJsonObject z = RekordKlucza(PlikRejestru(2026), 2026030502);
@@ -388,13 +391,6 @@ private slots:
     // renumbering from the first entry gives the following ones 2, 3, 4 again.
     void numeryIPrzenumerowanie()
     {
-        auto wpisz = [&](const QString& tekst) {
-            k().ObsluzOkno([tekst](QDialog& d) {
-                auto& w = dynamic_cast<QInputDialog&>(d);
-                w.setTextValue(tekst);
-                w.accept();
-            });
-        };
         Otworz([&](TfrmRejestrFaktur& r) {
             struct Przypadek {
                 QString tekst;
@@ -410,7 +406,7 @@ private slots:
                 UstawBiezacy(r, 2026031003);
                 const int przed = k().wywolania().size();
                 k().Odpowiedz(WynikTak);
-                wpisz(p.tekst);
+                Wpisz(p.tekst);
                 r.actPoprawNumer->trigger();
                 QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026031003).value("NUMER").toString().toDouble(),
                          double(p.numer));
@@ -437,21 +433,14 @@ private slots:
     // Gross override: "," parses, "." is refused and stores nothing; overpaid rows turn green.
     void bruttoIOznaczenieWierszy()
     {
-        auto wpisz = [&](const QString& tekst) {
-            k().ObsluzOkno([tekst](QDialog& d) {
-                auto& w = dynamic_cast<QInputDialog&>(d);
-                w.setTextValue(tekst);
-                w.accept();
-            });
-        };
         Otworz([&](TfrmRejestrFaktur& r) {
             UstawBiezacy(r, 2026030502);
-            wpisz(QStringLiteral("300.00"));
+            Wpisz(QStringLiteral("300.00"));
             r.BruttoMod->trigger();
             QCOMPARE(k().wywolania().last().flagi, FlagiBledu);
             // never set: blank
             QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026030502).value("D_BRUTTO").toString(), QString());
-            wpisz(QStringLiteral("300,00"));
+            Wpisz(QStringLiteral("300,00"));
             r.BruttoMod->trigger();
             QCOMPARE(Komorka(r, 1, "Brutto"), QStringLiteral("300,00"));
 
