@@ -133,6 +133,8 @@ void PolaWspolne(U& u, const TUstawienia& d, F&& f)
         K(Wspolne, OdwroconyAdresGUS);
         K(Wspolne, AdresUslugiGUS);
         K(Wspolne, KluczUzytkownikaGUS);
+        K(Wspolne, AdresKursowNBP);
+        K(Wspolne, AdresKomunikatow);
         K(Wspolne, IgnorujZnakDlaKorekBrut);
         K(Wspolne, OpisSyntetycznej);
         K(Wspolne, KopiujRidozizNaOstatniDzienMiesiaca);

@@ -89,6 +89,10 @@ struct TUstawieniaWspolne {
     // Address of the company-register service (a setting, so a changed address needs no new program).
     QString AdresUslugiGUS = QStringLiteral("https://wyszukiwarkaregon.stat.gov.pl/wsBIR/UslugaBIRzewnPubl.svc");
     QString KluczUzytkownikaGUS = QStringLiteral("3b9e0d72c6f1e84a5d07");
+    // Where the central bank's rate tables are fetched from.
+    QString AdresKursowNBP = QStringLiteral("https://static.nbp.pl");
+    // Feed of the maker's messages; empty: no feed is asked at start.
+    QString AdresKomunikatow;
     bool IgnorujZnakDlaKorekBrut = false;
     QString OpisSyntetycznej = QStringLiteral("Usługa");
     bool KopiujRidozizNaOstatniDzienMiesiaca = false;

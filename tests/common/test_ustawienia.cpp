@@ -146,6 +146,8 @@ TEST_F(UstawieniaTest, EverySharedKeySurvivesARoundTrip)
     EXPECT_FALSE(u.Wspolne.OdBrutto);
     EXPECT_EQ(u.Wspolne.OpisSyntetycznej, u"Dostawa towarów"_s);
     EXPECT_EQ(u.Wspolne.AdresUslugiGUS, u"http://127.0.0.1:8080/uslugi/regon.svc"_s);
+    EXPECT_EQ(u.Wspolne.AdresKursowNBP, u"http://127.0.0.1:8080/nbp"_s);
+    EXPECT_EQ(u.Wspolne.AdresKomunikatow, u"http://127.0.0.1:8080/komunikaty.xml"_s);
     EXPECT_EQ(u.JPK.DataUrodzenia, QDate(1972, 2, 29));
     EXPECT_EQ(u.JPK.Nazwisko, u"Żółkiewska"_s);
     EXPECT_EQ(u.JPK.CelZlozenia, 2);
