@@ -27,6 +27,10 @@ public:
         int Status = 200;
         // keeps the connection open without a word until the client gives up
         bool Milczy = false;
+        // a Content-Length other than the body's (a cut reply); -1: the body's
+        long long Dlugosc = -1;
+        // further header lines, each ending in "\r\n"
+        std::string Naglowki = {};
     };
     struct Zadanie {
         std::string Linia;  // "POST /path HTTP/1.1"
@@ -135,7 +139,8 @@ private:
         }
         const std::string r = "HTTP/1.1 " + std::to_string(o.Status) + (o.Status == 200 ? " OK" : " Error") +
                               "\r\nContent-Type: multipart/related; type=\"application/xop+xml\"\r\nContent-Length: " +
-                              std::to_string(o.Tresc.size()) + "\r\nConnection: close\r\n\r\n" + o.Tresc;
+                              std::to_string(o.Dlugosc < 0 ? (long long)o.Tresc.size() : o.Dlugosc) + "\r\n" +
+                              o.Naglowki + "Connection: close\r\n\r\n" + o.Tresc;
         for (size_t wyslane = 0; wyslane < r.size();) {
             const ssize_t n = send(fd, r.data() + wyslane, r.size() - wyslane, MSG_NOSIGNAL);
             if (n <= 0) return;

@@ -1,0 +1,115 @@
+#include "../../ridoziz/core/gus/SerwerHttp.h"
+
+#include "Pobieranie.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TOpcjePobierania Szybkie()
+{
+    TOpcjePobierania o;
+    o.Polaczenie.CzasPolaczeniaMs = 1000;
+    o.Polaczenie.CzasCalkowityMs = 1500;
+    o.MaksRozmiar = 1024;
+    return o;
+}
+
+QByteArray Czytaj(const QString& p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+}
+
+SerwerHttp::Odpowiedz Odp(std::string tresc, int status = 200, long long dlugosc = -1, std::string naglowki = {},
+                         bool milczy = false)
+{
+    SerwerHttp::Odpowiedz o;
+    o.Tresc = std::move(tresc);
+    o.Status = status;
+    o.Dlugosc = dlugosc;
+    o.Naglowki = std::move(naglowki);
+    o.Milczy = milczy;
+    return o;
+}
+
+std::string Adres(const SerwerHttp& s) { return "http://127.0.0.1:" + std::to_string(s.Port()) + "/plik.xml"; }
+
+}  // namespace
+
+TEST(PobierzPlik, AWholeReplyReplacesTheFileAndLeavesNothingElse)
+{
+    QTemporaryDir kat;
+    const QString cel = kat.filePath(QStringLiteral("plik.xml"));
+    QFile::remove(cel);
+    {
+        QFile f(cel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
+    SerwerHttp s({Odp("<a>nowy</a>")});
+    QString powod;
+    EXPECT_TRUE(PobierzPlik(QString::fromStdString(Adres(s)), cel, Szybkie(), &powod)) << powod.toStdString();
+    EXPECT_EQ(Czytaj(cel), QByteArray("<a>nowy</a>"));
+    EXPECT_EQ(QDir(kat.path()).entryList(QDir::Files), QStringList{QStringLiteral("plik.xml")});
+    ASSERT_EQ(s.Zadania().size(), 1u);
+    EXPECT_EQ(s.Zadania()[0].Linia, "GET /plik.xml HTTP/1.1");
+}
+
+// Every bad reply: false, a reason naming the address, the good file untouched,
+// no temporary file left beside it.
+TEST(PobierzPlik, ABadReplyKeepsTheGoodFile)
+{
+    struct Przypadek {
+        const char* Nazwa;
+        SerwerHttp::Odpowiedz Odp;
+        const char* Powod;
+    };
+    const Przypadek przypadki[] = {
+        {"404", Odp("brak", 404), "HTTP 404"},
+        {"500", Odp("blad", 500), "HTTP 500"},
+        {"cut", Odp("<a>po", 200, 100), ""},
+        {"silent", Odp("", 200, -1, "", true), ""},
+        {"huge", Odp(std::string(4096, 'x')), "1024"},
+        {"redirect not followed", Odp("", 302, -1, "Location: http://127.0.0.1:1/\r\n"), "HTTP 302"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        QTemporaryDir kat;
+        const QString cel = kat.filePath(QStringLiteral("plik.xml"));
+        {
+            QFile f(cel);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("dobry");
+        }
+        SerwerHttp s({p.Odp});
+        const QString adres = QString::fromStdString(Adres(s));
+        QString powod;
+        EXPECT_FALSE(PobierzPlik(adres, cel, Szybkie(), &powod));
+        EXPECT_TRUE(powod.startsWith(adres)) << powod.toStdString();
+        EXPECT_TRUE(powod.contains(QString::fromUtf8(p.Powod))) << powod.toStdString();
+        EXPECT_EQ(Czytaj(cel), QByteArray("dobry"));
+        EXPECT_EQ(QDir(kat.path()).entryList(QDir::Files), QStringList{QStringLiteral("plik.xml")});
+    }
+}
+
+TEST(PobierzPlik, OnlyHttpAndHttpsAreAsked)
+{
+    QTemporaryDir kat;
+    const QString cel = kat.filePath(QStringLiteral("kopia"));
+    QString powod;
+    EXPECT_FALSE(PobierzPlik(QStringLiteral("file:///etc/hostname"), cel, Szybkie(), &powod));
+    EXPECT_FALSE(QFile::exists(cel));
+    EXPECT_TRUE(QDir(kat.path()).isEmpty());
+}
+
+TEST(PobierzPlik, ProxyComesFromTheSettingsOnlyWhenChosen)
+{
+    EXPECT_EQ(ProxyPobierania(0, QStringLiteral("http://proxy:3128")), "");
+    EXPECT_EQ(ProxyPobierania(1, QStringLiteral("  ")), "");
+    EXPECT_EQ(ProxyPobierania(1, QStringLiteral(" http://proxy:3128 ")), "http://proxy:3128");
+}
