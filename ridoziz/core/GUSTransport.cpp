@@ -1,9 +1,8 @@
 #include "GUSTransport.h"
 
-#include <curl/curl.h>
+#include "Polaczenie.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -36,9 +35,7 @@ struct ZwolnijListe {
 
 TGUSCurlTransport::TGUSCurlTransport(TGUSOpcjeTransportu opcje) : Opcje(std::move(opcje))
 {
-    // not thread-safe inside libcurl, so once and before any handle
-    static std::once_flag raz;
-    std::call_once(raz, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    InicjujCurl();
     Uchwyt = curl_easy_init();
     if (!Uchwyt) throw std::bad_alloc();
 }
@@ -65,27 +62,22 @@ QByteArray TGUSCurlTransport::Post(const QString& adres, const std::vector<TGUSN
     dodaj("Expect:");
 
     const QByteArray url = adres.toUtf8();
-    const QByteArray proxy = Opcje.Proxy.toUtf8();
+    TOpcjePolaczenia polaczenie;
+    polaczenie.CzasPolaczeniaMs = Opcje.CzasPolaczeniaMs;
+    polaczenie.CzasCalkowityMs = Opcje.CzasPolaczeniaMs + Opcje.CzasOdpowiedziMs;
+    polaczenie.Proxy = Opcje.Proxy.toStdString();
     TBufor bufor;
     bufor.Limit = Opcje.MaksOdpowiedz;
     char blad[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    UstawPolaczenie(c, url.constData(), polaczenie);
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, dane.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(dane.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, Opcje.CzasPolaczeniaMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, Opcje.CzasPolaczeniaMs + Opcje.CzasOdpowiedziMs);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, DopiszOdpowiedz);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &bufor);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, blad);
-    if (!proxy.isEmpty()) curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
 
     const CURLcode wynik = curl_easy_perform(c);
     // the handle outlives the list and the buffers
