@@ -1,0 +1,78 @@
+#include "Komunikaty.h"
+
+#include "Pobieranie.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+TOpcjePobierania OpcjeKanalu()
+{
+    TOpcjePobierania o;
+    o.Polaczenie.CzasPolaczeniaMs = 3000;
+    o.Polaczenie.CzasCalkowityMs = 5000;
+    o.MaksRozmiar = 256 * 1024;
+    return o;
+}
+
+bool IdPoprawny(const QString& id)
+{
+    if (id.size() < 16 || id.size() > 64) return false;
+    for (QChar z : id)
+        if (!(z.isDigit() || (z >= u'a' && z <= u'z') || (z >= u'A' && z <= u'Z') || z == u'_' || z == u'-'))
+            return false;
+    return true;
+}
+
+QString Sciezka(const QString& adres, const QString& nazwa)
+{
+    return adres.endsWith(u'/') ? adres + nazwa : adres + u'/' + nazwa;
+}
+
+}  // namespace
+
+QString WybierzKomunikat(const QByteArray& lista, QDate dzis)
+{
+    QString wynik;
+    for (QByteArray linia : lista.split('\n')) {
+        if (linia.startsWith("\xEF\xBB\xBF")) linia.remove(0, 3);
+        if (!linia.startsWith("NumerKomunikatu") || linia.size() < 16) continue;
+        const QString id = QString::fromLatin1(linia.mid(16)).trimmed();
+        if (!IdPoprawny(id)) continue;
+        const QDate koniec = QDate::fromString(id.left(8), u"yyyyMMdd");
+        const QDate poczatek = QDate::fromString(id.mid(8, 8), u"yyyyMMdd");
+        if (!koniec.isValid() || !poczatek.isValid()) continue;
+        if (poczatek <= dzis && dzis <= koniec) wynik = id;
+    }
+    return wynik;
+}
+
+QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis)
+{
+    if (adres.trimmed().isEmpty()) return {};
+    const QString plik = QDir(katalogRoboczy).filePath(QStringLiteral("NrKomunikatu.txt"));
+    if (!PobierzPlik(Sciezka(adres.trimmed(), QStringLiteral("nrkomunikatu.txt")), plik, OpcjeKanalu())) return {};
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return WybierzKomunikat(f.readAll(), dzis);
+}
+
+void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const QString& id)
+{
+    if (adres.trimmed().isEmpty() || !IdPoprawny(id)) return;
+    QDir kat(katalogRoboczy);
+    if (!kat.mkpath(QStringLiteral("komunikaty")) || !kat.cd(QStringLiteral("komunikaty"))) return;
+    const QString plik = kat.filePath(id + QStringLiteral(".txt"));
+    if (QFile::exists(plik)) return;
+    if (!PobierzPlik(Sciezka(adres.trimmed(), id + QStringLiteral(".txt")), plik, OpcjeKanalu())) return;
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray tresc = f.readAll();
+    QByteArray pierwsza = tresc.left(tresc.indexOf('\n'));
+    if (pierwsza.startsWith("\xEF\xBB\xBF")) pierwsza.remove(0, 3);
+    if (!pierwsza.startsWith("***")) return;
+    QSaveFile pokaz(kat.filePath(QStringLiteral("komunikat.txt")));
+    if (pokaz.open(QIODevice::WriteOnly) && pokaz.write(tresc) == tresc.size()) pokaz.commit();
+}

@@ -1,0 +1,20 @@
+// The maker's message feed: a list of entries, each valid for a span of days,
+// and one text file per message.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// The id of the last list entry whose span encloses `dzis`; empty when none.
+// Only ids of 16 to 64 letters, digits, "_" and "-" count: an id names a file.
+QString WybierzKomunikat(const QByteArray& lista, QDate dzis);
+
+// `adres` is the feed's folder; empty asks nothing. The list is kept in
+// `katalogRoboczy`/NrKomunikatu.txt.
+QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis);
+
+// Fetches message `id` once into `katalogRoboczy`/komunikaty; when its first
+// line starts with "***" it becomes komunikaty/komunikat.txt, the one shown.
+// A failed download leaves no file, so the message is asked again next time.
+void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const QString& id);
