@@ -1,4 +1,4 @@
-#include "Komunikaty.h"
+#include "KanalKomunikatow.h"
 
 #include "Pobieranie.h"
 

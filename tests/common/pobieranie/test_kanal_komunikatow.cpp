@@ -1,6 +1,6 @@
 #include "../../ridoziz/core/gus/SerwerHttp.h"
 
-#include "Komunikaty.h"
+#include "KanalKomunikatow.h"
 
 #include <QDir>
 #include <QFile>
