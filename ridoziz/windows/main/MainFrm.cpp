@@ -25,6 +25,7 @@
 #include "Wersja.h"
 #include "WyborPoczekalni.h"
 #include "WyswietlKomunikat.h"
+#include "KanalKomunikatow.h"
 
 #include <QCloseEvent>
 #include <QAction>
@@ -290,7 +291,14 @@ bool TMainFrm::EdytujUstawienia()
 {
     return ::EdytujUstawienia(this, uslugi_);
 }
-void TMainFrm::PokazKomunikatyProducenta() { PokazKomunikatGdyJest(); }
+void TMainFrm::PokazKomunikatyProducenta()
+{
+    // A short fetch with the feed's own time-outs: offline, start waits at most those.
+    const QString adres = Ustawienia.Wspolne.AdresKomunikatow;
+    if (!adres.trimmed().isEmpty())
+        PobierzKomunikat(adres, KatalogRoboczy, PobierzNumerKomunikatu(adres, KatalogRoboczy, QDate::currentDate()));
+    PokazKomunikatGdyJest();
+}
 
 void TMainFrm::UkladNaglowka()
 {
