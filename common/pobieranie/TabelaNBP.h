@@ -1,0 +1,21 @@
+// One central-bank rate table (XML in its declared encoding), read in-process.
+#pragma once
+
+#include "Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+struct TKursZTabeli {
+    int Przelicznik = 1;  // kept as published: 100 for HUF, 10000 for IDR
+    tessavo::Money Kurs;
+    QString Numer;  // e.g. "208/A/NBP/2016"
+    QDate Data;
+};
+
+// The rate of `waluta`; on failure `blad` gets the reason (a currency missing
+// names itself and the table).
+std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad);

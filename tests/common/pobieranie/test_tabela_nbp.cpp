@@ -1,0 +1,60 @@
+#include "TabelaNBP.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Tabela()
+{
+    QFile f(QStringLiteral(NBP_DANE "a208z161026.xml"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(TabelaNBP, RatesAndUnitsAsPublished)
+{
+    struct Przypadek {
+        const char* Waluta;
+        int Przelicznik;
+        const char* Kurs;
+    };
+    const Przypadek przypadki[] = {{"EUR", 1, "4,3178"}, {"HUF", 100, "1,3967"}, {"IDR", 10000, "3,0390"}};
+    const QByteArray xml = Tabela();
+    ASSERT_FALSE(xml.isEmpty());
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Waluta);
+        QString blad;
+        const auto k = CzytajKursZTabeli(xml, QString::fromLatin1(p.Waluta), &blad);
+        ASSERT_TRUE(k) << blad.toStdString();
+        EXPECT_EQ(k->Przelicznik, p.Przelicznik);
+        EXPECT_EQ(k->Kurs, *tessavo::Money::parse(p.Kurs));
+        EXPECT_EQ(k->Numer + QStringLiteral(" z ") + k->Data.toString(Qt::ISODate),
+                  QStringLiteral("208/A/NBP/2016 z 2016-10-26"));
+    }
+}
+
+TEST(TabelaNBP, AMissingCurrencyOrABadTableIsAnError)
+{
+    QString blad;
+    EXPECT_FALSE(CzytajKursZTabeli(Tabela(), QStringLiteral("XYZ"), &blad));
+    EXPECT_EQ(blad, QStringLiteral("Brak waluty XYZ w tabeli 208/A/NBP/2016"));
+
+    const QByteArray zle[] = {
+        "<html>404</html>",
+        "<tabela_kursow><numer_tabeli>1/A</numer_tabeli><data_publikacji>2016-10-26</data_publikacji>"
+        "<pozycja><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty><kurs_sredni>4.3178</kurs_sredni></pozycja>"
+        "</tabela_kursow>",
+        "<tabela_kursow><numer_tabeli>1/A</numer_tabeli><data_publikacji>2016-10-26</data_publikacji>"
+        "<pozycja><przelicznik>x</przelicznik><kod_waluty>EUR</kod_waluty><kurs_sredni>4,3178</kurs_sredni></pozycja>"
+        "</tabela_kursow>",
+        "<tabela_kursow><numer_tabeli>1/A</numer_tabeli",
+    };
+    for (const QByteArray& x : zle) {
+        SCOPED_TRACE(x.toStdString());
+        EXPECT_FALSE(CzytajKursZTabeli(x, QStringLiteral("EUR"), &blad));
+        EXPECT_EQ(blad, QStringLiteral("Błąd podczas konwersji pliku XML."));
+    }
+}
