@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -67,4 +69,25 @@ std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QStri
     }
     if (!jest) return zle(QStringLiteral("Brak waluty %1 w tabeli %2").arg(waluta, k.Numer));
     return k;
+}
+
+QString WybierzTabele(const QByteArray& lista, QChar litera, QDate dzien)
+{
+    QString wynik;
+    QDate najlepsza;
+    for (QByteArray linia : lista.split('\n')) {
+        if (linia.startsWith("\xEF\xBB\xBF")) linia.remove(0, 3);
+        linia = linia.trimmed();
+        if (linia.size() < 11 || QChar(linia[0]).toLower() != litera.toLower()) continue;
+        // the name goes into the table's address
+        if (!std::all_of(linia.begin(), linia.end(), [](char z) { return std::isalnum(static_cast<unsigned char>(z)); }))
+            continue;
+        const QDate d = QDate::fromString(QString::fromLatin1(linia.mid(5, 6)), u"yyMMdd").addYears(100);
+        if (!d.isValid() || d > dzien || d < dzien.addDays(-7)) continue;
+        if (!najlepsza.isValid() || d >= najlepsza) {
+            najlepsza = d;
+            wynik = QString::fromLatin1(linia);
+        }
+    }
+    return wynik;
 }

@@ -19,3 +19,8 @@ struct TKursZTabeli {
 // The rate of `waluta`; on failure `blad` gets the reason (a currency missing
 // names itself and the table).
 std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad);
+
+// From a list of table names ("a208z161026": letter, number, "z", YYMMDD), the
+// table of `litera` published on `dzien` or the last before it, at most 7
+// days back; empty when none. Give both years' lists early in January.
+QString WybierzTabele(const QByteArray& lista, QChar litera, QDate dzien);

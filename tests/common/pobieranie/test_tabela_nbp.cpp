@@ -58,3 +58,30 @@ TEST(TabelaNBP, AMissingCurrencyOrABadTableIsAnError)
         EXPECT_EQ(blad, QStringLiteral("Błąd podczas konwersji pliku XML."));
     }
 }
+
+// The table of the day, else the last one before it within a week.
+TEST(TabelaNBP, TheTableOfTheDayOrTheLastBefore)
+{
+    const QByteArray lista2016 = "\xEF\xBB\xBF" "a206z161024\r\nc206z161024\r\na207z161025\r\nb043z161026\r\n"
+                                 "a208z161026\r\nx\r\na209z161027\r\na210z161028\r\na211z161031\r\n"
+                                 "a252z161230\r\n";
+    const QByteArray lista2017 = "a001z170102\r\na002z170103\r\n";
+    struct Przypadek {
+        QDate Dzien;
+        const char* Tabela;
+    };
+    const Przypadek przypadki[] = {
+        {QDate(2016, 10, 26), "a208z161026"},
+        {QDate(2016, 10, 30), "a210z161028"},  // Sunday: Friday's
+        {QDate(2016, 11, 1), "a211z161031"},   // holiday: the day before
+        {QDate(2017, 1, 1), "a252z161230"},    // New Year: last year's list
+        {QDate(2017, 1, 3), "a002z170103"},
+        {QDate(2017, 1, 12), ""},              // nothing within a week
+        {QDate(2016, 10, 23), ""},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Dzien.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(WybierzTabele(lista2016 + lista2017, u'A', p.Dzien), QString::fromLatin1(p.Tabela));
+    }
+    EXPECT_EQ(WybierzTabele("a208z161026/..\n", u'A', QDate(2016, 10, 26)), QString());
+}
