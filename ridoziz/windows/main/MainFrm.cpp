@@ -10,6 +10,8 @@
 #include "Dane.h"
 #include "Dopisz.h"
 #include "PodgladFakt.h"
+#include "PozyReje.h"
+#include "Rejestr.h"
 #include "Naglowek.h"
 #include "RejestrFaktur.h"
 #include "Tabele.h"
@@ -316,6 +318,9 @@ void TMainFrm::bbtnRejestrClick()
     const QDate wystawiona = naglowek_->DataWystawienia();
     UslugiRejestru uslugi;
     uslugi.OstatnioDrukowana = QString::number(ostatnioWydany_);
+    uslugi.Pozycje = [](QWidget* okno, int rok, int64_t klucz) {
+        PokazPozycje(UstawieniaRejestruProgramu(), Ustawienia.Sprzedawca.FakturaRolnicza, rok, klucz, QString(), okno);
+    };
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
 }
 

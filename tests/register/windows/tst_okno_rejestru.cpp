@@ -7,6 +7,7 @@
 #include "DialogiRejestru.h"
 #include "MainFrm.h"
 #include "ModeleRejestru.h"
+#include "PozyReje.h"
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
@@ -549,9 +550,11 @@ private slots:
             QVERIFY(QFile::exists(QDir(KatalogRoboczy).filePath(QStringLiteral("zerowe ceny zakupu.txt"))));
             r.miObliczSumeWaluty->trigger();
             QCOMPARE(k().wywolania().last().tekst, TekstWskazDokumentWaluty);
-            // Enter on an entry: the items window, not there yet
+            // Enter on an entry: its items window
+            bool pozycje = false;
+            k().ObsluzOkno([&](QDialog& d) { pozycje = dynamic_cast<TfrmPozRejestr*>(&d) != nullptr; });
             QTest::keyClick(r.dbgRejestr, Qt::Key_Return);
-            QCOMPARE(k().wywolania().last().tekst, TekstNiedostepne);
+            QVERIFY(pozycje);
         });
     }
 
