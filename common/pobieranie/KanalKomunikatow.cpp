@@ -8,9 +8,10 @@
 
 namespace {
 
-TOpcjePobierania OpcjeKanalu()
+TOpcjePobierania OpcjeKanalu(const std::string& proxy)
 {
     TOpcjePobierania o;
+    o.Polaczenie.Proxy = proxy;
     o.Polaczenie.CzasPolaczeniaMs = 3000;
     o.Polaczenie.CzasCalkowityMs = 5000;
     o.MaksRozmiar = 256 * 1024;
@@ -49,24 +50,24 @@ QString WybierzKomunikat(const QByteArray& lista, QDate dzis)
     return wynik;
 }
 
-QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis)
+QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis, const std::string& proxy)
 {
     if (adres.trimmed().isEmpty()) return {};
     const QString plik = QDir(katalogRoboczy).filePath(QStringLiteral("NrKomunikatu.txt"));
-    if (!PobierzPlik(Sciezka(adres.trimmed(), QStringLiteral("nrkomunikatu.txt")), plik, OpcjeKanalu())) return {};
+    if (!PobierzPlik(Sciezka(adres.trimmed(), QStringLiteral("nrkomunikatu.txt")), plik, OpcjeKanalu(proxy))) return {};
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return WybierzKomunikat(f.readAll(), dzis);
 }
 
-void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const QString& id)
+void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const QString& id, const std::string& proxy)
 {
     if (adres.trimmed().isEmpty() || !IdPoprawny(id)) return;
     QDir kat(katalogRoboczy);
     if (!kat.mkpath(QStringLiteral("komunikaty")) || !kat.cd(QStringLiteral("komunikaty"))) return;
     const QString plik = kat.filePath(id + QStringLiteral(".txt"));
     if (QFile::exists(plik)) return;
-    if (!PobierzPlik(Sciezka(adres.trimmed(), id + QStringLiteral(".txt")), plik, OpcjeKanalu())) return;
+    if (!PobierzPlik(Sciezka(adres.trimmed(), id + QStringLiteral(".txt")), plik, OpcjeKanalu(proxy))) return;
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray tresc = f.readAll();

@@ -6,15 +6,19 @@
 #include <QDate>
 #include <QString>
 
+#include <string>
+
 // The id of the last list entry whose span encloses `dzis`; empty when none.
 // Only ids of 16 to 64 letters, digits, "_" and "-" count: an id names a file.
 QString WybierzKomunikat(const QByteArray& lista, QDate dzis);
 
 // `adres` is the feed's folder; empty asks nothing. The list is kept in
 // `katalogRoboczy`/NrKomunikatu.txt.
-QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis);
+QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis,
+                               const std::string& proxy = {});
 
 // Fetches message `id` once into `katalogRoboczy`/komunikaty; when its first
 // line starts with "***" it becomes komunikaty/komunikat.txt, the one shown.
 // A failed download leaves no file, so the message is asked again next time.
-void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const QString& id);
+void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const QString& id,
+                      const std::string& proxy = {});

@@ -11,9 +11,10 @@
 
 namespace {
 
-TOpcjePobierania OpcjeKursow()
+TOpcjePobierania OpcjeKursow(const std::string& proxy)
 {
     TOpcjePobierania o;
+    o.Polaczenie.Proxy = proxy;
     o.Polaczenie.CzasPolaczeniaMs = 10000;
     o.Polaczenie.CzasCalkowityMs = 30000;
     o.Polaczenie.Przekierowania = true;
@@ -30,7 +31,7 @@ QByteArray Czytaj(const QString& p)
 }  // namespace
 
 bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, QDate dzien, QDate dzis,
-                    TKursNBP& wynik, QString& blad)
+                    TKursNBP& wynik, QString& blad, const std::string& proxy)
 {
     QTemporaryDir kat;
     if (!kat.isValid()) {
@@ -40,7 +41,7 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     QString baza = adres.trimmed();
     while (baza.endsWith(u'/')) baza.chop(1);
     baza += QStringLiteral("/dane/kursy/xml/");
-    const TOpcjePobierania opcje = OpcjeKursow();
+    const TOpcjePobierania opcje = OpcjeKursow(proxy);
 
     // a week back may reach into last year's list
     QByteArray lista;

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <string>
+
 struct TKursNBP {
     int Przelicznik = 1;
     tessavo::Money Kurs;
@@ -15,4 +17,4 @@ struct TKursNBP {
 
 // `adres`: the service's root. False with the message to show in `blad`.
 bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, QDate dzien, QDate dzis,
-                    TKursNBP& wynik, QString& blad);
+                    TKursNBP& wynik, QString& blad, const std::string& proxy = {});

@@ -28,6 +28,7 @@
 #include "WyborPoczekalni.h"
 #include "WyswietlKomunikat.h"
 #include "KanalKomunikatow.h"
+#include "Pobieranie.h"
 
 #include <QCloseEvent>
 #include <QAction>
@@ -297,8 +298,11 @@ void TMainFrm::PokazKomunikatyProducenta()
 {
     // A short fetch with the feed's own time-outs: offline, start waits at most those.
     const QString adres = Ustawienia.Wspolne.AdresKomunikatow;
-    if (!adres.trimmed().isEmpty())
-        PobierzKomunikat(adres, KatalogRoboczy, PobierzNumerKomunikatu(adres, KatalogRoboczy, QDate::currentDate()));
+    if (!adres.trimmed().isEmpty()) {
+        const std::string proxy = ProxyPobierania(Ustawienia.Lokalne.MetodaPobierania, Ustawienia.Lokalne.ProxyServer);
+        PobierzKomunikat(adres, KatalogRoboczy, PobierzNumerKomunikatu(adres, KatalogRoboczy, QDate::currentDate(), proxy),
+                         proxy);
+    }
     PokazKomunikatGdyJest();
 }
 
