@@ -49,9 +49,6 @@ TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza
     for (const char* s : Tytuly) t << QString::fromUtf8(s);
     if (u.ZwolnionyzVAT) t[Kolumna("Brutto")] = QStringLiteral("Wartość");
     dbgPozRejestr->setHorizontalHeaderLabels(t);
-    for (const char* p : Ukryte) dbgPozRejestr->setColumnHidden(Kolumna(p), true);
-    dbgPozRejestr->setColumnHidden(Kolumna("Netto"), u.ZwolnionyzVAT);
-    dbgPozRejestr->setColumnHidden(Kolumna("TLUSZCZ"), !fakturaRolnicza);
     const int znak = dbgPozRejestr->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     dbgPozRejestr->setColumnWidth(Kolumna("TOWAR1"), (fakturaRolnicza ? 36 : 42) * znak);
 
@@ -59,6 +56,10 @@ TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza
     for (int i = 0; i < dbgPozRejestr->columnCount(); ++i) szer << dbgPozRejestr->columnWidth(i);
     CzytajSzerokosciKolumn(szer, SekcjaWidoku, plikWidoku_);
     for (int i = 0; i < szer.size(); ++i) dbgPozRejestr->setColumnWidth(i, szer[i]);
+    // hidden only after the widths are set: a hidden column has none to keep
+    for (const char* p : Ukryte) dbgPozRejestr->setColumnHidden(Kolumna(p), true);
+    dbgPozRejestr->setColumnHidden(Kolumna("Netto"), u.ZwolnionyzVAT);
+    dbgPozRejestr->setColumnHidden(Kolumna("TLUSZCZ"), !fakturaRolnicza);
 
     miZysk = new QAction(QStringLiteral("Zysk - pokaż/ukryj"), this);
     miZysk->setObjectName("miZysk");

@@ -93,9 +93,12 @@ private slots:
             QVERIFY(!o.dbgPozRejestr->isColumnHidden(o.Kolumna("Netto")));
             o.miZysk->trigger();
             QVERIFY(!o.dbgPozRejestr->isColumnHidden(o.Kolumna("Zysk")));
+            QVERIFY(o.dbgPozRejestr->columnWidth(o.Kolumna("Zysk")) > 0);
             QCOMPARE(Komorka(o, "WartoscZakupu"), QStringLiteral("7,50"));
             QCOMPARE(Komorka(o, "Zysk"), QStringLiteral("2,50"));
-            o.dbgPozRejestr->scrollToItem(o.dbgPozRejestr->item(0, o.Kolumna("Zysk")));
+            // the header lays out shown columns on the next pass of the event loop
+            QCoreApplication::processEvents();
+            o.dbgPozRejestr->scrollToItem(o.dbgPozRejestr->item(0, o.Kolumna("TOWAR1")));
             QVERIFY(o.grab().save(SciezkaZrzutu(QStringLiteral("pozycje-rejestru.png"))));
             o.miZysk->trigger();
             QVERIFY(o.dbgPozRejestr->isColumnHidden(o.Kolumna("Zysk")));
