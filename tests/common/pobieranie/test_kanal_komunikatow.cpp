@@ -10,14 +10,6 @@
 
 namespace {
 
-SerwerHttp::Odpowiedz Odp(std::string tresc, int status = 200)
-{
-    SerwerHttp::Odpowiedz o;
-    o.Tresc = std::move(tresc);
-    o.Status = status;
-    return o;
-}
-
 QString Adres(const SerwerHttp& s)
 {
     return QStringLiteral("http://127.0.0.1:%1/komunikaty").arg(s.Port());

@@ -8,14 +8,6 @@
 
 namespace {
 
-SerwerHttp::Odpowiedz Odp(std::string tresc, int status = 200)
-{
-    SerwerHttp::Odpowiedz o;
-    o.Tresc = std::move(tresc);
-    o.Status = status;
-    return o;
-}
-
 std::string Tabela()
 {
     QFile f(QStringLiteral(NBP_DANE "a208z161026.xml"));

@@ -25,17 +25,6 @@ QByteArray Czytaj(const QString& p)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
 }
 
-SerwerHttp::Odpowiedz Odp(std::string tresc, int status = 200, long long dlugosc = -1, std::string naglowki = {},
-                         bool milczy = false)
-{
-    SerwerHttp::Odpowiedz o;
-    o.Tresc = std::move(tresc);
-    o.Status = status;
-    o.Dlugosc = dlugosc;
-    o.Naglowki = std::move(naglowki);
-    o.Milczy = milczy;
-    return o;
-}
 
 std::string Adres(const SerwerHttp& s) { return "http://127.0.0.1:" + std::to_string(s.Port()) + "/plik.xml"; }
 

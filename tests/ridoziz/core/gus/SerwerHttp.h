@@ -170,3 +170,17 @@ private:
     std::vector<Zadanie> Zapisane;
     std::thread Watek;
 };
+
+// A reply of the server: the body, its status and, for the hostile replies,
+// a declared length, extra headers or silence.
+inline SerwerHttp::Odpowiedz Odp(std::string tresc, int status = 200, long long dlugosc = -1, std::string naglowki = {},
+                         bool milczy = false)
+{
+    SerwerHttp::Odpowiedz o;
+    o.Tresc = std::move(tresc);
+    o.Status = status;
+    o.Dlugosc = dlugosc;
+    o.Naglowki = std::move(naglowki);
+    o.Milczy = milczy;
+    return o;
+}
