@@ -233,6 +233,39 @@ const std::vector<OpisPola>& ukladTowarow()
     return pola;
 }
 
+const std::vector<OpisPola>& ukladJPKVATSprzed()
+{
+    static const std::vector<OpisPola> pola = [] {
+        std::vector<OpisPola> p = {
+            data("DATASPRZ"),
+            data("DATAWYST"),
+            // the register's number as shown, never cut: room beyond NUMERFAKT
+            // for what a numbering pattern makes
+            tekst("NRDOKUM", 60),
+            tekst("NAZWANAB", 122),  // three register name lines and two blanks
+            tekst("ADRESNAB", 50),
+            tekst("NRNAB", 30),
+            tekst("KODKRAJUNA", 2),
+        };
+        static const char* const k[] = {
+            "K_10", "K_11", "K_12", "K_13", "K_14", "K_15", "K_16", "K_17", "K_18", "K_19", "K_20",
+            "K_21", "K_22", "K_23", "K_24", "K_25", "K_26", "K_27", "K_28", "K_29", "K_30", "K_31",
+            "K_32", "K_33", "K_34", "K_35", "K_36", "K_37", "K_38", "K_39", "K_40", "K_41", "K_42",
+            "K_43", "K_44", "K_45", "K_46", "K_47", "K_48", "K_49", "K_50"};
+        for (const char* n : k) p.push_back(pieniadze(n));
+        static const char* const flagi[] = {
+            "GTU_01", "GTU_02", "GTU_03", "GTU_04", "GTU_05", "GTU_06", "GTU_07", "GTU_08", "GTU_09",
+            "GTU_10", "GTU_11", "GTU_12", "GTU_13", "SW", "EE", "TP", "TT_WNT", "TT_D", "MR_T", "MR_UZ",
+            "I_42", "I_63", "B_SPV", "B_SPV_DOST", "B_MPV_PROW", "MPP", "WSTO_EE", "IED"};
+        for (const char* n : flagi) p.push_back(tekst(n, 1));
+        p.push_back(tekst("TYPDOKUMEN", 10));
+        p.push_back(tekst("DOKUMENTZA", 10));
+        p.push_back(pieniadze("SPRZVAT_MA"));
+        return p;
+    }();
+    return pola;
+}
+
 const std::vector<Szablon>& szablony()
 {
     static const std::vector<Szablon> lista = {
@@ -244,6 +277,7 @@ const std::vector<Szablon>& szablony()
         {"towary", &ukladTowarow()},
         {"wltext", &ukladWltExt()},
         {"JpkFA", &ukladJpkFA()},
+        {"JPKVATSprzed", &ukladJPKVATSprzed()},
     };
     return lista;
 }

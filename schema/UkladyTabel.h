@@ -22,6 +22,8 @@ const std::vector<OpisPola>& ukladWltExt();
 const std::vector<OpisPola>& ukladKontrahentow();
 // Towary.dbf: 16 fields.
 const std::vector<OpisPola>& ukladTowarow();
+// JPKVATSprzed.dbf and JPKVATZakupy.dbf, the JPK_VAT / JPK_V7 converter input: 79 fields.
+const std::vector<OpisPola>& ukladJPKVATSprzed();
 
 // One empty template table of the program folder (a file without extension).
 struct Szablon {
