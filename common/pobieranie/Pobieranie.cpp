@@ -73,6 +73,8 @@ bool PobierzPlik(const QString& adres, const QString& cel, const TOpcjePobierani
     if (zapis.Przekroczony || wynik == CURLE_FILESIZE_EXCEEDED)
         return blad(QStringLiteral("odpowiedź większa niż %1 bajtów").arg(opcje.MaksRozmiar));
     if (zapis.BladZapisu) return blad(plik.errorString());
+    // the user's words for the common case of a slow or absent server
+    if (wynik == CURLE_OPERATION_TIMEDOUT) return blad(QStringLiteral("przekroczony czas oczekiwania na serwer"));
     if (wynik != CURLE_OK)
         return blad(QString::fromUtf8(tekst[0] ? tekst : curl_easy_strerror(wynik)));
     long status = 0;

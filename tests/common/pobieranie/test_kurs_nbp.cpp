@@ -2,7 +2,10 @@
 
 #include "KursNBP.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,18 @@ std::string Tabela()
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
+// The recorded table under another number and date.
+std::string TabelaZ(const std::string& numer, const std::string& data)
+{
+    std::string t = Tabela();
+    t.replace(t.find("208/A/NBP/2016"), 14, numer);
+    t.replace(t.find("2016-10-26"), 10, data);
+    return t;
+}
+
 QString Adres(const SerwerHttp& s) { return QStringLiteral("http://127.0.0.1:%1").arg(s.Port()); }
+
+const std::string Xml = "/dane/kursy/xml/";
 
 }  // namespace
 
@@ -55,4 +69,96 @@ TEST(KursNBP, FailuresNameTheirCause)
         EXPECT_FALSE(PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), QDate(2016, 10, 27), QDate(2026, 12, 17), k, blad));
         EXPECT_TRUE(blad.startsWith(QString::fromUtf8(p.Poczatek))) << blad.toStdString();
     }
+}
+
+// Early in January the table of the day may be last year's: the year before's
+// list is asked by its own name, the date's year's list by its own (or as the
+// current list when it is this year), and the last table before the day wins.
+TEST(KursNBP, TheTurnOfTheYearEndToEnd)
+{
+    struct Przypadek {
+        const char* Nazwa;
+        QDate Dzien, Dzis;
+        const char* ListaPoprzednia;  // path of last year's list
+        const char* ListaBiezaca;     // path of the date's year's list
+        std::string TrescBiezacej;
+    };
+    const Przypadek przypadki[] = {
+        {"Saturday 2 January, years ago", QDate(2021, 1, 2), QDate(2026, 12, 17), "dir2020.txt", "dir2021.txt",
+         "a001z210104\r\na002z210105\r\n"},
+        {"New Year's Day of a past year", QDate(2025, 1, 1), QDate(2026, 12, 17), "dir2024.txt", "dir2025.txt",
+         "a001z250102\r\n"},
+        {"New Year's Day today, nothing published yet", QDate(2026, 1, 1), QDate(2026, 1, 1), "dir2025.txt", "dir.txt",
+         ""},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        // last year's list ends with its last table, dated the day before the
+        // year's first; the tables' years follow the case
+        const int poprzedni = p.Dzien.year() - 1;
+        const std::string yy = std::to_string(poprzedni % 100);
+        const std::string tabela = "a252z" + yy + "1231";
+        const std::string numer = "252/A/NBP/" + std::to_string(poprzedni);
+        const std::string data = std::to_string(poprzedni) + "-12-31";
+        SerwerHttp s(SerwerHttp::PoSciezce{},
+                     {{Xml + p.ListaPoprzednia, Odp("a250z" + yy + "1229\r\na251z" + yy + "1230\r\n" + tabela + "\r\n")},
+                      {Xml + p.ListaBiezaca, Odp(p.TrescBiezacej)},
+                      {Xml + tabela + ".xml", Odp(TabelaZ(numer, data))}});
+        TKursNBP k;
+        QString blad;
+        ASSERT_TRUE(PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), p.Dzien, p.Dzis, k, blad)) << blad.toStdString();
+        EXPECT_EQ(k.Kurs, *tessavo::Money::parse("4,3178"));
+        EXPECT_EQ(k.Tabela, QString::fromStdString(numer + " z " + data));
+        EXPECT_EQ(s.Linie(), (std::vector<std::string>{"GET " + Xml + p.ListaPoprzednia + " HTTP/1.1",
+                                                       "GET " + Xml + p.ListaBiezaca + " HTTP/1.1",
+                                                       "GET " + Xml + tabela + ".xml HTTP/1.1"}));
+    }
+}
+
+// Two workstations on one data folder fetch EUR and USD of two days at once
+// from a slow server: each gets its own day's and currency's rate and nothing
+// is left behind.
+TEST(KursNBP, TwoProcessesAtOnceEachGetTheirOwnRate)
+{
+    QTemporaryDir dane;
+    ASSERT_TRUE(dane.isValid());
+    std::string nastepna = TabelaZ("209/A/NBP/2016", "2016-10-27");
+    nastepna.replace(nastepna.find("3,9517"), 6, "3,9600");
+    SerwerHttp s(SerwerHttp::PoSciezce{},
+                 {{Xml + "dir2016.txt", Powoli("a207z161025\r\na208z161026\r\na209z161027\r\n", 6, 100)},
+                  {Xml + "a208z161026.xml", Powoli(Tabela(), 10, 100)},
+                  {Xml + "a209z161027.xml", Powoli(nastepna, 10, 100)}});
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    // the call's private files would land here
+    srodowisko.insert(QStringLiteral("TMPDIR"), dane.path());
+    QProcess procesy[2];
+    const char* waluty[2] = {"EUR", "USD"};
+    const char* dni[2] = {"2016-10-26", "2016-10-27"};
+    for (int i = 0; i < 2; ++i) {
+        procesy[i].setProcessEnvironment(srodowisko);
+        procesy[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        procesy[i].start(QStringLiteral(TESSAVO_POMOCNIK_KURSU),
+                         {Adres(s), QString::fromLatin1(waluty[i]), QString::fromLatin1(dni[i]), QStringLiteral("2026-12-17")});
+        ASSERT_TRUE(procesy[i].waitForStarted(10000));
+    }
+    for (QProcess& p : procesy) {
+        while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(20000));
+        ASSERT_EQ(p.readLine().trimmed(), QByteArray("GOTOWY"));
+    }
+    for (QProcess& p : procesy) {
+        p.write("start\n");
+        ASSERT_TRUE(p.waitForBytesWritten(10000));
+    }
+    QByteArray wyniki[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(procesy[i].waitForFinished(20000));
+        wyniki[i] = procesy[i].readAll().trimmed();
+    }
+    EXPECT_EQ(wyniki[0], QByteArray("OK 1 4,3178 208/A/NBP/2016 z 2016-10-26"));
+    EXPECT_EQ(wyniki[1], QByteArray("OK 1 3,9600 209/A/NBP/2016 z 2016-10-27"));
+    // both were served at one time, each asking for the list and the table
+    EXPECT_GE(s.NajwiecejNaraz(), 2);
+    EXPECT_EQ(s.Linie().size(), 4u);
+    const QStringList zostalo = QDir(dane.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(zostalo.isEmpty()) << zostalo.join(u' ').toStdString();
 }

@@ -102,3 +102,40 @@ TEST(PobierzPlik, ProxyComesFromTheSettingsOnlyWhenChosen)
     EXPECT_EQ(ProxyPobierania(1, QStringLiteral("  ")), "");
     EXPECT_EQ(ProxyPobierania(1, QStringLiteral(" http://proxy:3128 ")), "http://proxy:3128");
 }
+
+// A body that trickles in but ends within the total time is a whole file.
+TEST(PobierzPlik, ASlowReplyWithinTheTimeIsWhole)
+{
+    QTemporaryDir kat;
+    const QString cel = kat.filePath(QStringLiteral("plik.xml"));
+    const std::string tresc(1000, 'k');
+    SerwerHttp s({Powoli(tresc, 8, 60)});
+    TOpcjePobierania o = Szybkie();
+    o.Polaczenie.CzasCalkowityMs = 10000;
+    QString powod;
+    EXPECT_TRUE(PobierzPlik(QString::fromStdString(Adres(s)), cel, o, &powod)) << powod.toStdString();
+    EXPECT_EQ(Czytaj(cel), QByteArray::fromStdString(tresc));
+    EXPECT_EQ(QDir(kat.path()).entryList(QDir::Files), QStringList{QStringLiteral("plik.xml")});
+}
+
+// One slower than the total time is cut off: the reason says so and the good
+// file stays, with nothing beside it.
+TEST(PobierzPlik, AReplySlowerThanTheTotalTimeKeepsTheGoodFile)
+{
+    QTemporaryDir kat;
+    const QString cel = kat.filePath(QStringLiteral("plik.xml"));
+    {
+        QFile f(cel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dobry");
+    }
+    SerwerHttp s({Powoli(std::string(1000, 'k'), 40, 100)});
+    const QString adres = QString::fromStdString(Adres(s));
+    QString powod;
+    EXPECT_FALSE(PobierzPlik(adres, cel, Szybkie(), &powod));
+    EXPECT_TRUE(powod.startsWith(adres + QStringLiteral(": "))) << powod.toStdString();
+    EXPECT_TRUE(powod.contains(QStringLiteral("przekroczony czas"))) << powod.toStdString();
+    EXPECT_FALSE(powod.contains(u'\n')) << powod.toStdString();
+    EXPECT_EQ(Czytaj(cel), QByteArray("dobry"));
+    EXPECT_EQ(QDir(kat.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plik.xml")});
+}
