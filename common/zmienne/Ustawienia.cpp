@@ -135,6 +135,8 @@ void PolaWspolne(U& u, const TUstawienia& d, F&& f)
         K(Wspolne, KluczUzytkownikaGUS);
         K(Wspolne, AdresKursowNBP);
         K(Wspolne, AdresKomunikatow);
+        K(Wspolne, AdresAktualizacjiJPK);
+        K(Wspolne, KluczPodpisuJPK);
         K(Wspolne, IgnorujZnakDlaKorekBrut);
         K(Wspolne, OpisSyntetycznej);
         K(Wspolne, KopiujRidozizNaOstatniDzienMiesiaca);

@@ -93,6 +93,11 @@ struct TUstawieniaWspolne {
     QString AdresKursowNBP = QStringLiteral("https://static.nbp.pl");
     // Feed of the maker's messages; empty: no feed is asked at start.
     QString AdresKomunikatow;
+    // Where newer JPK converters are fetched from (the converter's name is
+    // appended); empty: no update. Kept only when signed by KluczPodpisuJPK,
+    // an Ed25519 public key in hex; empty: every update refused.
+    QString AdresAktualizacjiJPK;
+    QString KluczPodpisuJPK;
     bool IgnorujZnakDlaKorekBrut = false;
     QString OpisSyntetycznej = QStringLiteral("Usługa");
     bool KopiujRidozizNaOstatniDzienMiesiaca = false;

@@ -148,6 +148,8 @@ TEST_F(UstawieniaTest, EverySharedKeySurvivesARoundTrip)
     EXPECT_EQ(u.Wspolne.AdresUslugiGUS, u"http://127.0.0.1:8080/uslugi/regon.svc"_s);
     EXPECT_EQ(u.Wspolne.AdresKursowNBP, u"http://127.0.0.1:8080/nbp"_s);
     EXPECT_EQ(u.Wspolne.AdresKomunikatow, u"http://127.0.0.1:8080/komunikaty.xml"_s);
+    EXPECT_EQ(u.Wspolne.AdresAktualizacjiJPK, u"http://127.0.0.1:8080/konwertery/"_s);
+    EXPECT_EQ(u.Wspolne.KluczPodpisuJPK, u"d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a"_s);
     EXPECT_EQ(u.JPK.DataUrodzenia, QDate(1972, 2, 29));
     EXPECT_EQ(u.JPK.Nazwisko, u"Żółkiewska"_s);
     EXPECT_EQ(u.JPK.CelZlozenia, 2);
