@@ -1,0 +1,494 @@
+// The JPK_V7M / JPK_V7K converter job: sales and purchase records, their
+// controls and, for JPK_V7M, the VAT-7 declaration with the carry-over file.
+#include "Bledy.h"
+#include "Formularze.h"
+#include "Pliki.h"
+#include "WejscieJpk.h"
+#include "XmlJpk.h"
+#include "Zadanie.h"
+#include "Zmienne.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+
+namespace tessavo::konwertery {
+
+namespace {
+
+using Sumy = std::array<Money, OstatnieK - PierwszeK + 1>;
+
+std::string przytnij(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return std::string(t);
+}
+
+// Blanks collapsed as the schema's token type sees them.
+std::string zwiniety(std::string_view t)
+{
+    std::string s;
+    bool odstep = false;
+    for (char c : t) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            odstep = !s.empty();
+            continue;
+        }
+        if (odstep) s += ' ';
+        odstep = false;
+        s += c;
+    }
+    return s;
+}
+
+size_t znakiUtf8(std::string_view s)
+{
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string wielkie(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool cyfry(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string tekstDaty(const xbase::Data& d)
+{
+    return TekstDaty({d.rok, d.miesiac, d.dzien});
+}
+
+int liczbaDaty(const xbase::Data& d)
+{
+    return d.rok * 10000 + d.miesiac * 100 + d.dzien;
+}
+
+class ZadanieJpkV7 : public Zadanie {
+public:
+    using Zadanie::Zadanie;
+
+protected:
+    void UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wynik) override;
+
+private:
+    struct Strona {
+        bool sprzedaz;
+        const char* tabela;
+    };
+
+    [[noreturn]] void bladWiersza(const Strona& s, const WierszJpk& w, std::string_view pole, const std::string& opis) const;
+    void sprawdzNaglowek(const NaglowekJpk& n) const;
+
+    void DodajNaglowek(const NaglowekJpk& n);
+    void DodajPodmiot(const NaglowekJpk& n);
+    void DodajSprzedazWiersz(const WierszJpk& w, int64_t lp);
+    void DodajZakupWiersz(const WierszJpk& w, int64_t lp);
+    void DodajSprzedazCtrl();
+    void DodajZakupCtrl();
+    void DodajDeklaracje(int64_t p39);
+    // K elements of one side: a value and its pair partner written together.
+    void dodajK(xmlNode* wiersz, const WierszJpk& w, const Strona& s, const ZakresK& zakres);
+    void dodajKontrahenta(xmlNode* wiersz, const WierszJpk& w, const Strona& s, const char* elNr,
+                          const char* elNazwa);
+    int64_t przeniesienie(const fs::path& katalogDanych, const NaglowekJpk& n, WynikZadania& wynik) const;
+
+    std::unique_ptr<DokumentJpk> doc_;
+    xmlNode* iMainRoot = nullptr;
+    xmlNode* iInsertedRoot = nullptr;
+    Sumy SumyK{};  // two-decimal sums of what the rows carry
+    int64_t liczbaSprzedazy_ = 0;
+    int64_t liczbaZakupow_ = 0;
+    Money podatekNalezny_;
+    Money podatekNaliczony_;
+    int64_t p62_ = 0;
+};
+
+void ZadanieJpkV7::bladWiersza(const Strona& s, const WierszJpk& w, std::string_view pole, const std::string& opis) const
+{
+    std::string t = std::string("Tabela ") + s.tabela + ", rekord " + std::to_string(w.rekord);
+    if (!w.nrDokumentu.empty()) t += ", dokument " + w.nrDokumentu;
+    t += ", pole " + std::string(pole) + ": " + opis;
+    throw BladKonwersji(t);
+}
+
+void ZadanieJpkV7::sprawdzNaglowek(const NaglowekJpk& n) const
+{
+    const auto blad = [&](int linia, const std::string& opis) {
+        throw BladKonwersji("Błąd w pliku " + n.plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
+    };
+    // The form's NIP type: ten digits, no leading zero, not two zeros at 2-3.
+    if (n.nip.size() != 10 || !cyfry(n.nip)) blad(2, "NIP \"" + n.nip + "\" nie składa się z dziesięciu cyfr.");
+    if (n.nip[0] == '0' || (n.nip[1] == '0' && n.nip[2] == '0'))
+        blad(2, "NIP \"" + n.nip + "\" nie jest prawidłowym numerem NIP.");
+    if (n.rodzajPodatnika != "0" && n.rodzajPodatnika != "1")
+        blad(4, "rodzaj podatnika \"" + n.rodzajPodatnika + "\" (dozwolone \"0\" albo \"1\").");
+    if (n.rodzajPodatnika == "0") {
+        const std::string data = DataZNumeru(n.dataUrodzenia);
+        if (data.empty() || data < "1900-01-01" || data > "2050-12-31")
+            blad(5, "\"" + n.dataUrodzenia + "\" nie jest datą urodzenia.");
+        const std::string imie = zwiniety(n.imie);
+        if (imie.empty() || znakiUtf8(imie) > 30) blad(6, "imię puste albo dłuższe niż 30 znaków.");
+        const std::string nazwisko = zwiniety(n.nazwisko);
+        if (nazwisko.empty() || znakiUtf8(nazwisko) > 81) blad(7, "nazwisko puste albo dłuższe niż 81 znaków.");
+    } else {
+        const std::string nazwa = zwiniety(n.pelnaNazwa);
+        if (nazwa.empty() || znakiUtf8(nazwa) > 240) blad(8, "pełna nazwa pusta albo dłuższa niż 240 znaków.");
+    }
+    const auto malpa = n.email.find('@');
+    if (malpa == std::string::npos || malpa == 0 || malpa + 1 >= n.email.size() || n.email.size() > 255)
+        blad(19, "adres e-mail \"" + n.email + "\" nie zawiera znaku \"@\".");
+    if (n.celZlozenia != "1" && n.celZlozenia != "2")
+        blad(20, "cel złożenia \"" + n.celZlozenia + "\" (dozwolone 1 albo 2).");
+    const auto& f = formularz();
+    if (n.rok < f.rokOd || n.rok > f.rokDo)
+        blad(22, "okres " + std::to_string(n.miesiac) + "/" + std::to_string(n.rok) + " nie jest znany formularzowi "
+                     + std::string(f.kodSystemowy) + ".");
+    if (!ZnanyKodUrzedu(f, n.kodUrzedu))
+        blad(24, "kod urzędu skarbowego \"" + n.kodUrzedu + "\" nie jest znany formularzowi.");
+}
+
+void ZadanieJpkV7::DodajNaglowek(const NaglowekJpk& n)
+{
+    const auto& f = formularz();
+    xmlNode* iRoot = doc_->dodaj(iMainRoot, "Naglowek");
+    xmlNode* iNode = doc_->dodajTekst(iRoot, "KodFormularza", "JPK_VAT");
+    doc_->atrybut(iNode, "kodSystemowy", f.kodSystemowy);
+    doc_->atrybut(iNode, "wersjaSchemy", f.wersjaSchemy);
+    doc_->dodajTekst(iRoot, "WariantFormularza", f.wariant);
+    doc_->dodajTekst(iRoot, "DataWytworzeniaJPK", stempelCzasu());
+    doc_->dodajTekst(iRoot, "NazwaSystemu", "Tessavo Velmora");
+    iNode = doc_->dodajTekst(iRoot, "CelZlozenia", n.celZlozenia);
+    doc_->atrybut(iNode, "poz", "P_7");
+    doc_->dodajTekst(iRoot, "KodUrzedu", n.kodUrzedu);
+    doc_->dodajTekst(iRoot, "Rok", std::to_string(n.rok));
+    doc_->dodajTekst(iRoot, "Miesiac", std::to_string(n.miesiac));
+}
+
+void ZadanieJpkV7::DodajPodmiot(const NaglowekJpk& n)
+{
+    xmlNode* iRoot = doc_->dodaj(iMainRoot, "Podmiot1");
+    doc_->atrybut(iRoot, "rola", "Podatnik");
+    xmlNode* iNode = nullptr;
+    if (n.rodzajPodatnika == "0") {
+        iNode = doc_->dodaj(iRoot, "OsobaFizyczna");
+        doc_->dodajEtd(iNode, "NIP", n.nip);
+        doc_->dodajEtd(iNode, "ImiePierwsze", zwiniety(n.imie));
+        doc_->dodajEtd(iNode, "Nazwisko", zwiniety(n.nazwisko));
+        doc_->dodajEtd(iNode, "DataUrodzenia", DataZNumeru(n.dataUrodzenia));
+    } else {
+        iNode = doc_->dodaj(iRoot, "OsobaNiefizyczna");
+        doc_->dodajTekst(iNode, "NIP", n.nip);
+        doc_->dodajTekst(iNode, "PelnaNazwa", zwiniety(n.pelnaNazwa));
+    }
+    doc_->dodajTekst(iNode, "Email", n.email);
+}
+
+void ZadanieJpkV7::dodajKontrahenta(xmlNode* iRoot, const WierszJpk& w, const Strona& s, const char* elNr,
+                                    const char* elNazwa)
+{
+    std::string kraj = wielkie(przytnij(w.kodKraju));
+    std::string nr = przytnij(w.nr);
+    // a prefix the form's list lacks stays in the number
+    if (!kraj.empty() && !ZnanyKodKraju(formularz(), kraj)) {
+        nr = kraj + nr;
+        kraj.clear();
+    }
+    nr = przytnij(nr);
+    if (nr.empty()) nr = "BRAK";
+    if (znakiUtf8(nr) > 50) bladWiersza(s, w, "NRNAB", "numer kontrahenta dłuższy niż 50 znaków.");
+    std::string nazwa = zwiniety(w.nazwa);
+    if (nazwa.empty()) nazwa = "BRAK";
+    if (znakiUtf8(nazwa) > 256) bladWiersza(s, w, "NAZWANAB", "nazwa dłuższa niż 256 znaków.");
+    if (!kraj.empty()) doc_->dodajTekst(iRoot, "KodKrajuNadaniaTIN", kraj);
+    doc_->dodajTekst(iRoot, elNr, nr);
+    doc_->dodajTekst(iRoot, elNazwa, nazwa);
+}
+
+void ZadanieJpkV7::dodajK(xmlNode* iRoot, const WierszJpk& w, const Strona& s, const ZakresK& zakres)
+{
+    const auto& f = formularz();
+    for (int n = zakres.od; n <= zakres.doK; ++n) {
+        const Money v = ZaokraglijDoMiejsc(w.K(n), 2);
+        int para = 0;
+        bool pisz = !v.zero();
+        if (!pisz && (f.parujeNetto(n, para) || f.parujePodatek(n, para)))
+            pisz = !ZaokraglijDoMiejsc(w.K(para), 2).zero();
+        if (!pisz) continue;
+        const std::string nazwa = "K_" + std::to_string(n);
+        if (!MiesciSieKwota(v, f.cyfryKwoty)) bladWiersza(s, w, nazwa, "kwota poza zakresem formularza.");
+        doc_->dodajTekst(iRoot, nazwa, KwotaXml(v));
+        try {
+            SumyK[static_cast<size_t>(n - PierwszeK)] += v;
+        } catch (const std::exception&) {
+            bladWiersza(s, w, nazwa, "suma kolumny przekracza zakres kwot.");
+        }
+    }
+}
+
+void ZadanieJpkV7::DodajSprzedazWiersz(const WierszJpk& w, int64_t lp)
+{
+    const auto& f = formularz();
+    const Strona s{true, PlikSprzedazyJpk};
+    // a code the form lacks on this side fails; codes of the other side are not read here
+    for (int n = PierwszeK; n <= 39; ++n)
+        if (!f.sprzedaz.zawiera(n) && !w.K(n).zero())
+            bladWiersza(s, w, "K_" + std::to_string(n), "formularz " + std::string(f.kodSystemowy)
+                                                            + " nie ma tego pola w ewidencji sprzedaży.");
+    const std::string nrDok = zwiniety(w.nrDokumentu);
+    if (nrDok.empty()) bladWiersza(s, w, "NRDOKUM", "brak numeru dokumentu.");
+    if (znakiUtf8(nrDok) > 256) bladWiersza(s, w, "NRDOKUM", "numer dłuższy niż 256 znaków.");
+    if (w.dataWystawienia.pusta()) bladWiersza(s, w, "DATAWYST", "brak daty wystawienia.");
+    for (const auto* d : {&w.dataWystawienia, &w.dataSprzedazy})
+        if (!d->pusta() && (liczbaDaty(*d) < f.dataWierszaOd || liczbaDaty(*d) > f.dataWierszaDo))
+            bladWiersza(s, w, d == &w.dataWystawienia ? "DATAWYST" : "DATASPRZ",
+                        "data " + tekstDaty(*d) + " poza zakresem formularza.");
+    const std::string typ = przytnij(w.typDokumentu);
+    if (!typ.empty() && typ != "RO" && typ != "WEW" && typ != "FP")
+        bladWiersza(s, w, "TYPDOKUMEN", "typ dokumentu \"" + typ + "\" nieznany formularzowi.");
+
+    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "SprzedazWiersz");
+    doc_->dodajTekst(iRoot, "LpSprzedazy", std::to_string(lp));
+    dodajKontrahenta(iRoot, w, s, "NrKontrahenta", "NazwaKontrahenta");
+    doc_->dodajTekst(iRoot, "DowodSprzedazy", nrDok);
+    doc_->dodajTekst(iRoot, "DataWystawienia", tekstDaty(w.dataWystawienia));
+    if (!w.dataSprzedazy.pusta()) doc_->dodajTekst(iRoot, "DataSprzedazy", tekstDaty(w.dataSprzedazy));
+    if (!typ.empty()) doc_->dodajTekst(iRoot, "TypDokumentu", typ);
+    for (size_t i = 0; i < w.gtu.size(); ++i)
+        if (w.gtu[i] == "1") doc_->dodajTekst(iRoot, (i < 9 ? "GTU_0" : "GTU_") + std::to_string(i + 1), "1");
+    for (const auto& fl : f.flagiSprzedazy)
+        if (w.flaga(fl.pole) == "1") doc_->dodajTekst(iRoot, fl.element, "1");
+
+    // invoices to receipts (FP) are left out of the tax due, as the schema's formula says
+    const Sumy przed = SumyK;
+    dodajK(iRoot, w, s, f.sprzedaz);
+    if (typ == "FP") SumyK = przed;
+    if (w.sprzedazVatMarza > Money{}) {
+        if (!MiesciSieKwota(w.sprzedazVatMarza, f.cyfryKwoty))
+            bladWiersza(s, w, "SPRZVAT_MA", "kwota poza zakresem formularza.");
+        doc_->dodajTekst(iRoot, "SprzedazVAT_Marza", KwotaXml(w.sprzedazVatMarza));
+    }
+    if (typ != "FP") {
+        Money zWiersza;
+        for (int n : f.podatekNalezny.plus) zWiersza += ZaokraglijDoMiejsc(w.K(n), 2);
+        for (int n : f.podatekNalezny.minus) zWiersza -= ZaokraglijDoMiejsc(w.K(n), 2);
+        podatekNalezny_ += zWiersza;
+    }
+}
+
+void ZadanieJpkV7::DodajZakupWiersz(const WierszJpk& w, int64_t lp)
+{
+    const auto& f = formularz();
+    const Strona s{false, PlikZakupowJpk};
+    for (int n = 40; n <= OstatnieK; ++n)
+        if (!f.zakupy.zawiera(n) && !w.K(n).zero())
+            bladWiersza(s, w, "K_" + std::to_string(n), "formularz " + std::string(f.kodSystemowy)
+                                                            + " nie ma tego pola w ewidencji zakupów.");
+    const std::string nrDok = zwiniety(w.nrDokumentu);
+    if (nrDok.empty()) bladWiersza(s, w, "NRDOKUM", "brak numeru dokumentu.");
+    if (znakiUtf8(nrDok) > 256) bladWiersza(s, w, "NRDOKUM", "numer dłuższy niż 256 znaków.");
+    if (w.dataSprzedazy.pusta()) bladWiersza(s, w, "DATASPRZ", "brak daty zakupu.");
+    for (const auto* d : {&w.dataWystawienia, &w.dataSprzedazy})
+        if (!d->pusta() && (liczbaDaty(*d) < f.dataWierszaOd || liczbaDaty(*d) > f.dataWierszaDo))
+            bladWiersza(s, w, d == &w.dataWystawienia ? "DATAWYST" : "DATASPRZ",
+                        "data " + tekstDaty(*d) + " poza zakresem formularza.");
+    const std::string dok = przytnij(w.dokumentZakupu);
+    if (!dok.empty() && dok != "MK" && dok != "VAT_RR" && dok != "WEW")
+        bladWiersza(s, w, "DOKUMENTZA", "rodzaj dokumentu \"" + dok + "\" nieznany formularzowi.");
+
+    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "ZakupWiersz");
+    doc_->dodajTekst(iRoot, "LpZakupu", std::to_string(lp));
+    dodajKontrahenta(iRoot, w, s, "NrDostawcy", "NazwaDostawcy");
+    doc_->dodajTekst(iRoot, "DowodZakupu", nrDok);
+    doc_->dodajTekst(iRoot, "DataZakupu", tekstDaty(w.dataSprzedazy));
+    if (!w.dataWystawienia.pusta() && w.dataWystawienia != w.dataSprzedazy)
+        doc_->dodajTekst(iRoot, "DataWplywu", tekstDaty(w.dataWystawienia));
+    if (!dok.empty()) doc_->dodajTekst(iRoot, "DokumentZakupu", dok);
+    if (f.mppZakupu && w.flaga("MPP") == "1") doc_->dodajTekst(iRoot, "MPP", "1");
+    dodajK(iRoot, w, s, f.zakupy);
+    for (int n : f.podatekNaliczony.plus) podatekNaliczony_ += ZaokraglijDoMiejsc(w.K(n), 2);
+    for (int n : f.podatekNaliczony.minus) podatekNaliczony_ -= ZaokraglijDoMiejsc(w.K(n), 2);
+}
+
+void ZadanieJpkV7::DodajSprzedazCtrl()
+{
+    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "SprzedazCtrl");
+    doc_->dodajTekst(iRoot, "LiczbaWierszySprzedazy", std::to_string(liczbaSprzedazy_));
+    if (!MiesciSieKwota(podatekNalezny_, formularz().cyfryKwoty))
+        throw BladKonwersji("Podatek należny (SprzedazCtrl) poza zakresem formularza.");
+    doc_->dodajTekst(iRoot, "PodatekNalezny", KwotaXml(podatekNalezny_));
+}
+
+void ZadanieJpkV7::DodajZakupCtrl()
+{
+    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "ZakupCtrl");
+    doc_->dodajTekst(iRoot, "LiczbaWierszyZakupow", std::to_string(liczbaZakupow_));
+    if (!MiesciSieKwota(podatekNaliczony_, formularz().cyfryKwoty))
+        throw BladKonwersji("Podatek naliczony (ZakupCtrl) poza zakresem formularza.");
+    doc_->dodajTekst(iRoot, "PodatekNaliczony", KwotaXml(podatekNaliczony_));
+}
+
+int64_t ZadanieJpkV7::przeniesienie(const fs::path& katalogDanych, const NaglowekJpk& n, WynikZadania& wynik) const
+{
+    const std::string okres = OkresRokMiesiac(std::to_string(n.rok), std::to_string(n.miesiac), true);
+    const fs::path plik = pliki::rozwiaz(katalogDanych / (okres + ".zwr"));
+    if (!pliki::istnieje(plik)) return 0;
+    const auto tresc = pliki::czytajCalosc(plik);
+    int64_t w = -1;
+    if (tresc) {
+        std::string_view t = *tresc;
+        t = t.substr(0, t.find('\n'));
+        const std::string l = przytnij(t.substr(0, t.find('\r')));
+        const auto [koniec, blad] = std::from_chars(l.data(), l.data() + l.size(), w);
+        if (l.empty() || blad != std::errc{} || koniec != l.data() + l.size()) w = -1;
+    }
+    if (w < 0 || !MiesciSieCalkowita(w, formularz().cyfryDeklaracji)) {
+        wynik.powody.push_back("Błąd w pliku przeniesienia wartości podatku VAT z poprzedniego miesiąca !! ("
+                               + plik.string() + ")");
+        return 0;
+    }
+    return w;
+}
+
+void ZadanieJpkV7::DodajDeklaracje(int64_t p39)
+{
+    const auto& f = formularz();
+    xmlNode* iDekl = doc_->dodaj(iMainRoot, "Deklaracja");
+    xmlNode* iRoot = doc_->dodaj(iDekl, "Naglowek");
+    xmlNode* iNode = doc_->dodajTekst(iRoot, "KodFormularzaDekl", "VAT-7");
+    doc_->atrybut(iNode, "kodSystemowy", f.kodDeklaracji);
+    doc_->atrybut(iNode, "kodPodatku", "VAT");
+    doc_->atrybut(iNode, "rodzajZobowiazania", "Z");
+    doc_->atrybut(iNode, "wersjaSchemy", f.wersjaDeklaracji);
+    doc_->dodajTekst(iRoot, "WariantFormularzaDekl", f.wariantDeklaracji);
+
+    // whole złoty of the rows' two-decimal sums; the derived fields from these
+    std::map<int, int64_t> P;
+    for (int n = f.sprzedaz.od; n <= f.sprzedaz.doK; ++n)
+        P[n] = ZaokraglijDoCalosci(SumyK[static_cast<size_t>(n - PierwszeK)]);
+    for (int n = f.zakupy.od; n <= f.zakupy.doK; ++n)
+        P[n] = ZaokraglijDoCalosci(SumyK[static_cast<size_t>(n - PierwszeK)]);
+    const auto suma = [&](std::initializer_list<int> plus, std::initializer_list<int> minus) {
+        __int128 s = 0;
+        for (int n : plus) s += P[n];
+        for (int n : minus) s -= P[n];
+        return s;
+    };
+    const auto sprawdz = [&](int n, __int128 v) {
+        const bool nieujemne = std::find(f.nieujemneDeklaracji.begin(), f.nieujemneDeklaracji.end(), n)
+                               != f.nieujemneDeklaracji.end();
+        const int64_t graniczna = 99999999999999;  // 14 digits
+        if (v > graniczna || v < -graniczna)
+            throw BladKonwersji("Deklaracja, pole P_" + std::to_string(n) + ": kwota poza zakresem formularza.");
+        if (nieujemne && v < 0)
+            throw BladKonwersji("Deklaracja, pole P_" + std::to_string(n) + ": kwota " + std::to_string(static_cast<int64_t>(v))
+                                + " ujemna, formularz przyjmuje tylko kwoty nieujemne.");
+        return static_cast<int64_t>(v);
+    };
+    P[37] = sprawdz(37, suma({10, 11, 13, 15, 17, 19, 21, 22, 23, 25, 27, 29, 31}, {}));
+    P[38] = sprawdz(38, suma({16, 18, 20, 24, 26, 28, 30, 32, 33, 34}, {35, 36}));
+    P[39] = p39;
+    P[48] = sprawdz(48, suma({39, 41, 43, 44, 45, 46, 47}, {}));
+    P[51] = P[48] < P[38] ? sprawdz(51, static_cast<__int128>(P[38]) - P[48]) : 0;
+    P[53] = (P[51] <= 0 && P[38] < P[48]) ? sprawdz(53, static_cast<__int128>(P[48]) - P[38]) : 0;
+    P[62] = P[53];
+    p62_ = P[62];
+
+    std::map<int, bool> pisz;
+    for (const auto& [n, v] : P) pisz[n] = v != 0;
+    for (const auto& para : f.paryDeklaracji)
+        if (pisz[para.netto] || pisz[para.podatek]) pisz[para.netto] = pisz[para.podatek] = true;
+    pisz[38] = true;
+    pisz[51] = true;
+    pisz[39] = P[39] > 0;
+    pisz[53] = P[53] > 0;
+    pisz[62] = P[62] > 0;
+
+    xmlNode* iPoz = doc_->dodaj(iDekl, "PozycjeSzczegolowe");
+    for (const auto& [n, v] : P) {
+        if (!pisz[n]) continue;
+        sprawdz(n, v);
+        doc_->dodajTekst(iPoz, "P_" + std::to_string(n), CalkowiteXml(v));
+    }
+    doc_->dodajTekst(iDekl, "Pouczenia", "1");
+}
+
+void ZadanieJpkV7::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wynik)
+{
+    const auto& f = formularz();
+    const fs::path plikTxt = pliki::rozwiaz(katalogDanych / PlikNaglowkaJpk);
+    const fs::path plikSprzedazy = pliki::rozwiaz(katalogDanych / PlikSprzedazyJpk);
+    const fs::path plikZakupow = pliki::rozwiaz(katalogDanych / PlikZakupowJpk);
+    if (!pliki::istnieje(plikTxt)) throw BladKonwersji("Brak pliku " + plikTxt.string() + ".");
+    if (!pliki::istnieje(plikSprzedazy)) throw BladKonwersji("Brak pliku " + plikSprzedazy.string() + ".");
+    const bool zakupy = pliki::istnieje(plikZakupow);
+
+    const NaglowekJpk n = CzytajNaglowekJpk(plikTxt, zakupy);
+    wynik.plikXml = n.sciezkaXml;
+    sprawdzNaglowek(n);
+
+    doc_ = std::make_unique<DokumentJpk>(f);
+    iMainRoot = doc_->korzen();
+    SumyK = {};
+    DodajNaglowek(n);
+    DodajPodmiot(n);
+
+    iInsertedRoot = doc_->dodaj(iMainRoot, "Ewidencja");
+    xmlNode* iEwidencja = iInsertedRoot;
+    CzytajWierszeJpk(plikSprzedazy, true, [&](const WierszJpk& w) { DodajSprzedazWiersz(w, ++liczbaSprzedazy_); });
+    if (liczbaSprzedazy_ != n.liczbaSprzedazy)
+        throw BladKonwersji("Błąd w pliku " + plikTxt.string() + ", wiersz 25: liczba wierszy sprzedaży "
+                            + std::to_string(n.liczbaSprzedazy) + " nie zgadza się z tabelą "
+                            + plikSprzedazy.string() + " (" + std::to_string(liczbaSprzedazy_) + ").");
+    DodajSprzedazCtrl();
+    if (zakupy)
+        CzytajWierszeJpk(plikZakupow, true, [&](const WierszJpk& w) { DodajZakupWiersz(w, ++liczbaZakupow_); });
+    if (liczbaZakupow_ != (n.zakupy ? n.liczbaZakupow : 0))
+        throw BladKonwersji("Błąd w pliku " + plikTxt.string() + ", wiersz 28: liczba wierszy zakupów "
+                            + std::to_string(n.zakupy ? n.liczbaZakupow : 0) + " nie zgadza się z tabelą "
+                            + plikZakupow.string() + " (" + std::to_string(liczbaZakupow_) + ").");
+    DodajZakupCtrl();
+
+    std::vector<std::string> ostrzezenia;
+    if (f.deklaracja) {
+        WynikZadania w;
+        const int64_t p39 = przeniesienie(katalogDanych, n, w);
+        ostrzezenia = w.powody;
+        DodajDeklaracje(p39);
+    }
+    DokumentJpk::przeniesNaKoniec(iEwidencja);
+
+    doc_->zapisz(n.sciezkaXml);
+    wynik.powody.insert(wynik.powody.end(), ostrzezenia.begin(), ostrzezenia.end());
+
+    if (f.deklaracja) {
+        // the month's carry-over, rewritten once the XML is in place
+        const std::string okres = OkresRokMiesiac(std::to_string(n.rok), std::to_string(n.miesiac), false);
+        const fs::path zwr = katalogDanych / (okres + ".zwr");
+        try {
+            ZapiszPlikAtomowo(zwr, std::to_string(p62_) + "\r\n");
+        } catch (const std::exception& e) {
+            wynik.powody.emplace_back(e.what());
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Zadanie> UtworzZadanieJpkV7(RodzajFormularza rodzaj)
+{
+    const auto& f = Formularz(rodzaj);
+    if (!f.jpkV7) throw BladKonwersji("Formularz " + std::string(f.kodSystemowy) + " nie jest formularzem JPK_V7.");
+    return std::make_unique<ZadanieJpkV7>(f);
+}
+
+}  // namespace tessavo::konwertery

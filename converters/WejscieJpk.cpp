@@ -1,0 +1,235 @@
+#include "WejscieJpk.h"
+
+#include "Cp1250.h"
+#include "Pliki.h"
+#include "Tabela.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace tessavo::konwertery {
+
+namespace {
+
+std::string_view przytnij(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+}
+
+[[noreturn]] void bladLinii(const fs::path& plik, int linia, const std::string& opis)
+{
+    throw BladKonwersji("Błąd w pliku " + plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
+}
+
+// A decimal integer without blanks inside; nullopt otherwise.
+std::optional<int64_t> liczba(std::string_view t)
+{
+    t = przytnij(t);
+    if (t.empty()) return std::nullopt;
+    if (t.front() == '+') return std::nullopt;
+    int64_t w = 0;
+    const auto [koniec, blad] = std::from_chars(t.data(), t.data() + t.size(), w);
+    if (blad != std::errc{} || koniec != t.data() + t.size()) return std::nullopt;
+    return w;
+}
+
+// Whole units (signed, "-0" allowed) and two-digit hundredths into money.
+Money kwotaZLinii(const NaglowekJpk& n, int liniaCalych, std::string& tekst)
+{
+    const std::string_view cale = przytnij(n.linia(liniaCalych));
+    const std::string_view setne = przytnij(n.linia(liniaCalych + 1));
+    const auto c = liczba(cale);
+    if (!c) bladLinii(n.plik, liniaCalych, "\"" + std::string(cale) + "\" nie jest liczbą całkowitą.");
+    if (setne.size() != 2 || setne[0] < '0' || setne[0] > '9' || setne[1] < '0' || setne[1] > '9')
+        bladLinii(n.plik, liniaCalych + 1, "\"" + std::string(setne) + "\" nie jest liczbą groszy (00-99).");
+    const bool ujemna = !cale.empty() && cale.front() == '-';
+    try {
+        Money m = Money::zCalych(*c < 0 ? -*c : *c) + Money::zSurowej((setne[0] - '0') * 1000 + (setne[1] - '0') * 100);
+        if (ujemna) m = -m;
+        tekst = std::string(cale) + "." + std::string(setne);
+        return m;
+    } catch (const std::exception&) {
+        bladLinii(n.plik, liniaCalych, "kwota \"" + std::string(cale) + "\" przekracza zakres.");
+    }
+}
+
+int64_t licznik(const NaglowekJpk& n, int numer)
+{
+    const auto w = liczba(n.linia(numer));
+    if (!w || *w < 0) bladLinii(n.plik, numer, "\"" + n.linia(numer) + "\" nie jest liczbą wierszy.");
+    return *w;
+}
+
+}  // namespace
+
+std::string NaglowekJpk::linia(int numer) const
+{
+    if (numer < 1 || static_cast<size_t>(numer) > linie.size()) return {};
+    return linie[static_cast<size_t>(numer - 1)];
+}
+
+NaglowekJpk CzytajNaglowekJpk(const fs::path& plik, bool czytajZakupy)
+{
+    NaglowekJpk n;
+    n.plik = plik;
+    const auto bajty = pliki::czytajCalosc(plik);
+    if (!bajty) throw BladKonwersji("Nie można odczytać pliku " + plik.string() + ".");
+    std::string_view b = *bajty;
+    const bool utf8 = b.substr(0, 3) == "\xEF\xBB\xBF";
+    if (utf8) b.remove_prefix(3);
+    size_t poz = 0;
+    while (poz < b.size()) {
+        size_t kon = b.find('\n', poz);
+        const bool ostatnia = kon == std::string_view::npos;
+        if (ostatnia) kon = b.size();
+        std::string_view l = b.substr(poz, kon - poz);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        n.linie.push_back(utf8 ? std::string(l) : kodowanie::cp1250NaUtf8(l));
+        poz = kon + 1;
+    }
+    if (n.linie.size() != 27 && n.linie.size() != 30)
+        throw BladKonwersji("Błąd w pliku " + plik.string() + ": " + std::to_string(n.linie.size())
+                            + " wierszy, oczekiwano 27 albo 30.");
+
+    n.sciezkaXml = fs::path(std::string(przytnij(n.linia(1))));
+    if (n.sciezkaXml.empty()) bladLinii(plik, 1, "brak ścieżki pliku XML.");
+    n.nip = std::string(przytnij(n.linia(2)));
+    n.regon = std::string(przytnij(n.linia(3)));
+    n.rodzajPodatnika = std::string(przytnij(n.linia(4)));
+    n.dataUrodzenia = std::string(przytnij(n.linia(5)));
+    n.imie = n.linia(6);
+    n.nazwisko = n.linia(7);
+    n.pelnaNazwa = n.linia(8);
+    n.kodKraju = n.linia(9);
+    n.wojewodztwo = n.linia(10);
+    n.powiat = n.linia(11);
+    n.gmina = n.linia(12);
+    n.ulica = n.linia(13);
+    n.nrDomu = n.linia(14);
+    n.nrLokalu = n.linia(15);
+    n.miejscowosc = n.linia(16);
+    n.kodPocztowy = n.linia(17);
+    n.poczta = n.linia(18);
+    n.email = std::string(przytnij(n.linia(19)));
+    n.celZlozenia = std::string(przytnij(n.linia(20)));
+    if (!liczba(n.celZlozenia)) bladLinii(plik, 20, "\"" + n.celZlozenia + "\" nie jest liczbą.");
+    const auto m = liczba(n.linia(21));
+    if (!m || *m < 1 || *m > 12) bladLinii(plik, 21, "\"" + n.linia(21) + "\" nie jest numerem miesiąca.");
+    n.miesiac = static_cast<int>(*m);
+    const auto r = liczba(n.linia(22));
+    if (!r || *r < 1000 || *r > 9999) bladLinii(plik, 22, "\"" + n.linia(22) + "\" nie jest rokiem.");
+    n.rok = static_cast<int>(*r);
+    n.waluta = std::string(przytnij(n.linia(23)));
+    n.kodUrzedu = std::string(przytnij(n.linia(24)));
+    n.liczbaSprzedazy = licznik(n, 25);
+    n.podatekNalezny = kwotaZLinii(n, 26, n.tekstPodatkuNaleznego);
+    if (czytajZakupy && n.linie.size() == 30) {
+        n.zakupy = true;
+        n.liczbaZakupow = licznik(n, 28);
+        n.podatekNaliczony = kwotaZLinii(n, 29, n.tekstPodatkuNaliczonego);
+    }
+    return n;
+}
+
+const std::string& WierszJpk::flaga(std::string_view pole) const
+{
+    static const std::string pusta;
+    for (size_t i = 0; i < PolaFlagJpk.size(); ++i)
+        if (pole == PolaFlagJpk[i]) return flagi[i];
+    return pusta;
+}
+
+void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<void(const WierszJpk&)>& wiersz)
+{
+    xbase::Tabela t;
+    try {
+        t = xbase::Tabela::otworzPlik(plik, xbase::Tryb::Wspolny);
+    } catch (const std::exception& e) {
+        throw BladKonwersji("Nie można otworzyć tabeli " + plik.string() + ": " + e.what());
+    }
+
+    static const std::vector<std::string> nazwyK = [] {
+        std::vector<std::string> v;
+        for (int n = PierwszeK; n <= OstatnieK; ++n) v.push_back("K_" + std::to_string(n));
+        return v;
+    }();
+    static const std::vector<std::string> nazwyGtu = [] {
+        std::vector<std::string> v;
+        for (int n = 1; n <= 13; ++n) v.push_back((n < 10 ? "GTU_0" : "GTU_") + std::to_string(n));
+        return v;
+    }();
+
+    std::vector<std::string> wymagane = {"DATASPRZ", "DATAWYST", "NRDOKUM", "NAZWANAB", "ADRESNAB", "NRNAB"};
+    wymagane.insert(wymagane.end(), nazwyK.begin(), nazwyK.end());
+    if (polaV7) {
+        wymagane.insert(wymagane.end(), {"KODKRAJUNA", "TYPDOKUMEN", "DOKUMENTZA", "SPRZVAT_MA"});
+        wymagane.insert(wymagane.end(), nazwyGtu.begin(), nazwyGtu.end());
+        wymagane.insert(wymagane.end(), PolaFlagJpk.begin(), PolaFlagJpk.end());
+    }
+    for (const auto& p : wymagane)
+        if (!t.maPole(p)) throw BladKonwersji("Tabela " + plik.string() + " nie ma pola " + p + ".");
+
+    WierszJpk w;
+    std::string_view pole;
+    try {
+        for (t.pierwszy(); !t.eof(); t.nastepny()) {
+            const xbase::Rekord& r = t.rekord();
+            w = WierszJpk{};
+            w.rekord = r.numer();
+            pole = "NRDOKUM";
+            w.nrDokumentu = r.tekst(pole);
+            pole = "DATASPRZ";
+            w.dataSprzedazy = r.data(pole);
+            pole = "DATAWYST";
+            w.dataWystawienia = r.data(pole);
+            pole = "NAZWANAB";
+            w.nazwa = r.tekst(pole);
+            pole = "ADRESNAB";
+            w.adres = r.tekst(pole);
+            pole = "NRNAB";
+            w.nr = r.tekst(pole);
+            for (int n = PierwszeK; n <= OstatnieK; ++n) {
+                pole = nazwyK[static_cast<size_t>(n - PierwszeK)];
+                w.K(n) = r.pieniadze(pole);
+            }
+            if (polaV7) {
+                pole = "KODKRAJUNA";
+                w.kodKraju = r.tekst(pole);
+                for (size_t i = 0; i < nazwyGtu.size(); ++i) {
+                    pole = nazwyGtu[i];
+                    w.gtu[i] = r.tekst(pole);
+                }
+                for (size_t i = 0; i < PolaFlagJpk.size(); ++i) {
+                    pole = PolaFlagJpk[i];
+                    w.flagi[i] = r.tekst(pole);
+                }
+                pole = "TYPDOKUMEN";
+                w.typDokumentu = r.tekst(pole);
+                pole = "DOKUMENTZA";
+                w.dokumentZakupu = r.tekst(pole);
+                pole = "SPRZVAT_MA";
+                w.sprzedazVatMarza = r.pieniadze(pole);
+            }
+            pole = {};
+            wiersz(w);
+        }
+    } catch (const BladKonwersji&) {
+        throw;
+    } catch (const std::exception& e) {
+        std::string gdzie = "Tabela " + plik.string() + ", rekord " + std::to_string(w.rekord);
+        if (!w.nrDokumentu.empty()) gdzie += " (dokument " + w.nrDokumentu + ")";
+        if (!pole.empty()) gdzie += ", pole " + std::string(pole);
+        throw BladKonwersji(gdzie + ": " + e.what());
+    }
+}
+
+std::vector<WierszJpk> WczytajWierszeJpk(const fs::path& plik, bool polaV7)
+{
+    std::vector<WierszJpk> wynik;
+    CzytajWierszeJpk(plik, polaV7, [&](const WierszJpk& w) { wynik.push_back(w); });
+    return wynik;
+}
+
+}  // namespace tessavo::konwertery

@@ -1,0 +1,62 @@
+// One converter run as a windowless job: the input folder in, the XML file at
+// line 1's path out, and a result line with its reasons. The window programs
+// and the tests drive a job the same way.
+#pragma once
+
+#include "Formularze.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessavo::konwertery {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* LiniaSukcesu = "Tworzenie pliku JPK VAT\r\nzakończone.";
+inline constexpr const char* LiniaNiepowodzenia = "Tworzenie pliku JPK VAT zakończone niepowodzeniem.";
+
+struct WynikZadania {
+    bool zapisany = false;            // the XML file is in place
+    std::string linia;                // the result line for the window
+    std::vector<std::string> powody;  // why it failed, or warnings of a written file
+    fs::path plikXml;                 // line 1's path (when read)
+};
+
+// The moment written as DataWytworzeniaJPK; tests fix it.
+using Zegar = std::function<std::chrono::system_clock::time_point()>;
+
+class Zadanie {
+public:
+    explicit Zadanie(const OpisFormularza& formularz) : formularz_(formularz) {}
+    virtual ~Zadanie() = default;
+
+    const OpisFormularza& formularz() const { return formularz_; }
+    // "Generowanie pliku  JPK_V7M (2) a": the window's caption when shown.
+    std::string tytul() const;
+
+    // The whole job for the data folder. Never throws: failures become the
+    // result line and reasons.
+    WynikZadania Wykonaj(const fs::path& katalogDanych);
+
+    void ustawZegar(Zegar zegar) { zegar_ = std::move(zegar); }
+
+protected:
+    // The form's own work; throws BladKonwersji (or anything else) on failure,
+    // adds warnings to `wynik.powody`. Returns normally only when the file was written.
+    virtual void UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wynik) = 0;
+    // "YYYY-MM-DDTHH:MM:SS" of the job's clock (local time).
+    std::string stempelCzasu() const;
+
+private:
+    const OpisFormularza& formularz_;
+    Zegar zegar_;
+};
+
+// The job of a JPK_V7 form (JPK_V7M/JPK_V7K, schema 1 or 2).
+std::unique_ptr<Zadanie> UtworzZadanieJpkV7(RodzajFormularza rodzaj);
+
+}  // namespace tessavo::konwertery

@@ -1,0 +1,40 @@
+#include "OknoKonwertera.h"
+
+#include "TfrmMain.h"
+#include "Zmienne.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <iostream>
+
+namespace tessavo::konwertery {
+
+int UruchomKonwerter(int argc, char** argv, std::unique_ptr<Zadanie> zadanie)
+{
+    QApplication aplikacja(argc, argv);
+    // "--zakoncz": close by itself once the job is done (scripts, tests)
+    QStringList argumenty = QCoreApplication::arguments();
+    argumenty.removeFirst();
+    const bool zakoncz = argumenty.removeAll(QStringLiteral("--zakoncz")) > 0;
+    const fs::path katalogDanych =
+        argumenty.isEmpty()
+            ? DomyslnyKatalogDanych(QCoreApplication::applicationDirPath().toStdString())
+            : fs::path(argumenty.first().toStdString());
+
+    TfrmMain frmMain(*zadanie, fs::absolute(katalogDanych));
+    QObject::connect(&frmMain, &TfrmMain::zakonczone, [&] {
+        const WynikZadania& w = frmMain.wynik();
+        std::string linia = w.linia;
+        for (auto poz = linia.find("\r\n"); poz != std::string::npos; poz = linia.find("\r\n")) linia.replace(poz, 2, " ");
+        std::cerr << linia << '\n';
+        for (const auto& p : w.powody) std::cerr << p << '\n';
+        std::cerr.flush();
+        if (zakoncz) frmMain.accept();
+    });
+    frmMain.show();
+    aplikacja.exec();
+    return frmMain.wykonane() && frmMain.wynik().zapisany ? 0 : 1;
+}
+
+}  // namespace tessavo::konwertery

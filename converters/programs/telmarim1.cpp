@@ -1,0 +1,8 @@
+// The JpkV7M1 converter program.
+#include "OknoKonwertera.h"
+
+int main(int argc, char** argv)
+{
+    using namespace tessavo::konwertery;
+    return UruchomKonwerter(argc, argv, UtworzZadanieJpkV7(RodzajFormularza::JpkV7M1));
+}
