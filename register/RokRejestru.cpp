@@ -82,22 +82,27 @@ void Przygotuj(const UstawieniaRejestru& u, const fs::path& plik, const QString&
     }
 }
 
-// Appends the staging table to `plik` and deletes it. The staging file goes
-// only after the whole append succeeded; a failure removes what was appended
-// and keeps the staging file for the next opening.
+}  // namespace
+
+// The staging table is claimed by a rename first: once it carries the claimed
+// name no opening, here or on another workstation, takes it up again, so a
+// delete that fails afterwards cannot make it append twice. A failed append
+// removes what was appended and gives the file back its staging name for the
+// next opening.
 void DolaczPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const xb::ZestawTagow& tagi, const char* tag)
 {
     if (!tessavo::pliki::istnieje(poczekalnia)) return;
+    const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
+    const fs::path przejeta = zrodlo.parent_path() / (zrodlo.stem().string() + "_dolaczana.dbf");
+    std::error_code ec;
+    fs::rename(zrodlo, przejeta, ec);
+    if (ec) throw BladRokuRejestru("Nie można przejąć pliku " + zrodlo.string() + ": " + ec.message());
     uint32_t przed = 0;
     try {
         xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, tag);
         przed = t.liczbaRekordow();
-        t.dopiszZ(poczekalnia);
+        t.dopiszZ(przejeta);
         t.zamknij();
-        std::error_code ec;
-        if (!fs::remove(poczekalnia, ec) || ec)
-            throw BladRokuRejestru("Nie można usunąć pliku " + poczekalnia.string() + ".");
-        return;
     } catch (const std::exception& e) {
         // the register lock is held: the records past `przed` are ours
         try {
@@ -107,12 +112,14 @@ void DolaczPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const 
                 if (t.idzDo(n)) t.usun();
         } catch (const std::exception&) {
         }
-        throw BladRokuRejestru("Nie udało się dołączyć pliku " + poczekalnia.string() + " do " + plik.string() + ": "
+        std::error_code ec2;
+        if (!tessavo::pliki::istnieje(zrodlo)) fs::rename(przejeta, zrodlo, ec2);
+        throw BladRokuRejestru("Nie udało się dołączyć pliku " + zrodlo.string() + " do " + plik.string() + ": "
                                + e.what());
     }
+    // appended: a claimed file left by a failed delete is never appended again
+    fs::remove(przejeta, ec);
 }
-
-}  // namespace
 
 // ---- RokRejestru ---------------------------------------------------------------
 

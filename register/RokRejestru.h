@@ -19,6 +19,7 @@
 namespace tessavo::xbase {
 class Rekord;
 class Tabela;
+struct ZestawTagow;
 }
 
 // A table of the year that cannot be used (damaged, foreign layout, staging
@@ -27,6 +28,12 @@ class BladRokuRejestru : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Appends the staging table `poczekalnia` (j/p/n<YYYY>.dbf) to the yearly
+// table `plik` once and deletes it; nothing when it does not exist. The caller
+// holds the year's register lock. Throws BladRokuRejestru naming the file.
+void DolaczPoczekalnie(const std::filesystem::path& plik, const std::filesystem::path& poczekalnia,
+                       const tessavo::xbase::ZestawTagow& tagi, const char* tag);
 
 // Holds one open year. A year that fails to open leaves the previous one open.
 class RokRejestru {

@@ -1,0 +1,169 @@
+#include "PozycjeRejestru.h"
+
+#include "Cp1250.h"
+#include "Formaty.h"
+#include "Konwersje.h"
+#include "Pliki.h"
+#include "RokRejestru.h"
+#include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace xb = tessavo::xbase;
+namespace fs = std::filesystem;
+using konwersje::P;
+using konwersje::S;
+using tessavo::Money;
+
+namespace {
+
+fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
+{
+    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
+}
+
+// Fields shown as they are stored.
+const char* const PolaWprost[] = {"TOWAR1", "TOWAR2", "TOWAR3", "TLUSZCZ", "SWW", "JM", "VAT", "KODJPK",
+                                  "KODTOWARU", "EWIDENCJA"};
+
+QString TekstPola(const xb::Tabela& t, const xb::OpisPola& o)
+{
+    switch (o.typ) {
+    case 'N':
+    case 'F':
+        return FormatujLiczbe(t.liczba(o.nazwa), o.miejsca, false);
+    case 'L':
+        return t.logiczna(o.nazwa) ? QStringLiteral("T") : QStringLiteral("N");
+    case 'C':
+        return QString::fromStdString(t.tekst(o.nazwa)).trimmed();
+    default:
+        return {};
+    }
+}
+
+// Re-reads item `rekord` under the year's register lock and writes what
+// `ustaw` sets, when it is still an item of entry `klucz`.
+template <class F>
+WynikKorekty Koryguj(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord, F ustaw)
+{
+    const fs::path plik = PlikPozycjiRejestru(u, rok);
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+    if (rekord == 0 || !t.idzDo(rekord) || t.calkowita("DO_KLUCZ") != klucz) return {false, TekstBrakuPozycji};
+    t.edytuj();
+    if (t.calkowita("DO_KLUCZ") != klucz) {
+        t.anuluj();
+        return {false, TekstBrakuPozycji};
+    }
+    ustaw(t);
+    t.zatwierdz();
+    return {true, {}};
+}
+
+}  // namespace
+
+fs::path PlikPozycjiRejestru(const UstawieniaRejestru& u, int rok)
+{
+    return PlikDanych(u, QStringLiteral("P_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
+}
+
+fs::path PlikPoczekalniPozycji(const UstawieniaRejestru& u, int rok)
+{
+    return PlikDanych(u, QStringLiteral("p") + QString::number(rok) + QStringLiteral(".dbf"));
+}
+
+StanPozycjiRejestru PrzygotujPozycjeRejestru(const UstawieniaRejestru& u, int rok)
+{
+    const fs::path poczekalnia = PlikPoczekalniPozycji(u, rok);
+    if (!tessavo::pliki::istnieje(PlikPozycjiRejestru(u, rok))) {
+        if (!tessavo::pliki::istnieje(poczekalnia)) return StanPozycjiRejestru::Brak;
+        BlokadaRejestru blokada(u, rok);
+        // again under the lock: another workstation may have done it meanwhile
+        if (!tessavo::pliki::istnieje(PlikPozycjiRejestru(u, rok))) {
+            if (!tessavo::pliki::istnieje(poczekalnia)) return StanPozycjiRejestru::Brak;
+            // a rename, not a copy and a delete: a delete that failed would
+            // leave the staging items to be appended a second time
+            const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
+            const fs::path cel = P(u.KatalogDanych) / S(QStringLiteral("P_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
+            std::error_code ec;
+            fs::rename(zrodlo, cel, ec);
+            if (ec)
+                throw BladRokuRejestru("Nie można utworzyć pliku " + cel.string() + " z " + zrodlo.string() + ": "
+                                       + ec.message());
+            return StanPozycjiRejestru::ZPoczekalni;
+        }
+    }
+    const fs::path plik = PlikPozycjiRejestru(u, rok);
+    IndeksujGdyBrak(plik, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
+    if (tessavo::pliki::istnieje(poczekalnia)) {
+        BlokadaRejestru blokada(u, rok);
+        DolaczPoczekalnie(plik, PlikPoczekalniPozycji(u, rok), xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+    }
+    return StanPozycjiRejestru::Gotowe;
+}
+
+PozycjeWpisu CzytajPozycjeWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz)
+{
+    PozycjeWpisu wynik;
+    xb::Tabela t = xb::Tabela::otworzPlik(PlikPozycjiRejestru(u, rok), xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(),
+                                          "DO_KLUCZ");
+    std::vector<const xb::OpisPola*> wprost;
+    for (const char* pole : PolaWprost) {
+        const auto o = std::find_if(t.pola().begin(), t.pola().end(),
+                                    [pole](const xb::OpisPola& p) { return p.nazwa == pole; });
+        if (o != t.pola().end()) wprost.push_back(&*o);
+    }
+    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return wynik;
+    for (; !t.eof() && t.calkowita("DO_KLUCZ") == klucz; t.nastepny()) {
+        PozycjaWpisu p;
+        p.Rekord = t.numerRekordu();
+        p.Pozycja = CzytajPozycjeRejestru(t.rekord());
+        p.Wartosci = LiczPozycjeRejestru(u, p.Pozycja);
+        p.ZAKUP = t.pieniadze("ZAKUP");
+        p.WartoscZakupu = p.ZAKUP.razy(p.Pozycja.ILOSC).zaokraglij(2);
+        p.Zysk = p.Wartosci.Netto - p.WartoscZakupu;
+        for (const xb::OpisPola* o : wprost) p.Pola[o->nazwa] = TekstPola(t, *o);
+        wynik.SumaZysku = wynik.SumaZysku + p.Zysk;
+        wynik.Pozycje.push_back(std::move(p));
+    }
+    return wynik;
+}
+
+QString OpisWpisuRejestru(const UstawieniaRejestru& u, int rok, int64_t klucz)
+{
+    const fs::path plik = PlikDanych(u, QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
+    if (!tessavo::pliki::istnieje(plik)) return {};
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return {};
+    const WpisRejestru w = CzytajWpisRejestru(t.rekord());
+    return PoliczPolaRejestru(u, w, rok).NrFakt + QStringLiteral(" dla ") + w.NAZWA1.trimmed();
+}
+
+WynikKorekty KorygujCeneZakupu(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord, Money cena)
+{
+    return Koryguj(u, rok, klucz, rekord, [&](xb::Tabela& t) { t.ustawPieniadze("ZAKUP", cena.zaokraglij(4)); });
+}
+
+WynikKorekty KorygujKodJPK(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord, const QString& wybor)
+{
+    const QString kod = wybor.trimmed().left(4).toUpper();
+    if (kod.isEmpty()) return {};
+    return Koryguj(u, rok, klucz, rekord, [&](xb::Tabela& t) { t.ustawTekst("KODJPK", kod.toStdString()); });
+}
+
+WynikKorekty KorygujNazweTowaru(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord,
+                                const QString& nazwa)
+{
+    const QList<uint> znaki = nazwa.toUcs4();
+    for (uint z : znaki)
+        if (tessavo::kodowanie::bajtCp1250(char32_t(z)) < 0)
+            return {false, QStringLiteral("Pole TOWAR1 (nazwa towaru) nie może zawierać znaku „%1”: nie ma go w "
+                                          "stronie kodowej 1250.")
+                               .arg(QString::fromUcs4(reinterpret_cast<const char32_t*>(&z), 1))};
+    const QString tekst = QString::fromUcs4(reinterpret_cast<const char32_t*>(znaki.constData()),
+                                            std::min<qsizetype>(znaki.size(), SzerokoscTOWAR1));
+    return Koryguj(u, rok, klucz, rekord, [&](xb::Tabela& t) { t.ustawTekst("TOWAR1", tekst.toStdString()); });
+}
