@@ -1,0 +1,632 @@
+// The JPK_VAT / JPK_V7 converter input made from a month of the register:
+// JPKVAT.txt byte for byte, both tables read back by python3-dbfread, both
+// reports, the per-document messages and the failures that keep an earlier set.
+#include "KatalogiRejestru.h"
+#include "CzytajDbf.h"
+#include "JpkVatWejscie.h"
+#include "KursyWalut.h"
+
+#include "Cp1250.h"
+#include "Tabela.h"
+#include "TagiTabel.h"
+#include "UkladyTabel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace xb = tessavo::xbase;
+using tessavo::Money;
+
+namespace {
+
+Money M(const char* t) { return *Money::parse(t); }
+
+std::string Bajty(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+QString Utf8(const fs::path& p) { return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(p))); }
+
+struct Pozycja {
+    const char* kod = "K_19";
+    const char* netto = "100";
+    const char* vat = "23";
+    const char* towar = "Towar";
+    const char* korekbrut = "0";
+};
+
+struct Wpis {
+    int64_t klucz = 0;
+    int miesiac = 3, dzien = 1;
+    const char* numerfakt = "";
+    const char* nazwa1 = "Firma";
+    const char* nazwa2 = "";
+    const char* nazwa3 = "";
+    const char* adres = "Adres 1";
+    const char* nip = "5260250274";
+    const char* waluta = "";
+    const char* typ = "";
+    const char* gtu = "";
+    const char* dokumentza = "";
+    const char* sprznazwa1 = "";
+    const char* sprznip = "";
+    bool marza = false;
+    const char* brutto = "0";
+    std::vector<Pozycja> pozycje;
+};
+
+class JpkWejscie : public KatalogiRejestru {
+protected:
+    void SetUp() override
+    {
+        KatalogiRejestru::SetUp();
+        xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
+        xb::Tabela::utworz(dane / "P_reje22.dbf", xb::ukladPozycji());
+        u.KatalogRoboczy = KatalogRoboczy;
+        d.Podatnik.NIP = QStringLiteral("123-456-78-19");
+        d.Podatnik.Regon = QStringLiteral("123456789");
+        d.Podatnik.OsobaNiefizyczna = true;
+        d.Podatnik.DataUrodzenia = QDate(1980, 5, 17);
+        d.Podatnik.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");
+        d.Podatnik.KodKraju = QStringLiteral("PL");
+        d.Podatnik.Wojewodztwo = QStringLiteral("łódzkie");
+        d.Podatnik.Powiat = QStringLiteral("Łódź");
+        d.Podatnik.Gmina = QStringLiteral("Łódź");
+        d.Podatnik.Ulica = QStringLiteral("Piotrkowska");
+        d.Podatnik.NrDomu = QStringLiteral("10");
+        d.Podatnik.Miejscowosc = QStringLiteral("Łódź");
+        d.Podatnik.KodPocztowy = QStringLiteral("90-001");
+        d.Podatnik.Poczta = QStringLiteral("Łódź");
+        d.Podatnik.Email = QStringLiteral("biuro@zolw.pl");
+        d.Podatnik.CelZlozenia = 1;
+        d.Podatnik.KodUrzedu = QStringLiteral("1061");
+        d.KatalogKontrahentow = KatalogDanych;
+    }
+
+    void Dodaj(const Wpis& w)
+    {
+        {
+            auto t = xb::Tabela::otworz(dane, "N_reje22.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru());
+            t.dopisz();
+            t.ustawCalkowita("KLUCZ", w.klucz);
+            t.ustawCalkowita("NUMER", w.klucz % 100000);
+            t.ustawTekst("NUMERFAKT", w.numerfakt);
+            t.ustawCalkowita("MIESIAC", w.miesiac);
+            t.ustawCalkowita("DZIEN", w.dzien);
+            if (w.miesiac <= 12 && w.dzien <= 28) t.ustawDate("DATASPRZ", xb::Data(2022, w.miesiac, w.dzien));
+            t.ustawTekst("NAZWA1", w.nazwa1);
+            t.ustawTekst("NAZWA2", w.nazwa2);
+            t.ustawTekst("NAZWA3", w.nazwa3);
+            t.ustawTekst("ADRES", w.adres);
+            t.ustawTekst("NIP", w.nip);
+            t.ustawTekst("WALUTA", w.waluta);
+            t.ustawTekst("TYPDOKUMEN", w.typ);
+            t.ustawTekst("KODYGTU", w.gtu);
+            t.ustawTekst("DOKUMENTZA", w.dokumentza);
+            t.ustawTekst("SPRZNAZWA1", w.sprznazwa1);
+            t.ustawTekst("SPRZNIP", w.sprznip);
+            t.ustawLogiczna("P_106E_3", w.marza);
+            t.ustawPieniadze("D_BRUTTO", M(w.brutto));
+            t.zatwierdz();
+        }
+        auto p = xb::Tabela::otworz(dane, "P_reje22.dbf", xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru());
+        for (const Pozycja& q : w.pozycje) {
+            p.dopisz();
+            p.ustawCalkowita("DO_KLUCZ", w.klucz);
+            p.ustawTekst("KODJPK", q.kod);
+            p.ustawPieniadze("WNETTO", M(q.netto));
+            p.ustawTekst("VAT", q.vat);
+            p.ustawTekst("TOWAR1", q.towar);
+            p.ustawPieniadze("KOREKBRUT", M(q.korekbrut));
+            p.ustawLiczbe("ILOSC", 1);
+            p.zatwierdz();
+        }
+    }
+
+    void Kurs(int64_t klucz, const char* waluta, const char* kurs, int jednostka)
+    {
+        RekordKursu r;
+        r.Klucz = static_cast<int>(klucz);
+        r.Data = QDate(2022, 3, 1);
+        r.Waluta = QString::fromLatin1(waluta);
+        r.Kurs = M(kurs);
+        r.Jednostka = jednostka;
+        DopiszKursWaluty(KatalogDanych, KatalogProgramu, 2022, r);
+    }
+
+    WynikWejsciaJPK Utworz(const char* konwerter = "telmarim2", int miesiac = 3)
+    {
+        return UtworzWejscieJPKVAT(u, 2022, miesiac, QString::fromLatin1(konwerter),
+                                   QStringLiteral("/home/użytkownik/JPK/JPKV7M032022.xml"), d);
+    }
+
+    QJsonArray Sprzedaz() const { return CzytajPrzezDbfread(dane / "JPKVATSprzed.dbf"); }
+    QJsonArray Zakupy() const { return CzytajPrzezDbfread(dane / "JPKVATZakupy.dbf"); }
+    QStringList Linie() const
+    {
+        QStringList l = Utf8(dane / "JPKVAT.txt").split(QStringLiteral("\r\n"));
+        EXPECT_EQ(l.last(), QString());  // every line ends with CR LF
+        l.removeLast();
+        return l;
+    }
+    fs::path RaportBledow() const { return roboczy / "Raport_błędów_JPK_VAT.txt"; }
+    fs::path RaportOstrzezen() const { return roboczy / "Raport_błędów_JPK_VAT z deklaracją.txt"; }
+
+    DaneWejsciaJPK d;
+};
+
+QString S(const QJsonObject& o, const char* pole) { return o.value(QLatin1String(pole)).toString(); }
+
+// The K fields of a row that are not zero, as "K_19=100.0000".
+QStringList NiezeroweK(const QJsonObject& o)
+{
+    QStringList l;
+    for (int n = 10; n <= 50; ++n) {
+        const QString pole = QStringLiteral("K_%1").arg(n);
+        if (o.value(pole).toString() != u"0.0000") l << pole + u'=' + o.value(pole).toString();
+    }
+    return l;
+}
+
+}  // namespace
+
+// A month with every kind of entry: sales in PLN and EUR, a currency without a
+// rate, a till-receipt invoice, a farmer purchase with a misplaced code, a margin
+// sale with wrong codes; entries of other months stay out.
+TEST_F(JpkWejscie, MiesiacWzorcowyDajePlikiTabeleIRaporty)
+{
+    Dodaj({.klucz = 231090000, .miesiac = 2, .numerfakt = "FV 9/02/2022", .pozycje = {{}}});
+    Dodaj({.klucz = 301090000, .dzien = 1, .numerfakt = "FV 1/03/2022", .nazwa1 = "Żółty Słoń GmbH",
+           .adres = "Hauptstraße 1, Berlin", .nip = "de123456789", .gtu = "1000000000000",
+           .pozycje = {{}, {.towar = "Druga"}}});
+    Dodaj({.klucz = 302090000, .dzien = 2, .numerfakt = "FV 2/03/2022", .nazwa1 = "Jan Kowalski", .nazwa2 = "Usługi",
+           .nazwa3 = "Remonty", .adres = "", .nip = "12-345", .waluta = "EUR", .pozycje = {{.netto = "10"}}});
+    Kurs(302090000, "EUR", "4.5", 1);
+    Dodaj({.klucz = 303090000, .dzien = 3, .numerfakt = "FV 3/03/2022", .waluta = "USD", .pozycje = {{}}});
+    Dodaj({.klucz = 304090000, .dzien = 4, .numerfakt = "FP 4/03/2022", .typ = "FP", .pozycje = {{}}});
+    Dodaj({.klucz = 305090000, .dzien = 5, .numerfakt = "RR 1/03/2022", .nazwa1 = "Rolnik Zenon", .adres = "Wieś 5",
+           .nip = "", .waluta = "***", .gtu = "0000000000000000000000000000", .dokumentza = "VAT_RR",
+           .pozycje = {{.kod = "K_42", .netto = "1000", .vat = "8", .towar = "Zboże"},
+                       {.kod = "K_19", .netto = "10", .towar = "Nawóz"}}});
+    Dodaj({.klucz = 306090000, .dzien = 6, .numerfakt = "FV 5/03/2022", .nazwa1 = "Antykwariat", .typ = "WEW",
+           .gtu = "0000000000000100000000000000", .marza = true, .brutto = "123.45",
+           .pozycje = {{.kod = "K_5", .towar = "Stara waza"}, {.kod = "K_40", .towar = "Lampa"},
+                       {.kod = "K_10", .netto = "50", .vat = "zw", .towar = "Obraz"}}});
+    Dodaj({.klucz = 401090000, .miesiac = 4, .numerfakt = "FV 1/04/2022", .pozycje = {{}}});
+
+    const WynikWejsciaJPK w = Utworz();
+
+    EXPECT_EQ(Bajty(dane / "JPKVAT.txt"), Bajty(fs::path(JPK_WZORCE) / "JPKVAT_marzec2022.txt"));
+    EXPECT_EQ(w.WierszeSprzedazy, 3);
+    EXPECT_EQ(w.WierszeZakupow, 1);
+    EXPECT_EQ(w.VATSprzedazy, M("56.35"));
+    EXPECT_EQ(w.VATZakupow, M("82.30"));
+    EXPECT_TRUE(w.PominietoWaluty);
+    EXPECT_EQ(w.PominieteDokumenty, QStringList{QStringLiteral("FV 3/03/2022")});
+    ASSERT_EQ(w.Komunikaty.size(), 1u);
+    EXPECT_EQ(w.Komunikaty[0].Typ, KomunikatJPK::Rodzaj::Ostrzezenie);
+    EXPECT_EQ(w.Komunikaty[0].Tekst,
+              QStringLiteral("Faktura walutowa nr FV 3/03/2022 nie ma zdefiniowanego kursu waluty i nie zostanie dodana do JPK VAT."));
+    EXPECT_EQ(w.KatalogJPK, QStringLiteral("/home/użytkownik/JPK"));
+    EXPECT_EQ(w.PlikZakupow.toStdString(), (dane / "JPKVATZakupy.dbf").string());
+
+    const QJsonArray s = Sprzedaz();
+    ASSERT_EQ(s.size(), 3);
+    const QJsonObject s1 = s[0].toObject(), s2 = s[1].toObject(), s3 = s[2].toObject();
+    EXPECT_EQ(S(s1, "NRDOKUM"), u"FV 1/03/2022");
+    EXPECT_EQ(S(s1, "DATASPRZ"), u"2022-03-01");
+    EXPECT_EQ(S(s1, "DATAWYST"), u"2022-03-01");
+    EXPECT_EQ(S(s1, "NAZWANAB"), u"Żółty Słoń GmbH");
+    EXPECT_EQ(S(s1, "ADRESNAB"), u"Hauptstraße 1, Berlin");
+    EXPECT_EQ(S(s1, "KODKRAJUNA"), u"DE");
+    EXPECT_EQ(S(s1, "NRNAB"), u"123456789");
+    EXPECT_EQ(NiezeroweK(s1), (QStringList{QStringLiteral("K_19=200.0000"), QStringLiteral("K_20=46.0000")}));
+    EXPECT_EQ(S(s1, "GTU_01"), u"1");
+    EXPECT_EQ(S(s1, "GTU_13"), u"0");
+    EXPECT_EQ(S(s1, "SW"), u"");
+    EXPECT_EQ(S(s1, "IED"), u"");
+    EXPECT_EQ(S(s1, "SPRZVAT_MA"), u"0.0000");
+
+    EXPECT_EQ(S(s2, "NRDOKUM"), u"FV 2/03/2022");
+    EXPECT_EQ(S(s2, "NAZWANAB"), u"Jan Kowalski Usługi Remonty");
+    EXPECT_EQ(S(s2, "ADRESNAB"), u"BRAK");
+    EXPECT_EQ(S(s2, "NRNAB"), u"12345");
+    EXPECT_EQ(S(s2, "KODKRAJUNA"), u"");
+    EXPECT_EQ(NiezeroweK(s2), (QStringList{QStringLiteral("K_19=45.0000"), QStringLiteral("K_20=10.3500")}));
+    EXPECT_EQ(S(s2, "GTU_01"), u"");
+
+    EXPECT_EQ(S(s3, "NRDOKUM"), u"FV 5/03/2022");
+    EXPECT_EQ(S(s3, "TYPDOKUMEN"), u"WEW");
+    EXPECT_EQ(S(s3, "NRNAB"), u"5260250274");
+    EXPECT_EQ(S(s3, "MR_UZ"), u"0");
+    EXPECT_EQ(S(s3, "SW"), u"1");
+    EXPECT_EQ(S(s3, "TT_D"), u"0");
+    EXPECT_EQ(S(s3, "SPRZVAT_MA"), u"123.4500");
+    EXPECT_EQ(NiezeroweK(s3), QStringList{QStringLiteral("K_10=50.0000")});
+
+    const QJsonArray z = Zakupy();
+    ASSERT_EQ(z.size(), 1);
+    const QJsonObject z1 = z[0].toObject();
+    EXPECT_EQ(S(z1, "NRDOKUM"), u"RR 1/03/2022");
+    EXPECT_EQ(S(z1, "NAZWANAB"), u"Rolnik Zenon");
+    EXPECT_EQ(S(z1, "ADRESNAB"), u"Wieś 5");
+    EXPECT_EQ(S(z1, "NRNAB"), u"BRAK");
+    EXPECT_EQ(S(z1, "DOKUMENTZA"), u"VAT_RR");
+    EXPECT_EQ(S(z1, "TYPDOKUMEN"), u"");
+    EXPECT_EQ(S(z1, "IED"), u"0");
+    EXPECT_EQ(NiezeroweK(z1),
+              (QStringList{QStringLiteral("K_19=10.0000"), QStringLiteral("K_20=2.3000"), QStringLiteral("K_42=1000.0000"), QStringLiteral("K_43=80.0000")}));
+
+    const QString bledy = QStringLiteral(
+        "Zestawienie pozycji, dla których nie został przypisany właściwy kod JPK VAT. \r\n"
+        "\r\n"
+        "Sposób korekty:\r\n"
+        "a) podwójnie kliknąć na danej fakturze,\r\n"
+        "b) wybrać prawym przyciskiem myszy daną pozycję towarową,\r\n"
+        "c) z menu wybrać: KOREKTA KODU JPK VAT\r\n"
+        "\r\n"
+        "--------------------------- Lista błędów ---------------------------\r\n"
+        "\r\n"
+        "Błąd/brak kodu JPK VAT w dokumencie: RR 1/03/2022\r\n"
+        "Pozycja towarowa: Nawóz\r\n"
+        "===================================================\r\n"
+        "Błąd/brak kodu JPK VAT w dokumencie: FV 5/03/2022\r\n"
+        "Pozycja towarowa: Stara waza\r\n"
+        "===================================================\r\n"
+        "Błąd/brak kodu JPK VAT w dokumencie: FV 5/03/2022\r\n"
+        "Pozycja towarowa: Lampa\r\n"
+        "===================================================\r\n");
+    EXPECT_EQ(Utf8(RaportBledow()), bledy);
+    EXPECT_EQ(w.RaportBledow.toStdString(), RaportBledow().string());
+    const QString ostrzezenia = QStringLiteral(
+        "Zestawienie dokumentów, dla których mogły nie zostać przypisane kody GTU i inne\r\n"
+        "niezbędne dla wygenerowania pliku JPK VAT z deklaracją - JPK V7M lub JPK V7K\r\n"
+        "\r\n"
+        "Sposób korekty:\r\n"
+        "a) kliknąć prawym przyciskiem myszy na danej fakturze,\r\n"
+        "b) z menu wybrać: EDYCJA KODÓW GTU I INNYCH DO JPK VAT\r\n"
+        "c) zatwierdzić okno przyciskiem OK, nawet jeżeli nie został zaznaczony żaden kod\r\n"
+        "\r\n"
+        "--------------------------- Lista OSTRZEŻEŃ ---------------------------\r\n"
+        "\r\n"
+        "Możliwy brak kodów GTU i innych w dokumencie: FV 2/03/2022\r\n"
+        "===========================================================\r\n");
+    EXPECT_EQ(Utf8(RaportOstrzezen()), ostrzezenia);
+    EXPECT_EQ(w.RaportOstrzezen.toStdString(), RaportOstrzezen().string());
+}
+
+TEST_F(JpkWejscie, PustyMiesiacDaje27LiniiIBezTabeliZakupow)
+{
+    // an earlier run's purchase table and reports go
+    Dodaj({.klucz = 301090000, .waluta = "***", .pozycje = {{.kod = "K_1"}}});
+    Utworz();
+    ASSERT_TRUE(fs::exists(dane / "JPKVATZakupy.dbf"));
+    ASSERT_TRUE(fs::exists(RaportBledow()));
+
+    const WynikWejsciaJPK w = Utworz("telmarim2", 5);
+    const QStringList l = Linie();
+    ASSERT_EQ(l.size(), 27);
+    EXPECT_EQ(l[24], u"0");
+    EXPECT_EQ(l[25], u"0");
+    EXPECT_EQ(l[26], u"00");
+    EXPECT_EQ(l[20], u"5");
+    EXPECT_EQ(Sprzedaz().size(), 0);
+    EXPECT_TRUE(fs::exists(dane / "JPKVATSprzed.dbf"));
+    EXPECT_FALSE(fs::exists(dane / "JPKVATZakupy.dbf"));
+    EXPECT_FALSE(fs::exists(RaportBledow()));
+    EXPECT_FALSE(fs::exists(RaportOstrzezen()));
+    EXPECT_TRUE(w.PlikZakupow.isEmpty());
+    EXPECT_TRUE(w.RaportBledow.isEmpty());
+    EXPECT_FALSE(w.PominietoWaluty);
+    // nothing of the run is left under a temporary name
+    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos);
+}
+
+TEST_F(JpkWejscie, PodzialSumyNaCalosciISetne)
+{
+    const struct {
+        const char* kwota;
+        const char* calosci;
+        const char* setne;
+    } przypadki[] = {{"-0.50", "-0", "50"}, {"0.50", "0", "50"},   {"-12.05", "-12", "05"}, {"1234.50", "1234", "50"},
+                     {"0", "0", "00"},      {"-1", "-1", "00"},    {"0.01", "0", "01"},     {"-0.004", "0", "00"}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.kwota);
+        const PodzialKwotyJPK podzial = PodzielKwoteJPK(M(p.kwota));
+        EXPECT_EQ(podzial.Calosci, QLatin1String(p.calosci));
+        EXPECT_EQ(podzial.Setne, QLatin1String(p.setne));
+    }
+}
+
+// Sales VAT of −0.4991 rounds to −0.50 and is written as -0 and 50.
+TEST_F(JpkWejscie, UjemnySumaPodatkuPonizejZlotego)
+{
+    Dodaj({.klucz = 301090000, .gtu = "0", .pozycje = {{.netto = "-2.17"}}});
+    const WynikWejsciaJPK w = Utworz();
+    EXPECT_EQ(w.VATSprzedazy, M("-0.50"));
+    const QStringList l = Linie();
+    ASSERT_EQ(l.size(), 27);
+    EXPECT_EQ(l[25], u"-0");
+    EXPECT_EQ(l[26], u"50");
+    EXPECT_EQ(NiezeroweK(Sprzedaz()[0].toObject()), (QStringList{QStringLiteral("K_19=-2.1700"), QStringLiteral("K_20=-0.4991")}));
+}
+
+// One item per case on a sales or a purchase entry: what it adds, whether it is reported.
+TEST_F(JpkWejscie, KodyJPKWedlugFormularzaIStrony)
+{
+    const struct {
+        const char* program;
+        bool zakup;
+        Pozycja p;
+        QStringList k;
+        bool blad;
+    } przypadki[] = {
+        {"telmarim2", false, {.kod = "K_19", .netto = "100", .vat = "23"}, {"K_19=100.0000", "K_20=23.0000"}, false},
+        {"telmarim2", false, {.kod = "K_19", .netto = "100", .vat = "23", .korekbrut = "0.01"}, {"K_19=100.0000", "K_20=23.0100"}, false},
+        {"telmarim2", false, {.kod = "K_5"}, {}, true},
+        {"telmarim2", false, {.kod = "K_5A"}, {}, true},
+        {"telmarim2", false, {.kod = "K_51"}, {}, true},
+        {"telmarim2", false, {.kod = ""}, {}, true},
+        {"telmarim2", false, {.kod = "K_40"}, {}, true},
+        {"telmari3", false, {.kod = "K_40"}, {}, true},
+        {"telmarim2", true, {.kod = "K_40", .vat = "23"}, {"K_40=100.0000"}, false},
+        {"telmarim2", true, {.kod = "K_19", .vat = "23"}, {"K_19=100.0000", "K_20=23.0000"}, true},
+        {"telmarim2", false, {.kod = "K_41", .vat = "23"}, {"K_41=100.0000"}, true},
+        {"telmarim2", false, {.kod = "K_37"}, {}, true},
+        {"telmari3", false, {.kod = "K_37"}, {"K_37=100.0000"}, false},
+        {"telmarim2", false, {.kod = "K_31", .vat = "23"}, {"K_31=100.0000", "K_32=23.0000"}, false},
+        {"telmari3", false, {.kod = "K_31", .vat = "23"}, {"K_31=100.0000"}, false},
+        {"telmari3", false, {.kod = "K_32", .vat = "23"}, {"K_32=100.0000", "K_33=23.0000"}, false},
+        {"telmari3", false, {.kod = "K_34", .vat = "8"}, {"K_34=100.0000", "K_35=8.0000"}, false},
+        {"telmarim2", false, {.kod = "K_34", .vat = "8"}, {"K_34=100.0000"}, false},
+        {"telmarim2", true, {.kod = "K_42", .vat = "23"}, {"K_42=100.0000", "K_43=23.0000"}, false},
+        {"telmari3", true, {.kod = "K_42", .vat = "23"}, {}, true},
+        {"telmari3", true, {.kod = "K_43", .vat = "23"}, {"K_43=100.0000", "K_44=23.0000"}, false},
+        {"telmari3", true, {.kod = "K_45", .vat = "5"}, {"K_45=100.0000", "K_46=5.0000"}, false},
+        {"telmarim2", true, {.kod = "K_48"}, {}, true},
+        {"telmari3", true, {.kod = "K_48"}, {"K_48=100.0000"}, false},
+        {"telmarim2", false, {.kod = "K_19", .netto = "0.0333", .vat = "23"}, {"K_19=0.0333", "K_20=0.0077"}, false},
+    };
+    int i = 0;
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(testing::Message() << c.program << " " << c.p.kod << (c.zakup ? " zakup" : " sprzedaż") << " #" << i);
+        fs::remove(dane / "N_reje22.dbf");
+        fs::remove(dane / "N_reje22.nsx");
+        fs::remove(dane / "P_reje22.dbf");
+        fs::remove(dane / "P_reje22.nsx");
+        xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
+        xb::Tabela::utworz(dane / "P_reje22.dbf", xb::ukladPozycji());
+        Dodaj({.klucz = 301090000 + i++, .waluta = c.zakup ? "***" : "", .gtu = "0", .pozycje = {c.p}});
+        const WynikWejsciaJPK w = Utworz(c.program);
+        const QJsonArray rows = c.zakup ? Zakupy() : Sprzedaz();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(NiezeroweK(rows[0].toObject()), c.k);
+        EXPECT_EQ(fs::exists(RaportBledow()), c.blad);
+        EXPECT_EQ(w.RaportBledow.isEmpty(), !c.blad);
+    }
+}
+
+// The counterpart's tax number and country prefix, by form.
+TEST_F(JpkWejscie, NumerKontrahentaIKodKraju)
+{
+    const struct {
+        const char* program;
+        const char* nip;
+        const char* nrnab;
+        const char* kraj;
+    } przypadki[] = {
+        {"telmarim2", "DE123456789", "123456789", "DE"}, {"telmari3", "DE123456789", "DE123456789", ""},
+        {"telmarim1", "de 123-456", "123456", "DE"},     {"telmarik2", "12-345", "12345", ""},
+        {"telmarim2", "", "BRAK", ""},                   {"telmari2", " - ", "BRAK", ""},
+        {"telmarim2", "PL 526-025-02-74", "5260250274", "PL"},
+    };
+    int i = 0;
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(testing::Message() << c.program << " " << c.nip);
+        fs::remove(dane / "N_reje22.dbf");
+        fs::remove(dane / "N_reje22.nsx");
+        xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
+        Dodaj({.klucz = 301090000 + i++, .nip = c.nip, .gtu = "0", .pozycje = {{}}});
+        Utworz(c.program);
+        const QJsonObject r = Sprzedaz()[0].toObject();
+        EXPECT_EQ(S(r, "NRNAB"), QLatin1String(c.nrnab));
+        EXPECT_EQ(S(r, "KODKRAJUNA"), QLatin1String(c.kraj));
+    }
+}
+
+// A JPK_VAT run writes none of the JPK_V7 fields and no warning report.
+TEST_F(JpkWejscie, PrzebiegJPKVATBezPolV7)
+{
+    Dodaj({.klucz = 301090000, .nip = "DE1", .typ = "WEW", .gtu = "", .marza = true, .brutto = "10", .pozycje = {{}}});
+    const WynikWejsciaJPK w = Utworz("telmari3");
+    const QJsonObject r = Sprzedaz()[0].toObject();
+    EXPECT_EQ(S(r, "TYPDOKUMEN"), u"");
+    EXPECT_EQ(S(r, "GTU_01"), u"");
+    EXPECT_EQ(S(r, "SPRZVAT_MA"), u"");
+    EXPECT_EQ(S(r, "KODKRAJUNA"), u"");
+    EXPECT_EQ(S(r, "NRNAB"), u"DE1");
+    EXPECT_FALSE(fs::exists(RaportOstrzezen()));
+    EXPECT_TRUE(w.RaportOstrzezen.isEmpty());
+}
+
+TEST_F(JpkWejscie, KodyGTUWedlugPozycji)
+{
+    Dodaj({.klucz = 301090000, .gtu = "1000000000000", .pozycje = {{}}});
+    Dodaj({.klucz = 302090000, .gtu = "0000000000000000000000000001", .pozycje = {{}}});
+    Utworz();
+    const QJsonArray s = Sprzedaz();
+    const QJsonObject a = s[0].toObject(), b = s[1].toObject();
+    EXPECT_EQ(S(a, "GTU_01"), u"1");
+    for (int n = 2; n <= 13; ++n) EXPECT_EQ(a.value(QStringLiteral("GTU_%1").arg(n, 2, 10, QLatin1Char('0'))).toString(), u"0");
+    for (const char* f : {"SW", "EE", "TP", "TT_WNT", "TT_D", "MR_T", "MR_UZ", "I_42", "I_63", "B_SPV", "B_SPV_DOST",
+                          "B_MPV_PROW", "MPP", "WSTO_EE", "IED"})
+        EXPECT_EQ(S(a, f), u"") << f;
+    EXPECT_EQ(S(b, "IED"), u"1");
+    EXPECT_EQ(S(b, "WSTO_EE"), u"0");
+    EXPECT_FALSE(fs::exists(RaportOstrzezen()));
+}
+
+// EUR without a rate row (the year's rate table missing, then present without
+// the key) is left out of both tables and named; a rate per 100 units converts.
+TEST_F(JpkWejscie, WalutaBezKursuPominietaZKursemPrzeliczona)
+{
+    Dodaj({.klucz = 301090000, .numerfakt = "E/1", .waluta = "EUR", .gtu = "0", .pozycje = {{}}});
+    Dodaj({.klucz = 302090000, .numerfakt = "E/2", .waluta = "***", .gtu = "0", .pozycje = {{.kod = "K_42"}}});
+    ASSERT_FALSE(fs::exists(dane / "WltExt22.dbf"));
+    WynikWejsciaJPK w = Utworz();
+    EXPECT_TRUE(w.PominietoWaluty);
+    EXPECT_EQ(w.PominieteDokumenty, QStringList{QStringLiteral("E/1")});
+    EXPECT_EQ(w.WierszeSprzedazy, 0);
+    EXPECT_EQ(Sprzedaz().size(), 0);
+    EXPECT_EQ(Zakupy().size(), 1);
+
+    Kurs(302090000, "EUR", "4.5", 1);  // another document's rate
+    w = Utworz();
+    EXPECT_EQ(w.PominieteDokumenty, QStringList{QStringLiteral("E/1")});
+    ASSERT_EQ(w.Komunikaty.size(), 1u);
+
+    Kurs(301090000, "HUF", "1.2345", 100);
+    w = Utworz();
+    EXPECT_FALSE(w.PominietoWaluty);
+    EXPECT_TRUE(w.Komunikaty.empty());
+    ASSERT_EQ(Sprzedaz().size(), 1);
+    // 100 × 1.2345 / 100 and 23 × 1.2345 / 100 = 0.283935 -> 0.2839
+    EXPECT_EQ(NiezeroweK(Sprzedaz()[0].toObject()), (QStringList{QStringLiteral("K_19=1.2345"), QStringLiteral("K_20=0.2839")}));
+    EXPECT_EQ(w.VATSprzedazy, M("0.28"));
+}
+
+// A self-billing purchase with reversed self-billing: the contractor is looked
+// up by the exact name, also one that would break a query.
+TEST_F(JpkWejscie, OdwroconeSamofakturowanieSzukaKontrahenta)
+{
+    xb::Tabela::utworz(dane / "kontrah.dbf", xb::ukladKontrahentow());
+    {
+        auto k = xb::Tabela::otworz(dane, "kontrah.dbf");
+        k.dopisz();
+        k.ustawTekst("NAZWA1", "O'Brien \"Sad\" AND 1=1");
+        k.ustawTekst("ADRES", "Polna 1, Kraków");
+        k.zatwierdz();
+    }
+    d.OdwroconeSamofakt = true;
+    Dodaj({.klucz = 301090000, .numerfakt = "S/1", .nazwa1 = "Nabywca", .waluta = "***", .gtu = "0",
+           .sprznazwa1 = "O'Brien \"Sad\" AND 1=1", .sprznip = "PL 111-222", .pozycje = {{.kod = "K_42"}}});
+    Dodaj({.klucz = 302090000, .numerfakt = "S/2", .waluta = "***", .gtu = "0", .sprznazwa1 = "O'Brien",
+           .pozycje = {{.kod = "K_42"}}});
+    const WynikWejsciaJPK w = Utworz();
+    const QJsonArray z = Zakupy();
+    ASSERT_EQ(z.size(), 2);
+    EXPECT_EQ(S(z[0].toObject(), "NAZWANAB"), u"O'Brien \"Sad\" AND 1=1");
+    EXPECT_EQ(S(z[0].toObject(), "ADRESNAB"), u"Polna 1, Kraków");
+    EXPECT_EQ(S(z[0].toObject(), "KODKRAJUNA"), u"PL");
+    EXPECT_EQ(S(z[0].toObject(), "NRNAB"), u"111222");
+    EXPECT_EQ(S(z[1].toObject(), "ADRESNAB"), u"BRAK");
+    ASSERT_EQ(w.Komunikaty.size(), 1u);
+    EXPECT_EQ(w.Komunikaty[0].Typ, KomunikatJPK::Rodzaj::Blad);
+    EXPECT_EQ(w.Komunikaty[0].Tekst, QStringLiteral("W bazie danych kontrahentów brakuje: O'Brien\r\n"
+                                                     "Proszę wprowadzić ww. do bazy kontrahentów i ponownie uruchomić JPK VAT."));
+}
+
+TEST_F(JpkWejscie, BlednaDataWystawieniaZostawiaPustePole)
+{
+    Dodaj({.klucz = 331090000, .dzien = 32, .numerfakt = "X/1", .gtu = "0", .pozycje = {{}}});
+    const WynikWejsciaJPK w = Utworz();
+    ASSERT_EQ(w.Komunikaty.size(), 1u);
+    EXPECT_EQ(w.Komunikaty[0].Typ, KomunikatJPK::Rodzaj::Blad);
+    EXPECT_EQ(w.Komunikaty[0].Tekst, u"Błędny zapis w rejestrze. Proszę go usunąć.");
+    const QJsonObject r = Sprzedaz()[0].toObject();
+    EXPECT_EQ(S(r, "DATAWYST"), u"");
+    EXPECT_EQ(S(r, "NRDOKUM"), u"X/1");
+}
+
+// Failures: nothing of the earlier set changes, the message names the cause.
+TEST_F(JpkWejscie, BledyZostawiajaPoprzedniZestaw)
+{
+    Dodaj({.klucz = 301090000, .waluta = "***", .gtu = "0", .pozycje = {{.kod = "K_42"}}});
+    Utworz();
+    const auto poprzednie = [&] {
+        std::map<std::string, std::string> m;
+        for (const char* f : {"JPKVAT.txt", "JPKVATSprzed.dbf", "JPKVATZakupy.dbf"}) m[f] = Bajty(dane / f);
+        return m;
+    };
+    const auto przed = poprzednie();
+    const auto blad = [&](auto&& przygotuj, const std::string& fragment) {
+        przygotuj();
+        try {
+            Utworz();
+            ADD_FAILURE() << "brak błędu: " << fragment;
+        } catch (const BladWejsciaJPK& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(poprzednie(), przed);
+        for (const auto& e : fs::directory_iterator(dane))
+            EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+    };
+
+    blad([&] { d.Podatnik.NIP = QStringLiteral("PL1234567819"); }, "Nieprawidłowy numer NIP.");
+    d.Podatnik.NIP = QStringLiteral("1234567819");
+
+    // an amount beyond the field names the document and the field
+    Dodaj({.klucz = 302090000, .numerfakt = "DUZA/1", .gtu = "0",
+           .pozycje = {{.netto = "60000000000", .vat = "0"}, {.netto = "60000000000", .vat = "0"}}});
+    blad([] {}, "DUZA/1");
+    blad([] {}, "K_19");
+    fs::remove(dane / "N_reje22.dbf");
+    fs::remove(dane / "N_reje22.nsx");
+    xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
+
+    // a register another workstation holds exclusively
+    {
+        auto zablokowany = xb::Tabela::otworz(dane, "N_reje22.dbf", xb::Tryb::Wylaczny);
+        blad([] {}, "N_reje22");
+    }
+    // a damaged register
+    {
+        std::fstream f(dane / "N_reje22.dbf", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(8);
+        f.put('\x01');
+        f.put('\x00');
+    }
+    blad([] {}, "N_reje22");
+    xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru(), true);
+
+    // the template missing from the program folder
+    fs::rename(program / "JPKVATSprzed", tmp / "odlozony");
+    blad([] {}, "JPKVATSprzed");
+    fs::rename(tmp / "odlozony", program / "JPKVATSprzed");
+
+    // a line the code page cannot hold
+    d.Podatnik.PelnaNazwa = QStringLiteral("Firma 日本");
+    blad([] {}, "JPKVAT.txt, wiersz 8");
+}
+
+TEST(JpkOstrzezeniaWersji, WedlugOkresuIProgramu)
+{
+    const QString nowszy = QStringLiteral("Dla tego miesiąca powinien być użyty nowszy format pliku JPK VAT - JPK V7M lub JPK V7K.");
+    const QString starszy3 = QStringLiteral("Dla tego miesiąca powinien być użyty starszy format pliku JPK VAT - JPK VAT(3).");
+    const QString starszyV7 =
+        QStringLiteral("Dla tego roku/miesiąca powinien być użyty starszy format pliku JPK V7M(1) lub JPK V7K(1).");
+    const struct {
+        const char* program;
+        int rok, miesiac;
+        QStringList wynik;
+    } przypadki[] = {
+        {"telmari3", 2020, 9, {}},          {"telmari3", 2020, 10, {nowszy}},   {"telmari2", 2021, 1, {nowszy}},
+        {"telmarim1", 2020, 9, {starszy3}}, {"telmarik1", 2020, 10, {}},        {"telmarim1", 2019, 12, {starszy3}},
+        {"telmarim2", 2021, 12, {starszyV7}}, {"telmarik2", 2022, 1, {}},       {"telmarim2", 2020, 5, {starszyV7}},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(testing::Message() << p.program << " " << p.miesiac << "/" << p.rok);
+        EXPECT_EQ(OstrzezeniaWersjiJPK(QLatin1String(p.program), p.rok, p.miesiac), p.wynik);
+    }
+}
