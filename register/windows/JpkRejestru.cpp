@@ -1,0 +1,237 @@
+#include "JpkRejestru.h"
+
+#include "JpkVatWejscie.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "Pliki.h"
+#include "Pobieranie.h"
+#include "PomocniczeUstawien.h"
+#include "Powloka.h"
+#include "RejestrFaktur.h"
+#include "UslugiRejestru.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString TekstNiepowodzenia = QStringLiteral("Pobieranie pliku zakończone niepowodzeniem.");
+
+QString DwieCyfry(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
+
+bool Podmien(const QString& pobrany, const QString& konwerter)
+{
+    return std::rename(QFile::encodeName(pobrany).constData(), QFile::encodeName(konwerter).constData()) == 0;
+}
+
+// The detached signature over the whole file, by the key in hex.
+bool PodpisPoprawny(const QString& plik, const QString& plikPodpisu, const QString& kluczHex)
+{
+    const QByteArray klucz = QByteArray::fromHex(kluczHex.toLatin1());
+    if (klucz.size() != crypto_sign_PUBLICKEYBYTES || sodium_init() < 0) return false;
+    QFile f(plik), p(plikPodpisu);
+    if (!f.open(QIODevice::ReadOnly) || !p.open(QIODevice::ReadOnly)) return false;
+    const QByteArray podpis = p.readAll();
+    if (podpis.size() != crypto_sign_BYTES) return false;
+    const QByteArray dane = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(podpis.constData()),
+                                       reinterpret_cast<const unsigned char*>(dane.constData()),
+                                       static_cast<unsigned long long>(dane.size()),
+                                       reinterpret_cast<const unsigned char*>(klucz.constData())) == 0;
+}
+
+void UtworzJPKVAT(DaneJPK& s, const BlokadaJPK& blokada)
+{
+    WynikWejsciaJPK w;
+    try {
+        w = UtworzWejscieJPKVAT(UstawieniaRejestruProgramu(), s.RokJPK, s.MiesiacJPK, s.ProgramJPKVAT,
+                                s.PlikJPKVAT, DaneWejsciaJPKProgramu());
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!w.KatalogJPK.isEmpty()) KatalogJPK = w.KatalogJPK;
+    for (const KomunikatJPK& k : w.Komunikaty) {
+        if (k.Typ == KomunikatJPK::Rodzaj::Blad)
+            PokazBlad(k.Tekst);
+        else
+            PokazOstrzezenie(k.Tekst);
+    }
+    if (w.PominietoWaluty) PokazInformacje(TekstPominietychWalut());
+
+    bool utworz = true;
+    if (!w.RaportBledow.isEmpty()) {
+        if (Zapytaj(PytanieOtwarciaBledowJPK()) == WynikTak) SerwisPowloki().Otworz(w.RaportBledow);
+        utworz = ZapytajDomyslnieNie(PytanieMimoBledowJPK()) == WynikTak;
+    }
+    if (!w.RaportOstrzezen.isEmpty()) {
+        if (Zapytaj(PytanieOtwarciaOstrzezenJPK()) == WynikTak) SerwisPowloki().Otworz(w.RaportOstrzezen);
+        utworz = ZapytajDomyslnieNie(PytanieMimoOstrzezenJPK()) == WynikTak;
+    }
+    if (!utworz) {
+        PokazInformacje(TekstNieutworzonegoJPK);
+        return;
+    }
+    UruchomKonwerter(s.ProgramJPKVAT, KatalogDanych, blokada);
+}
+
+}  // namespace
+
+DaneJPK& StanJPK()
+{
+    static DaneJPK stan;
+    return stan;
+}
+
+// ---- Update --------------------------------------------------------------------------
+
+ZrodloKonwerterow ZrodloKonwerterowProgramu()
+{
+    ZrodloKonwerterow z;
+    z.Adres = Ustawienia.Wspolne.AdresAktualizacjiJPK;
+    z.KluczPodpisu = Ustawienia.Wspolne.KluczPodpisuJPK;
+    z.KatalogProgramu = KatalogProgramu;
+    z.Proxy = ProxyPobierania(Ustawienia.Lokalne.MetodaPobierania, Ustawienia.Lokalne.ProxyServer);
+    return z;
+}
+
+bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program)
+{
+    static const QRegularExpression nazwa(QStringLiteral("^[A-Za-z0-9_]+$"));
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    QString adres = z.Adres.trimmed();
+    if (adres.isEmpty()) {
+        PokazBlad(QStringLiteral("Nie ustawiono adresu aktualizacji plików konwersji JPK."));
+        return false;
+    }
+    // an unsigned converter would run with the user's rights: no key, no update
+    if (!hex.match(z.KluczPodpisu.trimmed()).hasMatch()) {
+        PokazBlad(QStringLiteral("Nie ustawiono klucza podpisu plików konwersji JPK - pobranie nowej wersji nie jest możliwe."));
+        return false;
+    }
+    if (!nazwa.match(program).hasMatch()) {
+        PokazBlad(TekstNiepowodzenia);
+        return false;
+    }
+    if (!adres.endsWith(QLatin1Char('/'))) adres += QLatin1Char('/');
+
+    const QString katalog = z.KatalogProgramu.endsWith(QLatin1Char('/')) ? z.KatalogProgramu
+                                                                          : z.KatalogProgramu + QLatin1Char('/');
+    const QString konwerter = katalog + program;
+    const QString pobrany = konwerter + QStringLiteral(".pobrany");
+    const QString podpis = konwerter + QStringLiteral(".sig.pobrany");
+    auto sprzataj = [&] {
+        QFile::remove(pobrany);
+        QFile::remove(podpis);
+    };
+
+    bool ok = false;
+    {
+        KursorOczekiwania kursor;
+        TOpcjePobierania plik;
+        plik.Polaczenie.Proxy = z.Proxy;
+        plik.Polaczenie.CzasCalkowityMs = 300000;
+        plik.MaksRozmiar = 256LL * 1024 * 1024;
+        TOpcjePobierania sig;
+        sig.Polaczenie.Proxy = z.Proxy;
+        sig.MaksRozmiar = 4096;
+        ok = PobierzPlik(adres + program, pobrany, plik) && PobierzPlik(adres + program + QStringLiteral(".sig"), podpis, sig)
+             && QFileInfo(pobrany).size() > MinimalnyRozmiarKonwertera
+             && PodpisPoprawny(pobrany, podpis, z.KluczPodpisu.trimmed());
+    }
+    if (ok) {
+        QFile::setPermissions(pobrany, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        ok = z.Podmien ? z.Podmien(pobrany, konwerter) : Podmien(pobrany, konwerter);
+    }
+    sprzataj();
+    if (!ok) {
+        PokazBlad(TekstNiepowodzenia);
+        return false;
+    }
+    PokazInformacje(QStringLiteral("Pobieranie pliku zakończone sukcesem."));
+    return true;
+}
+
+// ---- Lock and start ------------------------------------------------------------------
+
+BlokadaJPK::BlokadaJPK(const QString& katalogDanych)
+    : b_(std::make_unique<tessavo::pliki::BlokadaPliku>(
+          std::filesystem::path(QFile::encodeName(QDir(katalogDanych).filePath(PlikBlokadyJPK)).toStdString()),
+          tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna, false))
+{
+}
+
+BlokadaJPK::~BlokadaJPK() = default;
+bool BlokadaJPK::zablokowana() const { return b_->zablokowana(); }
+int BlokadaJPK::deskryptor() const { return b_->deskryptor(); }
+
+bool UruchomKonwerter(const QString& program, const QString& katalogDanych, const BlokadaJPK& blokada)
+{
+    const QString sciezka = KatalogProgramu + program;
+    const QFileInfo plik(sciezka);
+    if (program.isEmpty() || !plik.isFile() || !plik.isExecutable()) {
+        PokazBlad(QStringLiteral("Brak programu konwersji ") + QDir::toNativeSeparators(sciezka)
+                  + QStringLiteral(".\r\nPlik JPK nie zostanie utworzony."));
+        return false;
+    }
+    // A copy of the lock's descriptor open across exec: the lock lives on in
+    // the converter until it ends, after this program lets go of its own.
+    const int kopia = blokada.zablokowana() ? ::dup(blokada.deskryptor()) : -1;
+    const bool ok = SerwisPowloki().Uruchom(plik.absoluteFilePath(), {katalogDanych});
+    if (kopia >= 0) ::close(kopia);
+    if (!ok)
+        PokazBlad(QStringLiteral("Nie można uruchomić programu ") + QDir::toNativeSeparators(sciezka)
+                  + QStringLiteral("."));
+    return ok;
+}
+
+// ---- The command ---------------------------------------------------------------------
+
+void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
+{
+    DaneJPK& s = StanJPK();
+    s.RokJPK = rok;
+    s.MiesiacJPK = miesiac;
+    s.KwartalJPK = (miesiac - 1) / 3 + 1;
+    UstalDaneSprzedawcyJPK();
+    s.Podatnik = Ustawienia.JPK;
+    const QString katalog = KatalogJPK.isEmpty() ? KatalogSpecjalny(FolderSpecjalny::Dokumenty) : KatalogJPK;
+    const QString okres = DwieCyfry(miesiac) + QString::number(rok) + QStringLiteral(".xml");
+    s.PlikJPKVAT = QDir(katalog).filePath(QStringLiteral("JPKVAT") + okres);
+    s.PlikJPKFA = QDir(katalog).filePath(QStringLiteral("JPKFA") + okres);
+
+    DaneJPK d = s;
+    const int wybor = EdytujDaneJPK(d, uslugi, rodzic);
+    if (wybor == 0) return;
+    s = d;
+    Ustawienia.JPK = d.Podatnik;
+    if (wybor == 2) {
+        PokazInformacje(TekstNiedostepne);
+        return;
+    }
+
+    for (const QString& o : OstrzezeniaWersjiJPK(s.ProgramJPKVAT, s.RokJPK, s.MiesiacJPK)) PokazOstrzezenie(o);
+    BlokadaJPK blokada(KatalogDanych);
+    if (!blokada.zablokowana()) {
+        PokazBlad(TekstZajetegoJPK);
+        return;
+    }
+    UtworzJPKVAT(s, blokada);
+}
+
+void bbtnJPKClick(QWidget* okno, int rok, const UslugiJPK& uslugi)
+{
+    auto* rejestr = dynamic_cast<TfrmRejestrFaktur*>(okno);
+    const int miesiac = rejestr && rejestr->cbMiesiac ? rejestr->cbMiesiac->currentIndex() + 1 : 1;
+    UtworzJPK(rok, miesiac, uslugi, okno);
+}

@@ -1,0 +1,70 @@
+// The register window's JPK command: the period, the JPK dialog, the converter
+// input of the month, the report questions and the converter start; and the
+// download of a newer converter.
+#pragma once
+
+#include "EdytujJPKVAT.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+namespace tessavo::pliki {
+class BlokadaPliku;
+}
+
+// The choices of the JPK runs kept for the rest of the program's run.
+DaneJPK& StanJPK();
+
+// Where a newer converter comes from and who must have signed it.
+struct ZrodloKonwerterow {
+    QString Adres;          // base address; the converter's name is appended
+    QString KluczPodpisu;   // Ed25519 public key, 64 hex digits
+    QString KatalogProgramu;  // with a trailing '/'
+    std::string Proxy;
+    // Puts the checked download in place of the converter; false when it could
+    // not (the old one must then be untouched). Empty: a rename within the folder.
+    std::function<bool(const QString& pobrany, const QString& konwerter)> Podmien;
+};
+// The same from the settings and folders of the program.
+ZrodloKonwerterow ZrodloKonwerterowProgramu();
+// A converter smaller than this is no converter.
+inline constexpr qint64 MinimalnyRozmiarKonwertera = 700000;
+// Fetches `program` and its detached signature `program`.sig; the converter
+// is replaced only by a file above the size limit whose signature the
+// configured key verifies. Tells the user the outcome; true when replaced.
+bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program);
+
+// The data folder held for one JPK preparation (lock file "JPK.lck" in it), so
+// two workstations never write the converter input at once.
+inline const QString PlikBlokadyJPK = QStringLiteral("JPK.lck");
+class BlokadaJPK {
+public:
+    // Does not wait: zablokowana() is false when another run holds it.
+    explicit BlokadaJPK(const QString& katalogDanych);
+    ~BlokadaJPK();
+    BlokadaJPK(const BlokadaJPK&) = delete;
+    BlokadaJPK& operator=(const BlokadaJPK&) = delete;
+    bool zablokowana() const;
+    int deskryptor() const;
+
+private:
+    std::unique_ptr<tessavo::pliki::BlokadaPliku> b_;
+};
+inline const QString TekstZajetegoJPK =
+    QStringLiteral("Plik JPK jest właśnie przygotowywany na innym stanowisku lub w innym oknie programu.\r\n"
+                   "Proszę spróbować ponownie po jego utworzeniu.");
+
+// Starts KatalogProgramu + `program` with the data folder as its one argument
+// and does not wait. The started converter inherits `blokada`, so the data
+// folder stays held until it ends. A missing converter is told; false then.
+bool UruchomKonwerter(const QString& program, const QString& katalogDanych, const BlokadaJPK& blokada);
+
+// The JPK command of the register window `okno` (a TfrmRejestrFaktur): the
+// year `rok` and the month shown there.
+void bbtnJPKClick(QWidget* okno, int rok, const UslugiJPK& uslugi = {});
+// The same for a year and month given directly.
+void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi = {}, QWidget* rodzic = nullptr);
