@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,6 +29,18 @@ QByteArray Czytaj(const QString& p)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A list names tables: a line with the date's six digits in characters 6 to 11.
+bool JestListaTabel(const QByteArray& lista)
+{
+    for (QByteArray linia : lista.split('\n')) {
+        if (linia.startsWith("\xEF\xBB\xBF")) linia.remove(0, 3);
+        linia = linia.trimmed();
+        if (linia.size() >= 11 && std::all_of(linia.begin() + 5, linia.begin() + 11, [](char z) { return z >= '0' && z <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, QDate dzien, QDate dzis,
@@ -43,19 +56,38 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     baza += QStringLiteral("/dane/kursy/xml/");
     const TOpcjePobierania opcje = OpcjeKursow(proxy);
 
+    const QString bladListy = QStringLiteral("Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\n");
     // a week back may reach into last year's list
     QByteArray lista;
     std::vector<int> lata{dzien.year()};
     if (dzien.addDays(-7).year() != dzien.year()) lata.insert(lata.begin(), dzien.addDays(-7).year());
+    bool jestBiezaca = false;
     for (int rok : lata) {
-        const QString nazwa = rok == dzis.year() ? QStringLiteral("dir.txt") : QStringLiteral("dir%1.txt").arg(rok);
-        const QString plik = kat.filePath(QStringLiteral("dir%1.txt").arg(rok));
+        if (rok != dzis.year()) {
+            const QString nazwa = QStringLiteral("dir%1.txt").arg(rok);
+            if (PobierzPlik(baza + nazwa, kat.filePath(nazwa), opcje)) {
+                const QByteArray roku = Czytaj(kat.filePath(nazwa));
+                if (JestListaTabel(roku)) {
+                    lista += roku + '\n';
+                    continue;
+                }
+            }
+            // an earlier year's list missing or no list: at the turn of the
+            // year this year's list may still hold last year's tables
+        }
+        if (jestBiezaca) continue;
         QString powod;
-        if (!PobierzPlik(baza + nazwa, plik, opcje, &powod)) {
-            blad = QStringLiteral("Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\n") + powod;
+        if (!PobierzPlik(baza + QStringLiteral("dir.txt"), kat.filePath(QStringLiteral("dir.txt")), opcje, &powod)) {
+            blad = bladListy + powod;
             return false;
         }
-        lista += Czytaj(plik) + '\n';
+        lista += Czytaj(kat.filePath(QStringLiteral("dir.txt"))) + '\n';
+        jestBiezaca = true;
+    }
+    if (!JestListaTabel(lista)) {
+        // every year without a list of its own came to this year's
+        blad = bladListy + baza + QStringLiteral("dir.txt: brak listy tabel");
+        return false;
     }
     const QString tabela = WybierzTabele(lista, litera, dzien);
     if (tabela.isEmpty()) {

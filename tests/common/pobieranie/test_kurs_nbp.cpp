@@ -56,7 +56,10 @@ TEST(KursNBP, FailuresNameTheirCause)
         const char* Poczatek;
     };
     const Przypadek przypadki[] = {
-        {"no list", {Odp("brak", 404)}, "Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\n"},
+        {"no list", {Odp("brak", 404), Odp("brak", 404)},
+         "Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\nhttp://127.0.0.1"},
+        {"pages, no lists", {Odp("<html>brak</html>"), Odp("<html>brak</html>")},
+         "Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\nhttp://127.0.0.1"},
         {"no table listed", {Odp("a100z160601\r\n")}, "Próba odszukania numeru tabeli"},
         {"table 404", {Odp("a208z161026\r\n"), Odp("brak", 404)}, "Nieudane pobranie tabeli kursów A\n"},
         {"table of another day", {Odp("a209z161027\r\n"), Odp(Tabela())}, "Nieudane pobranie tabeli kursów A"},
@@ -112,6 +115,41 @@ TEST(KursNBP, TheTurnOfTheYearEndToEnd)
         EXPECT_EQ(s.Linie(), (std::vector<std::string>{"GET " + Xml + p.ListaPoprzednia + " HTTP/1.1",
                                                        "GET " + Xml + p.ListaBiezaca + " HTTP/1.1",
                                                        "GET " + Xml + tabela + ".xml HTTP/1.1"}));
+    }
+}
+
+// An earlier year's list that is missing or is no list gives way to this
+// year's, which at the turn of the year may still list last year's tables.
+TEST(KursNBP, AnEarlierYearsMissingListGivesWayToThisYears)
+{
+    struct Przypadek {
+        const char* Nazwa;
+        QDate Dzien, Dzis;
+        std::map<std::string, SerwerHttp::Odpowiedz> Odpowiedzi;
+        std::vector<std::string> Sciezki;
+        const char* Tabela;
+    };
+    const Przypadek przypadki[] = {
+        {"2 January, last year's list not out yet", QDate(2026, 1, 1), QDate(2026, 1, 2),
+         {{Xml + "dir.txt", Odp("a250z251229\r\na251z251230\r\na252z251231\r\n")},
+          {Xml + "a252z251231.xml", Odp(TabelaZ("252/A/NBP/2025", "2025-12-31"))}},
+         {"dir2025.txt", "dir.txt", "a252z251231.xml"}, "252/A/NBP/2025 z 2025-12-31"},
+        {"an earlier year's list that is a page", QDate(2016, 10, 27), QDate(2026, 12, 17),
+         {{Xml + "dir2016.txt", Odp("<html><body>Nie znaleziono</body></html>")},
+          {Xml + "dir.txt", Odp("a207z161025\r\na208z161026\r\n")},
+          {Xml + "a208z161026.xml", Odp(Tabela())}},
+         {"dir2016.txt", "dir.txt", "a208z161026.xml"}, "208/A/NBP/2016 z 2016-10-26"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        SerwerHttp s(SerwerHttp::PoSciezce{}, p.Odpowiedzi);
+        TKursNBP k;
+        QString blad;
+        ASSERT_TRUE(PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), p.Dzien, p.Dzis, k, blad)) << blad.toStdString();
+        EXPECT_EQ(k.Tabela, QString::fromLatin1(p.Tabela));
+        std::vector<std::string> linie;
+        for (const std::string& x : p.Sciezki) linie.push_back("GET " + Xml + x + " HTTP/1.1");
+        EXPECT_EQ(s.Linie(), linie);
     }
 }
 
