@@ -64,9 +64,10 @@ int64_t licznik(const NaglowekJpk& n, int numer)
 
 }  // namespace
 
-std::string NaglowekJpk::linia(int numer) const
+const std::string& NaglowekJpk::linia(int numer) const
 {
-    if (numer < 1 || static_cast<size_t>(numer) > linie.size()) return {};
+    static const std::string pusta;
+    if (numer < 1 || static_cast<size_t>(numer) > linie.size()) return pusta;
     return linie[static_cast<size_t>(numer - 1)];
 }
 

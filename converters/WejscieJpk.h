@@ -31,7 +31,7 @@ struct NaglowekJpk {
     fs::path plik;                  // where it was read from (for messages)
     std::vector<std::string> linie; // lines 1..27 or 1..30 as read (index 0 = line 1)
 
-    std::string linia(int numer) const;  // 1-based; empty when absent
+    const std::string& linia(int numer) const;  // 1-based; empty when absent
 
     fs::path sciezkaXml;       // line 1
     std::string nip;           // 2
