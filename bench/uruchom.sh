@@ -12,7 +12,7 @@ zrodla=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok
+cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
@@ -129,4 +129,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench-bin/bench_towary" --benchmark_repetition
   --benchmark_display_aggregates_only=true "$@" || status=1
 echo
 "$build/bench-bin/bench_rejestr_widok" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
+echo
+# the month's JPK input: time per document (us_na_dokument) should stay flat
+"$build/bench-bin/bench_jpk_wejscie" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
 exit $status

@@ -92,6 +92,19 @@ Money WPLN(Money wartosc, const std::optional<Kurs>& k)
     return Przelicz(wartosc, k->kurs.surowa(), int64_t(k->jednostka) * Money::Skala);
 }
 
+// The rate of each key as GetKursWltExt gives it (the key's last row), read in
+// one pass: a lookup per document would scan the table each time.
+std::map<int64_t, Kurs> KursyRoku(const fs::path& plik)
+{
+    std::map<int64_t, Kurs> m;
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiWltExt(), "");
+    for (t.pierwszy(); !t.eof(); t.nastepny()) {
+        const xb::Rekord& r = t.rekord();
+        m[r.calkowita("DO_KLUCZ")] = Kurs{r.pieniadze("KURS"), static_cast<int>(r.calkowita("JEDNOSTKA"))};
+    }
+    return m;
+}
+
 bool CyfraAscii(QChar c) { return c >= u'0' && c <= u'9'; }
 bool LiteraAscii(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
@@ -376,7 +389,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         const QString yy = RokTabeli(rok);
         const fs::path plikRejestru = tessavo::pliki::rozwiaz(danych / ("N_reje" + yy + ".dbf").toStdString());
         const fs::path plikPozycji = tessavo::pliki::rozwiaz(danych / ("P_reje" + yy + ".dbf").toStdString());
-        const bool saKursy = tessavo::pliki::istnieje(danych / NazwaPlikuWltExt(rok).toStdString());
+        const fs::path plikKursow = tessavo::pliki::rozwiaz(danych / NazwaPlikuWltExt(rok).toStdString());
+        std::map<int64_t, Kurs> kursy;
         try {
             fs::copy_file(szablon, tmpSprzedaz, fs::copy_options::overwrite_existing);
             fs::copy_file(szablon, tmpZakupy, fs::copy_options::overwrite_existing);
@@ -384,6 +398,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
             zakupy = xb::Tabela::otworzPlik(tmpZakupy, xb::Tryb::Wylaczny);
             rejestr = xb::Tabela::otworzPlik(plikRejestru, xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
             pozycje = xb::Tabela::otworzPlik(plikPozycji, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+            // no table: no document of the year has a rate
+            if (tessavo::pliki::istnieje(plikKursow)) kursy = KursyRoku(plikKursow);
         } catch (const fs::filesystem_error& e) {
             throw BladWejsciaJPK(std::string("Nie można utworzyć tabel JPK VAT w ") + danych.string() + ": "
                                  + e.code().message() + ".");
@@ -407,15 +423,9 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
 
                 std::optional<Kurs> kurs;
                 if (!waluta.isEmpty() && waluta != u"PLN" && waluta != u"***") {
-                    QString walutaKursu, tabela;
-                    Money k;
-                    int jednostka = 0;
-                    QDate data;
-                    const bool jest = saKursy && wpis.KLUCZ > 0 && wpis.KLUCZ <= INT32_MAX
-                                      && GetKursWltExt(u.KatalogDanych, rok, static_cast<int>(wpis.KLUCZ), walutaKursu, k,
-                                                       jednostka, tabela, data);
+                    const auto it = kursy.find(wpis.KLUCZ);
                     // a unit of 0 could not convert: such a rate is no rate
-                    if (!jest || k.znak() <= 0 || jednostka <= 0) {
+                    if (it == kursy.end() || it->second.kurs.znak() <= 0 || it->second.jednostka <= 0) {
                         wynik.PominietoWaluty = true;
                         wynik.PominieteDokumenty << nr;
                         wynik.Komunikaty.push_back({KomunikatJPK::Rodzaj::Ostrzezenie,
@@ -423,7 +433,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                                                         + QStringLiteral(" nie ma zdefiniowanego kursu waluty i nie zostanie dodana do JPK VAT.")});
                         continue;
                     }
-                    kurs = Kurs{k, jednostka};
+                    kurs = it->second;
                 }
                 const bool zakup = waluta == u"***";
 
