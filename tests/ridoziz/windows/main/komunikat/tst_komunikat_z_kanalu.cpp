@@ -1,6 +1,7 @@
 // The start step of the message feed against a server on this machine: the
 // message is fetched and shown once, an empty address asks nothing, and a
-// server that keeps silent holds the start no longer than the feed's time-out.
+// failing feed shows nothing, a silent server holding the start no longer than
+// the feed's time-out.
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
@@ -132,17 +133,31 @@ private slots:
         QVERIFY(!QFile::exists(Folder()));
     }
 
-    // The server takes the request and never answers: the start goes on after
-    // the feed's five seconds, with nothing shown and the message not asked.
-    void aSilentServerHoldsTheStartAtMostTheTimeOut()
+    // A feed that fails: the start goes on with nothing shown and the message
+    // not asked; a server that takes the request and never answers holds it
+    // no longer than the feed's five seconds.
+    void aFailingFeedShowsNothing_data()
     {
-        SerwerHttp s(SerwerHttp::PoSciezce{}, {{"/fakturmsg/nrkomunikatu.txt", Odp("", 200, -1, "", true)}});
+        QTest::addColumn<int>("rodzaj");
+        QTest::newRow("silent") << 0;
+        QTest::newRow("404") << 1;
+        QTest::newRow("cut") << 2;
+        QTest::newRow("over 256 KiB") << 3;
+    }
+    void aFailingFeedShowsNothing()
+    {
+        QFETCH(int, rodzaj);
+        const std::string lista = "NumerKomunikatu=" + IdNaDzis().toStdString() + "\r\n";
+        const SerwerHttp::Odpowiedz odpowiedzi[] = {Odp("", 200, -1, "", true), Odp(lista, 404),
+                                                    Odp(lista, 200, 1000), Odp(lista + std::string(300 * 1024, ' '))};
+        SerwerHttp s(SerwerHttp::PoSciezce{}, {{"/fakturmsg/nrkomunikatu.txt", odpowiedzi[rodzaj]},
+                                               {"/fakturmsg/" + IdNaDzis().toStdString() + ".txt", Odp(Wiadomosc)}});
         QElapsedTimer czas;
         czas.start();
         Uruchom(Adres(s));
         const qint64 ms = czas.elapsed();
         QVERIFY2(ms < 5000 + 3000, qPrintable(QString::number(ms)));
-        QCOMPARE(s.Linie().size(), 1u);
+        QCOMPARE(s.Linie(), std::vector<std::string>{"GET /fakturmsg/nrkomunikatu.txt HTTP/1.1"});
         QVERIFY(Okna().isEmpty());
         QVERIFY(Pudelka().isEmpty());
         QVERIFY(!QFile::exists(QDir(Folder()).filePath(QStringLiteral("komunikat.txt"))));
