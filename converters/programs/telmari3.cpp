@@ -1,0 +1,9 @@
+// The JPK_VAT (3) converter program.
+#include "JpkVat.h"
+#include "OknoKonwertera.h"
+
+int main(int argc, char** argv)
+{
+    using namespace tessavo::konwertery;
+    return UruchomKonwerter(argc, argv, UtworzZadanieJpkVat(RodzajFormularza::JpkVat3));
+}
