@@ -2,13 +2,18 @@
 
 #include "Formaty.h"
 #include "Komunikaty.h"
+#include "Pliki.h"
 #include "PolaRejestru.h"
+#include "PytaniaRejestru.h"
 #include "Rejestr.h"
-#include "Tabela.h"
-#include "TagiTabel.h"
 #include "Ustawienia.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,7 +21,6 @@
 #include <array>
 #include <filesystem>
 
-namespace xb = tessavo::xbase;
 using tessavo::Money;
 
 namespace {
@@ -34,8 +38,11 @@ const QString SekcjaWidoku = QStringLiteral("Pozycje towarowe w rejestrze");
 
 }  // namespace
 
-TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza, QWidget* rodzic)
-    : QDialog(rodzic), u_(std::make_unique<UstawieniaRejestru>(u)), plikWidoku_(u.KatalogRoboczy + QStringLiteral("/widok.ini"))
+
+TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz,
+                               WyborZListy wybierz, QWidget* rodzic)
+    : QDialog(rodzic), u_(std::make_unique<UstawieniaRejestru>(u)), rok_(rok), klucz_(klucz),
+      wybierz_(std::move(wybierz)), plikWidoku_(u.KatalogRoboczy + QStringLiteral("/widok.ini"))
 {
     setObjectName("frmPozRejestr");
     resize(900, 400);
@@ -61,12 +68,19 @@ TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza
     dbgPozRejestr->setColumnHidden(Kolumna("Netto"), u.ZwolnionyzVAT);
     dbgPozRejestr->setColumnHidden(Kolumna("TLUSZCZ"), !fakturaRolnicza);
 
-    miZysk = new QAction(QStringLiteral("Zysk - pokaż/ukryj"), this);
-    miZysk->setObjectName("miZysk");
+    const auto akcja = [this](const QString& tekst, const char* nazwa, void (TfrmPozRejestr::*f)()) {
+        auto* a = new QAction(tekst, this);
+        a->setObjectName(nazwa);
+        connect(a, &QAction::triggered, this, f);
+        dbgPozRejestr->addAction(a);
+        return a;
+    };
+    miZysk = akcja(QStringLiteral("Zysk - pokaż/ukryj"), "miZysk", &TfrmPozRejestr::PokazUkryjZysk);
     miZysk->setShortcut(Qt::Key_F3);
-    connect(miZysk, &QAction::triggered, this, &TfrmPozRejestr::PokazUkryjZysk);
-    dbgPozRejestr->addAction(miZysk);
     addAction(miZysk);
+    miKorektaCeny = akcja(QStringLiteral("Korekta ceny zakupu"), "miKorektaCeny", &TfrmPozRejestr::KorektaCenyZakupu);
+    miKorektaJPK = akcja(QStringLiteral("Korekta kodu JPK VAT (K_xx)"), "miKorektaJPK", &TfrmPozRejestr::KorektaKoduJPK);
+    miKorektaNazwy = akcja(QStringLiteral("Korekta I linii nazwy towaru"), "miKorektaNazwy", &TfrmPozRejestr::KorektaNazwy);
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(dbgPozRejestr);
@@ -85,58 +99,51 @@ int TfrmPozRejestr::Kolumna(const char* pole) const
     return i == Pola.end() ? -1 : int(i - Pola.begin());
 }
 
-bool TfrmPozRejestr::Wczytaj(const QString& plik, int64_t klucz)
+const PozycjaWpisu* TfrmPozRejestr::Biezaca() const
+{
+    const int w = dbgPozRejestr->currentRow();
+    if (w < 0 || size_t(w) >= pozycje_.Pozycje.size()) return nullptr;
+    return &pozycje_.Pozycje[size_t(w)];
+}
+
+bool TfrmPozRejestr::Wczytaj(uint32_t rekord)
 {
     // 0 places gives ",##0", more than four still four
     const int miejscaCeny = std::clamp(u_->CenaIloscMiejsc, 0, 4);
-    sumaZysku_ = Money();
     dbgPozRejestr->setRowCount(0);
     try {
-        xb::Tabela t = xb::Tabela::otworzPlik(std::filesystem::path(plik.toStdString()), xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-        if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return true;
-        for (; !t.eof() && t.calkowita("DO_KLUCZ") == klucz; t.nastepny()) {
-            const PozycjaRejestru p = CzytajPozycjeRejestru(t.rekord());
-            const WartosciPozycjiRejestru v = LiczPozycjeRejestru(*u_, p);
-            const Money zakup = t.pieniadze("ZAKUP");
-            const Money wartoscZakupu = zakup.razy(p.ILOSC).zaokraglij(2);
-            const Money zysk = v.Netto - wartoscZakupu;
-            sumaZysku_ = sumaZysku_ + zysk;
-            const int w = dbgPozRejestr->rowCount();
-            dbgPozRejestr->insertRow(w);
-            auto ustaw = [&](const char* pole, const QString& tekst, bool liczba) {
-                auto* k = new QTableWidgetItem(tekst);
-                if (liczba) k->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                dbgPozRejestr->setItem(w, Kolumna(pole), k);
-            };
-            // the shown-as-stored fields: characters trimmed, numbers with their own decimals
-            for (const char* pole : {"TOWAR1", "TOWAR2", "TOWAR3", "TLUSZCZ", "SWW", "JM", "VAT", "KODJPK",
-                                     "KODTOWARU", "EWIDENCJA"}) {
-                const auto opis = std::find_if(t.pola().begin(), t.pola().end(),
-                                               [pole](const xb::OpisPola& o) { return o.nazwa == pole; });
-                if (opis == t.pola().end()) continue;
-                if (opis->typ == 'N' || opis->typ == 'F')
-                    ustaw(pole, FormatujLiczbe(t.liczba(pole), opis->miejsca, false), true);
-                else if (opis->typ == 'L')
-                    ustaw(pole, t.logiczna(pole) ? QStringLiteral("T") : QStringLiteral("N"), false);
-                else if (opis->typ == 'C')
-                    ustaw(pole, QString::fromStdString(t.tekst(pole)).trimmed(), false);
-            }
-            ustaw("ILOSC", FormatujLiczbe(p.ILOSC, 2, true), true);
-            ustaw("C_JEDN_NET", FormatujLiczbe(p.C_JEDN_NET, miejscaCeny, true), true);
-            ustaw("UPUST", FormatujLiczbe(p.UPUST, 2, true), true);
-            ustaw("Netto", FormatujLiczbe(v.Netto, 2, true), true);
-            ustaw("Brutto", FormatujLiczbe(v.Brutto, 2, true), true);
-            ustaw("WartoscZakupu", FormatujLiczbe(wartoscZakupu, 2, true), true);
-            ustaw("Zysk", FormatujLiczbe(zysk, 2, true), true);
-            ustaw("ZAKUP", FormatujLiczbe(zakup, 4, true), true);
-            ustaw("KOREKBRUT", FormatujLiczbe(p.KOREKBRUT, 2, true), true);
-            ustaw("WNETTO", FormatujLiczbe(p.WNETTO, 2, true), true);
-        }
+        pozycje_ = CzytajPozycjeWpisu(*u_, rok_, klucz_);
     } catch (const std::exception& e) {
+        pozycje_ = {};
         PokazBlad(QString::fromStdString(e.what()));
         return false;
     }
-    if (dbgPozRejestr->rowCount() > 0) dbgPozRejestr->selectRow(0);
+    int biezacy = 0;
+    for (const PozycjaWpisu& p : pozycje_.Pozycje) {
+        const int w = dbgPozRejestr->rowCount();
+        dbgPozRejestr->insertRow(w);
+        if (p.Rekord == rekord) biezacy = w;
+        auto ustaw = [&](const char* pole, const QString& tekst, bool liczba) {
+            auto* k = new QTableWidgetItem(tekst);
+            if (liczba) k->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            dbgPozRejestr->setItem(w, Kolumna(pole), k);
+        };
+        for (const auto& [pole, tekst] : p.Pola) {
+            const bool liczba = pole == "TLUSZCZ" || pole == "KODTOWARU";
+            ustaw(pole.c_str(), tekst, liczba);
+        }
+        ustaw("ILOSC", FormatujLiczbe(p.Pozycja.ILOSC, 2, true), true);
+        ustaw("C_JEDN_NET", FormatujLiczbe(p.Pozycja.C_JEDN_NET, miejscaCeny, true), true);
+        ustaw("UPUST", FormatujLiczbe(p.Pozycja.UPUST, 2, true), true);
+        ustaw("Netto", FormatujLiczbe(p.Wartosci.Netto, 2, true), true);
+        ustaw("Brutto", FormatujLiczbe(p.Wartosci.Brutto, 2, true), true);
+        ustaw("WartoscZakupu", FormatujLiczbe(p.WartoscZakupu, 2, true), true);
+        ustaw("Zysk", FormatujLiczbe(p.Zysk, 2, true), true);
+        ustaw("ZAKUP", FormatujLiczbe(p.ZAKUP, 4, true), true);
+        ustaw("KOREKBRUT", FormatujLiczbe(p.Pozycja.KOREKBRUT, 2, true), true);
+        ustaw("WNETTO", FormatujLiczbe(p.Pozycja.WNETTO, 2, true), true);
+    }
+    if (dbgPozRejestr->rowCount() > 0) dbgPozRejestr->selectRow(biezacy);
     return true;
 }
 
@@ -150,23 +157,137 @@ void TfrmPozRejestr::PokazUkryjZysk()
     }
     dbgPozRejestr->setColumnHidden(wz, false);
     dbgPozRejestr->setColumnHidden(Kolumna("Zysk"), false);
-    PokazInformacje(QStringLiteral("Suma zysku dla tego dokumentu to: ") + FormatujLiczbe(sumaZysku_, 2, true),
+    PokazInformacje(QStringLiteral("Suma zysku dla tego dokumentu to: ") + FormatujLiczbe(pozycje_.SumaZysku, 2, true),
                     QStringLiteral(" INFORMACJA"));
 }
 
-bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz, const QString& opis,
-                  QWidget* rodzic)
+void TfrmPozRejestr::PoKorekcie(const WynikKorekty& w, uint32_t rekord)
 {
-    const QString yy = QStringLiteral("%1").arg(rok % 100, 2, 10, QLatin1Char('0'));
-    const std::filesystem::path plik =
-        std::filesystem::path(u.KatalogDanych.toStdString()) / ("P_reje" + yy.toStdString() + ".dbf");
-    if (!std::filesystem::exists(plik)) {
+    if (!w.Blad.isEmpty()) PokazBlad(w.Blad);
+    Wczytaj(rekord);
+}
+
+// Each correction asks first and takes the register lock only to write.
+void TfrmPozRejestr::KorektaCenyZakupu()
+{
+    const PozycjaWpisu* p = Biezaca();
+    if (!p) return;
+    const uint32_t rekord = p->Rekord;
+    Money cena = p->ZAKUP;
+    if (PodajCeneZakupu(cena, this)) {
+        try {
+            PoKorekcie(KorygujCeneZakupu(*u_, rok_, klucz_, rekord, cena), rekord);
+        } catch (const std::exception& e) {
+            PokazBlad(QString::fromStdString(e.what()));
+        }
+    }
+    // both columns shown again and the document's profit reported anew
+    dbgPozRejestr->setColumnHidden(Kolumna("WartoscZakupu"), true);
+    PokazUkryjZysk();
+}
+
+void TfrmPozRejestr::KorektaKoduJPK()
+{
+    const PozycjaWpisu* p = Biezaca();
+    if (!p || !wybierz_) return;
+    const uint32_t rekord = p->Rekord;
+    QString plik = u_->KatalogProgramu + QStringLiteral("JPKKolumny.txt");
+    if (const auto f = tessavo::pliki::znajdzWKatalogu(std::filesystem::path(u_->KatalogProgramu.toStdString()),
+                                                       "JPKKolumny.txt"))
+        plik = QString::fromStdString(f->string());
+    const QString wybor = wybierz_(QStringLiteral(" Wskaż kod JPK dla tej pozycji"), plik, 900, 500);
+    if (wybor.trimmed().isEmpty()) return;
+    try {
+        PoKorekcie(KorygujKodJPK(*u_, rok_, klucz_, rekord, wybor), rekord);
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromStdString(e.what()));
+    }
+}
+
+void TfrmPozRejestr::KorektaNazwy()
+{
+    const PozycjaWpisu* p = Biezaca();
+    if (!p) return;
+    const uint32_t rekord = p->Rekord;
+    const auto it = p->Pola.find("TOWAR1");
+    const auto nazwa = PodajTekstRejestru(this, QStringLiteral("Modyfikacja nazwy towaru"),
+                                          QStringLiteral("Proszę wprowadzić/skorygować nazwę: "),
+                                          it == p->Pola.end() ? QString() : it->second);
+    if (!nazwa) return;
+    try {
+        PoKorekcie(KorygujNazweTowaru(*u_, rok_, klucz_, rekord, *nazwa), rekord);
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromStdString(e.what()));
+    }
+}
+
+// ---- purchase price dialog ----------------------------------------------------------
+
+TfrmKorektaWartosciZakupu::TfrmKorektaWartosciZakupu(QWidget* rodzic) : QDialog(rodzic)
+{
+    setObjectName("frmKorektaWartosciZakupu");
+    setWindowTitle(QStringLiteral("Korekta ceny zakupu"));
+    auto* grupa = new QGroupBox(QStringLiteral("Podaj cenę zakupu"), this);
+    grupa->setObjectName("gbCenaZakupu");
+    rxceCenaZakupu = new QDoubleSpinBox(grupa);
+    rxceCenaZakupu->setObjectName("rxceCenaZakupu");
+    rxceCenaZakupu->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    rxceCenaZakupu->setDecimals(4);
+    rxceCenaZakupu->setRange(-9999999999.9999, 9999999999.9999);
+    rxceCenaZakupu->setGroupSeparatorShown(true);
+    rxceCenaZakupu->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    rxceCenaZakupu->setAlignment(Qt::AlignRight);
+    rxceCenaZakupu->setMinimumWidth(160);
+    auto* lg = new QHBoxLayout(grupa);
+    lg->addWidget(rxceCenaZakupu);
+
+    bbtnOK = new QPushButton(QStringLiteral("OK"), this);
+    bbtnOK->setObjectName("bbtnOK");
+    bbtnOK->setDefault(true);
+    bbtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    bbtnAnuluj->setObjectName("bbtnAnuluj");
+    connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(bbtnOK);
+    przyciski->addWidget(bbtnAnuluj);
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(grupa);
+    l->addLayout(przyciski);
+}
+
+bool PodajCeneZakupu(Money& cena, QWidget* rodzic)
+{
+    TfrmKorektaWartosciZakupu okno(rodzic);
+    okno.rxceCenaZakupu->setValue(cena.toDouble());
+    okno.rxceCenaZakupu->selectAll();
+    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return false;
+    // the edit holds four decimals: a price left as it was comes back unchanged
+    cena = Money::zDouble(okno.rxceCenaZakupu->value());
+    return true;
+}
+
+bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz, const QString& opis,
+                  QWidget* rodzic, WyborZListy wybierz)
+{
+    KursorOczekiwania kursor;
+    StanPozycjiRejestru stan;
+    try {
+        stan = PrzygotujPozycjeRejestru(u, rok);
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromStdString(e.what()));
+        return true;
+    }
+    if (stan == StanPozycjiRejestru::Brak) {
         PokazBlad(QStringLiteral("Brak zbioru pozycji towarowych"));
         return false;
     }
-    TfrmPozRejestr okno(u, fakturaRolnicza, rodzic);
+    if (stan == StanPozycjiRejestru::ZPoczekalni) return false;
+    TfrmPozRejestr okno(u, fakturaRolnicza, rok, klucz, std::move(wybierz), rodzic);
     okno.setWindowTitle(QStringLiteral("Towary/usługi --> ") + opis);
-    if (!okno.Wczytaj(QString::fromStdString(plik.string()), klucz)) return true;
+    if (!okno.Wczytaj()) return true;
     SerwisKomunikatowProgramu().WykonajOkno(okno);
     return true;
 }

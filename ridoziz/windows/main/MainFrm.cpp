@@ -9,6 +9,7 @@
 
 #include "Dane.h"
 #include "Dopisz.h"
+#include "OknaDodatkowe.h"
 #include "PodgladFakt.h"
 #include "PozyReje.h"
 #include "Rejestr.h"
@@ -322,8 +323,17 @@ void TMainFrm::bbtnRejestrClick()
     const QDate wystawiona = naglowek_->DataWystawienia();
     UslugiRejestru uslugi;
     uslugi.OstatnioDrukowana = QString::number(ostatnioWydany_);
-    uslugi.Pozycje = [](QWidget* okno, int rok, int64_t klucz) {
-        PokazPozycje(UstawieniaRejestruProgramu(), Ustawienia.Sprzedawca.FakturaRolnicza, rok, klucz, QString(), okno);
+    uslugi.Pozycje = [this](QWidget* okno, int rok, int64_t klucz) {
+        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+        QString opis;
+        try {
+            opis = OpisWpisuRejestru(u, rok, klucz);
+        } catch (const std::exception&) {
+        }
+        PokazPozycje(u, Ustawienia.Sprzedawca.FakturaRolnicza, rok, klucz, opis, okno,
+                     [this](const QString& tytul, const QString& plik, int szerokosc, int wysokosc) {
+                         return OknaDodatkoweProgramu(uslugi_).WybierzZListy(tytul, plik, szerokosc, wysokosc);
+                     });
     };
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
 }
