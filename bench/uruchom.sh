@@ -12,7 +12,7 @@ zrodla=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie
+cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie bench_pozycje_rejestru
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
@@ -132,4 +132,19 @@ echo
 echo
 # the month's JPK input: time per document (us_na_dokument) should stay flat
 "$build/bench-bin/bench_jpk_wejscie" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
+echo
+# one entry's items in years of 5 000 and 500 000 item rows: ms each and their ratio
+wynikiPozycji=$build/bench_pozycje_rejestru.json
+"$build/bench-bin/bench_pozycje_rejestru" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true \
+  --benchmark_out="$wynikiPozycji" --benchmark_out_format=json "$@" || status=1
+if [ -s "$wynikiPozycji" ] && command -v python3 >/dev/null; then
+python3 - "$wynikiPozycji" <<'EOF' || status=1
+import json, sys
+m = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+     if b.get("aggregate_name") == "median" and not b.get("error_occurred")}
+maly, duzy = m.get("BM_PozycjeWpisu/wierszy:5000/real_time"), m.get("BM_PozycjeWpisu/wierszy:500000/real_time")
+if maly and duzy:
+    print(f"One entry's items: 5 000 rows {maly:.3f} ms, 500 000 rows {duzy:.3f} ms, ratio {duzy / maly:.2f}")
+EOF
+fi
 exit $status
