@@ -48,6 +48,23 @@ TEST(KursNBP, TheRateOfTheListedTableEndToEnd)
     EXPECT_EQ(z[1].Linia, "GET /dane/kursy/xml/a208z161026.xml HTTP/1.1");
 }
 
+// A proxy given is asked for the service's own addresses.
+TEST(KursNBP, ThroughAProxy)
+{
+    const std::string nbp = "http://kursy.tessavo.example/dane/kursy/xml/";
+    SerwerHttp proxy(SerwerHttp::PoSciezce{},
+                     {{nbp + "dir2016.txt", Odp("a208z161026\r\n")}, {nbp + "a208z161026.xml", Odp(Tabela())}});
+    TKursNBP k;
+    QString blad;
+    ASSERT_TRUE(PobierzKursNBP(QStringLiteral("http://kursy.tessavo.example"), u'A', QStringLiteral("HUF"),
+                               QDate(2016, 10, 26), QDate(2026, 12, 17), k, blad,
+                               "http://127.0.0.1:" + std::to_string(proxy.Port())))
+        << blad.toStdString();
+    EXPECT_EQ(k.Przelicznik, 100);
+    EXPECT_EQ(proxy.Linie(), (std::vector<std::string>{"GET " + nbp + "dir2016.txt HTTP/1.1",
+                                                       "GET " + nbp + "a208z161026.xml HTTP/1.1"}));
+}
+
 TEST(KursNBP, FailuresNameTheirCause)
 {
     struct Przypadek {

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <functional>
+
 namespace {
 
 // An entry valid from yesterday to a month on.
@@ -47,13 +49,14 @@ class TestKomunikatuZKanalu : public QObject, SrodowiskoOknaGlownego {
 
     // Opens the main window with the seller's data filled (no first-run
     // questions) and the feed's address, and shows it; `odpowiedzi` answer
-    // the boxes of the showing.
-    void Uruchom(const QString& adres, std::initializer_list<int> odpowiedzi = {})
+    // the boxes of the showing, `ustaw` changes settings read by the creation.
+    void Uruchom(const QString& adres, std::initializer_list<int> odpowiedzi = {}, std::function<void()> ustaw = {})
     {
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
         QVERIFY(okno_->FormCreate());
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep");
         Ustawienia.Wspolne.AdresKomunikatow = adres;
+        if (ustaw) ustaw();
         pudelkaPrzedPokazaniem_ = k().wywolania().size();
         oknaPrzedPokazaniem_ = k().okna().size();
         for (int o : odpowiedzi) k().Odpowiedz(o);
@@ -120,6 +123,25 @@ private slots:
         QVERIFY(Pudelka().isEmpty());
         QCOMPARE(s.Linie().size(), 3u);
         QCOMPARE(s.Linie().back(), std::string("GET /fakturmsg/nrkomunikatu.txt HTTP/1.1"));
+    }
+
+    // With a proxy chosen in the workstation's settings the feed is asked
+    // through it, by the feed's own address.
+    void theFeedGoesThroughTheChosenProxy()
+    {
+        const QString id = IdNaDzis();
+        const std::string kanal = "http://komunikaty.tessavo.example/fakturmsg/";
+        SerwerHttp proxy(SerwerHttp::PoSciezce{},
+                         {{kanal + "nrkomunikatu.txt", Odp("NumerKomunikatu=" + id.toStdString() + "\r\n")},
+                          {kanal + id.toStdString() + ".txt", Odp(Wiadomosc)}});
+        k().ObsluzOkno([](QDialog& d) { d.reject(); });
+        Uruchom(QString::fromStdString(kanal), {}, [&] {
+            Ustawienia.Lokalne.MetodaPobierania = 1;
+            Ustawienia.Lokalne.ProxyServer = QStringLiteral("http://127.0.0.1:%1").arg(proxy.Port());
+        });
+        QCOMPARE(proxy.Linie(), (std::vector<std::string>{"GET " + kanal + "nrkomunikatu.txt HTTP/1.1",
+                                                          "GET " + kanal + id.toStdString() + ".txt HTTP/1.1"}));
+        QCOMPARE(Okna(), QStringList{QStringLiteral("frmWyswietlKomunikat")});
     }
 
     void anEmptyAddressAsksNothing()
