@@ -14,6 +14,7 @@
 #include "PozyReje.h"
 #include "Rejestr.h"
 #include "Naglowek.h"
+#include "JpkRejestru.h"
 #include "RejestrFaktur.h"
 #include "Tabele.h"
 #include "Globalne.h"
@@ -334,6 +335,13 @@ void TMainFrm::bbtnRejestrClick()
                      [this](const QString& tytul, const QString& plik, int szerokosc, int wysokosc) {
                          return OknaDodatkoweProgramu(uslugi_).WybierzZListy(tytul, plik, szerokosc, wysokosc);
                      });
+    };
+    uslugi.JPK = [this](QWidget* okno, int rok, int64_t) {
+        UslugiJPK jpk;
+        jpk.WybierzZListy = [this](const QString& tytul, const QString& plik, int szerokosc, int wysokosc) {
+            return OknaDodatkoweProgramu(uslugi_).WybierzZListy(tytul, plik, szerokosc, wysokosc);
+        };
+        bbtnJPKClick(okno, rok, jpk);
     };
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
 }
