@@ -74,6 +74,7 @@ OpisFormularza v7(RodzajFormularza rodzaj, std::string_view program, std::string
     f.dataWierszaOd = 20060101;
     f.dataWierszaDo = rokOd >= 2022 ? 20501231 : 20300101;
     f.nieujemneDeklaracji = {33, 34, 35, 36, 39, 47, 51, 53, 62};
+    f.niedodatnieDeklaracji = {46};
     f.cyfryKwoty = 18;
     f.cyfryDeklaracji = 14;
     f.katalogXsd = katalog;

@@ -76,6 +76,7 @@ struct OpisFormularza {
     int dataWierszaOd;  // row dates the form takes, YYYYMMDD inclusive
     int dataWierszaDo;
     std::vector<int> nieujemneDeklaracji;  // declaration P fields that cannot be negative
+    std::vector<int> niedodatnieDeklaracji;  // ... nor positive
 
     // Amounts: TKwotowy of the rows and controls (digits in all, two of them
     // decimals); TKwotaC of the declaration (whole złoty, digits in all).

@@ -392,6 +392,11 @@ void ZadanieJpkV7::DodajDeklaracje(int64_t p39)
         if (nieujemne && v < 0)
             throw BladKonwersji("Deklaracja, pole P_" + std::to_string(n) + ": kwota " + std::to_string(static_cast<int64_t>(v))
                                 + " ujemna, formularz przyjmuje tylko kwoty nieujemne.");
+        const bool niedodatnie = std::find(f.niedodatnieDeklaracji.begin(), f.niedodatnieDeklaracji.end(), n)
+                                 != f.niedodatnieDeklaracji.end();
+        if (niedodatnie && v > 0)
+            throw BladKonwersji("Deklaracja, pole P_" + std::to_string(n) + ": kwota " + std::to_string(static_cast<int64_t>(v))
+                                + " dodatnia, formularz przyjmuje tylko kwoty niedodatnie.");
         return static_cast<int64_t>(v);
     };
     P[37] = sprawdz(37, suma({10, 11, 13, 15, 17, 19, 21, 22, 23, 25, 27, 29, 31}, {}));

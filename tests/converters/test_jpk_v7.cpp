@@ -312,6 +312,8 @@ TEST_F(JpkV7, ZleWejscieZostawiaWczesniejszyPlik)
         {"typ dokumentu", [](WejscieTestowe& w) { w.sprzedaz[0].typ = "XX"; }, {}, "pole TYPDOKUMEN"},
         {"ujemna korekta P_33", [](WejscieTestowe& w) { w.sprzedaz[0].k[33] = "-10.00"; }, {},
          "Deklaracja, pole P_33: kwota -10 ujemna"},
+        {"dodatnia korekta P_46", [](WejscieTestowe& w) { w.zakupy = {wiersz("Z 1", {{46, "2100.00"}})}; }, {},
+         "Deklaracja, pole P_46: kwota 2100 dodatnia"},
         {"ścieżka XML nie do zapisu", [](WejscieTestowe& w) { w.ustawLinie(1, "/nie/ma/takiego/katalogu/JPK.xml"); }, {},
          "/nie/ma/takiego/katalogu/JPK.xml"},
     };
