@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,31 @@ protected:
         DopiszKursWaluty(KatalogDanych, KatalogProgramu, 2022, r);
     }
 
+    // A month with every kind of entry: sales in PLN and EUR, a currency without a
+    // rate, a till-receipt invoice, a farmer purchase with a misplaced code, a
+    // margin sale with wrong codes; entries of other months stay out.
+    void MiesiacWzorcowy()
+    {
+        Dodaj({.klucz = 231090000, .miesiac = 2, .numerfakt = "FV 9/02/2022", .pozycje = {{}}});
+        Dodaj({.klucz = 301090000, .dzien = 1, .numerfakt = "FV 1/03/2022", .nazwa1 = "Żółty Słoń GmbH",
+               .adres = "Hauptstraße 1, Berlin", .nip = "de123456789", .gtu = "1000000000000",
+               .pozycje = {{}, {.towar = "Druga"}}});
+        Dodaj({.klucz = 302090000, .dzien = 2, .numerfakt = "FV 2/03/2022", .nazwa1 = "Jan Kowalski", .nazwa2 = "Usługi",
+               .nazwa3 = "Remonty", .adres = "", .nip = "12-345", .waluta = "EUR", .pozycje = {{.netto = "10"}}});
+        Kurs(302090000, "EUR", "4.5", 1);
+        Dodaj({.klucz = 303090000, .dzien = 3, .numerfakt = "FV 3/03/2022", .waluta = "USD", .pozycje = {{}}});
+        Dodaj({.klucz = 304090000, .dzien = 4, .numerfakt = "FP 4/03/2022", .typ = "FP", .pozycje = {{}}});
+        Dodaj({.klucz = 305090000, .dzien = 5, .numerfakt = "RR 1/03/2022", .nazwa1 = "Rolnik Zenon", .adres = "Wieś 5",
+               .nip = "", .waluta = "***", .gtu = "0000000000000000000000000000", .dokumentza = "VAT_RR",
+               .pozycje = {{.kod = "K_42", .netto = "1000", .vat = "8", .towar = "Zboże"},
+                           {.kod = "K_19", .netto = "10", .towar = "Nawóz"}}});
+        Dodaj({.klucz = 306090000, .dzien = 6, .numerfakt = "FV 5/03/2022", .nazwa1 = "Antykwariat", .typ = "WEW",
+               .gtu = "0000000000000100000000000000", .marza = true, .brutto = "123.45",
+               .pozycje = {{.kod = "K_5", .towar = "Stara waza"}, {.kod = "K_40", .towar = "Lampa"},
+                           {.kod = "K_10", .netto = "50", .vat = "zw", .towar = "Obraz"}}});
+        Dodaj({.klucz = 401090000, .miesiac = 4, .numerfakt = "FV 1/04/2022", .pozycje = {{}}});
+    }
+
     WynikWejsciaJPK Utworz(const char* konwerter = "telmarim2", int miesiac = 3)
     {
         return UtworzWejscieJPKVAT(u, 2022, miesiac, QString::fromLatin1(konwerter),
@@ -181,30 +207,9 @@ QStringList NiezeroweK(const QJsonObject& o)
 
 }  // namespace
 
-// A month with every kind of entry: sales in PLN and EUR, a currency without a
-// rate, a till-receipt invoice, a farmer purchase with a misplaced code, a margin
-// sale with wrong codes; entries of other months stay out.
 TEST_F(JpkWejscie, MiesiacWzorcowyDajePlikiTabeleIRaporty)
 {
-    Dodaj({.klucz = 231090000, .miesiac = 2, .numerfakt = "FV 9/02/2022", .pozycje = {{}}});
-    Dodaj({.klucz = 301090000, .dzien = 1, .numerfakt = "FV 1/03/2022", .nazwa1 = "Żółty Słoń GmbH",
-           .adres = "Hauptstraße 1, Berlin", .nip = "de123456789", .gtu = "1000000000000",
-           .pozycje = {{}, {.towar = "Druga"}}});
-    Dodaj({.klucz = 302090000, .dzien = 2, .numerfakt = "FV 2/03/2022", .nazwa1 = "Jan Kowalski", .nazwa2 = "Usługi",
-           .nazwa3 = "Remonty", .adres = "", .nip = "12-345", .waluta = "EUR", .pozycje = {{.netto = "10"}}});
-    Kurs(302090000, "EUR", "4.5", 1);
-    Dodaj({.klucz = 303090000, .dzien = 3, .numerfakt = "FV 3/03/2022", .waluta = "USD", .pozycje = {{}}});
-    Dodaj({.klucz = 304090000, .dzien = 4, .numerfakt = "FP 4/03/2022", .typ = "FP", .pozycje = {{}}});
-    Dodaj({.klucz = 305090000, .dzien = 5, .numerfakt = "RR 1/03/2022", .nazwa1 = "Rolnik Zenon", .adres = "Wieś 5",
-           .nip = "", .waluta = "***", .gtu = "0000000000000000000000000000", .dokumentza = "VAT_RR",
-           .pozycje = {{.kod = "K_42", .netto = "1000", .vat = "8", .towar = "Zboże"},
-                       {.kod = "K_19", .netto = "10", .towar = "Nawóz"}}});
-    Dodaj({.klucz = 306090000, .dzien = 6, .numerfakt = "FV 5/03/2022", .nazwa1 = "Antykwariat", .typ = "WEW",
-           .gtu = "0000000000000100000000000000", .marza = true, .brutto = "123.45",
-           .pozycje = {{.kod = "K_5", .towar = "Stara waza"}, {.kod = "K_40", .towar = "Lampa"},
-                       {.kod = "K_10", .netto = "50", .vat = "zw", .towar = "Obraz"}}});
-    Dodaj({.klucz = 401090000, .miesiac = 4, .numerfakt = "FV 1/04/2022", .pozycje = {{}}});
-
+    MiesiacWzorcowy();
     const WynikWejsciaJPK w = Utworz();
 
     EXPECT_EQ(Bajty(dane / "JPKVAT.txt"), Bajty(fs::path(JPK_WZORCE) / "JPKVAT_marzec2022.txt"));
@@ -630,3 +635,39 @@ TEST(JpkOstrzezeniaWersji, WedlugOkresuIProgramu)
         EXPECT_EQ(OstrzezeniaWersjiJPK(QLatin1String(p.program), p.rok, p.miesiac), p.wynik);
     }
 }
+
+#ifdef TESSAVO_KATALOG_BIN
+// The converters of the build read what was written: each writes the XML its
+// form's schema accepts.
+TEST_F(JpkWejscie, KonwerteryCzytajaWejscie)
+{
+    MiesiacWzorcowy();
+    d.Podatnik.KodUrzedu = QStringLiteral("1471");
+    const char* xsd = std::getenv("TESSAVO_XSD_DIR");
+    ASSERT_NE(xsd, nullptr);
+    const struct {
+        const char* program;
+        const char* schemat;
+    } przypadki[] = {
+        {"telmarim2", "JPK_V7M_2/Schemat_JPK_V7M(2)_v1-0E.xsd"},
+        {"telmari3", "JPK_VAT_3/Schemat_JPK_VAT(3)_v1-1.xsd"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.program);
+        const fs::path xml = tmp / (std::string(p.program) + ".xml");
+        UtworzWejscieJPKVAT(u, 2022, 3, QLatin1String(p.program), QString::fromStdString(xml.string()), d);
+        QProcess k;
+        // --zakoncz: the result window closes by itself
+        k.start(QStringLiteral(TESSAVO_KATALOG_BIN "/") + QLatin1String(p.program), {KatalogDanych, QStringLiteral("--zakoncz")});
+        ASSERT_TRUE(k.waitForFinished(60000));
+        EXPECT_EQ(k.exitCode(), 0) << k.readAllStandardError().toStdString();
+        ASSERT_TRUE(fs::exists(xml));
+        QProcess x;
+        x.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                            QString::fromUtf8(xsd) + u'/' + QLatin1String(p.schemat),
+                                            QString::fromStdString(xml.string())});
+        ASSERT_TRUE(x.waitForFinished(60000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+    }
+}
+#endif
