@@ -7,8 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testy_konwerterow;
 using tessavo::konwertery::Formularz;
@@ -308,6 +315,22 @@ TEST_F(JpkVat, BadInputsAreRefusedWithTheirMessage)
         {"purchase field VAT (3) lacks", "telmari3",
          [](W& w) { w.zakupy = {wiersz("RR 9/2019", {{40, "5.00"}, {41, "1.15"}})}; }, {},
          {"\"RR 9/2019\"", "K_40"}},
+        {"amount beyond the money type", "telmari3", nic,
+         [](const fs::path& d) {
+             // a K field with six decimals, as another program might write it
+             auto uklad = tessavo::xbase::ukladJPKVATSprzed();
+             for (auto& p : uklad)
+                 if (p.nazwa == "K_19") p = {"K_19", 'N', 20, 6};
+             using namespace tessavo::xbase;
+             Tabela::utworz(d / "JPKVATSprzed.dbf", uklad, true);
+             Tabela t = Tabela::otworzPlik(d / "JPKVATSprzed.dbf", Tryb::Wylaczny);
+             t.dopisz();
+             t.ustawTekst("NRDOKUM", "FV 7/2019");
+             t.ustawDate("DATAWYST", {2019, 1, 15});
+             t.ustawLiczbe("K_19", 1.123456);
+             t.zatwierdz();
+         },
+         {"JPKVATSprzed.dbf", "rekord 1", "FV 7/2019", "K_19"}},
         {"XML folder missing", "telmari3", [](W& w) { w.ustawLinie(1, "/nonexistent-h5/x/JPK.xml"); }, {},
          {"/nonexistent-h5/x/JPK.xml"}},
     };
@@ -349,6 +372,44 @@ TEST_F(JpkVat, EveryDocumentTheFormCannotCarryIsNamed)
     EXPECT_NE(p.wyjscie.find("\"FV 3/2019\""), std::string::npos) << p.wyjscie;
     EXPECT_EQ(p.wyjscie.find("\"FV 1/2019\""), std::string::npos) << p.wyjscie;
     EXPECT_FALSE(fs::exists(xml));
+}
+
+// A run killed at any moment leaves the earlier file or the whole new one.
+TEST_F(JpkVat, KilledRunLeavesEarlierFileOrWholeNewOne)
+{
+    WejscieTestowe w = wejscie(xml);
+    for (int i = 0; i < 3000; ++i)
+        w.sprzedaz.push_back(wiersz("FV " + std::to_string(i) + "/2019", {{19, "100.00"}, {20, "23.00"}}));
+    w.zapisz(dane);
+    const std::string stary = "<?xml version=\"1.0\"?><earlier/>\n";
+    const fs::path exe = fs::path(TESSAVO_KATALOG_BIN) / "telmari3";
+    int stare = 0, nowe = 0;
+    for (int opoznienie : {20, 60, 120, 200, 300, 450, 700, 1000, 1500, 2500}) {
+        SCOPED_TRACE(opoznienie);
+        std::ofstream(xml, std::ios::binary) << stary;
+        const std::string katalog = dane.string();
+        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(katalog.c_str()),
+                        const_cast<char*>("--zakoncz"), nullptr};
+        pid_t pid = 0;
+        posix_spawn_file_actions_t akcje;
+        posix_spawn_file_actions_init(&akcje);
+        posix_spawn_file_actions_addopen(&akcje, 2, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &akcje, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&akcje);
+        std::this_thread::sleep_for(std::chrono::milliseconds(opoznienie));
+        ::kill(pid, SIGKILL);
+        int stan = 0;
+        ::waitpid(pid, &stan, 0);
+        const std::string x = czytaj(xml);
+        if (x == stary) {
+            ++stare;
+        } else {
+            ++nowe;
+            EXPECT_EQ(bledySchematu(xml, vat3()), "");
+            EXPECT_EQ(ile(x, "</SprzedazWiersz>"), 3000u);
+        }
+    }
+    EXPECT_GT(stare, 0);
 }
 
 // Random months (fixed seed): values, signs, codes, gaps and huge amounts give
