@@ -438,7 +438,9 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                 const bool zakup = waluta == u"***";
 
                 Wiersz w;
-                w.datasprz = r.data("DATASPRZ");
+                // a stored date that is no day stays empty, as the register shows it
+                if (wpis.DATASPRZ.isValid())
+                    w.datasprz = xb::Data(wpis.DATASPRZ.year(), wpis.DATASPRZ.month(), wpis.DATASPRZ.day());
                 if (QDate(rok, wpis.MIESIAC, wpis.DZIEN).isValid())
                     w.datawyst = xb::Data(rok, wpis.MIESIAC, wpis.DZIEN);
                 else

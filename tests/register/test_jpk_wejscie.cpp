@@ -545,6 +545,14 @@ TEST_F(JpkWejscie, OdwroconeSamofakturowanieSzukaKontrahenta)
 TEST_F(JpkWejscie, BlednaDataWystawieniaZostawiaPustePole)
 {
     Dodaj({.klucz = 331090000, .dzien = 32, .numerfakt = "X/1", .gtu = "0", .pozycje = {{}}});
+    {
+        // a sale date stored as no real day reads as empty, as the register shows it
+        auto t = xb::Tabela::otworz(dane, "N_reje22.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru());
+        t.pierwszy();
+        t.edytuj();
+        t.ustawSurowe("DATASPRZ", "20220231");
+        t.zatwierdz();
+    }
     const WynikWejsciaJPK w = Utworz();
     ASSERT_EQ(w.Komunikaty.size(), 1u);
     EXPECT_EQ(w.Komunikaty[0].Typ, KomunikatJPK::Rodzaj::Blad);
@@ -552,6 +560,7 @@ TEST_F(JpkWejscie, BlednaDataWystawieniaZostawiaPustePole)
     const QJsonObject r = Sprzedaz()[0].toObject();
     EXPECT_EQ(S(r, "DATAWYST"), u"");
     EXPECT_EQ(S(r, "NRDOKUM"), u"X/1");
+    EXPECT_EQ(S(r, "DATASPRZ"), u"");
 }
 
 // Failures: nothing of the earlier set changes, the message names the cause.
