@@ -176,8 +176,9 @@ void ZadanieJpkVat::SprawdzNaglowek(NaglowekJpk& n) const
         bladLinii(n.plik, 4, "rodzaj podatnika \"" + n.rodzajPodatnika + "\" nie jest \"0\" ani \"1\".");
     n.pelnaNazwa = liniaTekstu(n, 8, 240, true);
 
-    const int cel = std::stoi(n.celZlozenia);  // the reader checked it is an integer
-    if (n.celZlozenia.size() > 4 || cel < g_.celOd || cel > g_.celDo)
+    // the reader checked it is an integer; a long one is out of any form's range
+    const int cel = n.celZlozenia.size() > 4 ? -1 : std::stoi(n.celZlozenia);
+    if (cel < g_.celOd || cel > g_.celDo)
         bladLinii(n.plik, 20, "cel złożenia \"" + n.celZlozenia + "\" nie jest znany formularzowi " + kod + ".");
     n.celZlozenia = std::to_string(cel);
 

@@ -283,6 +283,7 @@ TEST_F(JpkVat, BadInputsAreRefusedWithTheirMessage)
          {}, {"wiersz 21", "06.2016"}},
         {"VAT (3) in 2030", "telmari3", linia(22, "2030"), {}, {"wiersz 22", "01.2030"}},
         {"purpose beyond VAT (3)", "telmari3", linia(20, "1000"), {}, {"wiersz 20", "1000"}},
+        {"purpose beyond any integer", "telmari3", linia(20, "99999999999999"), {}, {"wiersz 20"}},
         {"purpose 0 in VAT (2)", "telmari2", linia(20, "0"), {}, {"wiersz 20", "JPK_VAT (2)"}},
         {"office unknown to VAT (2)", "telmari2", [](W& w) { w.ustawLinie(20, "1"); w.ustawLinie(24, "9999"); },
          {}, {"wiersz 24", "9999"}},
