@@ -102,7 +102,7 @@ struct Instalacja {
         p.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");
         p.OsobaNiefizyczna = true;
         p.KodKraju = QStringLiteral("PL");
-        p.KodUrzedu = QStringLiteral("1061");
+        p.KodUrzedu = QStringLiteral("1008");
         p.Email = QStringLiteral("biuro@zolw.pl");
     }
     // One sales entry of the month with an item coded K_19; `gtu` empty gives the warning report.
@@ -470,6 +470,38 @@ private slots:
             QCOMPARE(Teksty(*k), QStringList{TekstNiedostepne});
         }
         QVERIFY(!fs::exists(inst.dane / "JPKVAT.txt"));
+    }
+
+    // The real JPK_V7M(2) converter of the build, started as the program starts
+    // it, writes a file the schema accepts.
+    void prawdziwyKonwerterPiszePoprawnyPlik()
+    {
+        const QString konwerter = QStringLiteral(TESSAVO_KATALOG_BIN "/telmarim2");
+        if (!QFileInfo(konwerter).isExecutable()) QSKIP("telmarim2 not built");
+        Instalacja inst;
+        inst.Wpis(2022030001, 3, "FV 1/03/2022");
+        inst.Wpis(2022030002, 3, "FV 2/03/2022");
+        // closes by itself when done; its exit status is kept
+        Zapisz(inst.program / "telmarim2", "#!/bin/sh\n\"" + konwerter.toStdString()
+                                               + "\" \"$1\" --zakoncz 2> \"$1/konwerter.err\"\necho $? > \"$1/koniec\"\n");
+        PodstawioneKomunikaty k;
+        Dialog(*k, "bbtnOK");
+        UtworzJPK(2022, 3, UslugiTestu());
+        QCOMPARE(Teksty(*k), QStringList());
+        QVERIFY(Czekaj(inst.dane / "koniec"));
+        QVERIFY2(Bajty(inst.dane / "koniec") == "0\n", Bajty(inst.dane / "konwerter.err").c_str());
+        const fs::path xml = inst.jpk / "JPKV7M032022.xml";
+        QVERIFY(fs::exists(xml));
+        QProcess xmllint;
+        xmllint.setWorkingDirectory(qEnvironmentVariable("TESSAVO_XSD_DIR") + QStringLiteral("/JPK_V7M_2"));
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("--noout"),
+                                                  QStringLiteral("--schema"), QStringLiteral("Schemat_JPK_V7M(2)_v1-0E.xsd"),
+                                                  Q(xml)});
+        QVERIFY(xmllint.waitForFinished(30000));
+        QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
+        const QString tresc = QString::fromUtf8(QByteArray::fromStdString(Bajty(xml)));
+        QVERIFY(tresc.contains(QStringLiteral("<tns:K_19>200.00</tns:K_19>")) || tresc.contains(QStringLiteral("K_19>100.00<")));
+        QTRY_VERIFY_WITH_TIMEOUT(BlokadaJPK(KatalogDanych).zablokowana(), 10000);
     }
 
     // Two processes, March here and April in another process, one data folder:
