@@ -67,7 +67,8 @@ public:
         NrPortu = ntohs(a.sin_port);
         Watek = std::thread([this] { Praca(); });
     }
-    // Keys are paths as asked ("/dane/kursy/xml/dir.txt"); a reply may be asked many times.
+    // Keys are the targets as asked: a path ("/dane/kursy/xml/dir.txt"), or the
+    // whole address when the server stands for a proxy. A reply may be asked many times.
     SerwerHttp(PoSciezce, std::map<std::string, Odpowiedz> odpowiedzi)
         : SerwerHttp(std::vector<Odpowiedz>{})
     {
