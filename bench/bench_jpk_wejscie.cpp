@@ -131,8 +131,8 @@ void BM_WejscieJPK(benchmark::State& state)
     }
     if (wierszy != n) state.SkipWithError("rows written differ from the documents");
     state.counters["wierszy"] = wierszy;
-    state.counters["us_na_dokument"] =
-        benchmark::Counter(static_cast<double>(n) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // documents per second: flat when the time per document is
+    state.counters["dokumentow_na_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WejscieJPK)->ArgName("dokumentow")->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MinTime(0.5);

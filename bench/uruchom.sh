@@ -130,7 +130,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench-bin/bench_towary" --benchmark_repetition
 echo
 "$build/bench-bin/bench_rejestr_widok" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
 echo
-# the month's JPK input: time per document (us_na_dokument) should stay flat
+# the month's JPK input: documents per second (dokumentow_na_s) should stay flat
 "$build/bench-bin/bench_jpk_wejscie" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
 echo
 # one entry's items in years of 5 000 and 500 000 item rows: ms each and their ratio
