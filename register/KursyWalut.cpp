@@ -4,6 +4,7 @@
 
 #include "Log.h"
 #include "Pliki.h"
+#include "Pomocnicze.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
@@ -107,6 +108,37 @@ std::optional<RekordKursu> CzytajKursWltExt(const QString& folderDanych, int rok
         r.NettoPLN = t.pieniadze("NETTO");
         r.VATPLN = t.pieniadze("VAT");
         r.Data = DataQt(t.data("DATA"));
+        wynik = r;
+    }
+    t.zamknij();
+    return wynik;
+}
+
+std::optional<RekordKursu> WyszukajKurs(const UstawieniaRejestru& u, const QDate& data, const QString& waluta)
+{
+    const QString w = waluta.trimmed();
+    if (!data.isValid() || w.isEmpty()) return std::nullopt;
+    const fs::path folder = P(u.KatalogDanych);
+    const std::string nazwa = NazwaPlikuWltExt(data.year()).toStdString();
+    // a year without its table has no stored rate; it is not created here
+    if (!pl::znajdzWKatalogu(folder, nazwa)) return std::nullopt;
+    xb::Tabela t = xb::Tabela::otworz(folder, nazwa, xb::Tryb::Wspolny, &xb::tagiWltExt(), "DATA");
+    // the key padded to the field, so "EU" cannot find "EUR"
+    const int szerokosc = t.szerokosc("WALUTA");
+    std::string klucz = w.toStdString();
+    if (int(klucz.size()) < szerokosc) klucz.append(size_t(szerokosc) - klucz.size(), ' ');
+    std::optional<RekordKursu> wynik;
+    if (t.szukaj(DataRRRRMMDD(data).toStdString() + klucz) && DataQt(t.data("DATA")) == data
+        && Q(t.tekst("WALUTA")).trimmed() == w) {
+        RekordKursu r;
+        r.Klucz = static_cast<int>(t.calkowita("DO_KLUCZ"));
+        r.Waluta = w;
+        r.Kurs = t.pieniadze("KURS");
+        r.Jednostka = static_cast<int>(t.calkowita("JEDNOSTKA"));
+        r.Tabela = Q(t.tekst("TABELA")).trimmed();
+        r.NettoPLN = t.pieniadze("NETTO");
+        r.VATPLN = t.pieniadze("VAT");
+        r.Data = data;
         wynik = r;
     }
     t.zamknij();

@@ -35,6 +35,11 @@ void DopiszKursWaluty(const QString& folderDanych, const QString& folderProgramu
 // A missing table is an open failure (thrown).
 std::optional<RekordKursu> CzytajKursWltExt(const QString& folderDanych, int rok, int klucz);
 
+// The rate stored for `waluta` on `data` in the table of the date's year,
+// found by tag DATA (date and currency); the currency must match exactly.
+// nullopt when none is stored or the year has no table (nothing is created).
+std::optional<RekordKursu> WyszukajKurs(const UstawieniaRejestru& u, const QDate& data, const QString& waluta);
+
 // A document in `waluta` is converted to PLN: the foreign-currency and the
 // conversion settings on, the currency neither blank nor "PLN".
 bool PrzeliczanyNaPLN(const UstawieniaRejestru& u, const QString& waluta);

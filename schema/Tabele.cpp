@@ -206,6 +206,11 @@ bool WymagaKonwersji(RodzajTabeli rodzaj, const std::vector<xb::OpisPola>& pola)
     case RodzajTabeli::Pozycje: return n < 18;
     case RodzajTabeli::Kontrahenci: return n < 29;
     case RodzajTabeli::Towary: return n <= 15 || PoleWezsze(pola, "SWW", 19);
+    case RodzajTabeli::KursyWalut:
+        // widened for "208/A/NBP/2016 z 2016-10-26"; a table without the field is left alone
+        for (const xb::OpisPola& p : pola)
+            if (pl::rowneBezWielkosci(p.nazwa, "TABELA")) return p.szerokosc < 27;
+        return false;
     }
     return false;
 }
@@ -218,6 +223,11 @@ KomunikatyKroku KonwertujRejestr(const QString& nazwa, const PokazywanieKroku& p
 KomunikatyKroku KonwertujPozycjeRejestru(const QString& nazwa)
 {
     return KonwertujRoczna(nazwa, RodzajTabeli::PozycjeRejestru, "Pozycje", {});
+}
+
+KomunikatyKroku KonwertujKursyWalut(const QString& nazwa)
+{
+    return KonwertujRoczna(nazwa, RodzajTabeli::KursyWalut, "wltext", {});
 }
 
 KonwersjaTabeli KonwertujPozycje(xb::Tabela& pozycje)

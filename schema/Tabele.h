@@ -38,7 +38,7 @@ using PokazywanieKroku = std::function<int(const KomunikatKroku&)>;
 // table stays as it was and the scratch copy stays on disk.
 
 // The table kinds the upgrade converts when their structure is older.
-enum class RodzajTabeli { Rejestr, PozycjeRejestru, Pozycje, Kontrahenci, Towary };
+enum class RodzajTabeli { Rejestr, PozycjeRejestru, Pozycje, Kontrahenci, Towary, KursyWalut };
 // Whether a table of that kind with these fields is converted.
 bool WymagaKonwersji(RodzajTabeli rodzaj, const std::vector<tessavo::xbase::OpisPola>& pola);
 
@@ -52,6 +52,9 @@ struct KonwersjaTabeli {
 // register converted in a start is announced through `pokaz` before the work.
 KomunikatyKroku KonwertujRejestr(const QString& nazwa, const PokazywanieKroku& pokaz);
 KomunikatyKroku KonwertujPozycjeRejestru(const QString& nazwa);
+// A yearly rate table "WltExt24.dbf" whose TABELA is narrower than the
+// table text "208/A/NBP/2016 z 2016-10-26".
+KomunikatyKroku KonwertujKursyWalut(const QString& nazwa);
 // The working lines table `pozycje` holds exclusively. wynik: it was
 // replaced, `pozycje` is closed then and the caller opens the new table.
 KonwersjaTabeli KonwertujPozycje(tessavo::xbase::Tabela& pozycje);

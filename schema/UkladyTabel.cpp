@@ -164,7 +164,8 @@ const std::vector<OpisPola>& ukladWltExt()
         tekst("WALUTA", 3),
         pieniadze("KURS"),
         {"JEDNOSTKA", 'N', 6, 0},
-        tekst("TABELA", 20),
+        // "208/A/NBP/2016 z 2016-10-26": number and date of the table
+        tekst("TABELA", 27),
         pieniadze("NETTO"),
         pieniadze("VAT"),
         data("DATA"),

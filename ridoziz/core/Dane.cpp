@@ -239,6 +239,9 @@ PrzebiegKonwersji KonwersjaDanych(const PokazywanieKroku& pokaz, xb::Tabela* poz
         Dopisz(w.komunikaty, KonwertujRejestr(Q(p.filename()), zapowiedz));
     for (const fs::path& p : pl::znajdzPliki(P(dane), "P_reje*.dbf"))
         Dopisz(w.komunikaty, KonwertujPozycjeRejestru(Q(p.filename())));
+    // the yearly rate tables, TABELA widened for the whole table text
+    for (const fs::path& p : pl::znajdzPliki(P(dane), "WltExt*.dbf"))
+        Dopisz(w.komunikaty, KonwertujKursyWalut(Q(p.filename())));
 
     // 4. the working lines table; held exclusively by a running instance
     const fs::path sciezkaPozycji = Rozwiaz(KatalogRoboczy, QStringLiteral("Pozycje.dbf"));
