@@ -444,6 +444,8 @@ void ZadanieJpkV7::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wy
     doc_ = std::make_unique<DokumentJpk>(f);
     iMainRoot = doc_->korzen();
     SumyK = {};
+    liczbaSprzedazy_ = liczbaZakupow_ = p62_ = 0;
+    podatekNalezny_ = podatekNaliczony_ = Money{};
     DodajNaglowek(n);
     DodajPodmiot(n);
 

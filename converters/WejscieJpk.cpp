@@ -43,7 +43,7 @@ Money kwotaZLinii(const NaglowekJpk& n, int liniaCalych, std::string& tekst)
     const auto c = liczba(cale);
     if (!c) bladLinii(n.plik, liniaCalych, "\"" + std::string(cale) + "\" nie jest liczbą całkowitą.");
     if (setne.size() != 2 || setne[0] < '0' || setne[0] > '9' || setne[1] < '0' || setne[1] > '9')
-        bladLinii(n.plik, liniaCalych + 1, "\"" + std::string(setne) + "\" nie jest liczbą groszy (00-99).");
+        bladLinii(n.plik, liniaCalych + 1, std::string("\"").append(setne).append("\" nie jest liczbą groszy (00-99)."));
     const bool ujemna = !cale.empty() && cale.front() == '-';
     try {
         Money m = Money::zCalych(*c < 0 ? -*c : *c) + Money::zSurowej((setne[0] - '0') * 1000 + (setne[1] - '0') * 100);
