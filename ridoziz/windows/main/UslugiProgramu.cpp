@@ -1,11 +1,22 @@
 #include "UslugiProgramu.h"
 
 #include "DanePlatnika.h"
+#include "EditWltExt.h"
 #include "GUS.h"
 #include "Kontrahe.h"
+#include "Naglowek.h"
 #include "OknaTowarow.h"
+#include "Rejestr.h"
 #include "Szukaj.h"
 #include "Ustawienia.h"
+
+EdycjaKursuWaluty EdycjaKursuWalutyProgramu()
+{
+    return [](const QString& waluta, KursWaluty& kurs) {
+        return EdytujKursWaluty(UstawieniaRejestruProgramu(), OpcjeKursuWalutyProgramu(), waluta, kurs.Data, kurs.Kurs,
+                                kurs.Jednostka, kurs.Tabela);
+    };
+}
 
 UslugiProgramu::UslugiProgramu() = default;
 
@@ -35,6 +46,7 @@ void UslugiProgramu::Podlacz()
         return EdytujDanePlatnika(Ustawienia.Platnik, Ustawienia.Nabywca.Odbiorca, uslugi_);
     };
     uslugi_.SzukajKontrahenta = [](tessavo::xbase::Tabela& t) { return SzukajWSlowniku(t); };
+    uslugi_.EdytujKursWaluty = EdycjaKursuWalutyProgramu();
 }
 
 UslugiProgramu::~UslugiProgramu() = default;

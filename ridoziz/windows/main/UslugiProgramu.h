@@ -2,11 +2,15 @@
 // controller behind the context that main.cpp hands to the main window.
 #pragma once
 
+#include "Naglowek.h"
 #include "Uslugi.h"
 
 #include <memory>
 
 class TGUSController;
+
+// The rate dialog on the program's settings, with the header's rate values.
+EdycjaKursuWaluty EdycjaKursuWalutyProgramu();
 
 class UslugiProgramu {
 public:
