@@ -439,15 +439,20 @@ void ZadanieJpkVat::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& w
     if (plikZakupow && zakupyFormularza) {
         zakupy = CzytajStrone(*plikZakupow, Strona::Zakupy, wszystkieZakupow, bledy);
     } else if (plikZakupow) {
-        // The form has no purchase records: say which documents stay out.
+        // The form has no purchase records: say which documents stay out, in
+        // one reason so that a long month does not stretch the window.
+        std::string pominiete;
+        size_t ile = 0;
         try {
             CzytajWierszeJpk(*plikZakupow, false, [&](const WierszJpk& w) {
                 const std::string numer = token(w.nrDokumentu);
-                wynik.powody.push_back("Dokument zakupu " + (numer.empty() ? "bez numeru" : "\"" + numer + "\"")
-                                       + " (" + plikZakupow->filename().string() + ", rekord "
-                                       + std::to_string(w.rekord) + ") pominięty: formularz "
-                                       + std::string(f.kodSystemowy) + " nie obejmuje zakupów.");
+                pominiete += (ile++ ? ", " : "")
+                             + (numer.empty() ? "rekord " + std::to_string(w.rekord) : "\"" + numer + "\"");
             });
+            if (ile > 0)
+                wynik.powody.push_back("Formularz " + std::string(f.kodSystemowy) + " nie obejmuje zakupów; pominięte "
+                                       + "dokumenty zakupu (" + plikZakupow->filename().string() + "): " + pominiete
+                                       + ".");
         } catch (const std::exception& e) {
             wynik.powody.push_back(std::string("Pominięto zakupy: ") + e.what());
         }

@@ -219,6 +219,14 @@ TEST_F(JpkVat, PurchasesInThreeLeftOutAndNamedInTwo)
     EXPECT_EQ(ile(x2, "</SprzedazWiersz>"), 1u);
     EXPECT_NE(p.wyjscie.find("\"RR 1/2019\""), std::string::npos) << p.wyjscie;
     EXPECT_NE(p.wyjscie.find("\"RR 2/2019\""), std::string::npos) << p.wyjscie;
+
+    // the purchase table is no input of JPK_VAT (2): a damaged one is only told
+    fs::resize_file(dane / "JPKVATZakupy.dbf", 40);
+    fs::remove(xml);
+    const Przebieg p2 = uruchom("telmari2", dane);
+    EXPECT_EQ(p2.kod, 0) << p2.wyjscie;
+    EXPECT_NE(p2.wyjscie.find("Pominięto zakupy: "), std::string::npos) << p2.wyjscie;
+    EXPECT_EQ(bledySchematu(xml, vat2()), "");
 }
 
 TEST_F(JpkVat, PurchaseTableWithoutRowsWritesNoPurchaseSection)
