@@ -78,11 +78,13 @@ fs::path PlikPoczekalniPozycji(const UstawieniaRejestru& u, int rok)
 StanPozycjiRejestru PrzygotujPozycjeRejestru(const UstawieniaRejestru& u, int rok)
 {
     const fs::path poczekalnia = PlikPoczekalniPozycji(u, rok);
-    if (!tessavo::pliki::istnieje(PlikPozycjiRejestru(u, rok))) {
-        if (!tessavo::pliki::istnieje(poczekalnia)) return StanPozycjiRejestru::Brak;
+    const auto jestTabela = [&] { return tessavo::pliki::istnieje(PlikPozycjiRejestru(u, rok)); };
+    // the table asked again after the staging table: it may have just been renamed into it
+    if (!jestTabela() && !tessavo::pliki::istnieje(poczekalnia) && !jestTabela()) return StanPozycjiRejestru::Brak;
+    if (!jestTabela()) {
         BlokadaRejestru blokada(u, rok);
         // again under the lock: another workstation may have done it meanwhile
-        if (!tessavo::pliki::istnieje(PlikPozycjiRejestru(u, rok))) {
+        if (!jestTabela()) {
             if (!tessavo::pliki::istnieje(poczekalnia)) return StanPozycjiRejestru::Brak;
             // a rename, not a copy and a delete: a delete that failed would
             // leave the staging items to be appended a second time
@@ -98,7 +100,8 @@ StanPozycjiRejestru PrzygotujPozycjeRejestru(const UstawieniaRejestru& u, int ro
     }
     const fs::path plik = PlikPozycjiRejestru(u, rok);
     IndeksujGdyBrak(plik, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
-    if (tessavo::pliki::istnieje(poczekalnia)) {
+    // also while another workstation appends what it claimed: its items are read once it is done
+    if (PoczekalniaCzeka(poczekalnia)) {
         BlokadaRejestru blokada(u, rok);
         DolaczPoczekalnie(plik, PlikPoczekalniPozycji(u, rok), xb::tagiPozycjiRejestru(), "DO_KLUCZ");
     }

@@ -89,11 +89,25 @@ void Przygotuj(const UstawieniaRejestru& u, const fs::path& plik, const QString&
 // delete that fails afterwards cannot make it append twice. A failed append
 // removes what was appended and gives the file back its staging name for the
 // next opening.
+namespace {
+
+fs::path Przejeta(const fs::path& poczekalnia)
+{
+    return poczekalnia.parent_path() / (poczekalnia.stem().string() + "_dolaczana.dbf");
+}
+
+}  // namespace
+
+bool PoczekalniaCzeka(const fs::path& poczekalnia)
+{
+    return tessavo::pliki::istnieje(poczekalnia) || tessavo::pliki::istnieje(Przejeta(poczekalnia));
+}
+
 void DolaczPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const xb::ZestawTagow& tagi, const char* tag)
 {
     if (!tessavo::pliki::istnieje(poczekalnia)) return;
     const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
-    const fs::path przejeta = zrodlo.parent_path() / (zrodlo.stem().string() + "_dolaczana.dbf");
+    const fs::path przejeta = Przejeta(zrodlo);
     std::error_code ec;
     fs::rename(zrodlo, przejeta, ec);
     if (ec) throw BladRokuRejestru("Nie można przejąć pliku " + zrodlo.string() + ": " + ec.message());
@@ -160,8 +174,7 @@ bool RokRejestru::OtworzRok(int rok)
               xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
     p = Pliki(u, rok);  // the spellings the new files took
 
-    const bool poczekalnia = tessavo::pliki::istnieje(p.stJpk) || tessavo::pliki::istnieje(p.stPozycje)
-                             || tessavo::pliki::istnieje(p.stRejestr);
+    const bool poczekalnia = PoczekalniaCzeka(p.stJpk) || PoczekalniaCzeka(p.stPozycje) || PoczekalniaCzeka(p.stRejestr);
     if (poczekalnia) {
         // one workstation consumes the staging tables, while no posting runs
         std::optional<BlokadaRejestru> blokada;

@@ -35,6 +35,10 @@ public:
 void DolaczPoczekalnie(const std::filesystem::path& plik, const std::filesystem::path& poczekalnia,
                        const tessavo::xbase::ZestawTagow& tagi, const char* tag);
 
+// The staging table is there, or claimed by a workstation that may still be
+// appending it: the year's register lock is to be waited for before reading.
+bool PoczekalniaCzeka(const std::filesystem::path& poczekalnia);
+
 // Holds one open year. A year that fails to open leaves the previous one open.
 class RokRejestru {
 public:
