@@ -291,6 +291,31 @@ private slots:
         QCOMPARE(z[1].Linia, std::string("GET /dane/kursy/xml/a208z161026.xml HTTP/1.1"));
     }
 
+    // The table found lies before the picker's first day: the picker goes
+    // back to it rather than show another day than the table's.
+    void fetchedTableBeforeThePickersRange()
+    {
+        std::string tabela = TabelaNBP();
+        for (const auto& [z, na] : {std::pair<std::string, std::string>{"208/A/NBP/2016", "232/A/NBP/2016"},
+                                    {"2016-10-26", "2016-11-30"}})
+            tabela.replace(tabela.find(z), z.size(), na);
+        SerwerHttp s({Odp("a231z161129\r\na232z161130\r\n"), Odp(tabela)});
+        opcje_.AdresKursowNBP = Adres(s);
+        const Wynik w = Edytuj(QStringLiteral("EUR"), QDate(2017, 1, 2), [&](TfrmEditWltExt& d) {
+            d.dtpDataKursu->setDate(QDate(2016, 12, 1));
+            QCOMPARE(d.dtpDataKursu->date(), d.dtpDataKursu->minimumDate());
+            d.bbtnPobierz->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!d.Pobiera(), 20000);
+            QCOMPARE(d.dtpDataKursu->date(), QDate(2016, 11, 30));
+            QCOMPARE(d.edtTabela->text(), QStringLiteral("232/A/NBP/2016 z 2016-11-30"));
+            d.bbtnOK->click();
+        });
+        QCOMPARE(Bledy(), QStringList());
+        QVERIFY(w.ok);
+        QCOMPARE(w.data, QDate(2016, 11, 30));
+        QCOMPARE(w.kurs, M("4.3178"));
+    }
+
     // A failed fetch changes nothing and shows why; a day without table A
     // (nor one in the week before), or a day ahead, gives both boxes.
     void fetchFailures_data()
