@@ -278,10 +278,14 @@ void ZadanieJpkV7::DodajSprzedazWiersz(const WierszJpk& w, int64_t lp)
         doc_->dodajTekst(iRoot, "SprzedazVAT_Marza", KwotaXml(w.sprzedazVatMarza));
     }
     if (typ != "FP") {
-        Money zWiersza;
-        for (int n : f.podatekNalezny.plus) zWiersza += ZaokraglijDoMiejsc(w.K(n), 2);
-        for (int n : f.podatekNalezny.minus) zWiersza -= ZaokraglijDoMiejsc(w.K(n), 2);
-        podatekNalezny_ += zWiersza;
+        try {
+            Money zWiersza;
+            for (int n : f.podatekNalezny.plus) zWiersza += ZaokraglijDoMiejsc(w.K(n), 2);
+            for (int n : f.podatekNalezny.minus) zWiersza -= ZaokraglijDoMiejsc(w.K(n), 2);
+            podatekNalezny_ += zWiersza;
+        } catch (const std::exception&) {
+            bladWiersza(s, w, "K_" + std::to_string(f.podatekNalezny.plus.front()), "podatek należny przekracza zakres kwot.");
+        }
     }
 }
 
@@ -315,8 +319,12 @@ void ZadanieJpkV7::DodajZakupWiersz(const WierszJpk& w, int64_t lp)
     if (!dok.empty()) doc_->dodajTekst(iRoot, "DokumentZakupu", dok);
     if (f.mppZakupu && w.flaga("MPP") == "1") doc_->dodajTekst(iRoot, "MPP", "1");
     dodajK(iRoot, w, s, f.zakupy);
-    for (int n : f.podatekNaliczony.plus) podatekNaliczony_ += ZaokraglijDoMiejsc(w.K(n), 2);
-    for (int n : f.podatekNaliczony.minus) podatekNaliczony_ -= ZaokraglijDoMiejsc(w.K(n), 2);
+    try {
+        for (int n : f.podatekNaliczony.plus) podatekNaliczony_ += ZaokraglijDoMiejsc(w.K(n), 2);
+        for (int n : f.podatekNaliczony.minus) podatekNaliczony_ -= ZaokraglijDoMiejsc(w.K(n), 2);
+    } catch (const std::exception&) {
+        bladWiersza(s, w, "K_" + std::to_string(f.podatekNaliczony.plus.front()), "podatek naliczony przekracza zakres kwot.");
+    }
 }
 
 void ZadanieJpkV7::DodajSprzedazCtrl()
@@ -399,6 +407,8 @@ void ZadanieJpkV7::DodajDeklaracje(int64_t p39)
                                 + " dodatnia, formularz przyjmuje tylko kwoty niedodatnie.");
         return static_cast<int64_t>(v);
     };
+    // the fields taken from the rows first, so that a failure names the one at fault
+    for (const auto& [n, v] : P) sprawdz(n, v);
     P[37] = sprawdz(37, suma({10, 11, 13, 15, 17, 19, 21, 22, 23, 25, 27, 29, 31}, {}));
     P[38] = sprawdz(38, suma({16, 18, 20, 24, 26, 28, 30, 32, 33, 34}, {35, 36}));
     P[39] = p39;

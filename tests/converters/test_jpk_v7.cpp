@@ -314,6 +314,9 @@ TEST_F(JpkV7, ZleWejscieZostawiaWczesniejszyPlik)
          "Deklaracja, pole P_33: kwota -10 ujemna"},
         {"dodatnia korekta P_46", [](WejscieTestowe& w) { w.zakupy = {wiersz("Z 1", {{46, "2100.00"}})}; }, {},
          "Deklaracja, pole P_46: kwota 2100 dodatnia"},
+        {"suma poza typem deklaracji", [](WejscieTestowe& w) {
+             w.sprzedaz.assign(1001, wiersz("FV 9", {{19, "99999999999.0000"}}));
+         }, {}, "Deklaracja, pole P_19: kwota poza zakresem formularza"},
         {"ścieżka XML nie do zapisu", [](WejscieTestowe& w) { w.ustawLinie(1, "/nie/ma/takiego/katalogu/JPK.xml"); }, {},
          "/nie/ma/takiego/katalogu/JPK.xml"},
     };
