@@ -7,6 +7,7 @@
 #include "KursyWalut.h"
 
 #include "Cp1250.h"
+#include "Pliki.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
 #include "UkladyTabel.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -643,6 +645,107 @@ TEST(JpkOstrzezeniaWersji, WedlugOkresuIProgramu)
         SCOPED_TRACE(testing::Message() << p.program << " " << p.miesiac << "/" << p.rok);
         EXPECT_EQ(OstrzezeniaWersjiJPK(QLatin1String(p.program), p.rok, p.miesiac), p.wynik);
     }
+}
+
+// Random months (values, signs, codes, currencies, gaps, huge amounts): each run
+// either writes tables whose rows and tax fields agree with JPKVAT.txt, or fails
+// naming a document of the month.
+TEST_F(JpkWejscie, LosoweMiesiace)
+{
+    std::mt19937 g(20220301);
+    const auto los = [&](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+    // net codes only: a code that is itself a tax field would feed the sums directly
+    static const char* const kody[] = {"K_10", "K_11", "K_13", "K_15", "K_17", "K_19", "K_21", "K_22", "K_23",
+                                       "K_25", "K_27", "K_29", "K_31", "K_34", "K_36", "K_37", "K_40", "K_41",
+                                       "K_42", "K_45", "K_47", "K_48", "K_5",  "",     "K_51", "XX19"};
+    static const char* const stawki[] = {"23", "8", "5", "0", "zw", "np", "7"};
+    static const char* const waluty[] = {"", "PLN", "***", "EUR", "USD", "PLN", ""};
+    static const char* const nipy[] = {"", "DE123", "12-34", "pl 1", "5260250274", "ĄĘ"};
+    int nieudane = 0;
+    for (int runda = 0; runda < 8; ++runda) {
+        SCOPED_TRACE(runda);
+        for (const char* wzor : {"N_reje22.*", "P_reje22.*", "WltExt22.*"})
+            for (const fs::path& p : tessavo::pliki::znajdzPliki(dane, wzor)) fs::remove(p);
+        xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
+        xb::Tabela::utworz(dane / "P_reje22.dbf", xb::ukladPozycji());
+        const char* konwerter = runda % 2 ? "telmari3" : "telmarim2";
+        const bool v7 = runda % 2 == 0;
+        std::vector<std::string> numery(40), netto(200);
+        std::vector<std::string> numeryMiesiaca;
+        int oczekiwaneWiersze = 0;
+        size_t q = 0;
+        for (int i = 0; i < 40; ++i) {
+            Wpis w;
+            w.klucz = 301000000 + i * 1000;
+            w.dzien = 1 + los(31);  // 29-31 are no day of February only; March has them
+            numery[size_t(i)] = "L/" + std::to_string(i);
+            w.numerfakt = numery[size_t(i)].c_str();
+            numeryMiesiaca.push_back(numery[size_t(i)]);
+            w.waluta = waluty[los(7)];
+            w.typ = los(10) == 0 ? "FP" : "";
+            w.nip = nipy[los(6)];
+            w.gtu = los(3) == 0 ? "" : "0101";
+            w.nazwa1 = los(5) == 0 ? "" : "Nabywca";
+            const bool euro = std::string(w.waluta) == "EUR";
+            const bool zKursem = euro && los(3) != 0;
+            for (int k = los(4); k > 0; --k) {
+                Pozycja p;
+                p.kod = kody[los(26)];
+                p.vat = stawki[los(7)];
+                const int64_t surowa = (static_cast<int64_t>(g()) % 10'000'000'000LL) - 5'000'000'000LL;
+                netto[q] = los(25) == 0 ? "99999999999.9999" : Money::zSurowej(surowa).zwykly(4);
+                p.netto = netto[q++].c_str();
+                w.pozycje.push_back(p);
+            }
+            Dodaj(w);
+            if (zKursem) Kurs(w.klucz, "EUR", "4.3211", 1);
+            if (std::string(w.typ) != "FP" && (!(euro || std::string(w.waluta) == "USD") || zKursem)) ++oczekiwaneWiersze;
+        }
+        WynikWejsciaJPK w;
+        try {
+            w = Utworz(konwerter);
+        } catch (const BladWejsciaJPK& e) {
+            const std::string m = e.what();
+            bool nazwany = false;
+            for (const std::string& n : numeryMiesiaca) nazwany = nazwany || m.find("Dokument " + n + ":") != std::string::npos;
+            EXPECT_TRUE(nazwany) << m;
+            ++nieudane;
+            continue;
+        }
+        EXPECT_EQ(w.WierszeSprzedazy + w.WierszeZakupow, oczekiwaneWiersze) << w.PominieteDokumenty.join(u',').toStdString();
+        const QStringList l = Linie();
+        ASSERT_EQ(l.size(), w.WierszeZakupow > 0 ? 30 : 27);
+        EXPECT_EQ(l[24], QString::number(w.WierszeSprzedazy));
+        const QJsonArray s = Sprzedaz();
+        const QJsonArray z = w.WierszeZakupow > 0 ? Zakupy() : QJsonArray();
+        EXPECT_EQ(s.size(), w.WierszeSprzedazy);
+        EXPECT_EQ(z.size(), w.WierszeZakupow);
+        const std::vector<int> podatkowe = v7 ? std::vector<int>{15, 17, 19, 23, 25, 27, 29, 31, 42}
+                                             : std::vector<int>{15, 17, 19, 23, 25, 27, 29, 32, 34, 43, 45};
+        const auto sumaPodatku = [&](const QJsonArray& wiersze) {
+            Money suma;
+            for (const auto& r : wiersze) {
+                const QJsonObject o = r.toObject();
+                EXPECT_FALSE(S(o, "NRNAB").isEmpty());
+                EXPECT_FALSE(S(o, "NAZWANAB").isEmpty());
+                EXPECT_FALSE(S(o, "ADRESNAB").isEmpty());
+                for (int n : podatkowe)
+                    suma += *Money::parse(o.value(QStringLiteral("K_%1").arg(n + 1)).toString().toStdString());
+            }
+            return suma.zaokraglij(2);
+        };
+        EXPECT_EQ(sumaPodatku(s), w.VATSprzedazy);
+        const PodzialKwotyJPK ps = PodzielKwoteJPK(w.VATSprzedazy);
+        EXPECT_EQ(l[25], ps.Calosci);
+        EXPECT_EQ(l[26], ps.Setne);
+        if (w.WierszeZakupow > 0) {
+            EXPECT_EQ(sumaPodatku(z), w.VATZakupow);
+            EXPECT_EQ(l[27], QString::number(w.WierszeZakupow));
+        }
+    }
+    // both outcomes were met
+    EXPECT_GT(nieudane, 0);
+    EXPECT_LT(nieudane, 8);
 }
 
 #ifdef TESSAVO_KATALOG_BIN
