@@ -408,6 +408,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         }
         Kontrahenci kontrahenci(dane.KatalogKontrahentow);
 
+        QString biezacy;  // the document an overflow is told for
         try {
             char klucz[3];
             std::snprintf(klucz, sizeof klucz, "%02d", miesiac);
@@ -419,6 +420,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                 if (wpis.TYPDOKUMEN.trimmed() == u"FP") continue;
                 const PolaRejestru pola = PoliczPolaRejestru(u, wpis, rok);
                 const QString& nr = pola.NrFakt;
+                biezacy = nr;
                 const QString waluta = wpis.WALUTA.trimmed();
 
                 std::optional<Kurs> kurs;
@@ -544,7 +546,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         } catch (const std::overflow_error&) {
-            throw BladWejsciaJPK("Kwoty miesiąca przekraczają zakres pliku JPK VAT.");
+            throw BladWejsciaJPK(
+                (QStringLiteral("Dokument ") + biezacy + QStringLiteral(": kwoty przekraczają zakres pliku JPK VAT.")).toStdString());
         }
         sprzedaz.zamknij();
         zakupy.zamknij();
