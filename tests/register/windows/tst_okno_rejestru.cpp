@@ -310,12 +310,17 @@ private slots:
     {
         Otworz([&](TfrmRejestrFaktur& r) {
             r.dbgRejestr->selectRow(1);
-            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnJPK, r.bbtnDrukujKP, r.bbtnReUse}) {
+            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnDrukujKP, r.bbtnReUse}) {
                 const int przed = k().wywolania().size();
                 b->click();
                 QCOMPARE(k().wywolania().size(), przed + 1);
                 QCOMPARE(k().wywolania().last().tekst, TekstNiedostepne);
             }
+            // JPK is there: its dialog opens; cancelled, nothing is told
+            const int przed = k().wywolania().size();
+            r.bbtnJPK->click();
+            QCOMPARE(k().okna().last(), QStringLiteral("frmEdytujJPKVAT"));
+            QCOMPARE(k().wywolania().size(), przed);
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
         });
     }
