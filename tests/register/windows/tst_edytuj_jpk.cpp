@@ -449,6 +449,19 @@ private slots:
         for (const auto& w : k->wywolania()) QCOMPARE(w.flagi, FlagiPytaniaDomyslnieNie);
     }
 
+    // Without a fetch of its own the dialog uses the settings: none set, refused.
+    void aktualizacjaZUstawien()
+    {
+        Ustawienia = TUstawienia{};
+        PodstawioneKomunikaty k;
+        TfrmEdytujJPKVAT f(Dane(2022, 3), Uslugi());
+        f.show();
+        k->Odpowiedz(WynikTak);
+        QTest::keyClick(&f, Qt::Key_F5, Qt::AltModifier);
+        QCOMPARE(Teksty(*k), (QStringList{QStringLiteral("Czy pobrać nową wersję pliku konwersji JPK VAT?"),
+                                         QStringLiteral("Nie ustawiono adresu aktualizacji plików konwersji JPK.")}));
+    }
+
     void zrzutOknaJPK()
     {
         DaneJPK d = Dane(2022, 3);

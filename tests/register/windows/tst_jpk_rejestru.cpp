@@ -504,6 +504,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(BlokadaJPK(KatalogDanych).zablokowana(), 10000);
     }
 
+    // A failure of the input (here no template) is told; the converter does not start, the folder is free.
+    void bladWejsciaKonczyPrzebieg()
+    {
+        Instalacja inst;
+        inst.Wpis(2022030001, 3, "FV 1/03/2022");
+        fs::remove(inst.program / "JPKVATSprzed");
+        PodstawioneKomunikaty k;
+        Dialog(*k, "bbtnOK");
+        UtworzJPK(2022, 3, UslugiTestu());
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tytul, TytulBledu);
+        QVERIFY(k->wywolania()[0].tekst.contains(u"JPKVATSprzed"));
+        QTest::qWait(300);
+        QVERIFY(!fs::exists(inst.dane / "argumenty"));
+        QVERIFY(BlokadaJPK(KatalogDanych).zablokowana());
+    }
+
     // Two processes, March here and April in another process, one data folder:
     // while March's converter runs the other is told and writes nothing; then
     // each XML holds its own month.
