@@ -384,7 +384,7 @@ void TfrmEdytujJPKVAT::showEvent(QShowEvent* e)
 
 void TfrmEdytujJPKVAT::UstawWersjeJPK()
 {
-    programFA_ = ProgramJPKFA;
+    programFA_ = KonwerterJPKFA;
     const int i = cbWersjaJPK->currentIndex();
     if (i < 0 || i >= int(WersjeJPK().size())) {
         // the empty item names no converter; creating is refused by the checks

@@ -62,7 +62,8 @@ struct WersjaJPK {
     QString Prefiks;
 };
 const std::array<WersjaJPK, 6>& WersjeJPK();
-inline const QString ProgramJPKFA = QStringLiteral("qorvex4");
+// The JPK_FA converter, whatever the version.
+inline const QString KonwerterJPKFA = QStringLiteral("qorvex4");
 // Index of the version proposed for a period of `rok`, `dzis` being today.
 int WersjaDlaRoku(int rok, const QDate& dzis);
 // "JPKFA" + month (2 digits) + year, or + quarter + "K" + year, in the folder of `sciezka`.
