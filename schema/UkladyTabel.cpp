@@ -267,6 +267,90 @@ const std::vector<OpisPola>& ukladJPKVATSprzed()
     return pola;
 }
 
+const std::vector<OpisPola>& ukladJPKFA_FA()
+{
+    static const std::vector<OpisPola> pola = {
+        tekst("KODWALUTY", 3),
+        data("P_1"),
+        // the register's number as shown, as NRDOKUM of the JPK_VAT input
+        tekst("P_2A", 60),
+        tekst("P_3A", 122),  // three register name lines and two blanks
+        tekst("P_3B", 50),
+        tekst("P_3C", TekstJpk),
+        tekst("P_3D", TekstJpk),
+        tekst("P_4A", 2),
+        tekst("P_4B", 30),
+        tekst("P_5A", 2),
+        tekst("P_5B", 30),
+        data("P_6"),
+        pieniadze("P_13_1"),
+        pieniadze("P_14_1"),
+        pieniadze("P_13_2"),
+        pieniadze("P_14_2"),
+        pieniadze("P_13_3"),
+        pieniadze("P_14_3"),
+        pieniadze("P_13_4"),
+        pieniadze("P_14_4"),
+        pieniadze("P_13_5"),
+        pieniadze("P_14_5"),
+        pieniadze("P_13_6"),
+        pieniadze("P_13_7"),
+        pieniadze("P_14_1W"),
+        pieniadze("P_14_2W"),
+        pieniadze("P_14_3W"),
+        pieniadze("P_14_4W"),
+        pieniadze("P_15"),
+        logiczne("P_16"),
+        logiczne("P_17"),
+        logiczne("P_18"),
+        logiczne("P_18A"),
+        logiczne("P_19"),
+        logiczne("P_20"),
+        logiczne("P_21"),
+        logiczne("P_23"),
+        logiczne("P_106E_2"),
+        logiczne("P_106E_3"),
+        logiczne("P_22"),
+        data("P_22A"),
+        tekst("P_19A", TekstJpk),
+        tekst("P_19B", TekstJpk),
+        tekst("P_19C", TekstJpk),
+        tekst("P_20A", TekstJpk),
+        tekst("P_20B", TekstJpk),
+        tekst("P_21A", TekstJpk),
+        tekst("P_21B", TekstJpk),
+        tekst("P_21C", TekstJpk),
+        tekst("P_22B", TekstJpk),
+        tekst("P_22C", TekstJpk),
+        tekst("P_106E_3A", TekstJpk),
+        tekst("PRZYCZYNAK", TekstJpk),
+        tekst("NRFAKORYGO", TekstJpk),
+        tekst("OKRESFAKOR", TekstJpk),
+        pieniadze("ZALZAPLATA"),
+        pieniadze("ZALPODATEK"),
+        tekst("RODZAJFAKT", 10),
+        tekst("NRFAZALICZ", 50),
+    };
+    return pola;
+}
+
+const std::vector<OpisPola>& ukladJPKFA_WI()
+{
+    static const std::vector<OpisPola> pola = {
+        tekst("P_2B", 60),
+        tekst("P_7", 152),  // three goods name lines and two blanks
+        tekst("P_8A", 7),
+        ilosc("P_8B"),
+        pieniadze("P_9A"),
+        pieniadze("P_9B"),
+        pieniadze("P_10"),
+        pieniadze("P_11"),
+        pieniadze("P_11A"),
+        tekst("P_12", 5),
+    };
+    return pola;
+}
+
 const std::vector<Szablon>& szablony()
 {
     static const std::vector<Szablon> lista = {
@@ -279,6 +363,8 @@ const std::vector<Szablon>& szablony()
         {"wltext", &ukladWltExt()},
         {"JpkFA", &ukladJpkFA()},
         {"JPKVATSprzed", &ukladJPKVATSprzed()},
+        {"JPKFA_FA", &ukladJPKFA_FA()},
+        {"JPKFA_WI", &ukladJPKFA_WI()},
     };
     return lista;
 }

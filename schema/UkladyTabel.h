@@ -24,6 +24,10 @@ const std::vector<OpisPola>& ukladKontrahentow();
 const std::vector<OpisPola>& ukladTowarow();
 // JPKVATSprzed.dbf and JPKVATZakupy.dbf, the JPK_VAT / JPK_V7 converter input: 79 fields.
 const std::vector<OpisPola>& ukladJPKVATSprzed();
+// JPKFA_FA.dbf, the JPK_FA converter's invoices: 59 fields.
+const std::vector<OpisPola>& ukladJPKFA_FA();
+// JPKFA_WI.dbf, the JPK_FA converter's invoice lines: 10 fields.
+const std::vector<OpisPola>& ukladJPKFA_WI();
 
 // One empty template table of the program folder (a file without extension).
 struct Szablon {

@@ -77,7 +77,7 @@ TEST(Szablony, DbfreadWidziPolaKazdegoWzorca)
 {
     const std::vector<RodzajSzablonu> przypadki = {{"Rejestr", 80}, {"Pozycje", 18}, {"pozycje", 18}, {"kontrah", 29},
                                                    {"Towary", 16},  {"towary", 16},  {"wltext", 8},   {"JpkFA", 17},
-                                                   {"JPKVATSprzed", 79}};
+                                                   {"JPKVATSprzed", 79}, {"JPKFA_FA", 59},  {"JPKFA_WI", 10}};
     ASSERT_EQ(xb::szablony().size(), przypadki.size());
     std::vector<fs::path> pliki;
     for (const auto& p : przypadki) pliki.push_back(KatalogProgramuKompilacji / p.nazwa);
