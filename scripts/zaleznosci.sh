@@ -7,6 +7,7 @@ PAKIETY=(
   libxml2-dev libcurl4-openssl-dev libqrencode-dev libgif-dev libzip-dev libcups2-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libshp-dev
   python3 python3-dbfread python3-xlrd libreoffice-calc-nogui libxml2-utils poppler-utils zbar-tools xvfb xauth
+  xdg-utils python3-pil zip unzip
 )
 brak=()
 for p in "${PAKIETY[@]}"; do

@@ -53,7 +53,8 @@ bool PoprawnyAdresEmail(const QString& adres)
 {
     const QString a = adres.trimmed();
     if (a.isEmpty() || a.startsWith(u'-')) return false;
-    for (const QChar z : a) {
+    // Control characters anywhere, also where trimming would drop them.
+    for (const QChar z : adres) {
         if (z.category() == QChar::Other_Control) return false;
         if (QStringView(u"?&=,;<>\"'").contains(z)) return false;
     }
@@ -196,7 +197,9 @@ QStringList ArgumentyXdgEmail(const QStringList& doKogo, const QStringList& dw, 
     for (const QString& s : WedlugPierwszego(dw)) a << QStringLiteral("--cc") << s.trimmed();
     for (const QString& s : WedlugPierwszego(udw)) a << QStringLiteral("--bcc") << s.trimmed();
     if (!Pusty(temat)) a << QStringLiteral("--subject") << temat;
-    if (!Pusty(tresc)) a << QStringLiteral("--body") << tresc;
+    // xdg-email writes every line break of the body as CR LF itself; a CR of
+    // ours would come out doubled.
+    if (!Pusty(tresc)) a << QStringLiteral("--body") << QString(tresc).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QString& s : WedlugPierwszego(zalaczniki))
         a << QStringLiteral("--attach") << QFileInfo(s).absoluteFilePath();
     for (const QString& s : NiePuste(doKogo)) a << s.trimmed();

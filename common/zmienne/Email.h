@@ -36,7 +36,8 @@ QString KomunikatNiepoprawnegoAdresu(const QString& adres);
 // path per attachment; the To addresses. Every To entry is taken; the CC,
 // BCC and attachment lists only when their first entry, trimmed, is not
 // blank (then every entry). A blank entry, subject or body is never an
-// argument; addresses are passed trimmed. There is no sender.
+// argument; addresses are passed trimmed. There is no sender. The body's
+// CR LF line breaks are passed as LF: xdg-email makes each line break CR LF.
 QStringList ArgumentyXdgEmail(const QStringList& doKogo, const QStringList& dw, const QStringList& udw,
                               const QStringList& zalaczniki, const QString& tresc, const QString& temat);
 
