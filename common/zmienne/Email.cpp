@@ -199,7 +199,8 @@ QStringList ArgumentyXdgEmail(const QStringList& doKogo, const QStringList& dw, 
     if (!Pusty(temat)) a << QStringLiteral("--subject") << temat;
     // xdg-email writes every line break of the body as CR LF itself; a CR of
     // ours would come out doubled.
-    if (!Pusty(tresc)) a << QStringLiteral("--body") << QString(tresc).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!Pusty(tresc))
+        a << QStringLiteral("--body") << QString(tresc).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QString& s : WedlugPierwszego(zalaczniki))
         a << QStringLiteral("--attach") << QFileInfo(s).absoluteFilePath();
     for (const QString& s : NiePuste(doKogo)) a << s.trimmed();

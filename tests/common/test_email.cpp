@@ -19,9 +19,11 @@
 
 namespace {
 
-const QString Tresc = QStringLiteral("Treść dokumentu zawarta jest w plikach: strona1, strona2\r\n\r\nŻółta Łódź sp. z o.o.");
+const QString Tresc =
+    QStringLiteral("Treść dokumentu zawarta jest w plikach: strona1, strona2\r\n\r\nŻółta Łódź sp. z o.o.");
 // The body as xdg-email gets it: it turns each line break into CR LF itself.
-const QString TrescArgumentu = QStringLiteral("Treść dokumentu zawarta jest w plikach: strona1, strona2\n\nŻółta Łódź sp. z o.o.");
+const QString TrescArgumentu =
+    QStringLiteral("Treść dokumentu zawarta jest w plikach: strona1, strona2\n\nŻółta Łódź sp. z o.o.");
 
 struct PrzypadekListy {
     const char* nazwa;
@@ -286,7 +288,8 @@ TEST_F(WysylkaEmail, PrawdziwyXdgEmailDostajePoprawnyAdresMailto)
 
     ASSERT_EQ(wynik, 0);
     const QString mailto = QString::fromUtf8(Czytaj(roboczy + "/mailto.txt"));
-    EXPECT_TRUE(mailto.startsWith("mailto:jan@firma.pl?subject=Dokument&body=Tre%C5%9B%C4%87%20dokumentu")) << mailto.toStdString();
+    EXPECT_TRUE(mailto.startsWith("mailto:jan@firma.pl?subject=Dokument&body=Tre%C5%9B%C4%87%20dokumentu"))
+        << mailto.toStdString();
     EXPECT_TRUE(mailto.contains("strona2%0D%0A%0D%0A%C5%BB%C3%B3%C5%82ta")) << mailto.toStdString();
     EXPECT_FALSE(mailto.contains("%0D%0D")) << mailto.toStdString();
     EXPECT_EQ(mailto.count("&attach="), 2);

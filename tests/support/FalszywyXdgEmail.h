@@ -33,7 +33,9 @@ public:
                                        "mv \"$d/argv$n.tmp\" \"$d/argv$n\"\n"
                                        "if [ -e \"$d/wisi\" ]; then\n"
                                        "  i=0\n"
-                                       "  while [ -e \"$d/wisi\" ] && [ ! -e \"$d/zwolnij\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                       "  while [ -e \"$d/wisi\" ] && [ ! -e \"$d/zwolnij\" ] && [ $i -lt 1200 ]; do\n"
+                                       "    sleep 0.05; i=$((i+1))\n"
+                                       "  done\n"
                                        "fi\n"
                                        "exit $(cat \"$d/status\")\n")
                                        .arg(d);
