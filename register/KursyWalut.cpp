@@ -94,11 +94,20 @@ std::optional<RekordKursu> CzytajKursWltExt(const QString& folderDanych, int rok
 {
     xb::Tabela t = xb::Tabela::otworz(P(folderDanych), NazwaPlikuWltExt(rok).toStdString(), xb::Tryb::Wspolny,
                                       &xb::tagiWltExt(), "DO_KLUCZ");
-    t.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("DO_KLUCZ") == klucz; });
-    t.ostatni();
     std::optional<RekordKursu> wynik;
-    if (!t.eof() && t.calkowita("DO_KLUCZ") == klucz) {
-        // equal keys keep their record order under the tag, so the last is the newest
+    // a seek, not a filter: a filter reads the table from its end, which made
+    // a month's JPK pass quadratic
+    bool jest = t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)));
+    // equal keys keep their record order under the tag, so the last is the newest
+    while (jest) {
+        const auto nr = t.numerRekordu();
+        t.nastepny();
+        if (t.eof() || t.calkowita("DO_KLUCZ") != klucz) {
+            t.idzDo(nr);
+            break;
+        }
+    }
+    if (jest) {
         RekordKursu r;
         r.Klucz = klucz;
         r.Waluta = Q(t.tekst("WALUTA"));
