@@ -3,8 +3,10 @@
 #include "DanePlatnika.h"
 #include "EditWltExt.h"
 #include "GUS.h"
+#include "Katalogi.h"
 #include "Kontrahe.h"
 #include "Naglowek.h"
+#include "ObrazyStron.h"
 #include "OknaTowarow.h"
 #include "Rejestr.h"
 #include "Szukaj.h"
@@ -47,6 +49,9 @@ void UslugiProgramu::Podlacz()
     };
     uslugi_.SzukajKontrahenta = [](tessavo::xbase::Tabela& t) { return SzukajWSlowniku(t); };
     uslugi_.EdytujKursWaluty = EdycjaKursuWalutyProgramu();
+    // page images: the graphic print mode and e-mail
+    uslugi_.Wydanie.WydrukGraficzny = tessavo::wydruk::WydrukGraficzny;
+    uslugi_.Wydanie.CzyscWydruki = [] { tessavo::wydruk::CzyscWydruki(KatalogRoboczy); };
 }
 
 UslugiProgramu::~UslugiProgramu() = default;
