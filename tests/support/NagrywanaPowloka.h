@@ -12,14 +12,17 @@
 class NagrywanaPowloka : public Powloka {
 public:
     QStringList otwarte, uruchomione;
+    // the arguments of each program started, in the same order
+    QList<QStringList> argumenty;
     bool Otworz(const QString& a) override
     {
         otwarte << a;
         return true;
     }
-    bool Uruchom(const QString& p, const QStringList&) override
+    bool Uruchom(const QString& p, const QStringList& a) override
     {
         uruchomione << p;
+        argumenty << a;
         return true;
     }
 };
@@ -36,10 +39,11 @@ public:
     // What the shell in place was asked to open, and the programs it was asked to start.
     QStringList& otwarte;
     QStringList& uruchomione;
+    QList<QStringList>& argumenty;
 
 private:
     explicit PodstawionaPowloka(std::unique_ptr<NagrywanaPowloka> p)
-        : otwarte(p->otwarte), uruchomione(p->uruchomione), poprzednia_(UstawSerwisPowloki(std::move(p)))
+        : otwarte(p->otwarte), uruchomione(p->uruchomione), argumenty(p->argumenty), poprzednia_(UstawSerwisPowloki(std::move(p)))
     {
     }
     std::unique_ptr<Powloka> poprzednia_;

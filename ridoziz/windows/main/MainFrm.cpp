@@ -285,7 +285,8 @@ void TMainFrm::FormDestroy()
     if (!utworzony_ || !UruchomArchiwizator) return;
     utworzony_ = false;
     const QString archiwizator = KatalogProgramu + QStringLiteral("Pellund");
-    if (QFileInfo::exists(archiwizator)) SerwisPowloki().Uruchom(archiwizator);
+    // the data folder of this run, which need not be the program folder's
+    if (QFileInfo::exists(archiwizator)) SerwisPowloki().Uruchom(archiwizator, {KatalogDanych});
 }
 
 // ---- Steps of the document's panels -------------------------------------

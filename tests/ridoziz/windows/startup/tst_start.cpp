@@ -199,6 +199,8 @@ private slots:
             QVERIFY(powloka_->uruchomione.isEmpty());
         }
         QCOMPARE(powloka_->uruchomione, QStringList{KatalogProgramu + "Pellund"});
+        // the archiver works on this run's data folder
+        QCOMPARE(powloka_->argumenty, QList<QStringList>{QStringList{KatalogDanych}});
         // a first start writes the counter 0; the next start holds 1
         Ustawienia = TUstawienia{};
         CzytajUstawienia();

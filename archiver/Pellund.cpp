@@ -1,0 +1,25 @@
+// The data archiver: packs the data folder into a zip archive or restores it.
+// Pellund [data folder]; without one, the program folder's "dane".
+#include "Archiwum.h"
+#include "TfrmMain.h"
+#include "UslugiPulpitu.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    QApplication aplikacja(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Moduł archiwizacji"));
+    UstawStylEmerald(aplikacja);
+    UstawUslugiPulpitu();
+    const QStringList argumenty = QCoreApplication::arguments();
+    const QString dane =
+        argumenty.size() > 1
+            ? QDir(argumenty.at(1)).absolutePath()
+            : QString::fromStdString(
+                  tessavo::archiwum::FolderDanychProgramu(QCoreApplication::applicationDirPath().toStdString()).string());
+    TfrmMain frmMain(dane);
+    frmMain.show();
+    return aplikacja.exec();
+}
