@@ -306,6 +306,58 @@ private slots:
         if (!adres.isEmpty()) QCOMPARE(a[7], adres);
     }
 
+    // What the mail program answered, told with the send's folder, which the
+    // desktop opens to attach the pages by hand.
+    void emailNotHandedOverIsTold_data()
+    {
+        QTest::addColumn<int>("status");  // of xdg-email; -1: there is none
+        QTest::addColumn<QString>("przyczyna");
+        QTest::newRow("syntax error") << 1 << "Błąd";
+        QTest::newRow("file missing") << 2 << "Brak załącznika";
+        QTest::newRow("tool missing") << 3 << "Brak programu pocztowego.";
+        QTest::newRow("no permission") << 5 << "Błąd otwarcia załącznika";
+        QTest::newRow("no xdg-email") << -1 << "Brak programu pocztowego.";
+    }
+    void emailNotHandedOverIsTold()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, przyczyna);
+        FalszywyXdgEmail xdg(status < 0 ? FalszywyXdgEmail::Tryb::Brak : FalszywyXdgEmail::Tryb::Jest);
+        if (status >= 0) xdg.UstawStatus(status);
+        Formularz("Tekst.fkt", Strony(1));
+        k().Odpowiedz(WynikTak);
+        Wyslij(QStringLiteral("Tekst.fkt"));
+        const QStringList foldery = QDir(Roboczy("Email")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(foldery.size(), 1);
+        const QString folder = Roboczy("Email/") + foldery[0];
+        QCOMPARE(TekstyOkien(), (QStringList{"Czy na pewno wysłać dokument przez e-mail ?",
+                                             "Nie można wysłać emaila.  " + przyczyna
+                                                 + "\n\nZałączniki są w folderze: " + folder}));
+        QVERIFY(powloka_->otwarte.contains(folder));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/strona1.gif")));
+    }
+
+    // A second send gets a folder of its own; the first one's pages stay.
+    void secondSendInANewFolder()
+    {
+        FalszywyXdgEmail xdg;
+        Formularz("Tekst.fkt", Strony(1));
+        Formularz("Dwie strony.fkt", Strony(2));
+        k().Odpowiedz(WynikTak);
+        Wyslij(QStringLiteral("Dwie strony.fkt"));
+        k().Odpowiedz(WynikTak);
+        Wyslij(QStringLiteral("Tekst.fkt"));
+        QCOMPARE(xdg.liczbaWywolan(), 2);
+        const QStringList pierwsze = xdg.argumenty(1), drugie = xdg.argumenty(2);
+        QCOMPARE(pierwsze.count(QStringLiteral("--attach")), 2);
+        QCOMPARE(drugie.count(QStringLiteral("--attach")), 1);
+        const QString f1 = QFileInfo(pierwsze[pierwsze.indexOf(QStringLiteral("--attach")) + 1]).absolutePath();
+        const QString f2 = QFileInfo(drugie[drugie.indexOf(QStringLiteral("--attach")) + 1]).absolutePath();
+        QVERIFY(f1 != f2);
+        QCOMPARE(Pliki(f1, "*"), Numerowane("strona", 1, 2, ".gif"));
+        QCOMPARE(Pliki(f2, "*"), QStringList{"strona1.gif"});
+    }
+
     // More pages than the 20 attachment slots: refused naming the count,
     // asked nothing, the GIF files kept.
     void emailOfMoreThan20PagesIsRefused()
