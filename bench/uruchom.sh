@@ -13,7 +13,7 @@ build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie bench_pozycje_rejestru \
-  bench_konwerter
+  bench_konwerter bench_konwerter_fa
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
@@ -136,6 +136,7 @@ echo
 echo
 # the JPK_V7M converter on a prepared month: us_na_dokument should stay flat
 "$build/bench-bin/bench_konwerter" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
+"$build/bench-bin/bench_konwerter_fa" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
 echo
 # one entry's items in years of 5 000 and 500 000 item rows: ms each and their ratio
 wynikiPozycji=$build/bench_pozycje_rejestru.json

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view Definicje2021 = "http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2021/06/08/eD/DefinicjeTypy/";
 constexpr std::string_view Definicje2020 = "http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2020/03/11/eD/DefinicjeTypy/";
+constexpr std::string_view Definicje2018 = "http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2018/08/24/eD/DefinicjeTypy/";
 constexpr std::string_view Definicje2016 = "http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2016/01/25/eD/DefinicjeTypy/";
 
 // JPK_V7: tax into n + 1 beside these net fields, on both sides.
@@ -116,9 +117,38 @@ OpisFormularza vat(RodzajFormularza rodzaj, std::string_view program, std::strin
     return f;
 }
 
-const std::array<OpisFormularza, 6>& tabela()
+// JPK_FA: invoices; both forms use the 2018 definitions set.
+OpisFormularza fa(RodzajFormularza rodzaj, std::string_view program, std::string_view kod, std::string_view wariant,
+                  std::string_view litera, std::string_view ns, std::string_view polozenie, std::string_view katalog,
+                  std::string_view plik)
 {
-    static const std::array<OpisFormularza, 6> t = {
+    OpisFormularza f{};
+    f.rodzaj = rodzaj;
+    f.program = program;
+    f.kodSystemowy = kod;
+    f.wersjaSchemy = "1-0";
+    f.wariant = wariant;
+    f.literaTytulu = litera;
+    f.przestrzenFormularza = ns;
+    f.przestrzenDefinicji = Definicje2018;
+    f.atrybut = AtrybutKorzenia::Xsi;
+    f.przestrzenEtd = true;
+    f.jpkV7 = false;
+    f.deklaracja = false;
+    f.rokOd = 2016;
+    f.rokDo = 2030;
+    f.dataWierszaOd = 20060101;
+    f.dataWierszaDo = 20300101;
+    f.cyfryKwoty = 18;
+    f.katalogXsd = katalog;
+    f.plikXsd = plik;
+    f.polozenieSchematu = polozenie;
+    return f;
+}
+
+const std::array<OpisFormularza, 8>& tabela()
+{
+    static const std::array<OpisFormularza, 8> t = {
         v7(RodzajFormularza::JpkV7M2, "telmarim2", "JPK_V7M (2)", "1-0E", "2", "a",
            "http://crd.gov.pl/wzor/2021/12/27/11148/", Definicje2021, AtrybutKorzenia::SchemaLocation, true,
            "VAT-7 (22)", "22", FlagiV7_2, false, 2022, "JPK_V7M_2", "Schemat_JPK_V7M(2)_v1-0E.xsd"),
@@ -135,6 +165,12 @@ const std::array<OpisFormularza, 6>& tabela()
             "http://jpk.mf.gov.pl/wzor/2017/11/13/1113/", true, "JPK_VAT_3", "Schemat_JPK_VAT(3)_v1-1.xsd"),
         vat(RodzajFormularza::JpkVat2, "telmari2", "JPK_VAT (2)", "1-0", "2", "a",
             "http://jpk.mf.gov.pl/wzor/2016/10/26/10261/", false, "JPK_VAT_2", "Schemat_JPK_VAT(2)_v1-0.xsd"),
+        fa(RodzajFormularza::JpkFa4, "qorvex4", "JPK_FA (4)", "4", "a", "http://jpk.mf.gov.pl/wzor/2022/02/17/02171/",
+           "https://www.gov.pl/attachment/aaa27be2-3663-46cd-bf53-f8925f0170b3", "JPK_FA_4",
+           "Schemat_JPK_FA(4)_v1-0.xsd"),
+        fa(RodzajFormularza::JpkFa3, "Qorvex", "JPK_FA (3)", "3", "d", "http://jpk.mf.gov.pl/wzor/2019/09/27/09271/",
+           "https://www.gov.pl/attachment/1abeab45-4e71-4616-b8d5-6b71699e86f8", "JPK_FA_3",
+           "Schemat_JPK_FA(3)_v1-0.xsd"),
     };
     return t;
 }
@@ -179,7 +215,8 @@ const std::vector<RodzajFormularza>& WszystkieFormularze()
 {
     static const std::vector<RodzajFormularza> w = {RodzajFormularza::JpkV7M2, RodzajFormularza::JpkV7K2,
                                                     RodzajFormularza::JpkV7M1, RodzajFormularza::JpkV7K1,
-                                                    RodzajFormularza::JpkVat3, RodzajFormularza::JpkVat2};
+                                                    RodzajFormularza::JpkVat3, RodzajFormularza::JpkVat2,
+                                                    RodzajFormularza::JpkFa4,  RodzajFormularza::JpkFa3};
     return w;
 }
 

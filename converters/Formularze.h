@@ -9,7 +9,7 @@
 
 namespace tessavo::konwertery {
 
-enum class RodzajFormularza { JpkV7M2, JpkV7K2, JpkV7M1, JpkV7K1, JpkVat3, JpkVat2 };
+enum class RodzajFormularza { JpkV7M2, JpkV7K2, JpkV7M1, JpkV7K1, JpkVat3, JpkVat2, JpkFa4, JpkFa3 };
 
 // How the root element carries its extra attribute.
 enum class AtrybutKorzenia {
@@ -86,6 +86,8 @@ struct OpisFormularza {
     // The schema to validate with: folder under the xsd root and main file.
     std::string_view katalogXsd;
     std::string_view plikXsd;
+    // The schema's address for xsi:schemaLocation (JPK_FA); empty when not written.
+    std::string_view polozenieSchematu;
 
     bool parujeNetto(int netto, int& podatek) const;
     bool parujePodatek(int podatek, int& netto) const;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavo::konwertery {
@@ -44,6 +45,15 @@ public:
 
     void ustawZegar(Zegar zegar) { zegar_ = std::move(zegar); }
 
+    // The result lines of the form's family.
+    virtual const char* liniaSukcesu() const { return LiniaSukcesu; }
+    virtual const char* liniaNiepowodzenia() const { return LiniaNiepowodzenia; }
+    // The main program's error report a refused run joins (working folder);
+    // empty: none.
+    virtual std::string plikRaportuBledow() const { return "Raport_błędów_JPK_VAT.txt"; }
+    // Height of the window's client area before any reasons.
+    virtual int wysokoscOkna() const { return 149; }
+
 protected:
     // The form's own work; throws BladKonwersji (or anything else) on failure,
     // adds warnings to `wynik.powody`. Returns normally only when the file was written.
@@ -55,6 +65,14 @@ private:
     const OpisFormularza& formularz_;
     Zegar zegar_;
 };
+
+// A refused run's failure line and reasons appended to the main program's
+// error report `zadanie.plikRaportuBledow()` in `katalogRoboczy` (code page
+// 1250, CR LF; created without a header when missing). Nothing for a job
+// without such a report or a run that wrote its file. False when the report
+// cannot be written.
+bool DopiszDoRaportuBledow(const fs::path& katalogRoboczy, std::string_view program, const Zadanie& zadanie,
+                           const WynikZadania& wynik);
 
 // The job of a JPK_V7 form (JPK_V7M/JPK_V7K, schema 1 or 2).
 std::unique_ptr<Zadanie> UtworzZadanieJpkV7(RodzajFormularza rodzaj);

@@ -22,6 +22,10 @@ int UruchomKonwerter(int argc, char** argv, std::unique_ptr<Zadanie> zadanie)
             ? DomyslnyKatalogDanych(QCoreApplication::applicationDirPath().toStdString())
             : fs::path(argumenty.first().toStdString());
 
+    // the main program's working folder: a refused run joins its error report
+    const fs::path katalogRoboczy =
+        argumenty.size() >= 2 ? fs::path(argumenty.at(1).toStdString()) : fs::path();
+
     TfrmMain frmMain(*zadanie, fs::absolute(katalogDanych));
     QObject::connect(&frmMain, &TfrmMain::zakonczone, [&] {
         const WynikZadania& w = frmMain.wynik();
@@ -29,6 +33,9 @@ int UruchomKonwerter(int argc, char** argv, std::unique_ptr<Zadanie> zadanie)
         for (auto poz = linia.find("\r\n"); poz != std::string::npos; poz = linia.find("\r\n")) linia.replace(poz, 2, " ");
         std::cerr << linia << '\n';
         for (const auto& p : w.powody) std::cerr << p << '\n';
+        if (!katalogRoboczy.empty()
+            && !DopiszDoRaportuBledow(katalogRoboczy, zadanie->formularz().program, *zadanie, w))
+            std::cerr << "Nie można dopisać do raportu błędów w " << katalogRoboczy.string() << '\n';
         std::cerr.flush();
         if (zakoncz) frmMain.accept();
     });

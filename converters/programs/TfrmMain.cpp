@@ -19,7 +19,7 @@ TfrmMain::TfrmMain(Zadanie& zadanie, std::filesystem::path katalogDanych, QWidge
     setObjectName("frmMain");
     setWindowTitle(QStringLiteral("Generowanie pliku "));
 
-    Label1 = new QLabel(QString::fromUtf8(LiniaSukcesu), this);
+    Label1 = new QLabel(QString::fromUtf8(zadanie_.liniaSukcesu()), this);
     Label1->setObjectName("Label1");
     QFont f(QStringLiteral("Verdana"));
     f.setBold(true);
@@ -43,7 +43,7 @@ TfrmMain::TfrmMain(Zadanie& zadanie, std::filesystem::path katalogDanych, QWidge
     uklad->addWidget(Label1, 1);
     uklad->addWidget(lblPowody);
     uklad->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    setFixedSize(334, 149);
+    setFixedSize(334, zadanie_.wysokoscOkna());
 }
 
 void TfrmMain::showEvent(QShowEvent* e)
@@ -71,7 +71,7 @@ void TfrmMain::UtworzPlikJPK()
         lblPowody->setText(powody.join('\n'));
         lblPowody->setVisible(true);
         // room for the reasons below the result line
-        setFixedSize(520, 149 + lblPowody->heightForWidth(480));
+        setFixedSize(520, zadanie_.wysokoscOkna() + lblPowody->heightForWidth(480));
     }
     emit zakonczone();
 }

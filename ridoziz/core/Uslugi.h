@@ -72,8 +72,8 @@ struct Uslugi {
     std::function<bool(const QString& waluta, KursWaluty& kurs)> EdytujKursWaluty;
     // The JPK_FA data dialogs part 1 and 2, the GTU dialog and the payer
     // dialog edit the document's values in Ustawienia in place; false when
-    // cancelled. Empty: cancelled (the JPK_FA/GTU dialogs issue fills the first
-    // three; the program installs the payer dialog, EdytujDanePlatnika).
+    // cancelled. Empty: cancelled (the program installs the JPK_FA and GTU
+    // dialogs of ridoziz/windows/jpkfa and the payer dialog, EdytujDanePlatnika).
     std::function<bool()> EdytujDaneJpkFA1;
     std::function<bool()> EdytujDaneJpkFA2;
     std::function<bool()> EdytujKodyGTU;
@@ -81,7 +81,7 @@ struct Uslugi {
 
     // ---- Dialogs the settings dialog opens ---------------------------------------
     // The JPK_FA data dialog, part 1 or 2, in its defaults mode on
-    // Ustawienia.DefJPKFA (the JPK_FA dialogs issue fills it).
+    // Ustawienia.DefJPKFA; false when cancelled. Empty: cancelled.
     std::function<bool(int czesc)> EdytujDomyslneJpkFa;
     // Names of the installed printers. Empty: the system's list.
     std::function<QStringList()> Drukarki;

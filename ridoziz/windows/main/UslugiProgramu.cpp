@@ -3,6 +3,7 @@
 #include "DanePlatnika.h"
 #include "EditWltExt.h"
 #include "GUS.h"
+#include "JpkFaDane.h"
 #include "Katalogi.h"
 #include "Kontrahe.h"
 #include "Naglowek.h"
@@ -49,6 +50,19 @@ void UslugiProgramu::Podlacz()
     };
     uslugi_.SzukajKontrahenta = [](tessavo::xbase::Tabela& t) { return SzukajWSlowniku(t); };
     uslugi_.EdytujKursWaluty = EdycjaKursuWalutyProgramu();
+    // the document's GTU and JPK_FA data and their defaults, kept in the
+    // settings; the internal-document flag and the advance invoice numbers
+    // live in the main window, which this context does not reach
+    uslugi_.EdytujKodyGTU = [] {
+        bool wewnetrzny = false;
+        return EdytujKodyGTUDokumentu(wewnetrzny);
+    };
+    uslugi_.EdytujDaneJpkFA1 = [] {
+        QString numery;
+        return EdytujJpkFaCzesc1Dokumentu(numery);
+    };
+    uslugi_.EdytujDaneJpkFA2 = [] { return EdytujJpkFaCzesc2Dokumentu(); };
+    uslugi_.EdytujDomyslneJpkFa = [](int czesc) { return EdytujDomyslneJpkFa(czesc); };
     // page images: the graphic print mode and e-mail
     uslugi_.Wydanie.WydrukGraficzny = tessavo::wydruk::WydrukGraficzny;
     uslugi_.Wydanie.CzyscWydruki = [] { tessavo::wydruk::CzyscWydruki(KatalogRoboczy); };

@@ -3,6 +3,7 @@
 
 #include "Dopisz.h"
 #include "Fundusze.h"
+#include "JpkFaDane.h"
 #include "ListaWyboru.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -14,6 +15,7 @@
 #include "TowaryTabela.h"
 #include "TagiTabel.h"
 #include "Uslugi.h"
+#include "Ustawienia.h"
 
 namespace fs = std::filesystem;
 namespace pl = tessavo::pliki;
@@ -47,7 +49,7 @@ QString OknaDodatkoweWstepne::WybierzZListy(const QString& tytul, const QString&
     return ::WybierzZListy(tytul, plik, szerokosc, wysokosc);
 }
 
-void OknaDodatkoweWstepne::PokazInfoZwolnienie() {}
+void OknaDodatkoweWstepne::PokazInfoZwolnienie() { ::PokazInfoZwolnienie(Ustawienia.Lokalne.NiePokazujJPKFAzwInfo); }
 
 bool OknaDodatkoweWstepne::EdytujFundusz(QString& nazwa, tessavo::Money& procent)
 {

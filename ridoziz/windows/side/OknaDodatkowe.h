@@ -32,9 +32,9 @@ public:
 };
 
 // What the program has until those windows are built: no goods window (0),
-// no price choice (0), no notice; the goods table is created from its
-// template and indexed when needed; the note, pick-list and fund dialogs are
-// the real ones.
+// no price choice (0); the goods table is created from its template and
+// indexed when needed; the note, pick-list, fund dialogs and the exemption
+// notice (its box kept in NiePokazujJPKFAzwInfo) are the real ones.
 class OknaDodatkoweWstepne : public OknaDodatkowe {
 public:
     qint64 OtworzTowary(bool wybor, const QString& nazwa) override;
