@@ -187,7 +187,7 @@ bool UruchomKonwerter(const QString& program, const QString& katalogDanych, cons
     // A copy of the lock's descriptor open across exec: the lock lives on in
     // the converter until it ends, after this program lets go of its own.
     const int kopia = blokada.zablokowana() ? ::dup(blokada.deskryptor()) : -1;
-    const bool ok = SerwisPowloki().Uruchom(plik.absoluteFilePath(), {katalogDanych});
+    const bool ok = SerwisPowloki().Uruchom(plik.absoluteFilePath(), {katalogDanych, KatalogRoboczy});
     if (kopia >= 0) ::close(kopia);
     if (!ok)
         PokazBlad(QStringLiteral("Nie można uruchomić programu ") + QDir::toNativeSeparators(sciezka)

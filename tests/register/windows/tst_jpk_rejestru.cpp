@@ -347,7 +347,8 @@ private slots:
         fs::remove(inst.dane / "czekaj");
         QVERIFY(Czekaj(inst.dane / "koniec"));
         QTRY_VERIFY_WITH_TIMEOUT(BlokadaJPK(KatalogDanych).zablokowana(), 10000);
-        QCOMPARE(QString::fromStdString(Bajty(inst.dane / "argumenty")), KatalogDanych + u'\n');
+        QCOMPARE(QString::fromStdString(Bajty(inst.dane / "argumenty")),
+                 KatalogDanych + u'\n' + KatalogRoboczy + u'\n');
     }
 
     // A converter missing from the program folder is told, naming it.
@@ -393,7 +394,8 @@ private slots:
         QCOMPARE(n[21], QStringLiteral("2022"));
         QCOMPARE(n[24], QStringLiteral("1"));
         QVERIFY(Czekaj(inst.dane / "koniec"));
-        QCOMPARE(QString::fromStdString(Bajty(inst.dane / "argumenty")), KatalogDanych + u'\n');
+        QCOMPARE(QString::fromStdString(Bajty(inst.dane / "argumenty")),
+                 KatalogDanych + u'\n' + KatalogRoboczy + u'\n');
         QCOMPARE(Bajty(xml), std::string("<m>3</m>"));
     }
 
