@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(n[23], QStringLiteral("0202"));
         QCOMPARE(n[24], QStringLiteral("1"));
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(dane / "koniec"), 20000);
-        QCOMPARE(QString::fromStdString(Bajty(dane / "argumenty")), KatalogDanych + u'\n');
+        QCOMPARE(QString::fromStdString(Bajty(dane / "argumenty")), KatalogDanych + u'\n' + KatalogRoboczy + u'\n');
     }
 };
 
