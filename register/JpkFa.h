@@ -33,7 +33,7 @@ int DlugoscPolaJpkFa(const char* pole);
 
 // A failure that ends the caller's action: a table that cannot be opened or
 // written, a text longer than its field allows. Polish, names file or field.
-class BladJpkFa : public std::runtime_error {
+class BladDanychJpkFa : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -43,11 +43,11 @@ QString PlikJpkFa(const UstawieniaRejestru& u, int rok);
 
 // The data of the entry `klucz` of year `rok`: the last row of that key; all
 // empty and 0 when there is none. A missing table shows "Brak pliku " + its
-// path (PokazInformacje) and then throws BladJpkFa.
+// path (PokazInformacje) and then throws BladDanychJpkFa.
 DaneJpkFa CzytajJpkFa(const UstawieniaRejestru& u, int rok, int64_t klucz);
 
 // Overwrites every field of the last row of `klucz` (appending a row with that
 // DO_KLUCZ when there is none). A missing table is made from the template
 // "JpkFA" of the program folder first, so the edit is never dropped. Throws
-// BladJpkFa (nothing written) when a text is longer than its field allows.
+// BladDanychJpkFa (nothing written) when a text is longer than its field allows.
 void ZapiszJpkFa(const UstawieniaRejestru& u, int rok, int64_t klucz, const DaneJpkFa& dane);

@@ -1,5 +1,10 @@
 #include "JpkRejestru.h"
 
+#include "EditWltExt.h"
+#include "Ify.h"
+#include "JpkFaWejscie.h"
+#include "KursyWalut.h"
+#include "UtrzymanieRejestru.h"
 #include "JpkVatWejscie.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -11,6 +16,7 @@
 #include "UslugiRejestru.h"
 
 #include <QComboBox>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +88,68 @@ void UtworzJPKVAT(DaneJPK& s, const BlokadaJPK& blokada)
         return;
     }
     UruchomKonwerter(s.ProgramJPKVAT, KatalogDanych, blokada);
+}
+
+// The register window shows the quarter while its JPK_FA input is made and
+// its month again on every way out.
+class WidokKwartalu {
+public:
+    WidokKwartalu(TfrmRejestrFaktur* okno, const DaneJPK& s)
+        : okno_(s.JPKFAKwartalny ? okno : nullptr), miesiac_(s.MiesiacJPK)
+    {
+        if (okno_) okno_->FiltrujKwartal(s.KwartalJPK);
+    }
+    ~WidokKwartalu()
+    {
+        if (!okno_) return;
+        try {
+            okno_->FiltrujMiesiac(miesiac_);
+            if (okno_->isVisible()) okno_->dbgRejestr->setFocus();
+        } catch (const std::exception& e) {
+            PokazBlad(QString::fromUtf8(e.what()));
+        }
+    }
+    WidokKwartalu(const WidokKwartalu&) = delete;
+    WidokKwartalu& operator=(const WidokKwartalu&) = delete;
+
+private:
+    TfrmRejestrFaktur* okno_;
+    int miesiac_;
+};
+
+void UtworzJPKFA(DaneJPK& s, const BlokadaJPK& blokada, QWidget* rodzic)
+{
+    auto* rejestr = dynamic_cast<TfrmRejestrFaktur*>(rodzic);
+    const WidokKwartalu widok(rejestr, s);
+    const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+    ParametryJPKFA p;
+    p.Rok = s.RokJPK;
+    p.Miesiac = s.JPKFAKwartalny ? s.KwartalJPK * 3 - 2 : s.MiesiacJPK;
+    p.Kwartalny = s.JPKFAKwartalny;
+    p.CelZlozeniaFa = s.CelZlozeniaFa;
+    p.PlikJPKFA = s.PlikJPKFA;
+    p.Podatnik = s.Podatnik;
+    WynikJPKFA w;
+    try {
+        if (rejestr) p.WalutaWidoku = WalutaWpisuJPKFA(u, s.RokJPK, rejestr->BiezacyKlucz());
+        w = UtworzWejscieJPKFA(u, p, [rodzic](const QString& opis) { return WybierzKraj(opis, rodzic); });
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!w.KatalogJPK.isEmpty()) KatalogJPK = w.KatalogJPK;
+    for (const QString& b : w.BledneDaty) PokazBlad(b);
+
+    bool utworz = true;
+    if (!w.RaportBledow.isEmpty()) {
+        if (Zapytaj(PytanieOtwarciaBledowJPKFA()) == WynikTak) SerwisPowloki().Otworz(w.RaportBledow);
+        utworz = ZapytajDomyslnieNie(PytanieMimoBledowJPKFA()) == WynikTak;
+    }
+    if (!utworz) {
+        PokazInformacje(TekstNieutworzonegoJPKFA);
+        return;
+    }
+    UruchomKonwerter(s.ProgramJPKFA.isEmpty() ? KonwerterJPKFA : s.ProgramJPKFA, KatalogDanych, blokada);
 }
 
 }  // namespace
@@ -216,7 +284,12 @@ void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
     s = d;
     Ustawienia.JPK = d.Podatnik;
     if (wybor == 2) {
-        PokazInformacje(TekstNiedostepne);
+        BlokadaJPK blokada(KatalogDanych);
+        if (!blokada.zablokowana()) {
+            PokazBlad(TekstZajetegoJPK);
+            return;
+        }
+        UtworzJPKFA(s, blokada, rodzic);
         return;
     }
 
@@ -234,4 +307,109 @@ void bbtnJPKClick(QWidget* okno, int rok, const UslugiJPK& uslugi)
     auto* rejestr = dynamic_cast<TfrmRejestrFaktur*>(okno);
     const int miesiac = rejestr && rejestr->cbMiesiac ? rejestr->cbMiesiac->currentIndex() + 1 : 1;
     UtworzJPK(rok, miesiac, uslugi, okno);
+}
+
+// ---- The JPK data of one entry -------------------------------------------------------
+
+namespace {
+
+// A failed read or write of the entry is told; the action ends.
+template <class F>
+void Wykonaj(F&& f)
+{
+    try {
+        f();
+    } catch (const BladUtrzymania& e) {
+        PokazBlad(e.tekst(), e.tytul());
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+QString OstrzezenieKorektyKursu()
+{
+    return QStringLiteral("Korekta kursu zalecana jest tylko wówczas, kiedy dla tej ridoziz NIE BYŁ wcześniej "
+                          "wprowadzony kurs waluty, a jest on teraz niezbędny do wygenerowania pliku JPK FA.\r\n"
+                          "W przeciwnym razie zmiana kursu jest NIEZALECANA, ponieważ została już wystawiona "
+                          "faktura - przeliczona wg. podanego wcześniej kursu.");
+}
+
+void KorektaKursuJpkFa(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWpisu& d)
+{
+    Wykonaj([&] {
+        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+        const JpkWpisu w = CzytajJpkWpisu(u, rok, klucz);
+        const QString waluta = w.WALUTA.isEmpty() || w.WALUTA == u"***" ? QStringLiteral("PLN") : w.WALUTA;
+        if (waluta == u"PLN") {
+            PokazInformacje(TekstNieWalutowej);
+            return;
+        }
+        QString walutaKursu, tabela;
+        tessavo::Money kurs;
+        int jednostka = 1;
+        QDate data = w.DataWystawienia;
+        // a year without the table has no rate yet
+        if (QFileInfo::exists(QDir(u.KatalogDanych).filePath(NazwaPlikuWltExt(rok)))) {
+            QDate dataKursu;
+            if (GetKursWltExt(u.KatalogDanych, rok, int(klucz), walutaKursu, kurs, jednostka, tabela, dataKursu))
+                PokazOstrzezenie(OstrzezenieKorektyKursu());
+        }
+        if (jednostka <= 0) jednostka = 1;
+        const bool ok = d.Kurs ? d.Kurs(waluta, data, kurs, jednostka, tabela, okno)
+                               : EdytujKursWaluty(u, OpcjeKursuWalutyProgramu(), waluta, data, kurs, jednostka, tabela, okno);
+        if (!ok || jednostka <= 0) return;
+        // forced: the entry's rate, whatever the settings of the document in progress;
+        // into the entry's year, where the JPK run looks
+        ZapisKursWaluty(u, waluta, rok, int(klucz), data, waluta, kurs, jednostka, tabela, {}, {}, true);
+    });
+}
+
+void miKorektaJPKFAClick(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWpisu& d)
+{
+    if (klucz == 0) return;
+    const int wybor = WybierzOdpowiedz(
+        QStringLiteral("Szczegółowe dane dotyczące zwolnień, przyczyn korekt, procedur marża, przedstawiciela ..."),
+        TytulDanychJpkFa,
+        QStringLiteral("Dane uzupełniające (część 1)#Dane uzupełniające (część 2)#Korekta kursu waluty"));
+    if (wybor == 3) {
+        KorektaKursuJpkFa(okno, rok, klucz, d);
+        return;
+    }
+    if (wybor != 1 && wybor != 2) return;
+    const auto& dialog = wybor == 1 ? d.Czesc1 : d.Czesc2;
+    if (!dialog) {
+        PokazInformacje(TekstNiedostepne);
+        return;
+    }
+    Wykonaj([&] {
+        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+        const JpkWpisu przed = CzytajJpkWpisu(u, rok, klucz);
+        DaneJpkFa dane = CzytajJpkFa(u, rok, klucz);
+        JpkWpisu po = przed;
+        if (!dialog(po, dane, okno)) return;
+        if (wybor == 1)
+            ZapiszCzesc1JpkWpisu(u, rok, klucz, przed, po);
+        else
+            ZapiszCzesc2JpkWpisu(u, rok, klucz, po);
+        ZapiszJpkFa(u, rok, klucz, dane);
+    });
+}
+
+void miKorektaJPKVATClick(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWpisu& d)
+{
+    if (klucz == 0) return;
+    if (!d.KodyGTU) {
+        PokazInformacje(TekstNiedostepne);
+        return;
+    }
+    Wykonaj([&] {
+        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+        const JpkWpisu w = CzytajJpkWpisu(u, rok, klucz);
+        QString kody = w.KODYGTU;
+        bool vatRR = w.DOKUMENTZA == u"VAT_RR", fp = w.TYPDOKUMEN == u"FP", wew = w.TYPDOKUMEN == u"WEW";
+        if (!d.KodyGTU(kody, vatRR, fp, wew, okno)) return;
+        ZapiszKodyJpkWpisu(u, rok, klucz, kody, vatRR, fp, wew);
+    });
 }

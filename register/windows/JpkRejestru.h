@@ -4,7 +4,10 @@
 #pragma once
 
 #include "EdytujJPKVAT.h"
+#include "JpkFa.h"
+#include "JpkFaWpis.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -68,3 +71,33 @@ bool UruchomKonwerter(const QString& program, const QString& katalogDanych, cons
 void bbtnJPKClick(QWidget* okno, int rok, const UslugiJPK& uslugi = {});
 // The same for a year and month given directly.
 void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi = {}, QWidget* rodzic = nullptr);
+
+// The JPK dialogs of one entry belong to the main program, which fills these;
+// the register only calls them. Each edits its values and returns true on OK.
+struct DialogiJpkWpisu {
+    // part 1: P_16, P_17, P_18, DTUPTK, RODZAJFAKT, NRFAZALICZ, P_22A of the
+    // entry and PRZYCZYNAK, NRFAKORYGO, OKRESFAKOR, ZALZAPLATA, ZALPODATEK,
+    // P_22B, P_22C of the data
+    std::function<bool(JpkWpisu& wpis, DaneJpkFa& dane, QWidget* rodzic)> Czesc1;
+    // part 2: P_19, P_20, P_21, P_23, P_106E_2, P_106E_3 of the entry and
+    // P_19A-P_19C, P_20A, P_20B, P_21A-P_21C, P_106E_3A of the data
+    std::function<bool(JpkWpisu& wpis, DaneJpkFa& dane, QWidget* rodzic)> Czesc2;
+    // the GTU flag string and the VAT RR, receipt and internal-document flags
+    std::function<bool(QString& kody, bool& vatRR, bool& fp, bool& wew, QWidget* rodzic)> KodyGTU;
+    // the rate dialog; empty: EdytujKursWaluty
+    std::function<bool(const QString& waluta, QDate& data, tessavo::Money& kurs, int& jednostka, QString& tabela,
+                       QWidget* rodzic)>
+        Kurs;
+};
+
+inline const QString TytulDanychJpkFa = QStringLiteral("Dane uzupełniające JPK FA");
+inline const QString TekstNieWalutowej = QStringLiteral("To nie jest faktura walutowa.");
+QString OstrzezenieKorektyKursu();
+
+// "Edycja danych uzupełniających do JPK FA" on the entry `klucz` of `rok`:
+// part 1, part 2 or the rate correction, chosen in a five-answer question.
+void miKorektaJPKFAClick(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWpisu& d);
+// "Edycja kodów GTU i innych do JPK VAT" on the entry.
+void miKorektaJPKVATClick(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWpisu& d);
+// The rate correction alone (the third answer).
+void KorektaKursuJpkFa(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWpisu& d);

@@ -450,7 +450,7 @@ private slots:
         QVERIFY(BlokadaJPK(KatalogDanych).zablokowana());
     }
 
-    // Cancel changes nothing; "Utwórz JPK FA" is not available yet and writes nothing.
+    // Cancel changes nothing; "Utwórz JPK FA" writes only the JPK_FA input.
     void anulujIJpkFa()
     {
         Instalacja inst;
@@ -469,7 +469,10 @@ private slots:
             PodstawioneKomunikaty k;
             Dialog(*k, "BitBtn1");
             UtworzJPK(2022, 3, UslugiTestu());
-            QCOMPARE(Teksty(*k), QStringList{TekstNiedostepne});
+            // qorvex4 is not in the program folder
+            QCOMPARE(k->wywolania().size(), 1);
+            QVERIFY(k->wywolania()[0].tekst.startsWith(QStringLiteral("Brak programu konwersji ")));
+            QVERIFY(fs::exists(inst.dane / "JPKFA.txt"));
         }
         QVERIFY(!fs::exists(inst.dane / "JPKVAT.txt"));
     }

@@ -1,0 +1,475 @@
+// The JPK_FA converter input made from a month or a quarter of the register:
+// JPKFA.txt byte for byte, both tables read back by python3-dbfread, the
+// report, the country question; and the supplementary data of one entry.
+#include "KatalogiRejestru.h"
+#include "CzytajDbf.h"
+#include "JpkFa.h"
+#include "JpkFaWejscie.h"
+#include "KursyWalut.h"
+
+#include "Cp1250.h"
+#include "Komunikaty.h"
+#include "Pliki.h"
+#include "Tabela.h"
+#include "TagiTabel.h"
+#include "UkladyTabel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace xb = tessavo::xbase;
+using tessavo::Money;
+
+namespace {
+
+Money M(const char* t) { return *Money::parse(t); }
+
+std::string Bajty(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+struct Pozycja {
+    const char* towar = "Towar";
+    double ilosc = 1;
+    const char* cena = "100";
+    const char* netto = "100";
+    const char* vat = "23";
+    double upust = 0;
+    const char* jm = "szt";
+};
+
+using Pola = std::function<void(xb::Tabela&)>;
+
+struct Wpis {
+    int64_t klucz = 0;
+    int miesiac = 3, dzien = 1;
+    const char* numerfakt = "";
+    const char* nip = "5260250274";
+    const char* waluta = "";
+    Pola pola;
+    std::vector<Pozycja> pozycje;
+};
+
+Pola Netto(const char* pole, const char* kwota)
+{
+    return [=](xb::Tabela& t) { t.ustawPieniadze(pole, M(kwota)); };
+}
+Pola I(std::vector<Pola> p)
+{
+    return [p](xb::Tabela& t) {
+        for (const Pola& f : p) f(t);
+    };
+}
+Pola Flaga(const char* pole) { return [=](xb::Tabela& t) { t.ustawLogiczna(pole, true); }; }
+Pola Tekst(const char* pole, const char* w) { return [=](xb::Tabela& t) { t.ustawTekst(pole, w); }; }
+
+class JpkFaWejscie : public KatalogiRejestru {
+protected:
+    void SetUp() override
+    {
+        KatalogiRejestru::SetUp();
+        xb::Tabela::utworz(dane / "N_reje24.dbf", xb::ukladRejestru());
+        xb::Tabela::utworz(dane / "P_reje24.dbf", xb::ukladPozycji());
+        xb::Tabela::utworz(dane / "JpkFA24.dbf", xb::ukladJpkFA());
+        u.KatalogRoboczy = KatalogRoboczy;
+        TUstawieniaJPK& j = p.Podatnik;
+        j.NIP = QStringLiteral("123-456-78-19");
+        j.Regon = QStringLiteral("123456789");
+        j.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");
+        j.KodKraju = QStringLiteral("PL");
+        j.Wojewodztwo = QStringLiteral("łódzkie");
+        j.Powiat = QStringLiteral("Łódź");
+        j.Gmina = QStringLiteral("Łódź");
+        j.NrDomu = QStringLiteral("10");
+        j.NrLokalu = QStringLiteral("3");
+        j.Miejscowosc = QStringLiteral("Łódź");
+        j.KodPocztowy = QStringLiteral("90-001");
+        j.Poczta = QStringLiteral("Łódź");
+        j.KodUrzedu = QStringLiteral("1061");
+        j.NieDodawajSamofaktDoJPKFA = true;
+        p.Rok = 2024;
+        p.Miesiac = 3;
+        p.CelZlozeniaFa = 1;
+        p.PlikJPKFA = QStringLiteral("/home/użytkownik/JPK/JPKFA032024.xml");
+        p.WalutaWidoku = QStringLiteral("***");
+    }
+
+    void Dodaj(const Wpis& w)
+    {
+        {
+            auto t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru());
+            t.dopisz();
+            t.ustawCalkowita("KLUCZ", w.klucz);
+            t.ustawCalkowita("NUMER", w.klucz % 100000);
+            t.ustawTekst("NUMERFAKT", w.numerfakt);
+            t.ustawCalkowita("MIESIAC", w.miesiac);
+            t.ustawCalkowita("DZIEN", w.dzien);
+            t.ustawDate("DATASPRZ", xb::Data(2024, w.miesiac, w.dzien));
+            t.ustawTekst("NAZWA1", "Firma");
+            t.ustawTekst("NAZWA2", "Handel");
+            t.ustawTekst("ADRES", "Długa 1, Kraków");
+            t.ustawTekst("NIP", w.nip);
+            t.ustawTekst("WALUTA", w.waluta);
+            if (w.pola) w.pola(t);
+            t.zatwierdz();
+        }
+        auto t = xb::Tabela::otworz(dane, "P_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru());
+        for (const Pozycja& q : w.pozycje) {
+            t.dopisz();
+            t.ustawCalkowita("DO_KLUCZ", w.klucz);
+            t.ustawTekst("TOWAR1", q.towar);
+            t.ustawTekst("TOWAR2", "opis");
+            t.ustawLiczbe("ILOSC", q.ilosc);
+            t.ustawTekst("JM", q.jm);
+            t.ustawPieniadze("C_JEDN_NET", M(q.cena));
+            t.ustawPieniadze("WNETTO", M(q.netto));
+            t.ustawTekst("VAT", q.vat);
+            t.ustawLiczbe("UPUST", q.upust);
+            t.zatwierdz();
+        }
+    }
+
+    void Kurs(int64_t klucz, const char* waluta, const char* kurs, int jednostka)
+    {
+        RekordKursu r;
+        r.Klucz = static_cast<int>(klucz);
+        r.Data = QDate(2024, 3, 1);
+        r.Waluta = QString::fromLatin1(waluta);
+        r.Kurs = M(kurs);
+        r.Jednostka = jednostka;
+        DopiszKursWaluty(KatalogDanych, KatalogProgramu, 2024, r);
+    }
+
+    void Uzupelnij(int64_t klucz, const DaneJpkFa& d) { ZapiszJpkFa(u, 2024, klucz, d); }
+
+    // The month of the edge cases; entries of February and April stay out.
+    void MiesiacWzorcowy()
+    {
+        Dodaj({.klucz = 228100000, .miesiac = 2, .dzien = 28, .numerfakt = "FV 9/02/2024",
+               .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
+        Dodaj({.klucz = 301100000, .dzien = 1, .numerfakt = "FV 1/03/2024", .pola = Netto("NETTO_23", "100"),
+               .pozycje = {{.ilosc = 2, .cena = "50"}, {.towar = "Zerowa", .ilosc = 0, .netto = "0"}}});
+        Dodaj({.klucz = 302100000, .dzien = 2, .numerfakt = "FV 2/03/2024", .nip = "DE123456789", .waluta = "EUR",
+               .pola = Netto("NETTO_23", "434.78"), .pozycje = {{.cena = "434.78", .netto = "434.78"}}});
+        Kurs(302100000, "EUR", "4.5", 1);
+        Dodaj({.klucz = 303100000, .dzien = 3, .numerfakt = "FV 3/03/2024", .nip = "ATU12345678", .waluta = "USD",
+               .pola = Netto("NETTO_23", "13.5"),
+               .pozycje = {{.ilosc = 1.5, .cena = "10", .netto = "13.5", .upust = 10}}});
+        Dodaj({.klucz = 304100000, .dzien = 4, .numerfakt = "FV 4/03/2024", .nip = "1234567890", .waluta = "GBP",
+               .pola = Netto("NETTO_8", "100"), .pozycje = {{.netto = "100", .vat = "8"}}});
+        Kurs(304100000, "EUR", "4.3", 1);
+        Dodaj({.klucz = 305100000, .dzien = 5, .numerfakt = "SF 1/03/2024", .waluta = "***",
+               .pola = I({Netto("NETTO_23", "100"), Flaga("P_17")}), .pozycje = {{}}});
+        Dodaj({.klucz = 306100000, .dzien = 6, .numerfakt = "FV 5/03/2024",
+               .pola = I({Netto("NETTO_23", "200"), Flaga("DTUPTK")}), .pozycje = {{.cena = "200", .netto = "200"}}});
+        Dodaj({.klucz = 307100000, .dzien = 7, .numerfakt = "KOR 1/03/2024",
+               .pola = I({Netto("NETTO_23", "-10"), Tekst("UWAGI", "KOR")}),
+               .pozycje = {{.ilosc = -1, .cena = "10", .netto = "-10"}}});
+        Dodaj({.klucz = 308100000, .dzien = 8, .numerfakt = "FV 6/03/2024",
+               .pola = I({Netto("NETTO_ZW", "50"), Flaga("P_19")}),
+               .pozycje = {{.ilosc = 5, .cena = "10", .netto = "0", .vat = "zw"}}});
+        Dodaj({.klucz = 309100000, .dzien = 9, .numerfakt = "FV 7/03/2024",
+               .pola = I({Netto("NETTO_3", "10"), Netto("NETTO_ZW", "5")}),
+               .pozycje = {{.cena = "10", .netto = "10", .vat = "3"}, {.cena = "5", .netto = "5", .vat = "zw"}}});
+        Dodaj({.klucz = 310100000, .dzien = 10, .numerfakt = "FV 8/03/2024",
+               .pola = I({Netto("NETTO_NIEP", "30"), Flaga("P_18"),
+                          [](xb::Tabela& t) { t.ustawDate("P_22A", xb::Data(1968, 6, 12)); }}),
+               .pozycje = {{.cena = "30", .netto = "30", .vat = "np"}}});
+        DaneJpkFa d;
+        d.P_22B = QStringLiteral("1500 km");
+        Uzupelnij(310100000, d);
+        Dodaj({.klucz = 311100000, .dzien = 11, .numerfakt = "FV 9/03/2024",
+               .pola = I({Netto("NETTO_5", "20"), [](xb::Tabela& t) { t.ustawDate("P_22A", xb::Data(1968, 6, 11)); }}),
+               .pozycje = {{.cena = "20", .netto = "20", .vat = "5"}}});
+        Dodaj({.klucz = 312100000, .dzien = 12, .numerfakt = "KOR 2/03/2024",
+               .pola = I({Netto("NETTO_0", "-5"), Tekst("RODZAJFAKT", "KOREKTA")}),
+               .pozycje = {{.ilosc = -1, .cena = "5", .netto = "-5", .vat = "0"}}});
+        d = {};
+        d.PRZYCZYNAK = QStringLiteral("Błędna cena");
+        d.OKRESFAKOR = QStringLiteral("02.2024");
+        Uzupelnij(312100000, d);
+        Dodaj({.klucz = 401100000, .miesiac = 4, .numerfakt = "FV 1/04/2024", .pola = Netto("NETTO_23", "100"),
+               .pozycje = {{}}});
+    }
+
+    WynikJPKFA Utworz()
+    {
+        return UtworzWejscieJPKFA(u, p, [this](const QString& opis) {
+            pytania.push_back(opis);
+            return QStringLiteral("CZ");
+        });
+    }
+
+    QJsonArray Faktury() const { return CzytajPrzezDbfread(dane / "JPKFA_FA.dbf"); }
+    QJsonArray Wiersze() const { return CzytajPrzezDbfread(dane / "JPKFA_WI.dbf"); }
+    QJsonObject Faktura(const QString& nr) const
+    {
+        for (const auto& v : Faktury())
+            if (v.toObject().value(QStringLiteral("P_2A")).toString() == nr) return v.toObject();
+        return {};
+    }
+
+    ParametryJPKFA p;
+    QStringList pytania;
+};
+
+TEST_F(JpkFaWejscie, NaglowekZgodnyZeWzorcemBajtPoBajcie)
+{
+    MiesiacWzorcowy();
+    const WynikJPKFA w = Utworz();
+    EXPECT_EQ(w.Faktury, 11);
+    EXPECT_EQ(w.Wiersze, 12);
+    EXPECT_EQ(Bajty(dane / "JPKFA.txt"), Bajty(fs::path(JPKFA_WZORCE) / "JPKFA_marzec2024.txt"));
+    EXPECT_EQ(Faktury().size(), 11);
+    EXPECT_EQ(Wiersze().size(), 12);
+    // nothing of the run is left under a temporary name
+    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().string().find(".~"), std::string::npos);
+}
+
+TEST_F(JpkFaWejscie, PolaFakturWedlugPrzypadkow)
+{
+    MiesiacWzorcowy();
+    Utworz();
+    struct Przypadek {
+        const char* nr;
+        std::map<QString, QString> pola;
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"FV 1/03/2024",
+         {{"KODWALUTY", "PLN"}, {"P_1", "2024-03-01"}, {"P_3A", "Firma Handel"}, {"P_3B", "Długa 1, Kraków"},
+          {"P_3C", "Usługi Żółw Sp. z o.o."}, {"P_3D", "Łódź 10/3 90-001 Łódź"}, {"P_4A", "PL"}, {"P_4B", "1234567819"},
+          {"P_5A", ""}, {"P_5B", "5260250274"}, {"P_6", "2024-03-01"}, {"P_13_1", "100.0000"}, {"P_14_1", "23.0000"},
+          {"P_14_1W", "0.0000"}, {"P_15", "123.0000"}, {"RODZAJFAKT", "VAT"}, {"P_22", "F"}}},
+        {"FV 2/03/2024",
+         {{"KODWALUTY", "EUR"}, {"P_5A", "DE"}, {"P_5B", "123456789"}, {"P_14_1", "100.0000"}, {"P_14_1W", "450.0000"}}},
+        {"FV 3/03/2024", {{"KODWALUTY", "USD"}, {"P_5A", "AT"}, {"P_5B", "U12345678"}, {"P_14_1W", "0.0000"}}},
+        {"FV 4/03/2024",
+         {{"KODWALUTY", "GBP"}, {"P_5A", "CZ"}, {"P_5B", "1234567890"}, {"P_13_2", "100.0000"}, {"P_14_2", "8.0000"},
+          {"P_14_2W", "0.0000"}}},
+        {"FV 5/03/2024",
+         {{"P_13_5", "200.0000"}, {"P_14_5", "0.0000"}, {"P_13_1", "0.0000"}, {"P_14_1", "0.0000"}, {"P_15", "246.0000"}}},
+        {"KOR 1/03/2024", {{"RODZAJFAKT", "KOREKTA"}, {"P_13_1", "-10.0000"}, {"P_15", "-12.3000"}}},
+        {"FV 6/03/2024", {{"P_19", "T"}, {"P_13_7", "50.0000"}, {"P_13_4", "0.0000"}, {"P_19A", ""}}},
+        {"FV 8/03/2024",
+         {{"P_18", "T"}, {"P_13_4", "30.0000"}, {"P_13_7", "0.0000"}, {"P_22", "T"}, {"P_22A", "1968-06-12"},
+          {"P_22B", "1500 km"}}},
+        {"FV 9/03/2024", {{"P_22", "F"}, {"P_22A", "1968-06-11"}, {"P_22B", ""}, {"P_13_3", "20.0000"}, {"P_14_3", "1.0000"}}},
+        {"KOR 2/03/2024",
+         {{"RODZAJFAKT", "KOREKTA"}, {"PRZYCZYNAK", "Błędna cena"}, {"NRFAKORYGO", ""}, {"OKRESFAKOR", "02.2024"},
+          {"P_13_6", "-5.0000"}}},
+    };
+    for (const Przypadek& c : przypadki) {
+        SCOPED_TRACE(c.nr);
+        const QJsonObject f = Faktura(QString::fromUtf8(c.nr));
+        ASSERT_FALSE(f.isEmpty());
+        for (const auto& [pole, wartosc] : c.pola) EXPECT_EQ(f.value(pole).toString(), wartosc) << pole.toStdString();
+    }
+    // the self-billing entry and other months are left out
+    EXPECT_TRUE(Faktura(QStringLiteral("SF 1/03/2024")).isEmpty());
+    EXPECT_TRUE(Faktura(QStringLiteral("FV 9/02/2024")).isEmpty());
+    EXPECT_TRUE(Faktura(QStringLiteral("FV 1/04/2024")).isEmpty());
+    // one question, for the NIP that tells no country
+    ASSERT_EQ(pytania.size(), 1);
+    EXPECT_EQ(pytania[0], QStringLiteral("Dla tego dokumentu (nr FV 4/03/2024 dla Firma) nie został wprowadzony "
+                                         "poprawny kod kraju. Proszę wybrać właściwy kraj."));
+}
+
+TEST_F(JpkFaWejscie, WierszeFaktur)
+{
+    MiesiacWzorcowy();
+    Utworz();
+    const QJsonArray w = Wiersze();
+    ASSERT_EQ(w.size(), 12);
+    const QJsonObject pierwszy = w[0].toObject();
+    EXPECT_EQ(pierwszy.value("P_2B").toString(), "FV 1/03/2024");
+    EXPECT_EQ(pierwszy.value("P_7").toString(), "Towar opis");  // the third blank line cut by the table
+    EXPECT_EQ(pierwszy.value("P_8A").toString(), "szt");
+    EXPECT_EQ(pierwszy.value("P_8B").toString(), "2.0000");
+    EXPECT_EQ(pierwszy.value("P_9A").toString(), "50.0000");
+    EXPECT_EQ(pierwszy.value("P_9B").toString(), "61.5000");
+    EXPECT_EQ(pierwszy.value("P_10").toString(), "0.0000");
+    EXPECT_EQ(pierwszy.value("P_11").toString(), "100.0000");
+    EXPECT_EQ(pierwszy.value("P_11A").toString(), "123.0000");
+    EXPECT_EQ(pierwszy.value("P_12").toString(), "23");
+    // quantity 0 gives no row: the second row is the next document's
+    EXPECT_EQ(w[1].toObject().value("P_2B").toString(), "FV 2/03/2024");
+    // discount 10 %: 1.5 x 12.30 - 16.605
+    const QJsonObject rabat = w[2].toObject();
+    EXPECT_EQ(rabat.value("P_8B").toString(), "1.5000");
+    EXPECT_EQ(rabat.value("P_11A").toString(), "16.6050");
+    EXPECT_EQ(rabat.value("P_10").toString(), "1.8450");
+    // WNETTO 0: the register's line net, 5 x 10
+    QJsonObject zw;
+    for (const auto& v : w)
+        if (v.toObject().value("P_2B").toString() == "FV 6/03/2024") zw = v.toObject();
+    EXPECT_EQ(zw.value("P_11").toString(), "50.0000");
+    EXPECT_EQ(zw.value("P_12").toString(), "zw");
+}
+
+TEST_F(JpkFaWejscie, RaportBrakow)
+{
+    MiesiacWzorcowy();
+    const WynikJPKFA w = Utworz();
+    ASSERT_FALSE(w.RaportBledow.isEmpty());
+    const QString r = QString::fromUtf8(QByteArray::fromStdString(Bajty(roboczy / "Raport_błędów_JPK_FA.txt")));
+    const QString RN = QStringLiteral("\r\n");
+    const QString oczekiwany =
+        QStringLiteral("Zestawienie braku niektórych informacji związanych z JPK FA.") + RN + RN
+        + QStringLiteral("Sposób korekty:") + RN + QStringLiteral("a) kliknąć w rejestrze prawym przyciskiem myszy na fakturze,")
+        + RN + QStringLiteral("b) wybrać EDYCJA DANYCH UZUPEŁNIAJACYH DO JPK FA,") + RN
+        + QStringLiteral("c) wybrać odpowiednie DANE UZUPEŁNIAJĄCE (1 lub 2 lub Korekta kursu waluty),") + RN + RN
+        + QStringLiteral("--------------------------- Lista błędów ---------------------------") + RN
+        + RN + QStringLiteral("Brak kursu waluty USD dla dokumentu: FV 3/03/2024") + RN
+        + RN + QStringLiteral("Brak kursu waluty GBP dla dokumentu: FV 4/03/2024") + RN
+        + RN + QStringLiteral("Brak informacji o przyczynie korekty oraz numerze ridoziz korygowanej dla: KOR 1/03/2024") + RN
+        + RN + QStringLiteral("Brak opisu zwolnienia dla dokumentu: FV 6/03/2024") + RN
+        + RN + QStringLiteral("Kwoty w stawce VAT 3%, 6% lub 12% nie należą do żadnej grupy pliku JPK FA dla dokumentu: FV 7/03/2024") + RN
+        + RN + QStringLiteral("W dokumencie numer FV 7/03/2024 wprowadzono stawkę VAT zw - zwolniona,") + RN
+        + QStringLiteral("jedak nie zaznaczono tego zwolenienia w DANYCH UZUPEŁNIAJĄCYCH dla JPK FA.") + RN
+        + RN + QStringLiteral("Brak informacji o numerze ridoziz, której dotyczy korekta: KOR 2/03/2024") + RN
+        + QString(71, u'=') + RN;
+    EXPECT_EQ(r.toStdString(), oczekiwany.toStdString());
+    EXPECT_EQ(w.Bledy.size(), 7);
+}
+
+TEST_F(JpkFaWejscie, KwartalSamofakturyIZaokraglenia)
+{
+    // only a self-billing entry: 0 invoices, 0 and 00
+    Dodaj({.klucz = 305100000, .dzien = 5, .numerfakt = "SF 1/03/2024", .waluta = "***",
+           .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
+    WynikJPKFA w = Utworz();
+    auto linie = [&] { return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(dane / "JPKFA.txt"))).split("\r\n"); };
+    ASSERT_EQ(linie().size(), 26);  // 25 lines, each ended
+    EXPECT_EQ(linie().mid(19, 6), (QStringList{"0", "0", "00", "0", "0", "00"}));
+    EXPECT_TRUE(w.RaportBledow.isEmpty());
+    EXPECT_FALSE(fs::exists(roboczy / "Raport_błędów_JPK_FA.txt"));
+
+    // the quarter: line nets of four decimals, 0.4975 + 0.5000 = 0.9975 -> 1 and 00
+    Dodaj({.klucz = 510100000, .miesiac = 5, .dzien = 10, .numerfakt = "FV 1/05/2024", .pola = Netto("NETTO_23", "1"),
+           .pozycje = {{.cena = "0.4975", .netto = "0.4975"}, {.cena = "0.5", .netto = "0.5"}}});
+    p.Miesiac = 5;
+    p.Kwartalny = true;
+    p.WalutaWidoku = QStringLiteral("EUR");
+    w = Utworz();
+    EXPECT_EQ(w.Faktury, 1);
+    EXPECT_EQ(linie().mid(15, 3), (QStringList{"K2", "2024", "EUR"}));
+    EXPECT_EQ(linie().mid(19, 6), (QStringList{"1", "1", "23", "2", "1", "00"}));
+}
+
+TEST_F(JpkFaWejscie, BrakTabeliKursowToBrakKursu)
+{
+    Dodaj({.klucz = 303100000, .dzien = 3, .numerfakt = "FV 3/03/2024", .waluta = "USD",
+           .pola = Netto("NETTO_23", "10"), .pozycje = {{.cena = "10", .netto = "10"}}});
+    ASSERT_FALSE(fs::exists(dane / "WltExt24.dbf"));
+    const WynikJPKFA w = Utworz();
+    EXPECT_EQ(w.Faktury, 1);
+    EXPECT_EQ(w.Bledy, QStringList{QStringLiteral("Brak kursu waluty USD dla dokumentu: FV 3/03/2024")});
+}
+
+TEST_F(JpkFaWejscie, BrakTabeliJpkFaKonczyPrzygotowanieIZostawiaPoprzednie)
+{
+    Dodaj({.klucz = 301100000, .numerfakt = "FV 1/03/2024", .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
+    Utworz();
+    const std::string poprzedni = Bajty(dane / "JPKFA.txt");
+    Dodaj({.klucz = 302100000, .dzien = 2, .numerfakt = "FV 2/03/2024", .pola = I({Netto("NETTO_ZW", "1"), Flaga("P_19")}),
+           .pozycje = {{}}});
+    fs::remove(dane / "JpkFA24.dbf");
+    PodstawioneKomunikatyBezOkien k;
+    EXPECT_THROW(Utworz(), BladWejsciaJPKFA);
+    ASSERT_EQ(k->wywolania().size(), 1);
+    EXPECT_EQ(k->wywolania()[0].tekst, QStringLiteral("Brak pliku ") + QString::fromStdString((dane / "JpkFA24.dbf").string()));
+    EXPECT_EQ(Bajty(dane / "JPKFA.txt"), poprzedni);
+}
+
+// ---- Supplementary data of one entry -------------------------------------------
+
+class DaneUzupelniajace : public JpkFaWejscie {};
+
+TEST_F(DaneUzupelniajace, ZapisDopisujeNadpisujeOstatniIOdczytujeTakSamo)
+{
+    DaneJpkFa d;
+    d.P_19A = QStringLiteral("art. 43 ust. 1 pkt 37");
+    d.PRZYCZYNAK = QStringLiteral("Zwrot towaru");
+    d.ZALZAPLATA = M("1000.5");
+    ZapiszJpkFa(u, 2024, 301100000, d);      // appended
+    ZapiszJpkFa(u, 2024, 302100000, {});    // another key
+    EXPECT_EQ(CzytajJpkFa(u, 2024, 301100000), d);
+    d.P_19A.clear();
+    d.NRFAKORYGO = QStringLiteral("FV 1/02/2024");
+    ZapiszJpkFa(u, 2024, 301100000, d);      // overwritten, not appended
+    QJsonArray w = CzytajPrzezDbfread(dane / "JpkFA24.dbf");
+    ASSERT_EQ(w.size(), 2);
+    EXPECT_EQ(w[0].toObject().value("DO_KLUCZ").toString(), "301100000");
+    EXPECT_EQ(w[0].toObject().value("P_19A").toString(), "");
+    EXPECT_EQ(w[0].toObject().value("NRFAKORYGO").toString(), "FV 1/02/2024");
+    EXPECT_EQ(w[0].toObject().value("ZALZAPLATA").toString(), "1000.5000");
+    EXPECT_EQ(CzytajJpkFa(u, 2024, 301100000), d);
+    EXPECT_EQ(CzytajJpkFa(u, 2024, 999), DaneJpkFa{});
+
+    // two rows of one key (an older table): the last one is read and written
+    {
+        auto t = xb::Tabela::otworz(dane, "JpkFA24.dbf", xb::Tryb::Wspolny, &xb::tagiJpkFA());
+        t.dopisz();
+        t.ustawCalkowita("DO_KLUCZ", 302100000);
+        t.ustawTekst("P_20A", "Komornik");
+        t.zatwierdz();
+    }
+    EXPECT_EQ(CzytajJpkFa(u, 2024, 302100000).P_20A, QStringLiteral("Komornik"));
+    DaneJpkFa e;
+    e.P_20A = QStringLiteral("Urząd");
+    ZapiszJpkFa(u, 2024, 302100000, e);
+    w = CzytajPrzezDbfread(dane / "JpkFA24.dbf");
+    ASSERT_EQ(w.size(), 3);
+    EXPECT_EQ(w[1].toObject().value("P_20A").toString(), "");
+    EXPECT_EQ(w[2].toObject().value("P_20A").toString(), "Urząd");
+}
+
+TEST_F(DaneUzupelniajace, BrakTabeli)
+{
+    fs::remove(dane / "JpkFA24.dbf");
+    {
+        PodstawioneKomunikatyBezOkien k;
+        EXPECT_THROW(CzytajJpkFa(u, 2024, 301100000), BladDanychJpkFa);
+        ASSERT_EQ(k->wywolania().size(), 1);
+        EXPECT_EQ(k->wywolania()[0].tekst,
+                  QStringLiteral("Brak pliku ") + QString::fromStdString((dane / "JpkFA24.dbf").string()));
+        EXPECT_EQ(k->wywolania()[0].tytul, TytulInformacji);
+    }
+    // writing makes the table from its template instead of dropping the edit
+    DaneJpkFa d;
+    d.P_21A = QStringLiteral("Przedstawiciel");
+    ZapiszJpkFa(u, 2024, 301100000, d);
+    const QJsonArray w = CzytajPrzezDbfread(dane / "JpkFA24.dbf");
+    ASSERT_EQ(w.size(), 1);
+    EXPECT_EQ(w[0].toObject().value("P_21A").toString(), "Przedstawiciel");
+}
+
+TEST_F(DaneUzupelniajace, ZaDlugiTekstOdrzucony)
+{
+    struct Przypadek {
+        QString DaneJpkFa::*pole;
+        int dlugosc;
+    };
+    for (const Przypadek& c : {Przypadek{&DaneJpkFa::P_19A, 100}, Przypadek{&DaneJpkFa::P_22B, 20},
+                               Przypadek{&DaneJpkFa::NRFAKORYGO, 50}, Przypadek{&DaneJpkFa::OKRESFAKOR, 50}}) {
+        DaneJpkFa d;
+        d.*c.pole = QString(c.dlugosc, u'x');
+        EXPECT_NO_THROW(ZapiszJpkFa(u, 2024, 1, d));
+        d.*c.pole += u'x';
+        EXPECT_THROW(ZapiszJpkFa(u, 2024, 1, d), BladDanychJpkFa);
+    }
+    EXPECT_EQ(CzytajPrzezDbfread(dane / "JpkFA24.dbf").size(), 1);
+}
+
+}  // namespace
