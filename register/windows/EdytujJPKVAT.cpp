@@ -53,6 +53,15 @@ QLineEdit* Pole(QWidget* rodzic, const char* nazwa, int limit = 0)
     return p;
 }
 
+// A stored value is shown whole even when longer than the field's typing
+// limit: QLineEdit cuts text set by the program, and a NIP kept with dashes
+// ("123-456-78-19") would go to the JPK file and the settings cut short.
+void UstawCaly(QLineEdit* pole, const QString& tekst)
+{
+    if (pole->maxLength() < tekst.size()) pole->setMaxLength(int(tekst.size()));
+    pole->setText(tekst);
+}
+
 QLabel* Etykieta(const QString& tekst, QWidget* rodzic, const char* nazwa = nullptr)
 {
     auto* e = new QLabel(tekst, rodzic);
@@ -308,24 +317,24 @@ void TfrmEdytujJPKVAT::ZbudujOkno()
 void TfrmEdytujJPKVAT::Zaladuj(const DaneJPK& d)
 {
     const TUstawieniaJPK& p = d.Podatnik;
-    edtNIP->setText(p.NIP);
-    edtPelnaNazwa->setText(p.PelnaNazwa);
-    edtRegon->setText(p.Regon);
+    UstawCaly(edtNIP, p.NIP);
+    UstawCaly(edtPelnaNazwa, p.PelnaNazwa);
+    UstawCaly(edtRegon, p.Regon);
     rbOsobaNiefizyczna->setChecked(p.OsobaNiefizyczna);
     rbOsobaFizyczna->setChecked(!p.OsobaNiefizyczna);
     dtpDataUrodzenia->setDate(p.DataUrodzenia);
-    edtImie->setText(p.Imie);
-    edtNazwisko->setText(p.Nazwisko);
-    edtKodKraju->setText(p.KodKraju.isEmpty() ? QStringLiteral("PL") : p.KodKraju);
+    UstawCaly(edtImie, p.Imie);
+    UstawCaly(edtNazwisko, p.Nazwisko);
+    UstawCaly(edtKodKraju, p.KodKraju.isEmpty() ? QStringLiteral("PL") : p.KodKraju);
     cbWojewodztwo->setEditText(p.Wojewodztwo);
-    edtPowiat->setText(p.Powiat);
-    edtGmina->setText(p.Gmina);
-    edtUlica->setText(p.Ulica);
-    edtNrDomu->setText(p.NrDomu);
-    edtnrLokalu->setText(p.NrLokalu);
-    edtMiejscowosc->setText(p.Miejscowosc);
-    edtKodPocztowy->setText(p.KodPocztowy);
-    edtPoczta->setText(p.Poczta);
+    UstawCaly(edtPowiat, p.Powiat);
+    UstawCaly(edtGmina, p.Gmina);
+    UstawCaly(edtUlica, p.Ulica);
+    UstawCaly(edtNrDomu, p.NrDomu);
+    UstawCaly(edtnrLokalu, p.NrLokalu);
+    UstawCaly(edtMiejscowosc, p.Miejscowosc);
+    UstawCaly(edtKodPocztowy, p.KodPocztowy);
+    UstawCaly(edtPoczta, p.Poczta);
     edtKodUrzedu->setText(p.KodUrzedu);
     edtEmail->setText(p.Email);
     rxseCelZlozenia->setRange(0, 20);
