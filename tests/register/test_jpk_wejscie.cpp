@@ -2,6 +2,7 @@
 // JPKVAT.txt byte for byte, both tables read back by python3-dbfread, both
 // reports, the per-document messages and the failures that keep an earlier set.
 #include "KatalogiRejestru.h"
+#include "jpk/RokWzorcowyJpk.h"
 #include "CzytajDbf.h"
 #include "JpkVatWejscie.h"
 #include "KursyWalut.h"
@@ -41,142 +42,32 @@ std::string Bajty(const fs::path& p)
 
 QString Utf8(const fs::path& p) { return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(p))); }
 
-struct Pozycja {
-    const char* kod = "K_19";
-    const char* netto = "100";
-    const char* vat = "23";
-    const char* towar = "Towar";
-    const char* korekbrut = "0";
-};
-
-struct Wpis {
-    int64_t klucz = 0;
-    int miesiac = 3, dzien = 1;
-    const char* numerfakt = "";
-    const char* nazwa1 = "Firma";
-    const char* nazwa2 = "";
-    const char* nazwa3 = "";
-    const char* adres = "Adres 1";
-    const char* nip = "5260250274";
-    const char* waluta = "";
-    const char* typ = "";
-    const char* gtu = "";
-    const char* dokumentza = "";
-    const char* sprznazwa1 = "";
-    const char* sprznip = "";
-    bool marza = false;
-    const char* brutto = "0";
-    std::vector<Pozycja> pozycje;
-};
+using wzorzecjpk::Pozycja;
+using wzorzecjpk::Wpis;
 
 class JpkWejscie : public KatalogiRejestru {
 protected:
     void SetUp() override
     {
         KatalogiRejestru::SetUp();
-        xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
-        xb::Tabela::utworz(dane / "P_reje22.dbf", xb::ukladPozycji());
+        wzorzecjpk::UtworzRejestr(dane);
         u.KatalogRoboczy = KatalogRoboczy;
-        d.Podatnik.NIP = QStringLiteral("123-456-78-19");
-        d.Podatnik.Regon = QStringLiteral("123456789");
-        d.Podatnik.OsobaNiefizyczna = true;
-        d.Podatnik.DataUrodzenia = QDate(1980, 5, 17);
-        d.Podatnik.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");
-        d.Podatnik.KodKraju = QStringLiteral("PL");
-        d.Podatnik.Wojewodztwo = QStringLiteral("łódzkie");
-        d.Podatnik.Powiat = QStringLiteral("Łódź");
-        d.Podatnik.Gmina = QStringLiteral("Łódź");
-        d.Podatnik.Ulica = QStringLiteral("Piotrkowska");
-        d.Podatnik.NrDomu = QStringLiteral("10");
-        d.Podatnik.Miejscowosc = QStringLiteral("Łódź");
-        d.Podatnik.KodPocztowy = QStringLiteral("90-001");
-        d.Podatnik.Poczta = QStringLiteral("Łódź");
-        d.Podatnik.Email = QStringLiteral("biuro@zolw.pl");
-        d.Podatnik.CelZlozenia = 1;
-        d.Podatnik.KodUrzedu = QStringLiteral("1061");
+        d.Podatnik = wzorzecjpk::Podatnik();
         d.KatalogKontrahentow = KatalogDanych;
     }
 
-    void Dodaj(const Wpis& w)
-    {
-        {
-            auto t = xb::Tabela::otworz(dane, "N_reje22.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru());
-            t.dopisz();
-            t.ustawCalkowita("KLUCZ", w.klucz);
-            t.ustawCalkowita("NUMER", w.klucz % 100000);
-            t.ustawTekst("NUMERFAKT", w.numerfakt);
-            t.ustawCalkowita("MIESIAC", w.miesiac);
-            t.ustawCalkowita("DZIEN", w.dzien);
-            if (w.miesiac <= 12 && w.dzien <= 28) t.ustawDate("DATASPRZ", xb::Data(2022, w.miesiac, w.dzien));
-            t.ustawTekst("NAZWA1", w.nazwa1);
-            t.ustawTekst("NAZWA2", w.nazwa2);
-            t.ustawTekst("NAZWA3", w.nazwa3);
-            t.ustawTekst("ADRES", w.adres);
-            t.ustawTekst("NIP", w.nip);
-            t.ustawTekst("WALUTA", w.waluta);
-            t.ustawTekst("TYPDOKUMEN", w.typ);
-            t.ustawTekst("KODYGTU", w.gtu);
-            t.ustawTekst("DOKUMENTZA", w.dokumentza);
-            t.ustawTekst("SPRZNAZWA1", w.sprznazwa1);
-            t.ustawTekst("SPRZNIP", w.sprznip);
-            t.ustawLogiczna("P_106E_3", w.marza);
-            t.ustawPieniadze("D_BRUTTO", M(w.brutto));
-            t.zatwierdz();
-        }
-        auto p = xb::Tabela::otworz(dane, "P_reje22.dbf", xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru());
-        for (const Pozycja& q : w.pozycje) {
-            p.dopisz();
-            p.ustawCalkowita("DO_KLUCZ", w.klucz);
-            p.ustawTekst("KODJPK", q.kod);
-            p.ustawPieniadze("WNETTO", M(q.netto));
-            p.ustawTekst("VAT", q.vat);
-            p.ustawTekst("TOWAR1", q.towar);
-            p.ustawPieniadze("KOREKBRUT", M(q.korekbrut));
-            p.ustawLiczbe("ILOSC", 1);
-            p.zatwierdz();
-        }
-    }
+    void Dodaj(const Wpis& w) { wzorzecjpk::Dodaj(dane, w); }
 
     void Kurs(int64_t klucz, const char* waluta, const char* kurs, int jednostka)
     {
-        RekordKursu r;
-        r.Klucz = static_cast<int>(klucz);
-        r.Data = QDate(2022, 3, 1);
-        r.Waluta = QString::fromLatin1(waluta);
-        r.Kurs = M(kurs);
-        r.Jednostka = jednostka;
-        DopiszKursWaluty(KatalogDanych, KatalogProgramu, 2022, r);
+        wzorzecjpk::Kurs(KatalogDanych, KatalogProgramu, klucz, waluta, kurs, jednostka);
     }
 
-    // A month with every kind of entry: sales in PLN and EUR, a currency without a
-    // rate, a till-receipt invoice, a farmer purchase with a misplaced code, a
-    // margin sale with wrong codes; entries of other months stay out.
-    void MiesiacWzorcowy()
-    {
-        Dodaj({.klucz = 231090000, .miesiac = 2, .numerfakt = "FV 9/02/2022", .pozycje = {{}}});
-        Dodaj({.klucz = 301090000, .dzien = 1, .numerfakt = "FV 1/03/2022", .nazwa1 = "Żółty Słoń GmbH",
-               .adres = "Hauptstraße 1, Berlin", .nip = "de123456789", .gtu = "1000000000000",
-               .pozycje = {{}, {.towar = "Druga"}}});
-        Dodaj({.klucz = 302090000, .dzien = 2, .numerfakt = "FV 2/03/2022", .nazwa1 = "Jan Kowalski", .nazwa2 = "Usługi",
-               .nazwa3 = "Remonty", .adres = "", .nip = "12-345", .waluta = "EUR", .pozycje = {{.netto = "10"}}});
-        Kurs(302090000, "EUR", "4.5", 1);
-        Dodaj({.klucz = 303090000, .dzien = 3, .numerfakt = "FV 3/03/2022", .waluta = "USD", .pozycje = {{}}});
-        Dodaj({.klucz = 304090000, .dzien = 4, .numerfakt = "FP 4/03/2022", .typ = "FP", .pozycje = {{}}});
-        Dodaj({.klucz = 305090000, .dzien = 5, .numerfakt = "RR 1/03/2022", .nazwa1 = "Rolnik Zenon", .adres = "Wieś 5",
-               .nip = "", .waluta = "***", .gtu = "0000000000000000000000000000", .dokumentza = "VAT_RR",
-               .pozycje = {{.kod = "K_42", .netto = "1000", .vat = "8", .towar = "Zboże"},
-                           {.kod = "K_19", .netto = "10", .towar = "Nawóz"}}});
-        Dodaj({.klucz = 306090000, .dzien = 6, .numerfakt = "FV 5/03/2022", .nazwa1 = "Antykwariat", .typ = "WEW",
-               .gtu = "0000000000000100000000000000", .marza = true, .brutto = "123.45",
-               .pozycje = {{.kod = "K_5", .towar = "Stara waza"}, {.kod = "K_40", .towar = "Lampa"},
-                           {.kod = "K_10", .netto = "50", .vat = "zw", .towar = "Obraz"}}});
-        Dodaj({.klucz = 401090000, .miesiac = 4, .numerfakt = "FV 1/04/2022", .pozycje = {{}}});
-    }
+    void MiesiacWzorcowy() { wzorzecjpk::MiesiacWzorcowy(dane, KatalogDanych, KatalogProgramu); }
 
     WynikWejsciaJPK Utworz(const char* konwerter = "telmarim2", int miesiac = 3)
     {
-        return UtworzWejscieJPKVAT(u, 2022, miesiac, QString::fromLatin1(konwerter),
-                                   QStringLiteral("/home/użytkownik/JPK/JPKV7M032022.xml"), d);
+        return UtworzWejscieJPKVAT(u, 2022, miesiac, QString::fromLatin1(konwerter), wzorzecjpk::PlikXML, d);
     }
 
     QJsonArray Sprzedaz() const { return CzytajPrzezDbfread(dane / "JPKVATSprzed.dbf"); }
