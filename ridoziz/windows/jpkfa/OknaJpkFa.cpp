@@ -118,9 +118,14 @@ TfrmEditKodyGTU::TfrmEditKodyGTU(QWidget* rodzic) : QDialog(rodzic)
         case PanelGTU::Nieaktualne: ukladNieaktualnych->addWidget(cb); break;
         }
     }
+    // 31 rows on a 768-line screen: the two small panels side by side, margins tight
+    uklad->setContentsMargins(6, 4, 6, 4);
+    uklad->setSpacing(3);
+    for (QGroupBox* g : {pnlGTU, pnlProcedury, gbNieaktualne}) g->layout()->setContentsMargins(6, 2, 6, 2);
     uklad->addWidget(pnlGTU);
     uklad->addWidget(pnlProcedury);
-    uklad->addWidget(gbNieaktualne);
+    auto* dol = new QHBoxLayout;
+    dol->addWidget(gbNieaktualne, 1);
 
     pnlDokument = new QGroupBox(this);
     pnlDokument->setObjectName(QStringLiteral("pnlDokument"));
@@ -133,7 +138,9 @@ TfrmEditKodyGTU::TfrmEditKodyGTU(QWidget* rodzic) : QDialog(rodzic)
     cbWEW = new QCheckBox(QStringLiteral("WEW. Dokument wewnętrzny"), pnlDokument);
     cbWEW->setObjectName(QStringLiteral("cbWEW"));
     for (QCheckBox* cb : {cbVAT_RR, cbFP, cbWEW}) ukladDokumentu->addWidget(cb);
-    uklad->addWidget(pnlDokument);
+    ukladDokumentu->setContentsMargins(6, 2, 6, 2);
+    dol->addWidget(pnlDokument, 1);
+    uklad->addLayout(dol);
     // FP and WEW exclude each other
     connect(cbFP, &QCheckBox::clicked, this, [this](bool on) {
         if (on) cbWEW->setChecked(false);
@@ -144,9 +151,9 @@ TfrmEditKodyGTU::TfrmEditKodyGTU(QWidget* rodzic) : QDialog(rodzic)
 
     cbPokazujJPKGTU = new QCheckBox(QStringLiteral("pokazuj to okno zawsze przed wydrukiem ridoziz (zalecane)"), this);
     cbPokazujJPKGTU->setObjectName(QStringLiteral("cbPokazujJPKGTU"));
-    uklad->addWidget(cbPokazujJPKGTU);
-
-    uklad->addLayout(PrzyciskiOkAnuluj(this, QStringLiteral("OK"), bbtnOK, bbtnAnuluj));
+    auto* przyciski = PrzyciskiOkAnuluj(this, QStringLiteral("OK"), bbtnOK, bbtnAnuluj);
+    przyciski->insertWidget(0, cbPokazujJPKGTU);
+    uklad->addLayout(przyciski);
     connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -219,8 +226,8 @@ TfrmJpkFaDane2::TfrmJpkFaDane2(const DaneJpkFaCzesc1& d, bool domyslne, QWidget*
     edtNrFaKorygowanej = Pole(pnlKorekta, "edtNrFaKorygowanej", MaksNrFaKorygowanej);
     edtOkresFaKorygowanej = Pole(pnlKorekta, "edtOkresFaKorygowanej", MaksOkresFaKorygowanej);
     korekta->addRow(QStringLiteral("Przyczyna korekty:"), cbPrzyczyna);
-    korekta->addRow(QStringLiteral("Numer korygowanej ridoziz:"), edtNrFaKorygowanej);
-    korekta->addRow(QStringLiteral("Okres, którego dotyczy korekta:"), edtOkresFaKorygowanej);
+    korekta->addRow(QStringLiteral("Numer faktury korygowanej:"), edtNrFaKorygowanej);
+    korekta->addRow(QStringLiteral("Okres faktury korygowanej:"), edtOkresFaKorygowanej);
     uklad->addWidget(pnlKorekta);
 
     pnlZaliczka = new QGroupBox(QStringLiteral("Zaliczka"), this);
@@ -422,7 +429,7 @@ TfrmJpkFaDane::TfrmJpkFaDane(const DaneJpkFaCzesc2& d, bool domyslne, QWidget* r
                            QStringLiteral("procedura marży - dzieła sztuki"),
                            QStringLiteral("procedura marży - przedmioty kolekcjonerskie i antyki")});
     marza->addWidget(rbP_106E_2, 0, 0);
-    marza->addWidget(bbtnWylacz, 0, 1);
+    marza->addWidget(bbtnWylacz, 0, 1, Qt::AlignRight);
     marza->addWidget(rbP_106E_3, 1, 0, 1, 2);
     marza->addWidget(cbP_106E_3A, 2, 0, 1, 2);
     uklad->addWidget(gbProceduraMarzy);
