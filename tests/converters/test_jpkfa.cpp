@@ -386,6 +386,18 @@ TEST_P(JpkFaOdrzucone, BezPlikuZPowodamiWczesniejszyPlikNietkniety)
 
 INSTANTIATE_TEST_SUITE_P(Przypadki, JpkFaOdrzucone, ::testing::Range<size_t>(0, przypadkiOdrzucone().size()));
 
+TEST(JpkFa, NiezapisywalnaSciezkaNazywaPlik)
+{
+    TymczasowyKatalog k;
+    const fs::path xml = k.sciezka() / "brak" / "JPK_FA.xml";
+    WejscieFa::domyslne(xml).zapisz(k.sciezka() / "Dane");
+    const Przebieg r = uruchom("qorvex4", {(k.sciezka() / "Dane").string()});
+    EXPECT_EQ(r.kod, 1);
+    EXPECT_NE(r.wyjscie.find("Tworzenie pliku JPK FA zakończone niepowodzeniem."), std::string::npos) << r.wyjscie;
+    EXPECT_NE(r.wyjscie.find(xml.string()), std::string::npos) << r.wyjscie;
+    EXPECT_FALSE(fs::exists(xml.parent_path()));
+}
+
 TEST(JpkFa, BezArgumentuKatalogProgramuDane)
 {
     // The program folder has no "Dane" with input: the run fails naming that folder.
