@@ -57,6 +57,10 @@ TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza
     if (u.ZwolnionyzVAT) t[Kolumna("Brutto")] = QStringLiteral("Wartość");
     dbgPozRejestr->setHorizontalHeaderLabels(t);
     const int znak = dbgPozRejestr->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // a default width never clips its column's title; stored widths still win
+    for (int i = 0; i < dbgPozRejestr->columnCount(); ++i)
+        dbgPozRejestr->setColumnWidth(
+            i, std::max(dbgPozRejestr->columnWidth(i), dbgPozRejestr->horizontalHeader()->sectionSizeHint(i)));
     dbgPozRejestr->setColumnWidth(Kolumna("TOWAR1"), (fakturaRolnicza ? 36 : 42) * znak);
 
     QList<int> szer;
