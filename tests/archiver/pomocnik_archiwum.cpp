@@ -3,7 +3,9 @@
 //   przepisuj <table.dbf> <s>   for <s> seconds rewrites every record in two
 //                               halves, each record under the table's header lock
 //   odtworz <data> <zip>        restores the data folder (killed by the test)
+//   rejestr <data> <year>       holds the year's register lock until stdin closes
 #include "Archiwum.h"
+#include "Rejestr.h"
 #include "Tabela.h"
 
 #include <chrono>
@@ -73,6 +75,16 @@ int main(int argc, char** argv)
     const std::string tryb = argc > 1 ? argv[1] : "";
     if (tryb == "trzymaj" && argc == 4) {
         auto t = tessavo::xbase::Tabela::otworz(argv[2], argv[3]);
+        std::cout << "gotowe" << std::endl;
+        std::string s;
+        while (std::getline(std::cin, s)) {
+        }
+        return 0;
+    }
+    if (tryb == "rejestr" && argc == 4) {
+        UstawieniaRejestru u;
+        u.KatalogDanych = QString::fromLocal8Bit(argv[2]);
+        BlokadaRejestru b(u, std::atoi(argv[3]));
         std::cout << "gotowe" << std::endl;
         std::string s;
         while (std::getline(std::cin, s)) {

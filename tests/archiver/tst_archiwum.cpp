@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -444,6 +445,34 @@ TEST(ArchiwumProcesy, RekordyZapisywanePodczasArchiwizacjiSaWArchiwumCale)
         EXPECT_EQ(rekordy, 300);
     }
     EXPECT_EQ(WEXITSTATUS(stanowisko.zakoncz()), 0);
+}
+
+// A posting holds the year's register lock from the number check to its last
+// table: the archive waits for it and holds the posting whole.
+TEST(ArchiwumProcesy, RejestrRokuCzekaNaKoniecKsiegowania)
+{
+    TymczasowyKatalog k;
+    const fs::path dane = k / "dane";
+    pisz(dane / "N_reje24.dbf", "naglowki przed");
+    pisz(dane / "P_reje24.dbf", "pozycje przed");
+    pisz(dane / "kontrah.dbf", "kontrahenci");
+    auto ksiegowanie = std::make_unique<Pomocnik>(std::vector<std::string>{"rejestr", dane.string(), "2024"});
+    ASSERT_EQ(ksiegowanie->linia(), "gotowe");
+    std::atomic<bool> gotowe{false};
+    std::thread archiwizacja([&] {
+        ar::Archiwizuj(dane, k / "a.zip");
+        gotowe = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(gotowe);
+    // the posting ends: both tables of the year written, then the lock freed
+    pisz(dane / "N_reje24.dbf", "naglowki po");
+    pisz(dane / "P_reje24.dbf", "pozycje po");
+    ksiegowanie.reset();
+    archiwizacja.join();
+    ar::Dearchiwizuj(k / "o", k / "a.zip");
+    EXPECT_EQ(czytaj(k / "o" / "N_reje24.dbf"), "naglowki po");
+    EXPECT_EQ(czytaj(k / "o" / "P_reje24.dbf"), "pozycje po");
 }
 
 // A restore killed anywhere leaves the data folder old or new, whole, and the
