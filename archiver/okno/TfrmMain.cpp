@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
@@ -158,6 +159,7 @@ void TfrmMain::showEvent(QShowEvent* e)
 
 void TfrmMain::FormShow()
 {
+    if (const QScreen* ekran = screen()) move(ekran->availableGeometry().center() - rect().center());
     bbtnArchiwizacja->setFocus();
 }
 

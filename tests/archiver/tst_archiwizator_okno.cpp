@@ -87,7 +87,7 @@ private slots:
         okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         QVERIFY(!wydruki->isVisible());
-        QCOMPARE(QApplication::focusWidget(), Kontrolka<QPushButton>(okno, "bbtnArchiwizacja"));
+        QCOMPARE(okno.focusWidget(), Kontrolka<QPushButton>(okno, "bbtnArchiwizacja"));
         QCOMPARE(Kontrolka<QProgressBar>(okno, "ProgressBar1")->value(), 0);
         okno.BitBtn2Click();
         QVERIFY(!okno.isVisible());
