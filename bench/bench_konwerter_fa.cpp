@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
@@ -31,8 +32,9 @@ Money Gr(int64_t grosze) { return Money::zSurowej(grosze * 100); }
 
 std::pair<std::string, std::string> podzial(Money m)
 {
-    const int64_t gr = m.ulamek() / 100;
-    return {std::to_string(m.calosci()), (gr < 10 ? "0" : "") + std::to_string(gr)};
+    char setne[32];
+    std::snprintf(setne, sizeof setne, "%02lld", static_cast<long long>(m.ulamek() / 100));
+    return {std::to_string(m.calosci()), setne};
 }
 
 const fs::path& przygotuj(int faktur)
