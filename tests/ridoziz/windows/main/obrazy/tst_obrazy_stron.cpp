@@ -254,6 +254,22 @@ private slots:
         QCOMPARE(KoloryObszaru(strona, 100, 295, 500, 306)[czarny].toInt(), 2 * 400);
     }
 
+    // The item table breaks once the running position passes height - 80
+    // pixels, whatever pktMarginesDolny holds: the first page's bottom line lies
+    // within one row (300 units = 50 pixels) below 1108.
+    void tableBreaksAtHeightLess80Pixels()
+    {
+        Ustawienia.Wspolne.pktMarginesDolny = 3000;
+        Formularz("Tabela.fkt", {"PRT", "PZC,0,0,ARI,8,300,LPO,300,R,Lp,TW1,1500,L,Nazwa,NTT,600,R,Netto"});
+        for (int i = 0; i < 24; ++i) DopiszLinie("Towar", 1, "1.00");
+        Drukuj(QStringLiteral("Tabela.fkt"));
+        QCOMPARE(TekstyOkien(), QStringList());
+        QCOMPARE(Pliki(Wydruki(), "*"), Numerowane("plik", 1, 2, ".bmp"));
+        const QList<int> wiersze = CiemneWiersze(Wydruki("plik1.bmp"), 0, 400);
+        QVERIFY(!wiersze.isEmpty());
+        QVERIFY2(wiersze.last() > 1108 && wiersze.last() <= 1108 + 50 + 1, qPrintable(QString::number(wiersze.last())));
+    }
+
     void textPrinterTemplateRefusedInGraphicPrintMode()
     {
         Drukuj(QStringLiteral("Faktura igłowa.fkt"));
