@@ -480,11 +480,11 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         f.p4b = opcjonalny("P_4B", "P_4B");
         f.p5a = kraj("P_5A");
         f.p5b = opcjonalny("P_5B", "P_5B");
-        // TNrIdentyfikacjiPodatkowej is at most 30 characters
+        // TNrIdentyfikacjiPodatkowej is at most 50 characters
         for (const auto& [nr, el] : {std::pair<std::string*, std::string_view>{&f.p4b, "P_4B"},
                                      std::pair<std::string*, std::string_view>{&f.p5b, "P_5B"}})
-            if (znaki(*nr) > 30) {
-                k.pominiety(el, "numer \"" + *nr + "\" dłuższy niż 30 znaków.");
+            if (znaki(*nr) > 50) {
+                k.pominiety(el, "numer \"" + *nr + "\" dłuższy niż 50 znaków.");
                 nr->clear();
             }
 
