@@ -71,11 +71,12 @@ QString PlikJpkFa(const UstawieniaRejestru& u, int rok)
 DaneJpkFa CzytajJpkFa(const UstawieniaRejestru& u, int rok, int64_t klucz)
 {
     const QString plik = PlikJpkFa(u, rok);
+    DaneJpkFa d;
+    // told, and read as no data: the edit can still be stored (ZapiszJpkFa makes the table)
     if (!tessavo::pliki::istnieje(P(plik))) {
         PokazInformacje(QStringLiteral("Brak pliku ") + QDir::toNativeSeparators(plik));
-        throw BladDanychJpkFa(("Nie można otworzyć pliku " + plik + ": plik nie istnieje.").toStdString());
+        return d;
     }
-    DaneJpkFa d;
     try {
         xb::Tabela t = OtworzNaKluczu(P(plik));
         if (!OstatniWierszKlucza(t, klucz)) return d;

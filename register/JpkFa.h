@@ -43,7 +43,7 @@ QString PlikJpkFa(const UstawieniaRejestru& u, int rok);
 
 // The data of the entry `klucz` of year `rok`: the last row of that key; all
 // empty and 0 when there is none. A missing table shows "Brak pliku " + its
-// path (PokazInformacje) and then throws BladDanychJpkFa.
+// path (PokazInformacje) and reads as none. A damaged table throws BladDanychJpkFa.
 DaneJpkFa CzytajJpkFa(const UstawieniaRejestru& u, int rok, int64_t klucz);
 
 // Overwrites every field of the last row of `klucz` (appending a row with that

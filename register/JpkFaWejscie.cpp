@@ -77,7 +77,7 @@ std::map<int64_t, Kurs> KursyRoku(const fs::path& plik)
 }
 
 // The supplementary data of every key (the key's last row), read once when
-// the first entry needs it; a missing table ends the run as CzytajJpkFa does.
+// the first entry needs it; a missing table reads as none, as in CzytajJpkFa.
 class DaneUzupelniajace {
 public:
     DaneUzupelniajace(const UstawieniaRejestru& u, int rok) : u_(u), rok_(rok) {}
@@ -91,10 +91,12 @@ public:
 private:
     void Wczytaj()
     {
+        wczytane_ = true;
         const QString plik = PlikJpkFa(u_, rok_);
+        // told once; the entries then have no data, which the report names
         if (!tessavo::pliki::istnieje(P(plik))) {
             PokazInformacje(QStringLiteral("Brak pliku ") + QDir::toNativeSeparators(plik));
-            throw BladWejsciaJPKFA(("Nie można otworzyć pliku " + plik + ": plik nie istnieje.").toStdString());
+            return;
         }
         xb::Tabela t = xb::Tabela::otworzPlik(P(plik), xb::Tryb::Wspolny);
         for (t.pierwszy(); !t.eof(); t.nastepny()) {
@@ -118,7 +120,6 @@ private:
             d.ZALPODATEK = r.pieniadze("ZALPODATEK");
             dane_[r.calkowita("DO_KLUCZ")] = d;  // the last row wins
         }
-        wczytane_ = true;
     }
     const UstawieniaRejestru& u_;
     int rok_;

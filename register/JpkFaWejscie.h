@@ -50,7 +50,7 @@ struct WynikJPKFA {
 };
 
 // A failure that ends the run (a locked or damaged table, a missing template,
-// a value too long for its field, a missing JpkFA table an entry needs): Polish,
+// a value too long for its field): Polish,
 // names the file, or the document and the field. Earlier input files stay whole.
 class BladWejsciaJPKFA : public std::runtime_error {
 public:

@@ -2,6 +2,7 @@
 // JPKFA.txt byte for byte, both tables read back by python3-dbfread, the
 // report, the country question; and the supplementary data of one entry.
 #include "KatalogiRejestru.h"
+#include "jpkfa/RokJpkFa24.h"
 #include "CzytajDbf.h"
 #include "JpkFa.h"
 #include "JpkFaWejscie.h"
@@ -31,73 +32,22 @@ using tessavo::Money;
 
 namespace {
 
-Money M(const char* t) { return *Money::parse(t); }
-
 std::string Bajty(const fs::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-struct Pozycja {
-    const char* towar = "Towar";
-    double ilosc = 1;
-    const char* cena = "100";
-    const char* netto = "100";
-    const char* vat = "23";
-    double upust = 0;
-    const char* jm = "szt";
-};
-
-using Pola = std::function<void(xb::Tabela&)>;
-
-struct Wpis {
-    int64_t klucz = 0;
-    int miesiac = 3, dzien = 1;
-    const char* numerfakt = "";
-    const char* nip = "5260250274";
-    const char* waluta = "";
-    Pola pola;
-    std::vector<Pozycja> pozycje;
-};
-
-Pola Netto(const char* pole, const char* kwota)
-{
-    return [=](xb::Tabela& t) { t.ustawPieniadze(pole, M(kwota)); };
-}
-Pola I(std::vector<Pola> p)
-{
-    return [p](xb::Tabela& t) {
-        for (const Pola& f : p) f(t);
-    };
-}
-Pola Flaga(const char* pole) { return [=](xb::Tabela& t) { t.ustawLogiczna(pole, true); }; }
-Pola Tekst(const char* pole, const char* w) { return [=](xb::Tabela& t) { t.ustawTekst(pole, w); }; }
+using namespace jpkfa24;
 
 class JpkFaWejscie : public KatalogiRejestru {
 protected:
     void SetUp() override
     {
         KatalogiRejestru::SetUp();
-        xb::Tabela::utworz(dane / "N_reje24.dbf", xb::ukladRejestru());
-        xb::Tabela::utworz(dane / "P_reje24.dbf", xb::ukladPozycji());
-        xb::Tabela::utworz(dane / "JpkFA24.dbf", xb::ukladJpkFA());
+        UtworzTabele(dane);
         u.KatalogRoboczy = KatalogRoboczy;
-        TUstawieniaJPK& j = p.Podatnik;
-        j.NIP = QStringLiteral("123-456-78-19");
-        j.Regon = QStringLiteral("123456789");
-        j.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");
-        j.KodKraju = QStringLiteral("PL");
-        j.Wojewodztwo = QStringLiteral("łódzkie");
-        j.Powiat = QStringLiteral("Łódź");
-        j.Gmina = QStringLiteral("Łódź");
-        j.NrDomu = QStringLiteral("10");
-        j.NrLokalu = QStringLiteral("3");
-        j.Miejscowosc = QStringLiteral("Łódź");
-        j.KodPocztowy = QStringLiteral("90-001");
-        j.Poczta = QStringLiteral("Łódź");
-        j.KodUrzedu = QStringLiteral("1061");
-        j.NieDodawajSamofaktDoJPKFA = true;
+        p.Podatnik = jpkfa24::Podatnik();
         p.Rok = 2024;
         p.Miesiac = 3;
         p.CelZlozeniaFa = 1;
@@ -105,103 +55,8 @@ protected:
         p.WalutaWidoku = QStringLiteral("***");
     }
 
-    void Dodaj(const Wpis& w)
-    {
-        {
-            auto t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru());
-            t.dopisz();
-            t.ustawCalkowita("KLUCZ", w.klucz);
-            t.ustawCalkowita("NUMER", w.klucz % 100000);
-            t.ustawTekst("NUMERFAKT", w.numerfakt);
-            t.ustawCalkowita("MIESIAC", w.miesiac);
-            t.ustawCalkowita("DZIEN", w.dzien);
-            t.ustawDate("DATASPRZ", xb::Data(2024, w.miesiac, w.dzien));
-            t.ustawTekst("NAZWA1", "Firma");
-            t.ustawTekst("NAZWA2", "Handel");
-            t.ustawTekst("ADRES", "Długa 1, Kraków");
-            t.ustawTekst("NIP", w.nip);
-            t.ustawTekst("WALUTA", w.waluta);
-            if (w.pola) w.pola(t);
-            t.zatwierdz();
-        }
-        auto t = xb::Tabela::otworz(dane, "P_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru());
-        for (const Pozycja& q : w.pozycje) {
-            t.dopisz();
-            t.ustawCalkowita("DO_KLUCZ", w.klucz);
-            t.ustawTekst("TOWAR1", q.towar);
-            t.ustawTekst("TOWAR2", "opis");
-            t.ustawLiczbe("ILOSC", q.ilosc);
-            t.ustawTekst("JM", q.jm);
-            t.ustawPieniadze("C_JEDN_NET", M(q.cena));
-            t.ustawPieniadze("WNETTO", M(q.netto));
-            t.ustawTekst("VAT", q.vat);
-            t.ustawLiczbe("UPUST", q.upust);
-            t.zatwierdz();
-        }
-    }
-
-    void Kurs(int64_t klucz, const char* waluta, const char* kurs, int jednostka)
-    {
-        RekordKursu r;
-        r.Klucz = static_cast<int>(klucz);
-        r.Data = QDate(2024, 3, 1);
-        r.Waluta = QString::fromLatin1(waluta);
-        r.Kurs = M(kurs);
-        r.Jednostka = jednostka;
-        DopiszKursWaluty(KatalogDanych, KatalogProgramu, 2024, r);
-    }
-
-    void Uzupelnij(int64_t klucz, const DaneJpkFa& d) { ZapiszJpkFa(u, 2024, klucz, d); }
-
-    // The month of the edge cases; entries of February and April stay out.
-    void MiesiacWzorcowy()
-    {
-        Dodaj({.klucz = 228100000, .miesiac = 2, .dzien = 28, .numerfakt = "FV 9/02/2024",
-               .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
-        Dodaj({.klucz = 301100000, .dzien = 1, .numerfakt = "FV 1/03/2024", .pola = Netto("NETTO_23", "100"),
-               .pozycje = {{.ilosc = 2, .cena = "50"}, {.towar = "Zerowa", .ilosc = 0, .netto = "0"}}});
-        Dodaj({.klucz = 302100000, .dzien = 2, .numerfakt = "FV 2/03/2024", .nip = "DE123456789", .waluta = "EUR",
-               .pola = Netto("NETTO_23", "434.78"), .pozycje = {{.cena = "434.78", .netto = "434.78"}}});
-        Kurs(302100000, "EUR", "4.5", 1);
-        Dodaj({.klucz = 303100000, .dzien = 3, .numerfakt = "FV 3/03/2024", .nip = "ATU12345678", .waluta = "USD",
-               .pola = Netto("NETTO_23", "13.5"),
-               .pozycje = {{.ilosc = 1.5, .cena = "10", .netto = "13.5", .upust = 10}}});
-        Dodaj({.klucz = 304100000, .dzien = 4, .numerfakt = "FV 4/03/2024", .nip = "1234567890", .waluta = "GBP",
-               .pola = Netto("NETTO_8", "100"), .pozycje = {{.netto = "100", .vat = "8"}}});
-        Kurs(304100000, "EUR", "4.3", 1);
-        Dodaj({.klucz = 305100000, .dzien = 5, .numerfakt = "SF 1/03/2024", .waluta = "***",
-               .pola = I({Netto("NETTO_23", "100"), Flaga("P_17")}), .pozycje = {{}}});
-        Dodaj({.klucz = 306100000, .dzien = 6, .numerfakt = "FV 5/03/2024",
-               .pola = I({Netto("NETTO_23", "200"), Flaga("DTUPTK")}), .pozycje = {{.cena = "200", .netto = "200"}}});
-        Dodaj({.klucz = 307100000, .dzien = 7, .numerfakt = "KOR 1/03/2024",
-               .pola = I({Netto("NETTO_23", "-10"), Tekst("UWAGI", "KOR")}),
-               .pozycje = {{.ilosc = -1, .cena = "10", .netto = "-10"}}});
-        Dodaj({.klucz = 308100000, .dzien = 8, .numerfakt = "FV 6/03/2024",
-               .pola = I({Netto("NETTO_ZW", "50"), Flaga("P_19")}),
-               .pozycje = {{.ilosc = 5, .cena = "10", .netto = "0", .vat = "zw"}}});
-        Dodaj({.klucz = 309100000, .dzien = 9, .numerfakt = "FV 7/03/2024",
-               .pola = I({Netto("NETTO_3", "10"), Netto("NETTO_ZW", "5")}),
-               .pozycje = {{.cena = "10", .netto = "10", .vat = "3"}, {.cena = "5", .netto = "5", .vat = "zw"}}});
-        Dodaj({.klucz = 310100000, .dzien = 10, .numerfakt = "FV 8/03/2024",
-               .pola = I({Netto("NETTO_NIEP", "30"), Flaga("P_18"),
-                          [](xb::Tabela& t) { t.ustawDate("P_22A", xb::Data(1968, 6, 12)); }}),
-               .pozycje = {{.cena = "30", .netto = "30", .vat = "np"}}});
-        DaneJpkFa d;
-        d.P_22B = QStringLiteral("1500 km");
-        Uzupelnij(310100000, d);
-        Dodaj({.klucz = 311100000, .dzien = 11, .numerfakt = "FV 9/03/2024",
-               .pola = I({Netto("NETTO_5", "20"), [](xb::Tabela& t) { t.ustawDate("P_22A", xb::Data(1968, 6, 11)); }}),
-               .pozycje = {{.cena = "20", .netto = "20", .vat = "5"}}});
-        Dodaj({.klucz = 312100000, .dzien = 12, .numerfakt = "KOR 2/03/2024",
-               .pola = I({Netto("NETTO_0", "-5"), Tekst("RODZAJFAKT", "KOREKTA")}),
-               .pozycje = {{.ilosc = -1, .cena = "5", .netto = "-5", .vat = "0"}}});
-        d = {};
-        d.PRZYCZYNAK = QStringLiteral("Błędna cena");
-        d.OKRESFAKOR = QStringLiteral("02.2024");
-        Uzupelnij(312100000, d);
-        Dodaj({.klucz = 401100000, .miesiac = 4, .numerfakt = "FV 1/04/2024", .pola = Netto("NETTO_23", "100"),
-               .pozycje = {{}}});
-    }
+    void Dodaj(const Wpis& w) { jpkfa24::Dodaj(dane, w); }
+    void MiesiacWzorcowy() { jpkfa24::MiesiacWzorcowy(u); }
 
     WynikJPKFA Utworz()
     {
@@ -377,19 +232,33 @@ TEST_F(JpkFaWejscie, BrakTabeliKursowToBrakKursu)
     EXPECT_EQ(w.Bledy, QStringList{QStringLiteral("Brak kursu waluty USD dla dokumentu: FV 3/03/2024")});
 }
 
-TEST_F(JpkFaWejscie, BrakTabeliJpkFaKonczyPrzygotowanieIZostawiaPoprzednie)
+TEST_F(JpkFaWejscie, BrakTabeliJpkFaToBrakDanychZgloszonyRaz)
 {
-    Dodaj({.klucz = 301100000, .numerfakt = "FV 1/03/2024", .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
-    Utworz();
-    const std::string poprzedni = Bajty(dane / "JPKFA.txt");
     Dodaj({.klucz = 302100000, .dzien = 2, .numerfakt = "FV 2/03/2024", .pola = I({Netto("NETTO_ZW", "1"), Flaga("P_19")}),
+           .pozycje = {{}}});
+    Dodaj({.klucz = 303100000, .dzien = 3, .numerfakt = "FV 3/03/2024", .pola = I({Netto("NETTO_ZW", "1"), Flaga("P_19")}),
            .pozycje = {{}}});
     fs::remove(dane / "JpkFA24.dbf");
     PodstawioneKomunikatyBezOkien k;
-    EXPECT_THROW(Utworz(), BladWejsciaJPKFA);
+    const WynikJPKFA w = Utworz();
+    EXPECT_EQ(w.Faktury, 2);
     ASSERT_EQ(k->wywolania().size(), 1);
     EXPECT_EQ(k->wywolania()[0].tekst, QStringLiteral("Brak pliku ") + QString::fromStdString((dane / "JpkFA24.dbf").string()));
-    EXPECT_EQ(Bajty(dane / "JPKFA.txt"), poprzedni);
+    EXPECT_EQ(w.Bledy, (QStringList{QStringLiteral("Brak opisu zwolnienia dla dokumentu: FV 2/03/2024"),
+                                    QStringLiteral("Brak opisu zwolnienia dla dokumentu: FV 3/03/2024")}));
+}
+
+TEST_F(JpkFaWejscie, NieudanePrzygotowanieZostawiaPoprzednie)
+{
+    Dodaj({.klucz = 301100000, .numerfakt = "FV 1/03/2024", .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
+    Utworz();
+    const std::string naglowek = Bajty(dane / "JPKFA.txt"), faktury = Bajty(dane / "JPKFA_FA.dbf");
+    // a seller name the invoice table cannot hold ends the run
+    p.Podatnik.PelnaNazwa = QString(255, u'x');
+    EXPECT_THROW(Utworz(), BladWejsciaJPKFA);
+    EXPECT_EQ(Bajty(dane / "JPKFA.txt"), naglowek);
+    EXPECT_EQ(Bajty(dane / "JPKFA_FA.dbf"), faktury);
+    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().string().find(".~"), std::string::npos);
 }
 
 // ---- Supplementary data of one entry -------------------------------------------
@@ -440,7 +309,7 @@ TEST_F(DaneUzupelniajace, BrakTabeli)
     fs::remove(dane / "JpkFA24.dbf");
     {
         PodstawioneKomunikatyBezOkien k;
-        EXPECT_THROW(CzytajJpkFa(u, 2024, 301100000), BladDanychJpkFa);
+        EXPECT_EQ(CzytajJpkFa(u, 2024, 301100000), DaneJpkFa{});
         ASSERT_EQ(k->wywolania().size(), 1);
         EXPECT_EQ(k->wywolania()[0].tekst,
                   QStringLiteral("Brak pliku ") + QString::fromStdString((dane / "JpkFA24.dbf").string()));
@@ -452,6 +321,7 @@ TEST_F(DaneUzupelniajace, BrakTabeli)
     ZapiszJpkFa(u, 2024, 301100000, d);
     const QJsonArray w = CzytajPrzezDbfread(dane / "JpkFA24.dbf");
     ASSERT_EQ(w.size(), 1);
+    EXPECT_EQ(w[0].toObject().value("DO_KLUCZ").toString(), "301100000");
     EXPECT_EQ(w[0].toObject().value("P_21A").toString(), "Przedstawiciel");
 }
 
