@@ -493,6 +493,7 @@ void Wydanie::DrukujKopie()
         if (kopia < iloscKopii) t += QStringLiteral("\r\nPozostałe egzemplarze nie zostały wydrukowane.");
         p_.Blad(t);
     };
+    bool obrazyGotowe = false;
     for (int kopia = 0; kopia <= iloscKopii; ++kopia) {
         const bool drukowac = !wl.PokazKomunikatyPrzedWydrukiem
                               || p_.Tak(QStringLiteral("Czy drukować ") + s_.Oryginal_Kopia + QStringLiteral(" ?"),
@@ -502,7 +503,9 @@ void Wydanie::DrukujKopie()
             dok.Ustawienia.Lokalne.IloscKopii = quint8(iloscKopii);
             const QString sciezka = s_.KatalogFormularzy + wzor;
             if (graficzny) {
-                uslugi.WydrukGraficzny(dok, sciezka, QString(), s_.NumerStronyObrazu);
+                // it told the user why; the next copies would only repeat it
+                if (!uslugi.WydrukGraficzny(dok, sciezka, QString(), s_.NumerStronyObrazu)) break;
+                obrazyGotowe = true;
                 ++s_.NumerStronyObrazu;
             } else {
                 QString blad = BladWyjscia(s_.PlikPDF);
@@ -516,7 +519,8 @@ void Wydanie::DrukujKopie()
         s_.Oryginal_Kopia = teksty.Kolejna;
         s_.Oryginal_Kopia_Ang = teksty.KolejnaAng;
     }
-    if (graficzny) {
+    // nothing to show when no copy made its pages
+    if (graficzny && obrazyGotowe) {
         SerwisPowloki().Otworz(k_.KatalogRoboczy + QStringLiteral("/Wydruki"));
         SerwisPowloki().Otworz(k_.KatalogRoboczy + QStringLiteral("/Wydruki/plik1.bmp"));
     }

@@ -276,6 +276,8 @@ private slots:
         QCOMPARE(TekstyOkien(), QStringList{"Nie można wysłać tego formularza przez e-mail"});
         QCOMPARE(k().wywolania().mid(poStarcie_).first().tytul, QStringLiteral(" INFORMACJA"));
         QCOMPARE(Pliki(Wydruki(), "*"), QStringList());
+        // a refused run opens no folder and no page that is not there
+        QCOMPARE(powloka_->otwarte, QStringList());
     }
 
     // E-mail: the GIF of a text page equals the page bitmap of graphic print
