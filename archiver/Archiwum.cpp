@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,15 @@ public:
 private:
     int fd_;
 };
+
+// The process's umask, read without changing it (other threads may create files).
+mode_t maskaProcesu()
+{
+    std::ifstream f("/proc/self/status");
+    for (std::string l; std::getline(f, l);)
+        if (l.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(l.substr(6), nullptr, 8));
+    return 022;
+}
 
 void synchronizujFolder(const fs::path& folder)
 {
@@ -275,7 +285,7 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
         if (ec) break;
         const fs::path p = it->path();
         const fs::file_status s = it->symlink_status(ec);
-        Pozycja poz{fs::relative(p, dane), false, -1};
+        Pozycja poz{p.lexically_relative(dane), false, -1};
         if (fs::is_directory(s)) {
             poz.folder = true;
         } else if (fs::is_regular_file(s)) {
@@ -298,6 +308,8 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
     std::string wzor = (folderCelu / (przedrostekTymczasowego + "XXXXXX")).string();
     const int fdTymczasowego = ::mkstemp(wzor.data());
     if (fdTymczasowego < 0) throw BladArchiwizacji("Nie można zapisać archiwum " + cel.string() + ": " + blad(errno));
+    // an ordinary file, as any other the user saves (libzip keeps this mode)
+    ::fchmod(fdTymczasowego, 0666 & ~maskaProcesu());
     ::close(fdTymczasowego);
     const fs::path tymczasowy = wzor;
     struct Sprzatanie {
@@ -551,6 +563,27 @@ fs::path FolderStarychDanych(const fs::path& dane)
     }
 }
 
+fs::path ZamienFoldery(const fs::path& nowy, const fs::path& dane, const fs::path& stare, bool wymiana)
+{
+    if (wymiana && ::renameat2(AT_FDCWD, nowy.c_str(), AT_FDCWD, dane.c_str(), RENAME_EXCHANGE) == 0) {
+        // the old data under the new folder's name for a moment; kept whatever happens next
+        if (::renameat2(AT_FDCWD, nowy.c_str(), AT_FDCWD, stare.c_str(), RENAME_NOREPLACE) != 0) return nowy;
+        return stare;
+    }
+    if (wymiana && errno != EINVAL && errno != ENOSYS)
+        throw BladDearchiwizacji("Nie można zamienić folderu danych " + dane.string() + ": " + blad(errno));
+    // no atomic exchange on this file system: two renames, the first undone on failure
+    if (::renameat2(AT_FDCWD, dane.c_str(), AT_FDCWD, stare.c_str(), RENAME_NOREPLACE) != 0)
+        throw BladDearchiwizacji("Nie można zmienić nazwy folderu danych " + dane.string() + " na " + stare.string()
+                                 + ": " + blad(errno));
+    if (::renameat2(AT_FDCWD, nowy.c_str(), AT_FDCWD, dane.c_str(), RENAME_NOREPLACE) != 0) {
+        const int e = errno;
+        ::renameat2(AT_FDCWD, stare.c_str(), AT_FDCWD, dane.c_str(), RENAME_NOREPLACE);
+        throw BladDearchiwizacji("Nie można utworzyć folderu danych " + dane.string() + ": " + blad(e));
+    }
+    return stare;
+}
+
 fs::path Dearchiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, const Postep& postep)
 {
     std::error_code ec;
@@ -654,11 +687,7 @@ fs::path Dearchiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, con
             if (!zostaw) fs::remove_all(p, e);
         }
     } sprzatanie{tymczasowy};
-    ::chmod(tymczasowy.c_str(), 0777 & ~[] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }());
+    ::chmod(tymczasowy.c_str(), 0777 & ~maskaProcesu());
 
     zip_uint64_t zrobione = 0;
     for (const Wpis& w : wpisy) rozpakuj(z.get(), w, tymczasowy, zrobione, razem, postep);
@@ -673,29 +702,10 @@ fs::path Dearchiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, con
     if (!saDane) {
         if (::renameat2(AT_FDCWD, tymczasowy.c_str(), AT_FDCWD, dane.c_str(), RENAME_NOREPLACE) != 0)
             throw BladDearchiwizacji("Nie można utworzyć folderu danych " + dane.string() + ": " + blad(errno));
-        sprzatanie.zostaw = true;
     } else {
-        stare = FolderStarychDanych(dane);
-        if (::renameat2(AT_FDCWD, tymczasowy.c_str(), AT_FDCWD, dane.c_str(), RENAME_EXCHANGE) == 0) {
-            // the old data now under the temporary name; kept whatever happens next
-            sprzatanie.zostaw = true;
-            if (::renameat2(AT_FDCWD, tymczasowy.c_str(), AT_FDCWD, stare.c_str(), RENAME_NOREPLACE) != 0)
-                stare = tymczasowy;
-        } else if (errno == EINVAL || errno == ENOSYS) {
-            // no atomic exchange on this file system: two renames, the first undone on failure
-            if (::renameat2(AT_FDCWD, dane.c_str(), AT_FDCWD, stare.c_str(), RENAME_NOREPLACE) != 0)
-                throw BladDearchiwizacji("Nie można zmienić nazwy folderu danych " + dane.string() + " na "
-                                         + stare.string() + ": " + blad(errno));
-            if (::renameat2(AT_FDCWD, tymczasowy.c_str(), AT_FDCWD, dane.c_str(), RENAME_NOREPLACE) != 0) {
-                const int e = errno;
-                ::rename(stare.c_str(), dane.c_str());
-                throw BladDearchiwizacji("Nie można utworzyć folderu danych " + dane.string() + ": " + blad(e));
-            }
-            sprzatanie.zostaw = true;
-        } else {
-            throw BladDearchiwizacji("Nie można zamienić folderu danych " + dane.string() + ": " + blad(errno));
-        }
+        stare = ZamienFoldery(tymczasowy, dane, FolderStarychDanych(dane));
     }
+    sprzatanie.zostaw = true;
     synchronizujFolder(rodzic);
     blokady.clear();
     if (postep) postep(100);

@@ -49,6 +49,13 @@ fs::path FolderStarychDanych(const fs::path& dane);
 // data folder is as it was and the temporary folder is gone.
 fs::path Dearchiwizuj(const fs::path& dane, const fs::path& archiwum, const Postep& postep = {});
 
+// Puts the complete folder `nowy` in place of `dane` and the old one at `stare`:
+// one atomic exchange when `wymiana` and the file system has it, else two
+// renames, the first undone when the second fails. Returns where the old data
+// went (`nowy`'s path when only the last rename failed). Throws
+// BladDearchiwizacji; then `dane` and `nowy` are as they were.
+fs::path ZamienFoldery(const fs::path& nowy, const fs::path& dane, const fs::path& stare, bool wymiana = true);
+
 // Name of an entry as stored: UTF-8 when the language-encoding flag says so or
 // `unicode` (the 0x7075 field) was read; else code page 852. "\" is a separator.
 std::string NazwaPozycji(const std::string& surowa, bool unicode);

@@ -238,6 +238,7 @@ TEST(Archiwum, ObceNarzedziaCzytajaArchiwumIOdtworzenieJestWierne)
     ::umask(maska);
     EXPECT_EQ(fs::status(k / "odtworzone" / "Towary.dbf").permissions() & fs::perms::all,
               fs::perms(0666 & ~maska));
+    EXPECT_EQ(fs::status(k / "arch.zip").permissions() & fs::perms::all, fs::perms(0666 & ~maska));
 }
 
 TEST(Archiwum, ZaznaczoneWydrukiIdaDoArchiwumAArchiwumNigdyNieZawieraSiebie)
@@ -378,6 +379,25 @@ TEST(Archiwum, StareDaneIdaDoPierwszegoWolnegoFolderuKasuj)
     EXPECT_EQ(czytaj(program / "dane1old.kasuj" / "1.txt"), "1");
     EXPECT_EQ(czytaj(program / "DANE2OLD.KASUJ" / "2.txt"), "2");
     EXPECT_EQ(std::distance(fs::directory_iterator(program), fs::directory_iterator()), 4);
+}
+
+// Both ways of swapping; a failed second rename puts the data folder back.
+TEST(Archiwum, ZamianaFolderowAtomowaIZDwochZmianNazw)
+{
+    for (const bool wymiana : {true, false}) {
+        TymczasowyKatalog k;
+        pisz(k / "dane" / "d.txt", "stare");
+        pisz(k / "nowy" / "n.txt", "nowe");
+        EXPECT_EQ(ar::ZamienFoldery(k / "nowy", k / "dane", k / "dane1old.kasuj", wymiana), k / "dane1old.kasuj");
+        EXPECT_EQ(czytaj(k / "dane" / "n.txt"), "nowe");
+        EXPECT_EQ(czytaj(k / "dane1old.kasuj" / "d.txt"), "stare");
+        EXPECT_FALSE(fs::exists(k / "nowy"));
+    }
+    TymczasowyKatalog k;
+    pisz(k / "dane" / "d.txt", "stare");
+    EXPECT_THROW(ar::ZamienFoldery(k / "brak", k / "dane", k / "dane1old.kasuj", false), ar::BladDearchiwizacji);
+    EXPECT_EQ(czytaj(k / "dane" / "d.txt"), "stare");
+    EXPECT_FALSE(fs::exists(k / "dane1old.kasuj"));
 }
 
 TEST(Archiwum, FolderDanychProgramuWDowolnejWielkosciLiter)
