@@ -259,7 +259,7 @@ fs::path FolderDanychProgramu(const fs::path& katalogProgramu)
     for (fs::directory_iterator it(katalogProgramu, ec), koniec; !ec && it != koniec; it.increment(ec)) {
         if (maleLitery(it->path().filename().string()) == "dane" && it->is_directory(ec)) return it->path();
     }
-    return katalogProgramu / "dane";
+    return katalogProgramu / "Dane";  // as the main program spells a new one
 }
 
 void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWydrukami, const Postep& postep)

@@ -33,7 +33,7 @@ struct BladDearchiwizacji : std::runtime_error {
 };
 
 // The data folder of a program folder: its sub-folder "dane" in any letter case
-// ("dane" when there is none yet).
+// ("Dane", the main program's own default, when there is none yet).
 fs::path FolderDanychProgramu(const fs::path& katalogProgramu);
 
 // Every file of `dane` and its sub-folders (folders included) into the zip

@@ -408,7 +408,7 @@ TEST(Archiwum, FolderDanychProgramuWDowolnejWielkosciLiter)
         EXPECT_EQ(ar::FolderDanychProgramu(k.sciezka()), k / nazwa);
     }
     TymczasowyKatalog k;
-    EXPECT_EQ(ar::FolderDanychProgramu(k.sciezka()), k / "dane");
+    EXPECT_EQ(ar::FolderDanychProgramu(k.sciezka()), k / "Dane");
 }
 
 TEST(ArchiwumProcesy, TabelaOtwartaNaInnymStanowiskuWstrzymujeOdtworzenie)
