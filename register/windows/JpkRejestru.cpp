@@ -351,7 +351,8 @@ void KorektaKursuJpkFa(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWp
         int jednostka = 1;
         QDate data = w.DataWystawienia;
         // a year without the table has no rate yet
-        if (QFileInfo::exists(QDir(u.KatalogDanych).filePath(NazwaPlikuWltExt(rok)))) {
+        if (tessavo::pliki::istnieje(tessavo::pliki::rozwiaz(std::filesystem::path(u.KatalogDanych.toStdString())
+                                                             / NazwaPlikuWltExt(rok).toStdString()))) {
             QDate dataKursu;
             if (GetKursWltExt(u.KatalogDanych, rok, int(klucz), walutaKursu, kurs, jednostka, tabela, dataKursu))
                 PokazOstrzezenie(OstrzezenieKorektyKursu());

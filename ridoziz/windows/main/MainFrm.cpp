@@ -14,6 +14,7 @@
 #include "PozyReje.h"
 #include "Rejestr.h"
 #include "Naglowek.h"
+#include "JpkFaDane.h"
 #include "JpkRejestru.h"
 #include "RejestrFaktur.h"
 #include "Tabele.h"
@@ -319,6 +320,53 @@ void TMainFrm::UkladNaglowka()
                                                               : QStringLiteral("Rejestr faktur"));
 }
 
+namespace {
+
+// The register reaches the JPK dialogs of an entry through these.
+DialogiJpkWpisu DialogiJpkWpisuProgramu()
+{
+    DialogiJpkWpisu d;
+    d.Czesc1 = [](JpkWpisu& w, DaneJpkFa& j, QWidget* rodzic) {
+        DaneJpkFaCzesc1 c;
+        c.P_16 = w.P_16, c.P_17 = w.P_17, c.P_18 = w.P_18, c.DTUPTK = w.DTUPTK;
+        if (!w.RODZAJFAKT.isEmpty()) c.RodzajRidoziz = w.RODZAJFAKT;
+        c.PrzyczynaKorekty = j.PRZYCZYNAK, c.NrFaKorygowanej = j.NRFAKORYGO, c.OkresFaKorygowanej = j.OKRESFAKOR;
+        c.ZALZaplata = j.ZALZAPLATA, c.ZALPodatek = j.ZALPODATEK, c.NumeryFakturZaliczkowych = w.NRFAZALICZ;
+        if (w.P_22A.isValid()) c.P_22A = w.P_22A;
+        c.P_22B = j.P_22B, c.P_22C = j.P_22C;
+        if (!EdytujJpkFaCzesc1(c, false, rodzic)) return false;
+        w.P_16 = c.P_16, w.P_17 = c.P_17, w.P_18 = c.P_18, w.DTUPTK = c.DTUPTK;
+        w.RODZAJFAKT = c.RodzajRidoziz, w.NRFAZALICZ = c.NumeryFakturZaliczkowych;
+        // an empty date stays empty unless a date was chosen
+        if (w.P_22A.isValid() || DataUstawiona(c.P_22A)) w.P_22A = c.P_22A;
+        j.PRZYCZYNAK = c.PrzyczynaKorekty, j.NRFAKORYGO = c.NrFaKorygowanej, j.OKRESFAKOR = c.OkresFaKorygowanej;
+        j.ZALZAPLATA = c.ZALZaplata, j.ZALPODATEK = c.ZALPodatek, j.P_22B = c.P_22B, j.P_22C = c.P_22C;
+        return true;
+    };
+    d.Czesc2 = [](JpkWpisu& w, DaneJpkFa& j, QWidget* rodzic) {
+        DaneJpkFaCzesc2 c;
+        c.P_19 = w.P_19, c.P_20 = w.P_20, c.P_21 = w.P_21, c.P_23 = w.P_23;
+        c.P_106E_2 = w.P_106E_2, c.P_106E_3 = w.P_106E_3;
+        c.P_19A = j.P_19A, c.P_19B = j.P_19B, c.P_19C = j.P_19C, c.P_20A = j.P_20A, c.P_20B = j.P_20B;
+        c.P_21A = j.P_21A, c.P_21B = j.P_21B, c.P_21C = j.P_21C, c.P_106E_3A = j.P_106E_3A;
+        if (!EdytujJpkFaCzesc2(c, false, rodzic)) return false;
+        w.P_19 = c.P_19, w.P_20 = c.P_20, w.P_21 = c.P_21, w.P_23 = c.P_23;
+        w.P_106E_2 = c.P_106E_2, w.P_106E_3 = c.P_106E_3;
+        j.P_19A = c.P_19A, j.P_19B = c.P_19B, j.P_19C = c.P_19C, j.P_20A = c.P_20A, j.P_20B = c.P_20B;
+        j.P_21A = c.P_21A, j.P_21B = c.P_21B, j.P_21C = c.P_21C, j.P_106E_3A = c.P_106E_3A;
+        return true;
+    };
+    d.KodyGTU = [](QString& kody, bool& vatRR, bool& fp, bool& wew, QWidget* rodzic) {
+        KodyGTUDokumentu k{kody, vatRR, fp, wew, Ustawienia.JPK.PokazujJPKGTU};
+        if (!EdytujKodyGTU(k, rodzic)) return false;
+        kody = k.kody, vatRR = k.VATRR, fp = k.FP, wew = k.WEW;
+        return true;
+    };
+    return d;
+}
+
+}  // namespace
+
 void TMainFrm::bbtnRejestrClick()
 {
     UstawSzybkiWydruk(false);
@@ -343,6 +391,12 @@ void TMainFrm::bbtnRejestrClick()
             return OknaDodatkoweProgramu(uslugi_).WybierzZListy(tytul, plik, szerokosc, wysokosc);
         };
         bbtnJPKClick(okno, rok, jpk);
+    };
+    uslugi.KorektaJPKFA = [](QWidget* okno, int rok, int64_t klucz) {
+        miKorektaJPKFAClick(okno, rok, klucz, DialogiJpkWpisuProgramu());
+    };
+    uslugi.KorektaJPKVAT = [](QWidget* okno, int rok, int64_t klucz) {
+        miKorektaJPKVATClick(okno, rok, klucz, DialogiJpkWpisuProgramu());
     };
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
 }

@@ -180,7 +180,7 @@ inline TUstawieniaJPK Podatnik()
     j.Miejscowosc = QStringLiteral("Łódź");
     j.KodPocztowy = QStringLiteral("90-001");
     j.Poczta = QStringLiteral("Łódź");
-    j.KodUrzedu = QStringLiteral("1061");
+    j.KodUrzedu = QStringLiteral("1008");
     j.NieDodawajSamofaktDoJPKFA = true;
     return j;
 }
