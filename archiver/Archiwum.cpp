@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,6 +34,8 @@ namespace {
 // opens write-lock it) and the header byte (writers write-lock it).
 constexpr off_t BajtOtwarcia = off_t(1) << 40;
 constexpr off_t BajtNaglowka = BajtOtwarcia + 1;
+// How long archiving waits for a table open exclusively elsewhere: 30 s.
+constexpr int ProbyOtwarcia = 600;
 
 int zablokuj(int fd, short typ, off_t bajt, bool czekaj)
 {
@@ -168,6 +172,17 @@ struct ZrodloPliku {
         if (!tabela.empty()) {
             blokada = Deskryptor(::open(tabela.c_str(), O_RDONLY | O_CLOEXEC));
             if (blokada.get() < 0) return niepowodzenie("Nie można odczytać pliku " + tabela.string() + ": " + blad(errno));
+            // as a shared open: waits out an exclusive one (an upgrade, a rebuild),
+            // which writes without the header lock, but not for ever
+            for (int proba = 0;; ++proba) {
+                const int e = zablokuj(blokada.get(), F_RDLCK, BajtOtwarcia, false);
+                if (e == 0) break;
+                if ((e != EAGAIN && e != EACCES) || proba >= ProbyOtwarcia)
+                    return niepowodzenie("Tabela " + tabela.string()
+                                         + (e == EAGAIN || e == EACCES ? std::string(" jest otwarta na wyłączność przez inny program")
+                                                                       : ": " + blad(e)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             if (const int e = zablokuj(blokada.get(), F_RDLCK, BajtNaglowka, true))
                 return niepowodzenie("Nie można zablokować tabeli " + tabela.string() + ": " + blad(e));
         }

@@ -1,5 +1,6 @@
 // A second workstation for the archiver tests:
 //   trzymaj <folder> <table>    keeps the table open (shared) until stdin closes
+//   wylacznie <folder> <table>  the same, opened exclusively
 //   przepisuj <table.dbf> <s>   for <s> seconds rewrites every record in two
 //                               halves, each record under the table's header lock
 //   odtworz <data> <zip>        restores the data folder (killed by the test)
@@ -73,8 +74,9 @@ int przepisuj(const char* plik, int sekundy)
 int main(int argc, char** argv)
 {
     const std::string tryb = argc > 1 ? argv[1] : "";
-    if (tryb == "trzymaj" && argc == 4) {
-        auto t = tessavo::xbase::Tabela::otworz(argv[2], argv[3]);
+    if ((tryb == "trzymaj" || tryb == "wylacznie") && argc == 4) {
+        auto t = tessavo::xbase::Tabela::otworz(argv[2], argv[3], tryb == "trzymaj" ? tessavo::xbase::Tryb::Wspolny
+                                                                                  : tessavo::xbase::Tryb::Wylaczny);
         std::cout << "gotowe" << std::endl;
         std::string s;
         while (std::getline(std::cin, s)) {

@@ -495,6 +495,31 @@ TEST(ArchiwumProcesy, RejestrRokuCzekaNaKoniecKsiegowania)
     EXPECT_EQ(czytaj(k / "o" / "P_reje24.dbf"), "pozycje po");
 }
 
+// An exclusive open (an upgrade, a rebuild) writes without the header lock:
+// archiving waits for it to close.
+TEST(ArchiwumProcesy, TabelaOtwartaNaWylacznoscJestCzytanaPoZamknieciu)
+{
+    TymczasowyKatalog k;
+    const fs::path dane = k / "dane";
+    fs::create_directories(dane);
+    xb::Tabela::utworz(dane / "Towary.dbf", {{"NAZWA", 'C', 20, 0}});
+    pisz(dane / "Towary.nsx", "indeks przed");
+    auto przebudowa = std::make_unique<Pomocnik>(std::vector<std::string>{"wylacznie", dane.string(), "Towary"});
+    ASSERT_EQ(przebudowa->linia(), "gotowe");
+    std::atomic<bool> gotowe{false};
+    std::thread archiwizacja([&] {
+        ar::Archiwizuj(dane, k / "a.zip");
+        gotowe = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(gotowe);
+    pisz(dane / "Towary.nsx", "indeks po");
+    przebudowa.reset();
+    archiwizacja.join();
+    ar::Dearchiwizuj(k / "o", k / "a.zip");
+    EXPECT_EQ(czytaj(k / "o" / "Towary.nsx"), "indeks po");
+}
+
 // A restore killed anywhere leaves the data folder old or new, whole, and the
 // old data whole somewhere.
 TEST(ArchiwumProcesy, PrzerwaneOdtworzenieZostawiaStareLubNoweDane)
