@@ -12,7 +12,7 @@ zrodla=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie bench_pozycje_rejestru \
+cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie bench_jpkfa_wejscie bench_pozycje_rejestru \
   bench_konwerter bench_konwerter_fa
 
 wyniki=$build/bench_xbase.json
@@ -133,6 +133,8 @@ echo
 echo
 # the month's JPK input: documents per second (dokumentow_na_s) should stay flat
 "$build/bench-bin/bench_jpk_wejscie" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
+# the month's JPK_FA input: invoices per second (faktur_na_s) should stay flat
+"$build/bench-bin/bench_jpkfa_wejscie" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
 echo
 # the JPK_V7M converter on a prepared month: us_na_dokument should stay flat
 "$build/bench-bin/bench_konwerter" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@" || status=1
