@@ -88,6 +88,13 @@ private:
     int fd_;
 };
 
+// "/x/dane/" is "/x/dane": the folder has a name to move aside.
+fs::path bezKoncowegoUkosnika(fs::path p)
+{
+    while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+    return p;
+}
+
 // The process's umask, read without changing it (other threads may create files).
 mode_t maskaProcesu()
 {
@@ -280,7 +287,7 @@ fs::path FolderDanychProgramu(const fs::path& katalogProgramu)
 void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWydrukami, const Postep& postep)
 {
     std::error_code ec;
-    const fs::path dane = fs::absolute(daneWejscie, ec);
+    const fs::path dane = bezKoncowegoUkosnika(fs::absolute(daneWejscie, ec));
     if (!fs::is_directory(dane, ec)) throw BladArchiwizacji("Brak folderu danych " + dane.string());
     const fs::path cel = fs::absolute(archiwum, ec);
     const fs::path folderCelu = cel.parent_path();
@@ -290,7 +297,7 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
     // the archive's own file, and its temporary one, are never archived
     const auto tenSam = [&](const fs::path& p) {
         std::error_code e;
-        return fs::exists(cel, e) && fs::equivalent(p, cel, e);
+        return p.filename() == cel.filename() && fs::equivalent(p, cel, e);
     };
     const std::string przedrostekTymczasowego = "." + cel.filename().string() + ".";
 
@@ -602,7 +609,7 @@ fs::path ZamienFoldery(const fs::path& nowy, const fs::path& dane, const fs::pat
 fs::path Dearchiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, const Postep& postep)
 {
     std::error_code ec;
-    const fs::path dane = fs::absolute(daneWejscie, ec).lexically_normal();
+    const fs::path dane = bezKoncowegoUkosnika(fs::absolute(daneWejscie, ec).lexically_normal());
     const fs::path rodzic = dane.parent_path();
     const std::string nazwaArchiwum = archiwum.string();
     if (postep) postep(0);

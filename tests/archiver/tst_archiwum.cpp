@@ -373,7 +373,7 @@ TEST(Archiwum, StareDaneIdaDoPierwszegoWolnegoFolderuKasuj)
     pisz(program / "dane1old.kasuj" / "1.txt", "1");
     pisz(program / "DANE2OLD.KASUJ" / "2.txt", "2");
     const auto biezace = odcisk(program / "dane");
-    EXPECT_EQ(ar::Dearchiwizuj(program / "dane", k / "a.zip"), program / "dane3old.kasuj");
+    EXPECT_EQ(ar::Dearchiwizuj(program / "dane/", k / "a.zip"), program / "dane3old.kasuj");
     EXPECT_EQ(odcisk(program / "dane3old.kasuj"), biezace);
     EXPECT_EQ(odcisk(program / "dane"), odcisk(k / "nowe"));
     EXPECT_EQ(czytaj(program / "dane1old.kasuj" / "1.txt"), "1");
