@@ -34,7 +34,10 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
@@ -205,6 +208,21 @@ void DodajWpis(const Instalacja& inst, int64_t klucz, const char* waluta, jpkfa2
                                .pola = std::move(pola), .pozycje = {}});
 }
 
+// One process of the two-process test: "Utwórz JPK FA" for `miesiac` in the
+// installation under `korzen`. 0: the converter started; 3: told the folder
+// is busy; 1: anything else (printed).
+int PrzygotujWProcesie(const fs::path& korzen, int miesiac)
+{
+    Instalacja inst(korzen);
+    PodstawioneKomunikaty k;
+    DialogJpkFa(*k);
+    UtworzJPK(2024, miesiac, UslugiTestu());
+    if (k->wywolania().isEmpty()) return 0;
+    if (k->wywolania().size() == 1 && k->wywolania()[0].tekst == TekstZajetegoJPK) return 3;
+    for (const auto& w : k->wywolania()) std::fprintf(stderr, "%s\n", qPrintable(w.tekst));
+    return 1;
+}
+
 }  // namespace
 
 class TestJpkFaRejestru : public QObject {
@@ -253,6 +271,68 @@ private slots:
         QVERIFY(tresc.contains(QStringLiteral("<LiczbaFaktur>11</LiczbaFaktur>")));
         QVERIFY(tresc.contains(QStringLiteral("<WartoscFaktur>1127.39</WartoscFaktur>")));
         QTRY_VERIFY_WITH_TIMEOUT(BlokadaJPK(KatalogDanych).zablokowana(), 10000);
+    }
+
+    // Two processes prepare and convert May and June in one data folder at
+    // once: each converter's file is valid and holds only its month; a process
+    // told the folder is busy succeeds when run again.
+    void dwaProcesyDwaMiesiace()
+    {
+        if (!QFileInfo(Qorvex4).isExecutable()) QSKIP("qorvex4 not built");
+        Instalacja inst;
+        // the stand-in names its end by the period of the input it converted
+        Zapisz(inst.program / "qorvex4", "#!/bin/sh\nm=$(sed -n '16p' \"$1/JPKFA.txt\" | tr -d '\\r')\n\"" + Qorvex4.toStdString()
+                                             + "\" \"$1\" \"$2\" --zakoncz 2> \"$1/konwerter$m.err\"\necho $? > \"$1/koniec$m\"\n");
+        fs::permissions(inst.program / "qorvex4", fs::perms::owner_all, fs::perm_options::add);
+        for (int i = 0; i < 3; ++i)
+            jpkfa24::Dodaj(inst.dane, {.klucz = 510100000 + i, .miesiac = 5, .dzien = 10 + i,
+                                       .numerfakt = i == 0 ? "FV 1/05/2024" : i == 1 ? "FV 2/05/2024" : "FV 3/05/2024",
+                                       .pola = jpkfa24::Netto("NETTO_23", "100"), .pozycje = {{}}});
+        for (int i = 0; i < 2; ++i)
+            jpkfa24::Dodaj(inst.dane, {.klucz = 610100000 + i, .miesiac = 6, .dzien = 10 + i,
+                                       .numerfakt = i == 0 ? "FV 1/06/2024" : "FV 2/06/2024",
+                                       .pola = jpkfa24::Netto("NETTO_23", "100"), .pozycje = {{}}});
+        const auto uruchom = [&](int miesiac) {
+            auto* p = new QProcess(this);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--przygotuj"), Q(inst.tmp.sciezka()), QString::number(miesiac)});
+            return p;
+        };
+        std::map<int, int> wynik;
+        {
+            QProcess* maj = uruchom(5);
+            QProcess* czerwiec = uruchom(6);
+            QVERIFY(maj->waitForFinished(120000) && czerwiec->waitForFinished(120000));
+            wynik[5] = maj->exitCode();
+            wynik[6] = czerwiec->exitCode();
+        }
+        QVERIFY(wynik[5] == 0 || wynik[6] == 0);
+        for (const auto& [miesiac, kod] : wynik) {
+            QVERIFY2(kod == 0 || kod == 3, qPrintable(QString::number(kod)));
+            if (kod == 3) {  // told: once the other converter ends, it goes through
+                QVERIFY(Czekaj(inst.dane / ("koniec" + std::to_string(miesiac == 5 ? 6 : 5)), 60000));
+                QTRY_VERIFY_WITH_TIMEOUT(BlokadaJPK(KatalogDanych).zablokowana(), 20000);
+                QProcess* p = uruchom(miesiac);
+                QVERIFY(p->waitForFinished(120000));
+                QCOMPARE(p->exitCode(), 0);
+            }
+        }
+        for (const int miesiac : {5, 6}) {
+            const std::string m = std::to_string(miesiac);
+            QVERIFY(Czekaj(inst.dane / ("koniec" + m), 60000));
+            QVERIFY2(Bajty(inst.dane / ("koniec" + m)) == "0\n", Bajty(inst.dane / ("konwerter" + m + ".err")).c_str());
+            const fs::path xml = inst.jpk / ("JPKFA0" + m + "2024.xml");
+            const QString blad = Xmllint(xml);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
+            const QString tresc = QString::fromUtf8(QByteArray::fromStdString(Bajty(xml)));
+            const int faktur = miesiac == 5 ? 3 : 2;
+            QCOMPARE(int(tresc.count(QStringLiteral("<P_2A>"))), faktur);
+            QCOMPARE(int(tresc.count(QStringLiteral("/0%1/2024</P_2A>").arg(miesiac))), faktur);
+            QVERIFY(!tresc.contains(QStringLiteral("/0%1/2024").arg(miesiac == 5 ? 6 : 5)));
+            QVERIFY(!tresc.contains(QStringLiteral("/03/2024")));
+            QVERIFY(tresc.contains(QStringLiteral("<DataOd>2024-0%1-01</DataOd>").arg(miesiac)));
+        }
     }
 
     // Answering No to the second question makes nothing and says so; the
@@ -471,5 +551,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJpkFaRejestru)
+int main(int argc, char** argv)
+{
+    QApplication aplikacja(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--przygotuj") return PrzygotujWProcesie(argv[2], std::atoi(argv[3]));
+    TestJpkFaRejestru test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_jpkfa_rejestru.moc"
