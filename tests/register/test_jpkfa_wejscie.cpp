@@ -222,6 +222,25 @@ TEST_F(JpkFaWejscie, KwartalSamofakturyIZaokraglenia)
     EXPECT_EQ(linie().mid(19, 6), (QStringList{"1", "1", "23", "2", "1", "00"}));
 }
 
+TEST_F(JpkFaWejscie, BlednaDataWystawieniaZostawiaPustePole)
+{
+    // 31 April is no day: the row is written without P_1 and the window is told once
+    Dodaj({.klucz = 430100000, .miesiac = 4, .dzien = 30, .numerfakt = "FV 1/04/2024", .pola = Netto("NETTO_23", "1"),
+           .pozycje = {{}}});
+    {
+        auto t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        ASSERT_TRUE(t.szukaj(xb::WartoscKlucza(430100000LL)));
+        t.edytuj();
+        t.ustawCalkowita("DZIEN", 31);
+        t.zatwierdz();
+    }
+    p.Miesiac = 4;
+    const WynikJPKFA w = Utworz();
+    EXPECT_EQ(w.Faktury, 1);
+    EXPECT_EQ(w.BledneDaty, QStringList{QStringLiteral("Błędny zapis w rejestrze. Proszę go usunąć.")});
+    EXPECT_EQ(Faktura(QStringLiteral("FV 1/04/2024")).value("P_1").toString(), QString());
+}
+
 TEST_F(JpkFaWejscie, BrakTabeliKursowToBrakKursu)
 {
     Dodaj({.klucz = 303100000, .dzien = 3, .numerfakt = "FV 3/03/2024", .waluta = "USD",
