@@ -241,6 +241,36 @@ TEST_F(JpkFaWejscie, BlednaDataWystawieniaZostawiaPustePole)
     EXPECT_EQ(Faktura(QStringLiteral("FV 1/04/2024")).value("P_1").toString(), QString());
 }
 
+TEST_F(JpkFaWejscie, KursInnejWalutyLubJednostki0ToBrakKursu)
+{
+    struct Przypadek {
+        const char* waluta;
+        int jednostka;
+        const char* p14_1w;  // empty: reported as no rate
+    };
+    const Przypadek przypadki[] = {{"USD", 1, "43.0000"}, {"USD", 100, "0.4300"}, {"EUR", 1, ""}, {"USD", 0, ""}};
+    int64_t klucz = 301100000;
+    for (const Przypadek& c : przypadki) {
+        Dodaj({.klucz = klucz, .dzien = 1, .numerfakt = "FV 1/03/2024", .waluta = "USD", .pola = Netto("NETTO_23", "43.4783"),
+               .pozycje = {{}}});
+        jpkfa24::Kurs(u, klucz, c.waluta, "4.3", c.jednostka);
+        const WynikJPKFA w = Utworz();
+        SCOPED_TRACE(std::string(c.waluta) + " " + std::to_string(c.jednostka));
+        if (*c.p14_1w) {
+            EXPECT_TRUE(w.Bledy.isEmpty());
+            EXPECT_EQ(Faktura(QStringLiteral("FV 1/03/2024")).value("P_14_1W").toString(), QString::fromLatin1(c.p14_1w));
+        } else {
+            EXPECT_EQ(w.Bledy, QStringList{QStringLiteral("Brak kursu waluty USD dla dokumentu: FV 1/03/2024")});
+            EXPECT_EQ(Faktura(QStringLiteral("FV 1/03/2024")).value("P_14_1W").toString(), QStringLiteral("0.0000"));
+        }
+        // the next case on a fresh entry
+        auto t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        ASSERT_TRUE(t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz))));
+        t.usun();
+        ++klucz;
+    }
+}
+
 TEST_F(JpkFaWejscie, BrakTabeliKursowToBrakKursu)
 {
     Dodaj({.klucz = 303100000, .dzien = 3, .numerfakt = "FV 3/03/2024", .waluta = "USD",
