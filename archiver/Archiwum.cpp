@@ -1,6 +1,7 @@
 #include "Archiwum.h"
 
 #include "Rejestr.h"
+#include "Tabela.h"
 
 #include <QString>
 
@@ -29,11 +30,8 @@ namespace tessavo::archiwum {
 
 namespace {
 
-// The lock bytes of a table, as the DBF engine places them (xbase/Tabela.cpp):
-// far beyond any data; the open byte (shared opens read-lock it, exclusive
-// opens write-lock it) and the header byte (writers write-lock it).
-constexpr off_t BajtOtwarcia = off_t(1) << 40;
-constexpr off_t BajtNaglowka = BajtOtwarcia + 1;
+constexpr off_t BajtOtwarcia = tessavo::xbase::BajtBlokadyOtwarcia;
+constexpr off_t BajtNaglowka = tessavo::xbase::BajtBlokadyNaglowka;
 // How long archiving waits for a table open exclusively elsewhere: 30 s.
 constexpr int ProbyOtwarcia = 600;
 

@@ -22,9 +22,9 @@ namespace tessavo::xbase {
 namespace {
 
 // Lock bytes far beyond any real table, so locks never touch data reads.
-constexpr off_t BazaBlokad = off_t(1) << 40;
-constexpr off_t BajtOtwarcia = BazaBlokad;
-constexpr off_t BajtNaglowka = BazaBlokad + 1;
+constexpr off_t BazaBlokad = BajtBlokadyOtwarcia;
+constexpr off_t BajtOtwarcia = BajtBlokadyOtwarcia;
+constexpr off_t BajtNaglowka = BajtBlokadyNaglowka;
 constexpr off_t bajtRekordu(uint32_t r) { return BazaBlokad + 16 + static_cast<off_t>(r); }
 // An edit waits this long for a record another station is editing.
 constexpr int ProbyBlokadyRekordu = 50;

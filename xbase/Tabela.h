@@ -30,6 +30,13 @@ namespace tessavo::xbase {
 
 namespace fs = std::filesystem;
 
+// Where the engine's byte-range locks (open file description locks) lie in a
+// table's file, for a program that reads the file whole, like the archiver:
+// far beyond any data. Shared opens read-lock the open byte, exclusive opens
+// write-lock it; writers write-lock the header byte while they write.
+inline constexpr int64_t BajtBlokadyOtwarcia = int64_t(1) << 40;
+inline constexpr int64_t BajtBlokadyNaglowka = BajtBlokadyOtwarcia + 1;
+
 enum class Tryb { Wspolny, Wylaczny };
 enum class Stan { Przegladanie, Edycja, Dopisywanie };
 

@@ -23,8 +23,7 @@
 
 namespace {
 
-// the engine's header lock byte (writers hold it while they write)
-constexpr off_t BajtNaglowka = (off_t(1) << 40) + 1;
+constexpr off_t BajtNaglowka = tessavo::xbase::BajtBlokadyNaglowka;
 
 void blokada(int fd, short typ)
 {
