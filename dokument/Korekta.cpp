@@ -1,5 +1,7 @@
 #include "Korekta.h"
 
+#include <QHash>
+
 #include <array>
 
 using tessavo::Money;
@@ -16,6 +18,8 @@ bool TaSamaNazwa(const PozycjaDokumentu& a, const PozycjaDokumentu& b)
 {
     return a.TOWAR1 == b.TOWAR1 && a.TOWAR2 == b.TOWAR2 && a.TOWAR3 == b.TOWAR3;
 }
+
+QString PelnaNazwa(const PozycjaDokumentu& p) { return p.TOWAR1 + QChar(0) + p.TOWAR2 + QChar(0) + p.TOWAR3; }
 
 bool ZeroweIlosc(double ilosc) { return IloscWMilionowych(ilosc) == 0; }
 
@@ -34,20 +38,33 @@ std::vector<PozycjaDokumentu> PozycjePoKorekcie(std::span<const PozycjaDokumentu
     std::vector<PozycjaDokumentu> po(korygowane.begin(), korygowane.end());
     std::vector<bool> zmieniona(po.size(), false);
 
+    // corrected lines by full name, in record order; a cursor per name to its
+    // first line not changed yet (lines only ever become changed)
+    struct Nazwa {
+        std::vector<size_t> linie;
+        size_t pierwszaNiezmieniona = 0;
+    };
+    QHash<QString, Nazwa> wgNazwy;
+    for (size_t i = 0; i < korygowane.size(); ++i) wgNazwy[PelnaNazwa(korygowane[i])].linie.push_back(i);
+
     for (size_t j = 0; j < robocze.size(); ++j) {
         const PozycjaDokumentu& w = robocze[j];
         if (w.C_JEDN_NET.zero()) continue;
-        // record numbers: the working line's and the corrected line's place in their tables
-        auto pasuje = [&](size_t i) {
-            if (!TaSamaNazwa(korygowane[i], w)) return false;
-            return !u.WarunekRecnoKor || i == j || IloscWMilionowych(w.ILOSC) > 0;
-        };
+        const auto it = wgNazwy.find(PelnaNazwa(w));
+        if (it == wgNazwy.end()) continue;
+        Nazwa& n = it.value();
+        // record numbers are places in the tables; with WarunekRecnoKor a line
+        // elsewhere than at its own number only adds
+        const bool wlasnyNumer = j < po.size() && TaSamaNazwa(korygowane[j], w);
+        const bool gdzieIndziej = !u.WarunekRecnoKor || IloscWMilionowych(w.ILOSC) > 0;
         size_t cel = po.size();
-        if (j < po.size() && pasuje(j)) cel = j;
-        for (size_t i = 0; cel == po.size() && i < po.size(); ++i)
-            if (!zmieniona[i] && pasuje(i)) cel = i;
-        for (size_t i = 0; cel == po.size() && i < po.size(); ++i)
-            if (pasuje(i)) cel = i;
+        if (wlasnyNumer) {
+            cel = j;
+        } else if (gdzieIndziej) {
+            while (n.pierwszaNiezmieniona < n.linie.size() && zmieniona[n.linie[n.pierwszaNiezmieniona]])
+                ++n.pierwszaNiezmieniona;
+            cel = n.pierwszaNiezmieniona < n.linie.size() ? n.linie[n.pierwszaNiezmieniona] : n.linie.front();
+        }
         if (cel == po.size()) continue;
 
         PozycjaDokumentu& a = po[cel];
@@ -72,11 +89,8 @@ std::vector<PozycjaDokumentu> PozycjePoKorekcie(std::span<const PozycjaDokumentu
     }
 
     // lines the correction adds
-    for (const PozycjaDokumentu& w : robocze) {
-        bool jest = false;
-        for (const PozycjaDokumentu& b : korygowane) jest = jest || TaSamaNazwa(b, w);
-        if (!jest) po.push_back(w);
-    }
+    for (const PozycjaDokumentu& w : robocze)
+        if (!wgNazwy.contains(PelnaNazwa(w))) po.push_back(w);
 
     if (!u.DrukujPozycjeZeroweWKorektach)
         std::erase_if(po, [](const PozycjaDokumentu& p) { return ZeroweIlosc(p.ILOSC) && !p.C_JEDN_NET.zero(); });
