@@ -82,14 +82,11 @@ bool KluczZajety(const Pliki& p, int64_t klucz)
            || ma(p.jpk, xb::tagiJpkFA(), "DO_KLUCZ") || ma(p.wlt, xb::tagiWltExt(), "DO_KLUCZ");
 }
 
-void PiszPozycje(xb::Tabela& t, const PozycjaDokumentu& p, int64_t klucz)
+void PiszPozycje(xb::Tabela& t, const PozycjaDokumentu& p)
 {
-    t.dopisz();
     ZapiszPozycje(t, p);
-    t.ustawCalkowita("DO_KLUCZ", klucz);
     // the register's items always carry the JPK code
     t.ustawTekst("KODJPK", S(p.KODJPK));
-    t.zatwierdz();
 }
 
 bool JestDaneJpk(const DokumentDoRejestru& d)
@@ -102,7 +99,6 @@ void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int
                   const QStringList& dopisek, QStringList& ostrzezenia)
 {
     const SumyDokumentu& s = d.Sumy;
-    t.dopisz();
     t.ustawCalkowita("KLUCZ", klucz);
     if (d.NumerParagonu != 0) {
         t.ustawCalkowita("NUMER", 0);
@@ -183,13 +179,10 @@ void PiszNaglowek(xb::Tabela& t, const DokumentDoRejestru& d, int64_t numer, int
     if (d.FakturaDoParagonu) t.ustawTekst("TYPDOKUMEN", "FP");
     if (d.DokumentWewnetrzny) t.ustawTekst("TYPDOKUMEN", "WEW");
     if (d.FakturaVATRR) t.ustawTekst("DOKUMENTZA", "VAT_RR");
-    t.zatwierdz();
 }
 
-void PiszJpk(xb::Tabela& t, const DokumentDoRejestru& d, int64_t klucz)
+void PiszJpk(xb::Tabela& t, const DokumentDoRejestru& d)
 {
-    t.dopisz();
-    t.ustawCalkowita("DO_KLUCZ", klucz);
     if (d.P_19) {
         t.ustawTekst("P_19A", S(d.P_19A));
         t.ustawTekst("P_19B", S(d.P_19B));
@@ -218,7 +211,6 @@ void PiszJpk(xb::Tabela& t, const DokumentDoRejestru& d, int64_t klucz)
         t.ustawPieniadze("ZALZAPLATA", d.ZALZaplata);
         t.ustawPieniadze("ZALPODATEK", d.ZALPodatek);
     }
-    t.zatwierdz();
 }
 
 // The rate row goes to the table of the rate date's year. Returns the record
@@ -303,8 +295,7 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
 
     // The date-and-time key may be taken (same register date, same second on
     // another day or workstation): the next free value keeps the link unique.
-    int64_t klucz = KLUCZ(dataRej, chwila.time());
-    while (KluczZajety(p, klucz)) ++klucz;
+    const int64_t klucz = WolnyKlucz(u, dataRej.year(), KLUCZ(dataRej, chwila.time()));
 
     const QStringList& dopisek = d.Dopisek;
     fs::path archiwum, plikKursu;
@@ -323,26 +314,20 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
             wynik.ZapisanoDopisek = true;
         }
 
-        {
-            xb::Tabela t = xb::Tabela::otworzPlik(p.pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-            for (const PozycjaDokumentu& poz : d.Pozycje) PiszPozycje(t, poz, klucz);
-        }
-        if (JestDaneJpk(d)) {
-            xb::Tabela t = xb::Tabela::otworzPlik(p.jpk, xb::Tryb::Wspolny, &xb::tagiJpkFA(), "DO_KLUCZ");
-            PiszJpk(t, d, klucz);
-        }
+        ZapisDokumentu z;
+        for (const PozycjaDokumentu& poz : d.Pozycje)
+            z.Pozycje.push_back([&poz](xb::Tabela& t) { PiszPozycje(t, poz); });
+        if (JestDaneJpk(d)) z.Jpk.push_back([&d](xb::Tabela& t) { PiszJpk(t, d); });
         if (ZapisacKurs(u, d)) {
             // the register year's table, where every reader looks for the key; a
             // rate from the last days of December belongs to January's document
-            plikKursu = p.wlt;
-            rekordKursu = PiszKurs(u, plikKursu, *d.Kurs, klucz);
+            z.PrzedNaglowkiem = [&] {
+                plikKursu = p.wlt;
+                rekordKursu = PiszKurs(u, plikKursu, *d.Kurs, klucz);
+            };
         }
-        // The header last: it makes the document visible, so a process killed
-        // before it leaves no header without its items.
-        {
-            xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
-            PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, wynik.Ostrzezenia);
-        }
+        z.Naglowek = [&](xb::Tabela& t) { PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, wynik.Ostrzezenia); };
+        ZapiszDokument(u, blokada ? *blokada : *wlasna, klucz, z);
         // logged once the whole document is in
         const QString nr = NumerWgUstawien(u, d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, DataNumeru(d));
         ZapiszLogDodania(QStringLiteral("Dodano do rejestru dokument "), nr, d);
@@ -367,6 +352,52 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
     }
     wynik.Klucz = klucz;
     return wynik;
+}
+
+int64_t WolnyKlucz(const UstawieniaRejestru& u, int rok, int64_t od)
+{
+    const Pliki p = PlikiRoku(u, rok);
+    while (KluczZajety(p, od)) ++od;
+    return od;
+}
+
+void ZapiszDokument(const UstawieniaRejestru& u, const BlokadaRejestru& blokada, int64_t klucz, const ZapisDokumentu& z)
+{
+    const Pliki p = PlikiRoku(u, blokada.rok());
+    try {
+        if (!z.Pozycje.empty()) {
+            xb::Tabela t = xb::Tabela::otworzPlik(p.pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+            for (const auto& wypelnij : z.Pozycje) {
+                t.dopisz();
+                wypelnij(t);
+                t.ustawCalkowita("DO_KLUCZ", klucz);
+                t.zatwierdz();
+            }
+        }
+        if (!z.Jpk.empty()) {
+            xb::Tabela t = xb::Tabela::otworzPlik(p.jpk, xb::Tryb::Wspolny, &xb::tagiJpkFA(), "DO_KLUCZ");
+            for (const auto& wypelnij : z.Jpk) {
+                t.dopisz();
+                wypelnij(t);
+                t.ustawCalkowita("DO_KLUCZ", klucz);
+                t.zatwierdz();
+            }
+        }
+        if (z.PrzedNaglowkiem) z.PrzedNaglowkiem();
+        // The header last: it makes the document visible, so a process killed
+        // before it leaves no header without its items.
+        xb::Tabela t = xb::Tabela::otworzPlik(p.rejestr, xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
+        t.dopisz();
+        z.Naglowek(t);
+        t.ustawCalkowita("KLUCZ", klucz);
+        t.zatwierdz();
+    } catch (...) {
+        // No half document: what was written under the key goes; it was free before.
+        UsunWpisane(p.pozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ", klucz);
+        UsunWpisane(p.jpk, xb::tagiJpkFA(), "DO_KLUCZ", klucz);
+        UsunWpisane(p.rejestr, xb::tagiRejestru(), "KLUCZ", klucz);
+        throw;
+    }
 }
 
 void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)

@@ -16,12 +16,16 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tessavo::pliki {
 class BlokadaPliku;
+}
+namespace tessavo::xbase {
+class Tabela;
 }
 
 // The folders and settings that posting, the stock update, the number lookups
@@ -163,6 +167,24 @@ struct WynikDodania {
 WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejestru& d, int64_t numer,
                              const BlokadaRejestru* blokada = nullptr,
                              const QDateTime& chwila = QDateTime::currentDateTime());
+
+// The first key from `od` on that no table of the year holds (header, items,
+// JPK_FA rows, rates).
+int64_t WolnyKlucz(const UstawieniaRejestru& u, int rok, int64_t od);
+
+// One document as it is written into a year's tables. Each filler sets the
+// fields of the record just appended; the writer sets the key field after it.
+struct ZapisDokumentu {
+    std::vector<std::function<void(tessavo::xbase::Tabela&)>> Pozycje;
+    std::vector<std::function<void(tessavo::xbase::Tabela&)>> Jpk;
+    std::function<void()> PrzedNaglowkiem;   // other rows of the document (its own clean-up)
+    std::function<void(tessavo::xbase::Tabela&)> Naglowek;
+};
+// Writes the items, the JPK_FA rows and last the header under `klucz` into the
+// tables (existing) of the locked year. A failure removes what was written
+// under the key and is rethrown.
+void ZapiszDokument(const UstawieniaRejestru& u, const BlokadaRejestru& blokada, int64_t klucz,
+                    const ZapisDokumentu& z);
 
 // Stock of "towary.dbf" from the lines: added for a purchase form, else taken.
 void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje,
