@@ -62,6 +62,7 @@ struct InterpreterFaktur::Przebieg {
     // per-run state
     bool BezPZK = true;
     InterpreterFaktur::Ostrzezenie ostrzez;
+    InterpreterFaktur::PoleNoty poleNoty;  // set: the note family
     bool LogoWczytane = false;
     int LpPozycji = 1;
     int64_t biezacaPozycja = 0;  // running position, output units
@@ -158,6 +159,7 @@ struct InterpreterFaktur::Przebieg {
     QString tekstPola(const QString& v, const WierszPozycji& wiersz) const
     {
         if (v.startsWith(u'"')) return Literal(v);
+        if (poleNoty) return poleNoty(v);
         return WartoscPola(v, dok, wiersz, LpPozycji);
     }
 
@@ -510,6 +512,13 @@ struct InterpreterFaktur::Przebieg {
     void wykonajLinie(const LiniaSzablonu& l)
     {
         const QString p = l.polecenie();
+        if (poleNoty) {
+            if (p == u"TEX") tex(l, false);
+            else if (p == u"TXP") tex(l, true);
+            else if (p == u"LIN") linie(l, false);
+            else if (p == u"REC") linie(l, true);
+            return;
+        }
         if (ust.Lokalne.WylaczycPodpisy) {
             if (p == u"LOF") pomijajPodpisy = true;
             else if (p == u"LON") pomijajPodpisy = false;
@@ -551,13 +560,15 @@ struct InterpreterFaktur::Przebieg {
         wiersze = &dok.Pozycje;
         wierszeZPliku.clear();
         kolumny.clear();
-        dopiski = CzytajLinie(QDir(dok.KatalogRoboczy).filePath(QStringLiteral("Dopisz.txt"))).value_or(QStringList());
+        dopiski = poleNoty ? QStringList()
+                           : CzytajLinie(QDir(dok.KatalogRoboczy).filePath(QStringLiteral("Dopisz.txt")))
+                                 .value_or(QStringList());
 
         const Szablon szablon = Szablon::wczytaj(sciezka);
         wyj.rozpocznij(szablon.pionowo());
         try {
             for (int i = 0; i < szablon.linie().size(); ++i) wykonajLinie(LiniaSzablonu(szablon, i));
-            stopka();
+            if (!poleNoty) stopka();
             cofnijLogo();
             wyj.zakoncz();
         } catch (...) {
@@ -577,6 +588,7 @@ InterpreterFaktur::~InterpreterFaktur() = default;
 
 void InterpreterFaktur::Wykonaj(const QString& sciezkaSzablonu) { p_->wykonaj(sciezkaSzablonu); }
 void InterpreterFaktur::UstawOstrzezenia(Ostrzezenie f) { p_->ostrzez = std::move(f); }
+void InterpreterFaktur::UstawRodzineNoty(PoleNoty pole) { p_->poleNoty = std::move(pole); }
 
 bool InterpreterFaktur::BezPZK() const { return p_->BezPZK; }
 bool InterpreterFaktur::LogoWczytane() const { return p_->LogoWczytane; }

@@ -36,6 +36,12 @@ public:
     using Ostrzezenie = std::function<void(const QString& tekst, const QString& tytul)>;
     void UstawOstrzezenia(Ostrzezenie f);
 
+    // The correction-note family: only "PRT", "TEX", "TXP", "LIN" and "REC"
+    // act and a text field that is not a literal is resolved by `pole`; no
+    // notes, no credit line, no QR code. The document gives only the settings.
+    using PoleNoty = std::function<QString(const QString& kod)>;
+    void UstawRodzineNoty(PoleNoty pole);
+
     // The state the last run ended in.
     bool BezPZK() const;
     bool LogoWczytane() const;

@@ -285,7 +285,7 @@ TEST_F(DrukujFaktTest, KazdyFormularzGraficznyNaDrukarcePdf)
             }
         }
     }
-    EXPECT_EQ(formularzy, 30);
+    EXPECT_EQ(formularzy, 34);
 }
 
 // The issue sets the attachment number to the document's own number. Only the
@@ -303,7 +303,8 @@ TEST_F(DrukujFaktTest, NumerZalacznikaTylkoNaFormularzachZalacznikow)
         {"Faktura.fkt", false},          {"Faktura DUPLIKAT.fkt", false},   {"Faktura ProForma.fkt", false},
         {"Faktura marża.fkt", false},    {"Faktura A5 - jedna pozycja.fkt", false},
         {"Faktura korygująca.fkk", false}, {"Rachunek.rch", false},          {"Rachunek korygujący.rck", false},
-        {"Dowód wewnętrzny.fkt", true},  {"WZ (nn).fkt", true}};
+        {"Dowód wewnętrzny.fkt", true},  {"WZ (nn).fkt", true},
+        {"Faktura VAT RR.fkt", false},   {"Faktura VAT SAMOFAKTUROWANIE.fkt", false}};
     const QString katalog = QStringLiteral(TESSAVO_FORMULARZE);
     const QString zrzuty = qEnvironmentVariable("TESSAVO_ZRZUTY");
     dok.edtNazwa1 = "Przedsiębiorstwo Handlowe";
@@ -353,7 +354,7 @@ TEST_F(DrukujFaktTest, NumerZalacznikaTylkoNaFormularzachZalacznikow)
                               fs::copy_options::overwrite_existing);
         }
     }
-    EXPECT_EQ(formularzy, 30);
+    EXPECT_EQ(formularzy, 34);
 }
 
 namespace {

@@ -105,14 +105,15 @@ TEST(FormularzeDane, KazdyFolderMaKomplet)
     EXPECT_FALSE(QFileInfo(Sciezka("", "Faktura.fkt")).fileName().contains("nn"));
     EXPECT_TRUE(SzablonDrukarkiIglowej(Sciezka("form2013", Iglowa)));
     EXPECT_FALSE(SzablonDrukarkiIglowej(Sciezka("form2013", "Faktura.fkt")));
-    // only the WZ form is unnumbered, only one form is a duplicate, none is a receipt or RR form
+    // only the WZ form is unnumbered, only one form is a duplicate, none is a receipt, only the
+    // farmer's invoice is an RR form
     for (const QString& folder : Foldery)
         for (const QFileInfo& f : QDir(QDir(KatalogDanych).filePath(folder)).entryInfoList({"*.fkt", "*.fkk", "*.rch", "*.rck"})) {
             SCOPED_TRACE(f.filePath().toStdString());
             EXPECT_EQ(f.fileName().contains("nn"), f.fileName() == "WZ (nn).fkt");
             EXPECT_EQ(f.fileName().toUpper().contains("DUPLIKAT"), f.fileName() == "Faktura DUPLIKAT.fkt");
             EXPECT_FALSE(f.fileName().toUpper().contains("PARAGON"));
-            EXPECT_FALSE(f.fileName().toUpper().contains("RR"));
+            EXPECT_EQ(f.fileName().toUpper().contains("RR"), f.fileName() == "Faktura VAT RR.fkt");
         }
 }
 
