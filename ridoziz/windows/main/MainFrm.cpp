@@ -398,7 +398,9 @@ void TMainFrm::bbtnRejestrClick()
     uslugi.KorektaJPKVAT = [](QWidget* okno, int rok, int64_t klucz) {
         miKorektaJPKVATClick(okno, rok, klucz, DialogiJpkWpisuProgramu());
     };
+    UstawPowrotZRejestru(uslugi);
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
+    PoZamknieciuRejestru();
 }
 
 

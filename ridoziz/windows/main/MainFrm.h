@@ -14,6 +14,8 @@
 #include <optional>
 
 struct DokumentDoRejestru;
+struct DokumentZRejestru;
+struct UslugiRejestru;
 struct KontekstWydania;
 struct WynikWydania;
 class PytaniaWydania;
@@ -86,6 +88,12 @@ public:
     void bbtnPoczekalniaClick();
     // Opens the register for the month of the issue date.
     void bbtnRejestrClick();
+    // The register's record of an entry handed back, put into the header; the
+    // lines stay until the register closes.
+    void PrzejmijDokumentZRejestru(const DokumentZRejestru& r);
+    // The register opened again by an issue after a quick reprint; true when
+    // it handed back the next document to issue.
+    bool OtworzRejestrPoWydruku();
     // "Dodaj do poczekalni": the document in progress parked; the window stays as it is.
     void DodajDoPoczekalniClick();
     // The document in progress: read from the panels, the lines, the
@@ -163,6 +171,15 @@ private:
     // The run's document shown, its state kept for the next run.
     void PrzyjmijWydanie(const tessavo::Dokument& przed, const WynikWydania& w);
     bool szybkiWydruk_ = false;
+    // The register's hand-back commands filled in.
+    void UstawPowrotZRejestru(UslugiRejestru& u);
+    // After the register closed: the handed-back lines taken in place of the
+    // working ones, a correction's lines prepared; true when there were any.
+    bool PrzejmijPozycjeZRejestru();
+    // Steps 2-4 of the register button, run when the register has closed.
+    void PoZamknieciuRejestru();
+    bool rejestrZWydania_ = false;
+    bool przejetoZRejestru_ = false;
     qint64 numerDoZalacznika_ = 0;
     QString numerRecznyDoZalacznika_;
     // The number of the document last issued since the program started.
@@ -181,3 +198,7 @@ private:
     bool utworzony_ = false;
     bool zamkniety_ = false;
 };
+
+// The program's main window reopens its register for an issue after a quick
+// reprint (UslugiWydania::OtworzRejestr); false when there is no main window.
+bool OtworzRejestrOknaGlownego();
