@@ -6,6 +6,7 @@
 #include "JpkFaDane.h"
 #include "Katalogi.h"
 #include "Kontrahe.h"
+#include "MainFrm.h"
 #include "Naglowek.h"
 #include "ObrazyStron.h"
 #include "OknaTowarow.h"
