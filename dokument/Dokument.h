@@ -94,6 +94,7 @@ struct Dokument {
     int KluczDokumentuKorygowanego = 0;
     int RokDokumentuKorygowanego = 0;
     QString PrzyczynaKorekty, NrFaKorygowanej, OkresFaKorygowanej;
+    QString memKorekta, memPoKorekcie;  // the annotations printed on a correction
 
     // --- numbering
     int64_t NumerDokumentu = 0;

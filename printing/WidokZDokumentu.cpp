@@ -41,6 +41,8 @@ WidokDokumentu WidokZDokumentu(const Dokument& d, const PrzebiegWydruku& p)
     w.cbWalutaWidoczny = p.WalutaWidoczna;
     w.cbSplitPayment = d.SplitPayment;
     w.pnlKorektaWidoczny = d.Korekta();
+    w.memKorekta = d.memKorekta;
+    w.memPoKorekcie = d.memPoKorekcie;
 
     w.Oryginal_Kopia = p.Oryginal_Kopia;
     w.Oryginal_Kopia_Ang = p.Oryginal_Kopia_Ang;

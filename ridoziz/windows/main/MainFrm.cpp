@@ -65,6 +65,7 @@ TMainFrm::TMainFrm(const Uslugi& uslugi, QWidget* parent) : QMainWindow(parent),
     uklad->addWidget(sumy_);
 
     pozycje_->DodajMenu(menuBar());
+    DodajMenuSyntetycznej();
     miPodrecznik = new QAction(QStringLiteral("Podręcznik"), this);
     miPodrecznik->setObjectName("miPodrecznik");
     miPodrecznik->setShortcut(QKeySequence(Qt::Key_F1));

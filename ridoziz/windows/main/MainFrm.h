@@ -113,6 +113,17 @@ public:
     // The last number issued, printed by the attachment code.
     qint64 NumerDoZalacznika() const { return numerDoZalacznika_; }
 
+    // ---- Corrections and the synthetic invoice -----------------------------------
+    // Writes the working "pokorekcie.dbf": the corrected lines ("korekta.dbf")
+    // as the working lines change them. A failure is told.
+    void PrzeliczKorekte();
+    // "Utwórz fakturę syntetyczną": one line per rate in place of the lines,
+    // which wait in "PozycjeOrg.dbf"; "Wróć do ridoziz źródłowej" brings them back.
+    void UtworzFaktureSyntetyczna1Click();
+    void WrocDoRidozizZrodlowej1Click();
+    QAction* UtworzFaktureSyntetyczna1 = nullptr;
+    QAction* WrocDoRidozizZrodlowej1 = nullptr;
+
     // Width of a buyer name line on printouts.
     int SzerokoscLiniiNazwy = 90;
     // Screen scale (width of a 100-pixel reference at this screen's settings / 100).
@@ -132,6 +143,7 @@ private:
     void FormClose();
     void FormDestroy();
     void PokazPanelKorekty();
+    void DodajMenuSyntetycznej();
     bool SprawdzHasloWejscia();
     bool EdytujUstawienia();
     void PokazKomunikatyProducenta();
@@ -198,6 +210,9 @@ private:
     bool utworzony_ = false;
     bool zamkniety_ = false;
 };
+
+// The program's after-correction lines: the main window's PrzeliczKorekte.
+void PrzeliczKorekteOknaGlownego();
 
 // The program's main window reopens its register for an issue after a quick
 // reprint (UslugiWydania::OtworzRejestr); false when there is no main window.

@@ -30,8 +30,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -82,6 +84,21 @@ void PanelNaglowka::Zbuduj()
     SpeedButton2 = przycisk("SpeedButton2", QStringLiteral("Edycja kodów GTU JPK VAT "));
     BitBtn1 = przycisk("BitBtn1", QStringLiteral("Dane uzupełniające"));
     sbKorekta = przycisk("sbKorekta", QStringLiteral("Korekta - pomoc"));
+    gbKorekta = new QGroupBox(QStringLiteral("Dodatkowe adnotacje"), p);
+    gbKorekta->setObjectName("gbKorekta");
+    memKorekta = new QPlainTextEdit(gbKorekta);
+    memKorekta->setObjectName("memKorekta");
+    memPoKorekcie = new QPlainTextEdit(gbKorekta);
+    memPoKorekcie->setObjectName("memPoKorekcie");
+    {
+        auto* u = new QGridLayout(gbKorekta);
+        u->addWidget(new QLabel(QStringLiteral("Korekta:"), gbKorekta), 0, 0);
+        u->addWidget(memKorekta, 1, 0);
+        u->addWidget(new QLabel(QStringLiteral("Po korekcie:"), gbKorekta), 0, 1);
+        u->addWidget(memPoKorekcie, 1, 1);
+        for (QPlainTextEdit* m : {memKorekta, memPoKorekcie}) m->setMaximumHeight(m->fontMetrics().height() * 3 + 8);
+    }
+    gbKorekta->hide();
     btnDopisz = przycisk("btnDopisz", QStringLiteral("Dopisz pod fakturą"));
     edtNazwa1 = edit("edtNazwa1", 40);
     edtNazwa2 = edit("edtNazwa2", 40);
@@ -173,6 +190,7 @@ void PanelNaglowka::Zbuduj()
     siatka->addWidget(Button1, w++, 0, 1, 3);
     siatka->addWidget(etykieta(QStringLiteral("Komentarz:")), w, 0);
     siatka->addWidget(edtKomentarz, w++, 1, 1, 4);
+    siatka->addWidget(gbKorekta, w++, 0, 1, 5);
 
     auto* prawa = new QGridLayout;
     int r = 0;
@@ -715,7 +733,11 @@ void PanelNaglowka::PokazMiejsceWystawienia() { edtMiejWystaw->setText(Ustawieni
 
 void PanelNaglowka::PokazUpust() { lblUpust->setText(TekstUpustu(Ustawienia.Nabywca.Upust)); }
 
-void PanelNaglowka::PokazKorekte(bool jest) { sbKorekta->setVisible(jest); }
+void PanelNaglowka::PokazKorekte(bool jest)
+{
+    sbKorekta->setVisible(jest);
+    gbKorekta->setVisible(jest && Ustawienia.Wspolne.DodatkoweAdnotacjeDlaKorekty);
+}
 
 void PanelNaglowka::UstawPoleZaplacono(Money m)
 {
@@ -750,6 +772,8 @@ void PanelNaglowka::Wypelnij(Dokument& d) const
 
     d.Komentarz = edtKomentarz->text();
     d.Dopisek = CzytajDopisek();
+    d.memKorekta = memKorekta->toPlainText();
+    d.memPoKorekcie = memPoKorekcie->toPlainText();
 }
 
 void PanelNaglowka::Pokaz(const Dokument& d)
@@ -790,6 +814,8 @@ void PanelNaglowka::Pokaz(const Dokument& d)
     edtDataSprzeSlow->setText(d.DataSprzedazySlownie);
     edtZnacznik->setText(d.Znacznik);
     edtKomentarz->setText(d.Komentarz);
+    memKorekta->setPlainText(d.memKorekta);
+    memPoKorekcie->setPlainText(d.memPoKorekcie);
     try {
         ZapiszDopisek(d.Dopisek);
     } catch (const std::exception& e) {

@@ -15,8 +15,10 @@ struct Dokument;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class PoleLiczbowe;
@@ -176,5 +178,9 @@ private:
     QPushButton* SpeedButton2 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* sbKorekta = nullptr;
+    // a correction's annotations, printed by the templates ("KRK", "PKR")
+    QGroupBox* gbKorekta = nullptr;
+    QPlainTextEdit* memKorekta = nullptr;
+    QPlainTextEdit* memPoKorekcie = nullptr;
     QPushButton* btnDopisz = nullptr;
 };

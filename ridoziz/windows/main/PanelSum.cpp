@@ -2,6 +2,7 @@
 #include "MainFrmWewn.h"
 
 #include "Dokument.h"
+#include "KorektaWToku.h"
 
 #include "OknaDodatkowe.h"
 #include "PozycjeDokumentu.h"
@@ -144,7 +145,7 @@ void PanelSum::PrzeliczSumy()
         std::vector<PozycjaDokumentu> linie;
         if (apPozycje.otwarta())
             for (WierszPozycji& w : CzytajWszystkiePozycje(apPozycje)) linie.push_back(std::move(w.pozycja));
-        Sumy = ::PrzeliczSumy(linie, u);
+        Sumy = SumyWToku(linie, u);
     } catch (const std::exception& e) {
         Sumy = SumyDokumentu{};
         PokazBlad(QStringLiteral("Nie można przeliczyć sum dokumentu:\r\n") + Q(e.what()));

@@ -67,6 +67,7 @@ void UslugiProgramu::Podlacz()
     // page images: the graphic print mode and e-mail
     uslugi_.Wydanie.WydrukGraficzny = tessavo::wydruk::WydrukGraficzny;
     uslugi_.Wydanie.CzyscWydruki = [] { tessavo::wydruk::CzyscWydruki(KatalogRoboczy); };
+    uslugi_.Wydanie.PrzeliczKorekte = PrzeliczKorekteOknaGlownego;
     // a quick reprint reopens the register for the next document
     uslugi_.Wydanie.OtworzRejestr = OtworzRejestrOknaGlownego;
 }
