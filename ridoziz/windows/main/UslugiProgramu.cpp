@@ -8,6 +8,7 @@
 #include "Kontrahe.h"
 #include "MainFrm.h"
 #include "Naglowek.h"
+#include "NotaKorygujaca.h"
 #include "ObrazyStron.h"
 #include "OknaTowarow.h"
 #include "Rejestr.h"
@@ -50,6 +51,9 @@ void UslugiProgramu::Podlacz()
         return EdytujDanePlatnika(Ustawienia.Platnik, Ustawienia.Nabywca.Odbiorca, uslugi_);
     };
     uslugi_.SzukajKontrahenta = [](tessavo::xbase::Tabela& t) { return SzukajWSlowniku(t); };
+    uslugi_.NotaKorygujaca = [](const QString& wystawca, const QString& odbiorca) {
+        EdytujNoteKorygujaca(wystawca, odbiorca);
+    };
     uslugi_.EdytujKursWaluty = EdycjaKursuWalutyProgramu();
     // the document's GTU and JPK_FA data and their defaults, kept in the
     // settings; the internal-document flag and the advance invoice numbers
