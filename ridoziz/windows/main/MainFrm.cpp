@@ -16,6 +16,7 @@
 #include "Naglowek.h"
 #include "JpkFaDane.h"
 #include "JpkRejestru.h"
+#include "KopiujDokumenty.h"
 #include "RejestrFaktur.h"
 #include "Tabele.h"
 #include "Globalne.h"
@@ -399,6 +400,8 @@ void TMainFrm::bbtnRejestrClick()
     uslugi.KorektaJPKVAT = [](QWidget* okno, int rok, int64_t klucz) {
         miKorektaJPKVATClick(okno, rok, klucz, DialogiJpkWpisuProgramu());
     };
+    uslugi.KopiujDokumenty = miKopiujRidozizClick;
+    uslugi.DodajRecznie = DodajRecznieClick;
     UstawPowrotZRejestru(uslugi);
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
     PoZamknieciuRejestru();
