@@ -1,0 +1,161 @@
+// The farmer's VAT RR form and the self-billing form issued from the main
+// window into a PDF file: the chooser finds them by name, the PDF is read
+// back by pdftotext and the register entry by python3-dbfread.
+// Qt first: moc stumbles on <compare> reached before any Qt header.
+#include <QtTest>
+
+#include "Drukuj.h"
+#include "Kontrolki.h"
+#include "MainFrm.h"
+#include "PanelPozycji.h"
+#include "PanelSum.h"
+#include "Rejestr.h"
+#include "SrodowiskoOknaGlownego.h"
+#include "SrodowiskoPozycji.h"
+#include "Start.h"
+#include "Zrzuty.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QString PdfNaTekst(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+}  // namespace
+
+class TestWydanieFormularzy : public QObject, SrodowiskoOknaGlownego {
+    Q_OBJECT
+
+    fs::path Dane(const std::string& nazwa)
+    {
+        const fs::path folder(KatalogDanych.toStdString());
+        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
+        return folder / nazwa;
+    }
+
+    void DopiszLinie(const char* nazwa, double ilosc, const char* cena, const char* vat)
+    {
+        xb::Tabela& t = o().apPozycje;
+        t.dopisz();
+        t.ustawTekst("TOWAR1", nazwa);
+        t.ustawLiczbe("ILOSC", ilosc);
+        t.ustawTekst("JM", "kg");
+        t.ustawPieniadze("C_JEDN_NET", M(cena));
+        t.ustawTekst("VAT", vat);
+        t.zatwierdz();
+        o().panelPozycji().UstawPrzyciskiPozycji();
+        o().panelSum().PrzeliczSumy();
+    }
+
+private slots:
+    void init()
+    {
+        Przygotuj();
+        const fs::path program = *katalog_ / "program";
+        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
+            const fs::path cel = program / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
+            if (e.is_directory()) fs::create_directories(cel);
+            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
+        }
+        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
+        QVERIFY(okno_->FormCreate());
+        auto& s = Ustawienia.Sprzedawca;
+        s.NazwaSprzedawcy1 = QStringLiteral("Skup Owoców Bławatek");
+        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
+        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
+        QVERIFY(okno_->FormShow());
+        Ustawienia.Lokalne.IloscKopii = 1;
+        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
+        Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Jan Sadownik"));
+        Kontrolka<QLineEdit>(o(), "edtAdres")->setText(QStringLiteral("Wola Mała 7, 26-600 Radom"));
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
+    }
+
+    void cleanup() { Zamknij(); }
+
+    // The farmer (or the contractor) is on the left, the user on the right:
+    // pdftotext reads the two boxes' titles, then their first lines.
+    void issuedToPdfAndPostedAsPurchase_data()
+    {
+        QTest::addColumn<QString>("wzor");
+        QTest::addColumn<QString>("vat");
+        QTest::addColumn<QStringList>("elementy");
+        QTest::addColumn<QString>("zrzut");
+        QTest::newRow("VAT RR") << "Faktura VAT RR.fkt" << "7"
+                                << QStringList{"FAKTURA VAT RR", "1/2026", "DOSTAWCA - ROLNIK RYCZAŁTOWY",
+                                               "NABYWCA Jan Sadownik Skup Owoców Bławatek", "Wola Mała 7, 26-600 Radom", "NIP lub PESEL:",
+                                               "5260001246", "Nr rachunku:", "NABYWCA", "Skup Owoców Bławatek",
+                                               "ul. Żurawia 3, 90-001 Łódź", "NIP: 1234563218", "Jabłka",
+                                               "kg", "bez zwrotu", "zwrotu %", "Kwota zwrotu", "Ze zwrotem", "100,00", "7,00", "107,00",
+                                               "Wartość z kwotą zwrotu podatku:", "Słownie:",
+                                               "sto siedem",
+                                               "Oświadczam że jestem rolnikiem ryczałtowym zwolnionym od "
+                                               "podatku od towarów i usług na podstawie art. 43 ust. 1 pkt 3 "
+                                               "ustawy o podatku od towarów i usług.",
+                                               "podpis dostawcy (rolnika ryczałtowego)",
+                                               "podpis nabywcy (wystawcy faktury VAT RR)"}
+                                << "forma-rr.png";
+        QTest::newRow("samofakturowanie")
+            << "Faktura VAT SAMOFAKTUROWANIE.fkt" << "23"
+            << QStringList{"samofakturowanie", "1/2026", "SPRZEDAWCA NABYWCA Jan Sadownik Skup Owoców Bławatek",
+                           "NIP: 5260001246", "NIP: 1234563218", "Jabłka", "100,00", "23,00", "123,00",
+                           "podpis sprzedawcy (osoby upoważnionej do odbioru faktury)",
+                           "podpis nabywcy (osoby upoważnionej do wystawienia faktury)"}
+            << "forma-samofakturowanie.png";
+    }
+
+    void issuedToPdfAndPostedAsPurchase()
+    {
+        QFETCH(QString, wzor);
+        QFETCH(QString, vat);
+        QFETCH(QStringList, elementy);
+        QFETCH(QString, zrzut);
+        DopiszLinie("Jabłka", 50, "2.00", vat.toLatin1().constData());
+        okna_->uslugi.Wydanie.DrukujKopie = nullptr;  // the real print engine
+        const QString pdf = Q(*katalog_ / "forma.pdf");
+        okna_->uslugi.Wydanie.WybierzPlikPDF = [&](const QString&) { return pdf; };
+        QString bledy;
+        k().ObsluzOkno([&](QDialog& d) {
+            auto* f = qobject_cast<TfrmDrukuj*>(&d);
+            QVERIFY2(f, qPrintable(d.objectName()));
+            // found by the chooser among the forms of the day
+            const auto e = f->FileListBox1->findItems(wzor, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            QVERIFY2(!e.isEmpty(), qPrintable(wzor));
+            f->FileListBox1->setCurrentItem(e.first());
+            f->FileListBox1Change();
+            f->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        o().bbtnDrukujClick();
+        for (const auto& w : k().wywolania()) bledy += w.tekst + u'\n';
+        QVERIFY2(QFile::exists(pdf), qPrintable(bledy));
+
+        const QString tekst = PdfNaTekst(pdf);
+        for (const QString& e : elementy) QVERIFY2(tekst.contains(e), qPrintable(e + u'\n' + tekst));
+
+        const QJsonArray n = CzytajPrzezDbfread(Dane("N_reje26.dbf"));
+        QCOMPARE(n.size(), 1);
+        QCOMPARE(n[0].toObject()["WALUTA"].toString(), QStringLiteral("***"));
+        QCOMPARE(n[0].toObject()["NAZWA1"].toString(), QStringLiteral("Jan Sadownik"));
+
+        // the first page, kept to be looked at
+        QProcess r;
+        const QString png = SciezkaZrzutu(zrzut);
+        r.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                              QStringLiteral("-singlefile"), pdf, png.chopped(4)});
+        QVERIFY(r.waitForFinished(60000));
+        QVERIFY(QFile::exists(png));
+    }
+};
+
+QTEST_MAIN(TestWydanieFormularzy)
+#include "tst_wydanie_formularze.moc"
