@@ -3,6 +3,7 @@
 #include "Cp1250.h"
 #include "JpkFa.h"
 #include "JpkVatWejscie.h"
+#include "JpkWspolne.h"
 #include "Komunikaty.h"
 #include "Kwoty.h"
 #include "KursyWalut.h"
@@ -18,16 +19,17 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
 using tessavo::Money;
+using tessavo::jpk::CyfraAscii;
+using tessavo::jpk::LiteraAscii;
+using tessavo::jpk::Przelicz;
+using tessavo::jpk::Przytnij;
 
 namespace {
 
@@ -35,46 +37,11 @@ const QString RN = QStringLiteral("\r\n");
 
 fs::path P(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-QString Przytnij(const std::string& s) { return QString::fromStdString(s).trimmed(); }
 
-bool CyfraAscii(QChar c) { return c >= u'0' && c <= u'9'; }
-bool LiteraAscii(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-// a × licznik / mianownik in 1/10000, rounded once, half away from zero.
-Money Przelicz(Money a, int64_t licznikSurowy, int64_t mianownik)
-{
-    const __int128 l = static_cast<__int128>(a.surowa()) * licznikSurowy;
-    const __int128 m = static_cast<__int128>(mianownik);
-    __int128 q = l / m;
-    const __int128 r = l % m;
-    if ((r < 0 ? -r : r) * 2 >= m) q += (l < 0 ? -1 : 1);
-    if (q > INT64_MAX || q < INT64_MIN) throw std::overflow_error("kwota poza zakresem");
-    return Money::zSurowej(static_cast<int64_t>(q));
-}
+const tessavo::jpk::ZapisJPK Zapis(QStringLiteral("JPK FA"), [](const std::string& t) { throw BladWejsciaJPKFA(t); });
 
 // Value with its VAT: × (100 + stawka) / 100.
 Money ZPodatkiem(Money netto, int stawka) { return Przelicz(netto, 100 + stawka, 100); }
-
-struct Kurs {
-    QString waluta;
-    Money kurs;
-    int jednostka = 0;
-};
-
-// The rate of each key as GetKursWltExt gives it (the key's last row), read
-// once; a year without the table has no rates.
-std::map<int64_t, Kurs> KursyRoku(const fs::path& plik)
-{
-    std::map<int64_t, Kurs> m;
-    if (!tessavo::pliki::istnieje(plik)) return m;
-    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiWltExt(), "");
-    for (t.pierwszy(); !t.eof(); t.nastepny()) {
-        const xb::Rekord& r = t.rekord();
-        m[r.calkowita("DO_KLUCZ")] =
-            Kurs{Przytnij(r.tekst("WALUTA")), r.pieniadze("KURS"), static_cast<int>(r.calkowita("JEDNOSTKA"))};
-    }
-    return m;
-}
 
 // The supplementary data of every key (the key's last row), read once when
 // the first entry needs it; a missing table reads as none, as in CzytajJpkFa.
@@ -127,47 +94,6 @@ private:
     std::map<int64_t, DaneJpkFa> dane_;
 };
 
-[[noreturn]] void ZaDlugie(const QString& dokument, const char* pole, int szerokosc)
-{
-    throw BladWejsciaJPKFA(
-        QStringLiteral("Dokument %1: wartość pola %2 jest dłuższa niż %3 znaków i nie mieści się w pliku JPK FA.")
-            .arg(dokument, QLatin1String(pole))
-            .arg(szerokosc)
-            .toStdString());
-}
-
-// A text in code page 1250 exactly as given; a character the code page lacks
-// or a line break is an error, never a silent change.
-std::string Cp1250Dokladnie(const QString& tekst, const QString& opis)
-{
-    const std::string utf8 = tekst.toStdString();
-    const std::string bajty = tessavo::kodowanie::utf8NaCp1250(utf8);
-    if (tessavo::kodowanie::cp1250NaUtf8(bajty) != utf8 || tekst.contains(u'\r') || tekst.contains(u'\n'))
-        throw BladWejsciaJPKFA(
-            (opis + QStringLiteral(": znaki, których nie można zapisać w pliku JPK FA (") + tekst + QStringLiteral(")."))
-                .toStdString());
-    return bajty;
-}
-
-void UstawTekst(xb::Tabela& t, const char* pole, const QString& wartosc, const QString& dokument)
-{
-    if (wartosc.isEmpty()) return;
-    const std::string bajty =
-        Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
-    const int szer = t.szerokosc(pole);
-    if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
-    t.ustawTekst(pole, wartosc.toStdString());
-}
-
-void UstawKwote(xb::Tabela& t, const char* pole, Money wartosc, const QString& dokument)
-{
-    try {
-        t.ustawPieniadze(pole, wartosc);
-    } catch (const xb::BladWartosci&) {
-        ZaDlugie(dokument, pole, t.szerokosc(pole));
-    }
-}
-
 // Every amount of a new row written as 0: no reader has to take a blank for it.
 void DopiszZZerami(xb::Tabela& t)
 {
@@ -195,25 +121,6 @@ const QStringList NaglowekRaportu = {
     QString(),
     QStringLiteral("--------------------------- Lista błędów ---------------------------"),
 };
-
-// Temporary files of one run, removed unless renamed into place.
-struct PlikiTymczasowe {
-    std::vector<fs::path> pliki;
-    ~PlikiTymczasowe()
-    {
-        std::error_code ec;
-        for (const fs::path& p : pliki) fs::remove(p, ec);
-    }
-};
-
-void UsunJesliJest(const fs::path& p)
-{
-    std::error_code ec;
-    const fs::path r = tessavo::pliki::rozwiaz(p);
-    if (!fs::exists(r, ec)) return;
-    if (!fs::remove(r, ec) && ec)
-        throw BladWejsciaJPKFA("Nie można usunąć pliku " + r.string() + ": " + ec.message() + ".");
-}
 
 QString WalutaJPK(const QString& waluta)
 {
@@ -286,7 +193,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
 
     const fs::path danych = P(u.KatalogDanych);
     const fs::path raport = tessavo::pliki::rozwiaz(P(u.KatalogRoboczy) / RaportBledowJPKFA.toStdString());
-    UsunJesliJest(raport);
+    Zapis.UsunJesliJest(raport);
 
     const fs::path szablonFa = tessavo::pliki::rozwiaz(P(u.KatalogProgramu) / SzablonFakturJPKFA.toStdString());
     const fs::path szablonWi = tessavo::pliki::rozwiaz(P(u.KatalogProgramu) / SzablonWierszyJPKFA.toStdString());
@@ -294,12 +201,9 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
         if (!tessavo::pliki::istnieje(s) || !fs::is_regular_file(s))
             throw BladWejsciaJPKFA("Brak pliku wzorcowego " + s.string() + ".");
 
-    PlikiTymczasowe tymczasowe;
-    const std::string przyrostek = ".~" + std::to_string(::getpid());
-    const fs::path tmpFa = danych / ("JPKFA_FA" + przyrostek + ".dbf");
-    const fs::path tmpWi = danych / ("JPKFA_WI" + przyrostek + ".dbf");
-    const fs::path tmpNaglowek = danych / ("JPKFA" + przyrostek + ".txt");
-    tymczasowe.pliki = {tmpFa, tmpWi, tmpNaglowek};
+    tessavo::jpk::ZestawJPK zestaw(danych, PlikNaglowkaJPKFA, {TabelaFakturJPKFA, TabelaWierszyJPKFA});
+    const fs::path& tmpFa = zestaw.TymczasowaTabela(0);
+    const fs::path& tmpWi = zestaw.TymczasowaTabela(1);
 
     // the seller, the same on every row
     QString nipPodatnika;
@@ -314,20 +218,17 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
     Money brutto, netto;
     QStringList& bledy = wynik.Bledy;
     {
-        xb::Tabela fa, wi, rejestr, pozycje;
-        const QString yy = RokTabeli(rok);
-        const fs::path plikRejestru = tessavo::pliki::rozwiaz(danych / ("N_reje" + yy + ".dbf").toStdString());
-        const fs::path plikPozycji = tessavo::pliki::rozwiaz(danych / ("P_reje" + yy + ".dbf").toStdString());
-        const fs::path plikKursow = tessavo::pliki::rozwiaz(danych / NazwaPlikuWltExt(rok).toStdString());
-        std::map<int64_t, Kurs> kursy;
+        xb::Tabela fa, wi;
+        tessavo::jpk::RejestrRoku rejestrRoku;
+        xb::Tabela& rejestr = rejestrRoku.Wpisy;
+        xb::Tabela& pozycje = rejestrRoku.Pozycje;
+        const std::map<int64_t, tessavo::jpk::Kurs>& kursy = rejestrRoku.Kursy;
         try {
             fs::copy_file(szablonFa, tmpFa, fs::copy_options::overwrite_existing);
             fs::copy_file(szablonWi, tmpWi, fs::copy_options::overwrite_existing);
             fa = xb::Tabela::otworzPlik(tmpFa, xb::Tryb::Wylaczny);
             wi = xb::Tabela::otworzPlik(tmpWi, xb::Tryb::Wylaczny);
-            rejestr = xb::Tabela::otworzPlik(plikRejestru, xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
-            pozycje = xb::Tabela::otworzPlik(plikPozycji, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-            kursy = KursyRoku(plikKursow);
+            rejestrRoku.Otworz(danych, rok);
         } catch (const fs::filesystem_error& e) {
             throw BladWejsciaJPKFA(std::string("Nie można utworzyć tabel JPK FA w ") + danych.string() + ": "
                                    + e.code().message() + ".");
@@ -338,9 +239,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
 
         QString biezacy;  // the document an overflow is told for
         try {
-            char klucz[3];
-            std::snprintf(klucz, sizeof klucz, "%02d", odMiesiaca);
-            rejestr.szukajMiekko(xb::WartoscKlucza(klucz));
+            rejestrRoku.OdMiesiaca(odMiesiaca);
             for (; !rejestr.eof(); rejestr.nastepny()) {
                 const xb::Rekord& r = rejestr.rekord();
                 const WpisRejestru wpis = CzytajWpisRejestru(r);
@@ -353,22 +252,22 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                 const QString waluta = WalutaJPK(wpis.WALUTA);
 
                 DopiszZZerami(fa);
-                UstawTekst(fa, "KODWALUTY", waluta, nr);
+                Zapis.UstawTekst(fa, "KODWALUTY", waluta, nr);
                 const QDate wystawienie(rok, wpis.MIESIAC, wpis.DZIEN);
                 if (wystawienie.isValid())
                     fa.ustawDate("P_1", DataXb(wystawienie));
                 else
                     wynik.BledneDaty << TekstBlednejDatyJPK;
-                UstawTekst(fa, "P_2A", nr, nr);
-                UstawTekst(fa, "P_3A",
+                Zapis.UstawTekst(fa, "P_2A", nr, nr);
+                Zapis.UstawTekst(fa, "P_3A",
                            Przytnij(r.tekst("NAZWA1")) + u' ' + Przytnij(r.tekst("NAZWA2")) + u' '
                                + Przytnij(r.tekst("NAZWA3")),
                            nr);
-                UstawTekst(fa, "P_3B", Przytnij(r.tekst("ADRES")), nr);
-                UstawTekst(fa, "P_3C", pod.PelnaNazwa, nr);
-                UstawTekst(fa, "P_3D", adresSprzedawcy, nr);
-                UstawTekst(fa, "P_4A", pod.KodKraju, nr);
-                UstawTekst(fa, "P_4B", nipPodatnika, nr);
+                Zapis.UstawTekst(fa, "P_3B", Przytnij(r.tekst("ADRES")), nr);
+                Zapis.UstawTekst(fa, "P_3C", pod.PelnaNazwa, nr);
+                Zapis.UstawTekst(fa, "P_3D", adresSprzedawcy, nr);
+                Zapis.UstawTekst(fa, "P_4A", pod.KodKraju, nr);
+                Zapis.UstawTekst(fa, "P_4B", nipPodatnika, nr);
 
                 KrajNabywcyJPKFA kraj = KrajNabywcy(wpis.NIP);
                 if (kraj.Zapytaj) {
@@ -377,8 +276,8 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                                          + QStringLiteral(") nie został wprowadzony poprawny kod kraju. Proszę wybrać właściwy kraj.");
                     kraj.P_5A = wybierzKraj ? wybierzKraj(opis) : QString();
                 }
-                UstawTekst(fa, "P_5A", kraj.P_5A, nr);
-                UstawTekst(fa, "P_5B", kraj.P_5B, nr);
+                Zapis.UstawTekst(fa, "P_5A", kraj.P_5A, nr);
+                Zapis.UstawTekst(fa, "P_5B", kraj.P_5B, nr);
                 if (wpis.DATASPRZ.isValid()) fa.ustawDate("P_6", DataXb(wpis.DATASPRZ));
 
                 // invoice kind
@@ -392,23 +291,23 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                         rodzaj = QStringLiteral("VAT");
                     }
                 }
-                UstawTekst(fa, "RODZAJFAKT", rodzaj, nr);
-                UstawTekst(fa, "NRFAZALICZ", Przytnij(r.tekst("NRFAZALICZ")), nr);
+                Zapis.UstawTekst(fa, "RODZAJFAKT", rodzaj, nr);
+                Zapis.UstawTekst(fa, "NRFAZALICZ", Przytnij(r.tekst("NRFAZALICZ")), nr);
 
                 // amounts; the indexes follow StawkiRejestru {3, 5, 6, 7, 8, 12, 22, 23}
                 const bool p18 = r.logiczna("P_18");
                 if (r.logiczna("DTUPTK")) {
-                    UstawKwote(fa, "P_13_5", pola.Netto, nr);
+                    Zapis.UstawKwote(fa, "P_13_5", pola.Netto, nr);
                 } else {
                     const Money p14_1 = pola.VAT_r[6] + pola.VAT_r[7];
                     const Money p14_2 = pola.VAT_r[3] + pola.VAT_r[4];
                     const Money p14_3 = pola.VAT_r[1];
-                    UstawKwote(fa, "P_13_1", wpis.NETTO[6] + wpis.NETTO[7], nr);
-                    UstawKwote(fa, "P_14_1", p14_1, nr);
-                    UstawKwote(fa, "P_13_2", wpis.NETTO[3] + wpis.NETTO[4], nr);
-                    UstawKwote(fa, "P_14_2", p14_2, nr);
-                    UstawKwote(fa, "P_13_3", wpis.NETTO[1], nr);
-                    UstawKwote(fa, "P_14_3", p14_3, nr);
+                    Zapis.UstawKwote(fa, "P_13_1", wpis.NETTO[6] + wpis.NETTO[7], nr);
+                    Zapis.UstawKwote(fa, "P_14_1", p14_1, nr);
+                    Zapis.UstawKwote(fa, "P_13_2", wpis.NETTO[3] + wpis.NETTO[4], nr);
+                    Zapis.UstawKwote(fa, "P_14_2", p14_2, nr);
+                    Zapis.UstawKwote(fa, "P_13_3", wpis.NETTO[1], nr);
+                    Zapis.UstawKwote(fa, "P_14_3", p14_3, nr);
                     if (!wpis.NETTO[0].zero() || !wpis.NETTO[2].zero() || !wpis.NETTO[5].zero())
                         bledy << QStringLiteral("Kwoty w stawce VAT 3%, 6% lub 12% nie należą do żadnej grupy pliku JPK FA dla dokumentu: ") + nr;
                     if (waluta != u"PLN") {
@@ -417,9 +316,9 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                         const bool jest = it != kursy.end() && it->second.waluta == waluta && it->second.jednostka != 0;
                         if (jest) {
                             const int64_t mianownik = int64_t(it->second.jednostka) * Money::Skala;
-                            UstawKwote(fa, "P_14_1W", Przelicz(p14_1, it->second.kurs.surowa(), mianownik), nr);
-                            UstawKwote(fa, "P_14_2W", Przelicz(p14_2, it->second.kurs.surowa(), mianownik), nr);
-                            UstawKwote(fa, "P_14_3W", Przelicz(p14_3, it->second.kurs.surowa(), mianownik), nr);
+                            Zapis.UstawKwote(fa, "P_14_1W", Przelicz(p14_1, it->second.kurs.surowa(), mianownik), nr);
+                            Zapis.UstawKwote(fa, "P_14_2W", Przelicz(p14_2, it->second.kurs.surowa(), mianownik), nr);
+                            Zapis.UstawKwote(fa, "P_14_3W", Przelicz(p14_3, it->second.kurs.surowa(), mianownik), nr);
                         } else {
                             Money podatki;
                             for (const Money& v : pola.VAT_r) podatki += v;
@@ -428,13 +327,13 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                                              + QStringLiteral(" dla dokumentu: ") + nr;
                         }
                     }
-                    UstawKwote(fa, "P_13_6", wpis.NETTO_0, nr);
+                    Zapis.UstawKwote(fa, "P_13_6", wpis.NETTO_0, nr);
                     if (p18)
-                        UstawKwote(fa, "P_13_4", wpis.NETTO_ZW + wpis.NETTO_NIEP, nr);
+                        Zapis.UstawKwote(fa, "P_13_4", wpis.NETTO_ZW + wpis.NETTO_NIEP, nr);
                     else
-                        UstawKwote(fa, "P_13_7", wpis.NETTO_ZW + wpis.NETTO_NIEP, nr);
+                        Zapis.UstawKwote(fa, "P_13_7", wpis.NETTO_ZW + wpis.NETTO_NIEP, nr);
                 }
-                UstawKwote(fa, "P_15", pola.Brutto, nr);
+                Zapis.UstawKwote(fa, "P_15", pola.Brutto, nr);
                 brutto += pola.Brutto;
 
                 // flags
@@ -449,22 +348,22 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                 const bool p19 = r.logiczna("P_19"), p20 = r.logiczna("P_20"), p21 = r.logiczna("P_21");
                 if (p19 || p20 || p21 || r.logiczna("P_106E_3") || p22 || rodzaj == u"KOREKTA" || rodzaj == u"ZAL") {
                     const DaneJpkFa d = uzupelniajace.Dane(wpis.KLUCZ);
-                    UstawTekst(fa, "P_19A", d.P_19A, nr);
-                    UstawTekst(fa, "P_19B", d.P_19B, nr);
-                    UstawTekst(fa, "P_19C", d.P_19C, nr);
-                    UstawTekst(fa, "P_20A", d.P_20A, nr);
-                    UstawTekst(fa, "P_20B", d.P_20B, nr);
-                    UstawTekst(fa, "P_21A", d.P_21A, nr);
-                    UstawTekst(fa, "P_21B", d.P_21B, nr);
-                    UstawTekst(fa, "P_21C", d.P_21C, nr);
-                    UstawTekst(fa, "P_22B", d.P_22B, nr);
-                    UstawTekst(fa, "P_22C", d.P_22C, nr);
-                    UstawTekst(fa, "P_106E_3A", d.P_106E_3A, nr);
-                    UstawTekst(fa, "PRZYCZYNAK", d.PRZYCZYNAK, nr);
-                    UstawTekst(fa, "NRFAKORYGO", d.NRFAKORYGO, nr);
-                    UstawTekst(fa, "OKRESFAKOR", d.OKRESFAKOR, nr);
-                    UstawKwote(fa, "ZALZAPLATA", d.ZALZAPLATA, nr);
-                    UstawKwote(fa, "ZALPODATEK", d.ZALPODATEK, nr);
+                    Zapis.UstawTekst(fa, "P_19A", d.P_19A, nr);
+                    Zapis.UstawTekst(fa, "P_19B", d.P_19B, nr);
+                    Zapis.UstawTekst(fa, "P_19C", d.P_19C, nr);
+                    Zapis.UstawTekst(fa, "P_20A", d.P_20A, nr);
+                    Zapis.UstawTekst(fa, "P_20B", d.P_20B, nr);
+                    Zapis.UstawTekst(fa, "P_21A", d.P_21A, nr);
+                    Zapis.UstawTekst(fa, "P_21B", d.P_21B, nr);
+                    Zapis.UstawTekst(fa, "P_21C", d.P_21C, nr);
+                    Zapis.UstawTekst(fa, "P_22B", d.P_22B, nr);
+                    Zapis.UstawTekst(fa, "P_22C", d.P_22C, nr);
+                    Zapis.UstawTekst(fa, "P_106E_3A", d.P_106E_3A, nr);
+                    Zapis.UstawTekst(fa, "PRZYCZYNAK", d.PRZYCZYNAK, nr);
+                    Zapis.UstawTekst(fa, "NRFAKORYGO", d.NRFAKORYGO, nr);
+                    Zapis.UstawTekst(fa, "OKRESFAKOR", d.OKRESFAKOR, nr);
+                    Zapis.UstawKwote(fa, "ZALZAPLATA", d.ZALZAPLATA, nr);
+                    Zapis.UstawKwote(fa, "ZALPODATEK", d.ZALPODATEK, nr);
                     if (p19 && d.P_19A.isEmpty() && d.P_19B.isEmpty() && d.P_19C.isEmpty())
                         bledy << QStringLiteral("Brak opisu zwolnienia dla dokumentu: ") + nr;
                     if (p20 && d.P_20A.isEmpty() && d.P_20B.isEmpty())
@@ -496,19 +395,19 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                         const Money p9b = ZPodatkiem(poz.C_JEDN_NET, stawka);
                         const Money p11a = ZPodatkiem(p11, stawka) + poz.KOREKBRUT;
                         DopiszZZerami(wi);
-                        UstawTekst(wi, "P_2B", nr, nr);
-                        UstawTekst(wi, "P_7",
+                        Zapis.UstawTekst(wi, "P_2B", nr, nr);
+                        Zapis.UstawTekst(wi, "P_7",
                                    Przytnij(p.tekst("TOWAR1")) + u' ' + Przytnij(p.tekst("TOWAR2")) + u' '
                                        + Przytnij(p.tekst("TOWAR3")),
                                    nr);
-                        UstawTekst(wi, "P_8A", Przytnij(p.tekst("JM")), nr);
+                        Zapis.UstawTekst(wi, "P_8A", Przytnij(p.tekst("JM")), nr);
                         wi.ustawLiczbe("P_8B", poz.ILOSC);
-                        UstawKwote(wi, "P_9A", poz.C_JEDN_NET, nr);
-                        UstawKwote(wi, "P_9B", p9b, nr);
-                        if (poz.UPUST != 0) UstawKwote(wi, "P_10", p9b.razy(poz.ILOSC) - p11a, nr);
-                        UstawKwote(wi, "P_11", p11, nr);
-                        UstawKwote(wi, "P_11A", p11a, nr);
-                        UstawTekst(wi, "P_12", TekstStawkiVAT(poz.VAT, u.ZwolnionyzVAT), nr);
+                        Zapis.UstawKwote(wi, "P_9A", poz.C_JEDN_NET, nr);
+                        Zapis.UstawKwote(wi, "P_9B", p9b, nr);
+                        if (poz.UPUST != 0) Zapis.UstawKwote(wi, "P_10", p9b.razy(poz.ILOSC) - p11a, nr);
+                        Zapis.UstawKwote(wi, "P_11", p11, nr);
+                        Zapis.UstawKwote(wi, "P_11A", p11a, nr);
+                        Zapis.UstawTekst(wi, "P_12", TekstStawkiVAT(poz.VAT, u.ZwolnionyzVAT), nr);
                         wi.zatwierdz();
                         ++wynik.Wiersze;
                         netto += p11;
@@ -542,29 +441,20 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
     const PodzialKwotyJPK n = PodzielKwoteJPK(wynik.Netto);
     linie << QString::number(wynik.Faktury) << b.Calosci << b.Setne << QString::number(wynik.Wiersze) << n.Calosci
           << n.Setne;
-    std::string tresc;
-    for (qsizetype i = 0; i < linie.size(); ++i) {
-        tresc += Cp1250Dokladnie(linie[i], QStringLiteral("%1, wiersz %2").arg(PlikNaglowkaJPKFA).arg(i + 1));
-        tresc += "\r\n";
-    }
+    const std::string tresc = Zapis.Naglowek(linie, PlikNaglowkaJPKFA);
 
     // the three files replace the earlier set together
-    const fs::path celNaglowek = tessavo::pliki::rozwiaz(danych / PlikNaglowkaJPKFA.toStdString());
-    const fs::path celFa = tessavo::pliki::rozwiaz(danych / TabelaFakturJPKFA.toStdString());
-    const fs::path celWi = tessavo::pliki::rozwiaz(danych / TabelaWierszyJPKFA.toStdString());
+    std::vector<fs::path> cele;
     try {
-        tessavo::pliki::zapiszAtomowo(tmpNaglowek, tresc);
-        fs::rename(tmpWi, celWi);
-        fs::rename(tmpFa, celFa);
-        fs::rename(tmpNaglowek, celNaglowek);
+        cele = zestaw.Zastap(tresc, Zapis);
     } catch (const fs::filesystem_error& e) {
         throw BladWejsciaJPKFA("Nie można zapisać plików JPK FA w " + danych.string() + ": " + e.code().message() + ".");
     } catch (const std::runtime_error& e) {
         throw BladWejsciaJPKFA(e.what());
     }
-    wynik.PlikNaglowka = Q(celNaglowek);
-    wynik.PlikFaktur = Q(celFa);
-    wynik.PlikWierszy = Q(celWi);
+    wynik.PlikNaglowka = Q(cele[0]);
+    wynik.PlikFaktur = Q(cele[1]);
+    wynik.PlikWierszy = Q(cele[2]);
 
     if (!bledy.isEmpty()) {
         QString r;

@@ -1,6 +1,7 @@
 #include "JpkVatWejscie.h"
 
 #include "Cp1250.h"
+#include "JpkWspolne.h"
 #include "Katalogi.h"
 #include "KursyWalut.h"
 #include "Kwoty.h"
@@ -19,11 +20,14 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
 using tessavo::Money;
+using tessavo::jpk::CyfraAscii;
+using tessavo::jpk::LiteraAscii;
+using tessavo::jpk::Przelicz;
+using tessavo::jpk::Przytnij;
 
 namespace {
 
@@ -32,6 +36,8 @@ const QString RN = QStringLiteral("\r\n");
 fs::path P(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+const tessavo::jpk::ZapisJPK Zapis(QStringLiteral("JPK VAT"), [](const std::string& t) { throw BladWejsciaJPK(t); });
 
 constexpr int PierwszeK = 10;
 constexpr int OstatnieK = 50;
@@ -68,22 +74,7 @@ Formularz FormularzProgramu(const QString& program)
     return f;
 }
 
-// a × licznik / mianownik in 1/10000, rounded once, half away from zero.
-Money Przelicz(Money a, int64_t licznikSurowy, int64_t mianownik)
-{
-    const __int128 l = static_cast<__int128>(a.surowa()) * licznikSurowy;
-    const __int128 m = static_cast<__int128>(mianownik);
-    __int128 q = l / m;
-    const __int128 r = l % m;
-    if ((r < 0 ? -r : r) * 2 >= m) q += (l < 0 ? -1 : 1);
-    if (q > INT64_MAX || q < INT64_MIN) throw std::overflow_error("kwota poza zakresem");
-    return Money::zSurowej(static_cast<int64_t>(q));
-}
-
-struct Kurs {
-    Money kurs;
-    int jednostka = 0;
-};
+using Kurs = tessavo::jpk::Kurs;
 
 // Value of a foreign-currency entry in PLN: × rate / unit, four decimals.
 Money WPLN(Money wartosc, const std::optional<Kurs>& k)
@@ -91,22 +82,6 @@ Money WPLN(Money wartosc, const std::optional<Kurs>& k)
     if (!k) return wartosc;
     return Przelicz(wartosc, k->kurs.surowa(), int64_t(k->jednostka) * Money::Skala);
 }
-
-// The rate of each key as GetKursWltExt gives it (the key's last row), read in
-// one pass: a lookup per document would scan the table each time.
-std::map<int64_t, Kurs> KursyRoku(const fs::path& plik)
-{
-    std::map<int64_t, Kurs> m;
-    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiWltExt(), "");
-    for (t.pierwszy(); !t.eof(); t.nastepny()) {
-        const xb::Rekord& r = t.rekord();
-        m[r.calkowita("DO_KLUCZ")] = Kurs{r.pieniadze("KURS"), static_cast<int>(r.calkowita("JEDNOSTKA"))};
-    }
-    return m;
-}
-
-bool CyfraAscii(QChar c) { return c >= u'0' && c <= u'9'; }
-bool LiteraAscii(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // One row of either table, as it is written.
 struct Wiersz {
@@ -118,70 +93,29 @@ struct Wiersz {
     Money sprzvatMa;
 };
 
-[[noreturn]] void ZaDlugie(const QString& dokument, const char* pole, int szerokosc)
-{
-    throw BladWejsciaJPK(QStringLiteral("Dokument %1: wartość pola %2 jest dłuższa niż %3 znaków i nie mieści się w pliku JPK VAT.")
-                             .arg(dokument, QLatin1String(pole))
-                             .arg(szerokosc)
-                             .toStdString());
-}
-
-// A text in code page 1250 exactly as given; a character the code page lacks
-// or a line break is an error, never a silent change.
-std::string Cp1250Dokladnie(const QString& tekst, const QString& opis)
-{
-    const std::string utf8 = tekst.toStdString();
-    const std::string bajty = tessavo::kodowanie::utf8NaCp1250(utf8);
-    if (tessavo::kodowanie::cp1250NaUtf8(bajty) != utf8 || tekst.contains(u'\r') || tekst.contains(u'\n'))
-        throw BladWejsciaJPK((opis + QStringLiteral(": znaki, których nie można zapisać w pliku JPK VAT (")
-                              + tekst + QStringLiteral(")."))
-                                 .toStdString());
-    return bajty;
-}
-
-void UstawTekst(xb::Tabela& t, const char* pole, const QString& wartosc, const QString& dokument)
-{
-    if (wartosc.isEmpty()) return;
-    const std::string bajty = Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
-    const int szer = t.szerokosc(pole);
-    if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
-    t.ustawTekst(pole, wartosc.toStdString());
-}
-
-void UstawKwote(xb::Tabela& t, const char* pole, Money wartosc, const QString& dokument)
-{
-    try {
-        t.ustawPieniadze(pole, wartosc);
-    } catch (const xb::BladWartosci&) {
-        ZaDlugie(dokument, pole, t.szerokosc(pole));
-    }
-}
-
 void Zapisz(xb::Tabela& t, const Wiersz& w, bool v7)
 {
     t.dopisz();
     if (!w.datasprz.pusta()) t.ustawDate("DATASPRZ", w.datasprz);
     if (!w.datawyst.pusta()) t.ustawDate("DATAWYST", w.datawyst);
-    UstawTekst(t, "NRDOKUM", w.nrdokum, w.nrdokum);
-    UstawTekst(t, "NAZWANAB", w.nazwanab, w.nrdokum);
-    UstawTekst(t, "ADRESNAB", w.adresnab, w.nrdokum);
-    UstawTekst(t, "NRNAB", w.nrnab, w.nrdokum);
+    Zapis.UstawTekst(t, "NRDOKUM", w.nrdokum, w.nrdokum);
+    Zapis.UstawTekst(t, "NAZWANAB", w.nazwanab, w.nrdokum);
+    Zapis.UstawTekst(t, "ADRESNAB", w.adresnab, w.nrdokum);
+    Zapis.UstawTekst(t, "NRNAB", w.nrnab, w.nrdokum);
     char nazwa[8];
     for (int n = PierwszeK; n <= OstatnieK; ++n) {
         std::snprintf(nazwa, sizeof nazwa, "K_%d", n);
-        UstawKwote(t, nazwa, w.k[size_t(n - PierwszeK)], w.nrdokum);
+        Zapis.UstawKwote(t, nazwa, w.k[size_t(n - PierwszeK)], w.nrdokum);
     }
     if (v7) {
-        UstawTekst(t, "KODKRAJUNA", w.kodkrajuna, w.nrdokum);
-        for (size_t i = 0; i < PolaFlag.size(); ++i) UstawTekst(t, PolaFlag[i], w.flagi[i], w.nrdokum);
-        UstawTekst(t, "TYPDOKUMEN", w.typdokumen, w.nrdokum);
-        UstawTekst(t, "DOKUMENTZA", w.dokumentza, w.nrdokum);
-        UstawKwote(t, "SPRZVAT_MA", w.sprzvatMa, w.nrdokum);
+        Zapis.UstawTekst(t, "KODKRAJUNA", w.kodkrajuna, w.nrdokum);
+        for (size_t i = 0; i < PolaFlag.size(); ++i) Zapis.UstawTekst(t, PolaFlag[i], w.flagi[i], w.nrdokum);
+        Zapis.UstawTekst(t, "TYPDOKUMEN", w.typdokumen, w.nrdokum);
+        Zapis.UstawTekst(t, "DOKUMENTZA", w.dokumentza, w.nrdokum);
+        Zapis.UstawKwote(t, "SPRZVAT_MA", w.sprzvatMa, w.nrdokum);
     }
     t.zatwierdz();
 }
-
-QString Przytnij(const std::string& s) { return Q(s).trimmed(); }
 
 // The contractors' addresses by exact NAZWA1, read once per run: the name is
 // a value compared, never part of a query.
@@ -247,25 +181,6 @@ const QStringList NaglowekOstrzezen = {
     QStringLiteral("--------------------------- Lista OSTRZEŻEŃ ---------------------------"),
     QString(),
 };
-
-// Temporary files of one run, removed unless renamed into place.
-struct PlikiTymczasowe {
-    std::vector<fs::path> pliki;
-    ~PlikiTymczasowe()
-    {
-        std::error_code ec;
-        for (const fs::path& p : pliki) fs::remove(p, ec);
-    }
-};
-
-void UsunJesliJest(const fs::path& p)
-{
-    std::error_code ec;
-    const fs::path r = tessavo::pliki::rozwiaz(p);
-    if (!fs::exists(r, ec)) return;
-    if (!fs::remove(r, ec) && ec)
-        throw BladWejsciaJPK("Nie można usunąć pliku " + r.string() + ": " + ec.message() + ".");
-}
 
 }  // namespace
 
@@ -368,38 +283,31 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
     const fs::path roboczy = P(u.KatalogRoboczy);
     const fs::path raportBledow = tessavo::pliki::rozwiaz(roboczy / RaportBledowJPKVAT.toStdString());
     const fs::path raportOstrzezen = tessavo::pliki::rozwiaz(roboczy / RaportOstrzezenJPKVAT.toStdString());
-    UsunJesliJest(raportBledow);
-    UsunJesliJest(raportOstrzezen);
+    Zapis.UsunJesliJest(raportBledow);
+    Zapis.UsunJesliJest(raportOstrzezen);
 
     const fs::path szablon = tessavo::pliki::rozwiaz(P(u.KatalogProgramu) / SzablonJPKVAT.toStdString());
     if (!tessavo::pliki::istnieje(szablon) || !fs::is_regular_file(szablon))
         throw BladWejsciaJPK("Brak pliku wzorcowego " + szablon.string() + ".");
 
-    PlikiTymczasowe tymczasowe;
-    const std::string przyrostek = ".~" + std::to_string(::getpid());
-    const fs::path tmpSprzedaz = danych / ("JPKVATSprzed" + przyrostek + ".dbf");
-    const fs::path tmpZakupy = danych / ("JPKVATZakupy" + przyrostek + ".dbf");
-    const fs::path tmpNaglowek = danych / ("JPKVAT" + przyrostek + ".txt");
-    tymczasowe.pliki = {tmpSprzedaz, tmpZakupy, tmpNaglowek};
+    tessavo::jpk::ZestawJPK zestaw(danych, PlikNaglowkaJPKVAT, {TabelaSprzedazyJPKVAT, TabelaZakupowJPKVAT});
+    const fs::path& tmpSprzedaz = zestaw.TymczasowaTabela(0);
+    const fs::path& tmpZakupy = zestaw.TymczasowaTabela(1);
 
     QStringList bledy, ostrzezenia;
     Money vatSprzedazy, vatZakupow;
     {
-        xb::Tabela sprzedaz, zakupy, rejestr, pozycje;
-        const QString yy = RokTabeli(rok);
-        const fs::path plikRejestru = tessavo::pliki::rozwiaz(danych / ("N_reje" + yy + ".dbf").toStdString());
-        const fs::path plikPozycji = tessavo::pliki::rozwiaz(danych / ("P_reje" + yy + ".dbf").toStdString());
-        const fs::path plikKursow = tessavo::pliki::rozwiaz(danych / NazwaPlikuWltExt(rok).toStdString());
-        std::map<int64_t, Kurs> kursy;
+        xb::Tabela sprzedaz, zakupy;
+        tessavo::jpk::RejestrRoku rejestrRoku;
+        xb::Tabela& rejestr = rejestrRoku.Wpisy;
+        xb::Tabela& pozycje = rejestrRoku.Pozycje;
+        const std::map<int64_t, Kurs>& kursy = rejestrRoku.Kursy;
         try {
             fs::copy_file(szablon, tmpSprzedaz, fs::copy_options::overwrite_existing);
             fs::copy_file(szablon, tmpZakupy, fs::copy_options::overwrite_existing);
             sprzedaz = xb::Tabela::otworzPlik(tmpSprzedaz, xb::Tryb::Wylaczny);
             zakupy = xb::Tabela::otworzPlik(tmpZakupy, xb::Tryb::Wylaczny);
-            rejestr = xb::Tabela::otworzPlik(plikRejestru, xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
-            pozycje = xb::Tabela::otworzPlik(plikPozycji, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-            // no table: no document of the year has a rate
-            if (tessavo::pliki::istnieje(plikKursow)) kursy = KursyRoku(plikKursow);
+            rejestrRoku.Otworz(danych, rok);
         } catch (const fs::filesystem_error& e) {
             throw BladWejsciaJPK(std::string("Nie można utworzyć tabel JPK VAT w ") + danych.string() + ": "
                                  + e.code().message() + ".");
@@ -410,9 +318,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
 
         QString biezacy;  // the document an overflow is told for
         try {
-            char klucz[3];
-            std::snprintf(klucz, sizeof klucz, "%02d", miesiac);
-            rejestr.szukajMiekko(xb::WartoscKlucza(klucz));
+            rejestrRoku.OdMiesiaca(miesiac);
             for (; !rejestr.eof(); rejestr.nastepny()) {
                 const xb::Rekord& r = rejestr.rekord();
                 const WpisRejestru wpis = CzytajWpisRejestru(r);
@@ -574,30 +480,21 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         const PodzialKwotyJPK z = PodzielKwoteJPK(wynik.VATZakupow);
         linie << QString::number(wynik.WierszeZakupow) << z.Calosci << z.Setne;
     }
-    std::string tresc;
-    for (qsizetype i = 0; i < linie.size(); ++i) {
-        tresc += Cp1250Dokladnie(linie[i], QStringLiteral("%1, wiersz %2").arg(PlikNaglowkaJPKVAT).arg(i + 1));
-        tresc += "\r\n";
-    }
+    const std::string tresc = Zapis.Naglowek(linie, PlikNaglowkaJPKVAT);
 
-    // the three files replace the earlier set together
-    const fs::path celNaglowek = tessavo::pliki::rozwiaz(danych / PlikNaglowkaJPKVAT.toStdString());
-    const fs::path celSprzedaz = tessavo::pliki::rozwiaz(danych / TabelaSprzedazyJPKVAT.toStdString());
-    const fs::path celZakupy = tessavo::pliki::rozwiaz(danych / TabelaZakupowJPKVAT.toStdString());
+    // the three files replace the earlier set together; with no purchase row
+    // the earlier purchase table goes
+    std::vector<fs::path> cele;
     try {
-        tessavo::pliki::zapiszAtomowo(tmpNaglowek, tresc);
-        if (wynik.WierszeZakupow > 0) fs::rename(tmpZakupy, celZakupy);
-        fs::rename(tmpSprzedaz, celSprzedaz);
-        fs::rename(tmpNaglowek, celNaglowek);
-        if (wynik.WierszeZakupow == 0) UsunJesliJest(celZakupy);
+        cele = zestaw.Zastap(tresc, Zapis, {true, wynik.WierszeZakupow > 0});
     } catch (const fs::filesystem_error& e) {
         throw BladWejsciaJPK("Nie można zapisać plików JPK VAT w " + danych.string() + ": " + e.code().message() + ".");
     } catch (const std::runtime_error& e) {
         throw BladWejsciaJPK(e.what());
     }
-    wynik.PlikNaglowka = Q(celNaglowek);
-    wynik.PlikSprzedazy = Q(celSprzedaz);
-    if (wynik.WierszeZakupow > 0) wynik.PlikZakupow = Q(celZakupy);
+    wynik.PlikNaglowka = Q(cele[0]);
+    wynik.PlikSprzedazy = Q(cele[1]);
+    if (wynik.WierszeZakupow > 0) wynik.PlikZakupow = Q(cele[2]);
 
     try {
         if (!bledy.isEmpty()) {

@@ -1,0 +1,155 @@
+#include "JpkWspolne.h"
+
+#include "Cp1250.h"
+#include "KursyWalut.h"
+#include "Pliki.h"
+#include "Rejestr.h"
+#include "TagiTabel.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace xb = tessavo::xbase;
+
+namespace tessavo::jpk {
+
+QString Przytnij(const std::string& s) { return QString::fromStdString(s).trimmed(); }
+
+Money Przelicz(Money a, int64_t licznikSurowy, int64_t mianownik)
+{
+    const __int128 l = static_cast<__int128>(a.surowa()) * licznikSurowy;
+    const __int128 m = static_cast<__int128>(mianownik);
+    __int128 q = l / m;
+    const __int128 r = l % m;
+    if ((r < 0 ? -r : r) * 2 >= m) q += (l < 0 ? -1 : 1);
+    if (q > INT64_MAX || q < INT64_MIN) throw std::overflow_error("kwota poza zakresem");
+    return Money::zSurowej(static_cast<int64_t>(q));
+}
+
+void RejestrRoku::Otworz(const fs::path& danych, int rok)
+{
+    const QString yy = RokTabeli(rok);
+    const fs::path plikRejestru = pliki::rozwiaz(danych / ("N_reje" + yy + ".dbf").toStdString());
+    const fs::path plikPozycji = pliki::rozwiaz(danych / ("P_reje" + yy + ".dbf").toStdString());
+    const fs::path plikKursow = pliki::rozwiaz(danych / NazwaPlikuWltExt(rok).toStdString());
+    Wpisy = xb::Tabela::otworzPlik(plikRejestru, xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
+    Pozycje = xb::Tabela::otworzPlik(plikPozycji, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+    Kursy.clear();
+    if (!pliki::istnieje(plikKursow)) return;
+    xb::Tabela t = xb::Tabela::otworzPlik(plikKursow, xb::Tryb::Wspolny, &xb::tagiWltExt(), "");
+    for (t.pierwszy(); !t.eof(); t.nastepny()) {
+        const xb::Rekord& r = t.rekord();
+        Kursy[r.calkowita("DO_KLUCZ")] =
+            Kurs{Przytnij(r.tekst("WALUTA")), r.pieniadze("KURS"), static_cast<int>(r.calkowita("JEDNOSTKA"))};
+    }
+}
+
+void RejestrRoku::OdMiesiaca(int miesiac)
+{
+    char klucz[3];
+    std::snprintf(klucz, sizeof klucz, "%02d", miesiac);
+    Wpisy.szukajMiekko(xb::WartoscKlucza(klucz));
+}
+
+ZapisJPK::ZapisJPK(QString nazwa, std::function<void(const std::string&)> rzuc)
+    : nazwa_(std::move(nazwa)), rzuc_(std::move(rzuc))
+{
+}
+
+void ZapisJPK::Blad(const std::string& tekst) const
+{
+    rzuc_(tekst);
+    throw std::runtime_error(tekst);  // a thrower that returned
+}
+
+void ZapisJPK::ZaDlugie(const QString& dokument, const char* pole, int szerokosc) const
+{
+    Blad(QStringLiteral("Dokument %1: wartość pola %2 jest dłuższa niż %3 znaków i nie mieści się w pliku %4.")
+             .arg(dokument, QLatin1String(pole))
+             .arg(szerokosc)
+             .arg(nazwa_)
+             .toStdString());
+}
+
+std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis) const
+{
+    const std::string utf8 = tekst.toStdString();
+    const std::string bajty = kodowanie::utf8NaCp1250(utf8);
+    if (kodowanie::cp1250NaUtf8(bajty) != utf8 || tekst.contains(u'\r') || tekst.contains(u'\n'))
+        Blad((opis + QStringLiteral(": znaki, których nie można zapisać w pliku ") + nazwa_ + QStringLiteral(" (")
+              + tekst + QStringLiteral(")."))
+                 .toStdString());
+    return bajty;
+}
+
+void ZapisJPK::UstawTekst(xb::Tabela& t, const char* pole, const QString& wartosc, const QString& dokument) const
+{
+    if (wartosc.isEmpty()) return;
+    const std::string bajty =
+        Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
+    const int szer = t.szerokosc(pole);
+    if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
+    t.ustawTekst(pole, wartosc.toStdString());
+}
+
+void ZapisJPK::UstawKwote(xb::Tabela& t, const char* pole, Money wartosc, const QString& dokument) const
+{
+    try {
+        t.ustawPieniadze(pole, wartosc);
+    } catch (const xb::BladWartosci&) {
+        ZaDlugie(dokument, pole, t.szerokosc(pole));
+    }
+}
+
+std::string ZapisJPK::Naglowek(const QStringList& linie, const QString& plik) const
+{
+    std::string tresc;
+    for (qsizetype i = 0; i < linie.size(); ++i) {
+        tresc += Cp1250Dokladnie(linie[i], QStringLiteral("%1, wiersz %2").arg(plik).arg(i + 1));
+        tresc += "\r\n";
+    }
+    return tresc;
+}
+
+void ZapisJPK::UsunJesliJest(const fs::path& p) const
+{
+    std::error_code ec;
+    const fs::path r = pliki::rozwiaz(p);
+    if (!fs::exists(r, ec)) return;
+    if (!fs::remove(r, ec) && ec) Blad("Nie można usunąć pliku " + r.string() + ": " + ec.message() + ".");
+}
+
+ZestawJPK::ZestawJPK(fs::path katalog, const QString& naglowek, const std::vector<QString>& tabele)
+    : katalog_(std::move(katalog))
+{
+    const std::string przyrostek = ".~" + std::to_string(::getpid());
+    nazwy_.push_back(naglowek);
+    nazwy_.insert(nazwy_.end(), tabele.begin(), tabele.end());
+    for (const QString& n : nazwy_) {
+        const fs::path nazwa = n.toStdString();
+        tymczasowe_.push_back(katalog_ / (nazwa.stem().string() + przyrostek + nazwa.extension().string()));
+    }
+}
+
+ZestawJPK::~ZestawJPK()
+{
+    std::error_code ec;
+    for (const fs::path& p : tymczasowe_) fs::remove(p, ec);
+}
+
+std::vector<fs::path> ZestawJPK::Zastap(const std::string& naglowek, const ZapisJPK& zapis, const std::vector<bool>& obecne)
+{
+    std::vector<fs::path> cele;
+    for (const QString& n : nazwy_) cele.push_back(pliki::rozwiaz(katalog_ / n.toStdString()));
+    const auto jest = [&](size_t i) { return i == 0 || obecne.empty() || obecne[i - 1]; };
+    pliki::zapiszAtomowo(tymczasowe_[0], naglowek);
+    for (size_t i = nazwy_.size() - 1; i > 0; --i)
+        if (jest(i)) fs::rename(tymczasowe_[i], cele[i]);
+    fs::rename(tymczasowe_[0], cele[0]);
+    for (size_t i = 1; i < nazwy_.size(); ++i)
+        if (!jest(i)) zapis.UsunJesliJest(cele[i]);
+    return cele;
+}
+
+}  // namespace tessavo::jpk

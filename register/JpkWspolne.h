@@ -1,0 +1,99 @@
+// What the JPK input runs (JPK_FA and JPK_VAT / JPK_V7) share: the register
+// of the year as they read it, amounts converted at a rate, values written to
+// the input tables exactly or not at all, and the set of input files that
+// replaces the earlier one together. Internal to the register library.
+#pragma once
+
+#include "Money.h"
+#include "Tabela.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tessavo::jpk {
+
+namespace fs = std::filesystem;
+
+inline bool CyfraAscii(QChar c) { return c >= u'0' && c <= u'9'; }
+inline bool LiteraAscii(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+QString Przytnij(const std::string& s);
+
+// a × licznik / mianownik in 1/10000, rounded once, half away from zero.
+// Throws std::overflow_error when the result leaves the range of Money.
+Money Przelicz(Money a, int64_t licznikSurowy, int64_t mianownik);
+
+struct Kurs {
+    QString waluta;
+    Money kurs;
+    int jednostka = 0;
+};
+
+// The year's register as a run reads it: the entries in issue-date order, the
+// items by key, and the rate of each key as GetKursWltExt gives it (the key's
+// last row), read in one pass: a lookup per document would scan the table each
+// time. A year without the rate table has no rates. Throws xbase errors.
+struct RejestrRoku {
+    xbase::Tabela Wpisy, Pozycje;
+    std::map<int64_t, Kurs> Kursy;
+
+    void Otworz(const fs::path& katalogDanych, int rok);
+    // Places Wpisy on the first entry of `miesiac` or later.
+    void OdMiesiaca(int miesiac);
+};
+
+// How one kind of run names its files in messages ("JPK FA", "JPK VAT") and
+// the error it ends with. Every failure below throws that error.
+class ZapisJPK {
+public:
+    ZapisJPK(QString nazwa, std::function<void(const std::string&)> rzuc);
+
+    [[noreturn]] void Blad(const std::string& tekst) const;
+    // A text in code page 1250 exactly as given; a character the code page
+    // lacks or a line break is an error, never a silent change.
+    std::string Cp1250Dokladnie(const QString& tekst, const QString& opis) const;
+    // A value that does not fit its field is an error naming the document.
+    void UstawTekst(xbase::Tabela& t, const char* pole, const QString& wartosc, const QString& dokument) const;
+    void UstawKwote(xbase::Tabela& t, const char* pole, Money wartosc, const QString& dokument) const;
+    // The header text: each line in code page 1250 and CR LF; `plik` names it in errors.
+    std::string Naglowek(const QStringList& linie, const QString& plik) const;
+    void UsunJesliJest(const fs::path& p) const;
+
+private:
+    [[noreturn]] void ZaDlugie(const QString& dokument, const char* pole, int szerokosc) const;
+    QString nazwa_;
+    std::function<void(const std::string&)> rzuc_;
+};
+
+// The input files of one run: the tables and the header text, each written
+// under a temporary name beside its place in the data folder and renamed into
+// place only when the whole set is ready, so a failed run leaves the earlier
+// set whole. What is not renamed is removed with the set.
+class ZestawJPK {
+public:
+    // `naglowek` and `tabele` are the names the files take in `katalog`.
+    ZestawJPK(fs::path katalog, const QString& naglowek, const std::vector<QString>& tabele);
+    ~ZestawJPK();
+    ZestawJPK(const ZestawJPK&) = delete;
+    ZestawJPK& operator=(const ZestawJPK&) = delete;
+
+    const fs::path& TymczasowaTabela(size_t i) const { return tymczasowe_[i + 1]; }
+    // Writes `naglowek`, then renames the tables (the last first) and the header
+    // into place. A table not in `obecne` (when given) is not renamed, and the
+    // earlier file of its name is removed after the header. Returns the places
+    // of the header and of every table. Throws what writing and renaming throw.
+    std::vector<fs::path> Zastap(const std::string& naglowek, const ZapisJPK& zapis, const std::vector<bool>& obecne = {});
+
+private:
+    fs::path katalog_;
+    std::vector<QString> nazwy_;         // the header, then the tables
+    std::vector<fs::path> tymczasowe_;   // the same order
+};
+
+}  // namespace tessavo::jpk
