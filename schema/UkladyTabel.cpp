@@ -369,6 +369,38 @@ const std::vector<Szablon>& szablony()
     return lista;
 }
 
+const std::vector<OpisPola>& ukladEksportuRejestru()
+{
+    static const std::vector<OpisPola> pola = {
+        tekst("NUMER", 60),        // the number as shown, never cut
+        tekst("SPRZEDAWCA", 40),
+        data("DATASPRZED"),
+        data("DATAWYSTAW"),
+        tekst("NAZWA", 122),       // three name lines and two blanks
+        tekst("ADRES", 50),
+        tekst("NIP", 30),
+        pieniadze("NETTO_NIEP"),
+        pieniadze("NETTO_ZW"),
+        pieniadze("NETTO_0"),
+        pieniadze("NETTO_3"),
+        pieniadze("NETTO_5"),
+        pieniadze("NETTO_6"),
+        pieniadze("NETTO_7"),
+        pieniadze("NETTO_8"),
+        pieniadze("NETTO_12"),
+        pieniadze("NETTO_22"),
+        pieniadze("NETTO_23"),
+        pieniadze("BRUTTO"),
+        tekst("PLATNOSC", 15),
+        pieniadze("ZAPLACONO"),
+        mala("TERMIN"),
+        tekst("PLATNIK", 173),     // three name lines, the address and three blanks
+        tekst("WALUTA", 3),
+        tekst("ZNACZNIK", 3),
+    };
+    return pola;
+}
+
 const std::vector<OpisPola>* ukladSzablonu(std::string_view nazwa)
 {
     for (const Szablon& s : szablony())

@@ -28,6 +28,8 @@ const std::vector<OpisPola>& ukladJPKVATSprzed();
 const std::vector<OpisPola>& ukladJPKFA_FA();
 // JPKFA_WI.dbf, the JPK_FA converter's invoice lines: 10 fields.
 const std::vector<OpisPola>& ukladJPKFA_WI();
+// Eksp_rej, the register's export table: 25 fields, made in code (no template file).
+const std::vector<OpisPola>& ukladEksportuRejestru();
 
 // One empty template table of the program folder (a file without extension).
 struct Szablon {

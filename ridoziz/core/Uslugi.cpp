@@ -13,9 +13,15 @@ bool EdytujKursWaluty(const Uslugi& u, const QString& waluta, KursWaluty& kurs)
     return u.EdytujKursWaluty && u.EdytujKursWaluty(waluta, kurs);
 }
 
-bool EdytujDaneJpkFA1(const Uslugi& u) { return u.EdytujDaneJpkFA1 && u.EdytujDaneJpkFA1(); }
+bool EdytujDaneJpkFA1(const Uslugi& u, QString& numeryFakturZaliczkowych)
+{
+    return u.EdytujDaneJpkFA1 && u.EdytujDaneJpkFA1(numeryFakturZaliczkowych);
+}
 bool EdytujDaneJpkFA2(const Uslugi& u) { return u.EdytujDaneJpkFA2 && u.EdytujDaneJpkFA2(); }
-bool EdytujKodyGTU(const Uslugi& u) { return u.EdytujKodyGTU && u.EdytujKodyGTU(); }
+bool EdytujKodyGTU(const Uslugi& u, bool& dokumentWewnetrzny)
+{
+    return u.EdytujKodyGTU && u.EdytujKodyGTU(dokumentWewnetrzny);
+}
 bool EdytujPlatnika(const Uslugi& u) { return u.EdytujPlatnika && u.EdytujPlatnika(); }
 
 DanePodmiotuGUS PobierzDaneGUS(const Uslugi& u, const QString& nip)

@@ -71,12 +71,15 @@ struct Uslugi {
     // cancelled (the exchange-rates issue fills it).
     std::function<bool(const QString& waluta, KursWaluty& kurs)> EdytujKursWaluty;
     // The JPK_FA data dialogs part 1 and 2, the GTU dialog and the payer
-    // dialog edit the document's values in Ustawienia in place; false when
-    // cancelled. Empty: cancelled (the program installs the JPK_FA and GTU
-    // dialogs of ridoziz/windows/jpkfa and the payer dialog, EdytujDanePlatnika).
-    std::function<bool()> EdytujDaneJpkFA1;
+    // dialog edit the document's values in Ustawienia in place; the two the
+    // settings record does not hold come from the caller's document: the
+    // advance invoice numbers (part 1) and the internal-document flag (GTU),
+    // changed only on OK. False when cancelled. Empty: cancelled (the program
+    // installs the JPK_FA and GTU dialogs of ridoziz/windows/jpkfa and the
+    // payer dialog, EdytujDanePlatnika).
+    std::function<bool(QString& numeryFakturZaliczkowych)> EdytujDaneJpkFA1;
     std::function<bool()> EdytujDaneJpkFA2;
-    std::function<bool()> EdytujKodyGTU;
+    std::function<bool(bool& dokumentWewnetrzny)> EdytujKodyGTU;
     std::function<bool()> EdytujPlatnika;
 
     // ---- Dialogs the settings dialog opens ---------------------------------------
@@ -122,9 +125,9 @@ const Uslugi& UslugiPuste();
 
 // The header dialogs through the context; false (cancelled) when not installed.
 bool EdytujKursWaluty(const Uslugi& u, const QString& waluta, KursWaluty& kurs);
-bool EdytujDaneJpkFA1(const Uslugi& u);
+bool EdytujDaneJpkFA1(const Uslugi& u, QString& numeryFakturZaliczkowych);
 bool EdytujDaneJpkFA2(const Uslugi& u);
-bool EdytujKodyGTU(const Uslugi& u);
+bool EdytujKodyGTU(const Uslugi& u, bool& dokumentWewnetrzny);
 bool EdytujPlatnika(const Uslugi& u);
 // The company-register lookup of the context; not installed: an error is thrown.
 DanePodmiotuGUS PobierzDaneGUS(const Uslugi& u, const QString& nip);

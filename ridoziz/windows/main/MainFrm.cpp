@@ -9,6 +9,7 @@
 
 #include "Dane.h"
 #include "Dopisz.h"
+#include "EksportOkna.h"
 #include "OknaDodatkowe.h"
 #include "PodgladFakt.h"
 #include "PozyReje.h"
@@ -363,6 +364,7 @@ DialogiJpkWpisu DialogiJpkWpisuProgramu()
         if (!EdytujKodyGTU(k, rodzic)) return false;
         kody = k.kody, vatRR = k.VATRR, fp = k.FP, wew = k.WEW;
         return true;
+        Ustawienia.JPK.PokazujJPKGTU = k.PokazujPrzedWydrukiem;
     };
     return d;
 }
@@ -402,6 +404,7 @@ void TMainFrm::bbtnRejestrClick()
     };
     uslugi.KopiujDokumenty = miKopiujRidozizClick;
     uslugi.DodajRecznie = DodajRecznieClick;
+    UstawEksporty(uslugi);
     UstawPowrotZRejestru(uslugi);
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
     PoZamknieciuRejestru();

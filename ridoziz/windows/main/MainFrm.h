@@ -201,7 +201,6 @@ private:
     QString numerReczny_;
     qint64 numerParagonu_ = 0;
     bool zaplaconoGotowka_ = false;
-    QString numeryFakturZaliczkowych_;
 
     // The document taken from a waiting room, held until it is parked again,
     // cleared, replaced or the window goes.

@@ -30,7 +30,6 @@ Dokument TMainFrm::DokumentWToku() const
     sumy_->Wypelnij(d);
     d.DataNumeru = DatadoNumer;
     d.FakturaZaliczkowa = ::FakturaZaliczkowa;
-    d.NumeryFakturZaliczkowych = numeryFakturZaliczkowych_;
     d.ZaplaconoGotowka = zaplaconoGotowka_;
     d.NumerDokumentu = numerDokumentu_;
     d.NumerReczny = numerReczny_;
@@ -44,7 +43,6 @@ void TMainFrm::PokazDokument(const Dokument& d)
     ZapiszWUstawieniach(d, Ustawienia);
     DatadoNumer = d.DataNumeru;
     ::FakturaZaliczkowa = d.FakturaZaliczkowa;
-    numeryFakturZaliczkowych_ = d.NumeryFakturZaliczkowych;
     zaplaconoGotowka_ = d.ZaplaconoGotowka;
     numerDokumentu_ = d.NumerDokumentu;
     numerReczny_ = d.NumerReczny;

@@ -115,8 +115,8 @@ public:
     }
     bool KodyGTU(Dokument& d) override
     {
-        return WUstawieniach(d, [this] {
-            const bool ok = EdytujKodyGTU(o_.uslugi_);
+        return WUstawieniach(d, [this, &d] {
+            const bool ok = EdytujKodyGTU(o_.uslugi_, d.DokumentWewnetrzny);
             if (ok) o_.naglowek_->UstawZnacznikiDokumentu();
             return ok;
         });
@@ -124,8 +124,8 @@ public:
     bool DaneJpkFA1(Dokument& d) override
     {
         // the kind's code comes back in its standard spelling
-        return WUstawieniach(d, [this] {
-            const bool ok = EdytujDaneJpkFA1(o_.uslugi_);
+        return WUstawieniach(d, [this, &d] {
+            const bool ok = EdytujDaneJpkFA1(o_.uslugi_, d.NumeryFakturZaliczkowych);
             if (ok) o_.naglowek_->PoEdycjiJpkFA1();
             return ok;
         });

@@ -511,6 +511,7 @@ void PanelNaglowka::UstawDomyslneJpkFa()
     j.OkresFaKorygowanej.clear();
     j.ZALZaplata = Money();
     j.ZALPodatek = Money();
+    NumeryFakturZaliczkowych.clear();
 }
 
 void PanelNaglowka::cbRodzajRidozizChange() { Ustawienia.JPKFA.RodzajRidoziz = RodzajZOpisu(cbRodzajRidoziz->currentText()); }
@@ -538,7 +539,7 @@ void PanelNaglowka::SpeedButton2Click()
         PokazInformacje(QStringLiteral("Edycja kodów GTU JPK VAT nie jest jeszcze dostępna."));
         return;
     }
-    if (EdytujKodyGTU(uslugi_)) UstawZnacznikiDokumentu();
+    if (EdytujKodyGTU(uslugi_, DokumentWewnetrzny)) UstawZnacznikiDokumentu();
 }
 
 void PanelNaglowka::BitBtn1Click()
@@ -554,7 +555,7 @@ void PanelNaglowka::BitBtn1Click()
         QStringLiteral("Dane uzupełniające (część 1)#Dane uzupełniające (część 2)"));
     if (odp == 1) {
         if (!uslugi_.EdytujDaneJpkFA1) return niedostepne(QStringLiteral(" (część 1)"));
-        if (EdytujDaneJpkFA1(uslugi_)) PoEdycjiJpkFA1();
+        if (EdytujDaneJpkFA1(uslugi_, NumeryFakturZaliczkowych)) PoEdycjiJpkFA1();
     } else if (odp == 2) {
         if (!uslugi_.EdytujDaneJpkFA2) return niedostepne(QStringLiteral(" (część 2)"));
         EdytujDaneJpkFA2(uslugi_);
@@ -682,7 +683,11 @@ void PanelNaglowka::bbtnUstawieniaClick()
     } catch (const std::exception& e) {
         PokazBlad(Q(e.what()));
     }
-    if (!::EdytujUstawienia(window(), uslugi_)) return;
+    // the settings dialog's GTU button edits this document's flags as well
+    Uslugi uslugi = uslugi_;
+    if (uslugi_.EdytujKodyGTU)
+        uslugi.EdytujKodyGTU = [this](bool&) { return EdytujKodyGTU(uslugi_, DokumentWewnetrzny); };
+    if (!::EdytujUstawienia(window(), uslugi)) return;
     edtMiejWystaw->setText(Ustawienia.Sprzedawca.MiejsceWystawienia);
     // the window lays itself out again and the lines take an exempt seller's rate
     emit ustawieniaZmienione();
@@ -769,6 +774,7 @@ void PanelNaglowka::Wypelnij(Dokument& d) const
     d.LiniaWartosciWaluty = WltExtLiniaWartosci;
     d.LiniaTabeliWaluty = WltExtLiniaTabeli;
     d.DokumentWewnetrzny = DokumentWewnetrzny;
+    d.NumeryFakturZaliczkowych = NumeryFakturZaliczkowych;
 
     d.Komentarz = edtKomentarz->text();
     d.Dopisek = CzytajDopisek();
@@ -794,6 +800,7 @@ void PanelNaglowka::Pokaz(const Dokument& d)
     k.Lokalne.SplitPayment = d.SplitPayment;
 
     DokumentWewnetrzny = d.DokumentWewnetrzny;
+    NumeryFakturZaliczkowych = d.NumeryFakturZaliczkowych;
     Kurs = d.Kurs.Kurs;
     Jednostka = d.Kurs.Jednostka;
     Tabela = d.Kurs.Tabela;

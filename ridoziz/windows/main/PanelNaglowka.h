@@ -43,6 +43,7 @@ public:
     // account and e-mail live in Ustawienia.Nabywca).
     QString WydrukKontrahenta;
     bool DokumentWewnetrzny = false;
+    QString NumeryFakturZaliczkowych;
     tessavo::Money Kurs;
     int Jednostka = 1;
     QString Tabela;

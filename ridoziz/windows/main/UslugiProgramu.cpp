@@ -57,15 +57,9 @@ void UslugiProgramu::Podlacz()
     uslugi_.EdytujKursWaluty = EdycjaKursuWalutyProgramu();
     // the document's GTU and JPK_FA data and their defaults, kept in the
     // settings; the internal-document flag and the advance invoice numbers
-    // live in the main window, which this context does not reach
-    uslugi_.EdytujKodyGTU = [] {
-        bool wewnetrzny = false;
-        return EdytujKodyGTUDokumentu(wewnetrzny);
-    };
-    uslugi_.EdytujDaneJpkFA1 = [] {
-        QString numery;
-        return EdytujJpkFaCzesc1Dokumentu(numery);
-    };
+    // come from the main window's document
+    uslugi_.EdytujKodyGTU = [](bool& wewnetrzny) { return EdytujKodyGTUDokumentu(wewnetrzny); };
+    uslugi_.EdytujDaneJpkFA1 = [](QString& numery) { return EdytujJpkFaCzesc1Dokumentu(numery); };
     uslugi_.EdytujDaneJpkFA2 = [] { return EdytujJpkFaCzesc2Dokumentu(); };
     uslugi_.EdytujDomyslneJpkFa = [](int czesc) { return EdytujDomyslneJpkFa(czesc); };
     // page images: the graphic print mode and e-mail

@@ -1001,7 +1001,9 @@ void TfrmDaneSprzedawcy::DaneJpkFaClick()
 void TfrmDaneSprzedawcy::KodyGtuClick()
 {
     Ustawienia.JPK.PokazujJPKGTU = cbPokazujGTU->isChecked();
-    if (EdytujKodyGTU(uslugi_)) cbPokazujGTU->setChecked(Ustawienia.JPK.PokazujJPKGTU);
+    // the main window's context puts in its document's internal-document flag
+    bool wewnetrzny = false;
+    if (EdytujKodyGTU(uslugi_, wewnetrzny)) cbPokazujGTU->setChecked(Ustawienia.JPK.PokazujJPKGTU);
 }
 
 void TfrmDaneSprzedawcy::ZmianaStyluClick()

@@ -298,7 +298,7 @@ private slots:
 
     void supplementaryDataAndGtuThroughTheirDialogs()
     {
-        okna_->uslugi.EdytujDaneJpkFA1 = ([] {
+        okna_->uslugi.EdytujDaneJpkFA1 = ([](QString&) {
             Ustawienia.Kontrolki.JPKFA.P_17 = true;
             Ustawienia.JPKFA.RodzajRidoziz = QStringLiteral("KOREKTA");
             return true;
@@ -324,7 +324,7 @@ private slots:
 
         QString gtu(28, u'0');
         gtu[25] = u'1';
-        okna_->uslugi.EdytujKodyGTU = ([gtu] {
+        okna_->uslugi.EdytujKodyGTU = ([gtu](bool&) {
             Ustawienia.JPK.jpk_GTU = gtu;
             Ustawienia.Kontrolki.JPK.jpk_VAT_RR = true;
             return true;

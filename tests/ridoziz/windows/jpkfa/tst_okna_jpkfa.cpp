@@ -526,18 +526,29 @@ private slots:
         const Uslugi& u = program.uslugi();
         QVERIFY(u.EdytujKodyGTU && u.EdytujDaneJpkFA1 && u.EdytujDaneJpkFA2 && u.EdytujDomyslneJpkFa);
         Ustawienia.JPK.jpk_GTU.clear();
+        // the caller's internal-document flag and advance numbers go in and come back
         k().ObsluzOkno([](QDialog& o) {
+            QVERIFY(Kontrolka<QCheckBox>(o, "cbWEW")->isChecked());
             Kontrolka<QCheckBox>(o, "cbGTU_10")->click();
+            Kontrolka<QCheckBox>(o, "cbFP")->click();
             Kontrolka<QPushButton>(o, "bbtnOK")->click();
         });
-        QVERIFY(EdytujKodyGTU(u));
+        bool wewnetrzny = true;
+        QVERIFY(EdytujKodyGTU(u, wewnetrzny));
         QCOMPARE(Ustawienia.JPK.jpk_GTU, QString(9, u'0') + u'1' + QString(18, u'0'));
+        QVERIFY(!wewnetrzny);
+        QVERIFY(Ustawienia.Kontrolki.JPK.jpk_FP);
+        Ustawienia.JPKFA.RodzajRidoziz = QStringLiteral("ZAL");
         k().ObsluzOkno([](QDialog& o) {
+            QCOMPARE(Kontrolka<QLineEdit>(o, "edtNrFaZaliczkowej")->text(), QStringLiteral("FZ 1/2024"));
+            Kontrolka<QLineEdit>(o, "edtNrFaZaliczkowej")->setText(QStringLiteral("FZ 1/2024, FZ 2/2024"));
             Kontrolka<QCheckBox>(o, "checkb_P_18")->click();
             Kontrolka<QPushButton>(o, "bbtnOK")->click();
         });
-        QVERIFY(EdytujDaneJpkFA1(u));
+        QString numery = QStringLiteral("FZ 1/2024");
+        QVERIFY(EdytujDaneJpkFA1(u, numery));
         QVERIFY(Ustawienia.Kontrolki.JPKFA.P_18);
+        QCOMPARE(numery, QStringLiteral("FZ 1/2024, FZ 2/2024"));
         k().KliknijWOknie(QStringLiteral("bbtnAnuluj"));
         QVERIFY(!EdytujDaneJpkFA2(u));
         k().ObsluzOkno([](QDialog& o) {

@@ -26,9 +26,13 @@ TEST(Uslugi, TheEmptyContextCancelsEveryDialog)
 {
     KursWaluty k;
     EXPECT_FALSE(EdytujKursWaluty(UslugiPuste(), QStringLiteral("EUR"), k));
-    EXPECT_FALSE(EdytujDaneJpkFA1(UslugiPuste()));
+    QString numery = QStringLiteral("FZ 1/2024");
+    bool wewnetrzny = true;
+    EXPECT_FALSE(EdytujDaneJpkFA1(UslugiPuste(), numery));
     EXPECT_FALSE(EdytujDaneJpkFA2(UslugiPuste()));
-    EXPECT_FALSE(EdytujKodyGTU(UslugiPuste()));
+    EXPECT_FALSE(EdytujKodyGTU(UslugiPuste(), wewnetrzny));
+    EXPECT_EQ(numery, QStringLiteral("FZ 1/2024"));
+    EXPECT_TRUE(wewnetrzny);
     EXPECT_FALSE(EdytujPlatnika(UslugiPuste()));
     EXPECT_THROW(PobierzDaneGUS(UslugiPuste(), QStringLiteral("5261040828")), std::runtime_error);
 }

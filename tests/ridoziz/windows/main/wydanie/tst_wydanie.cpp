@@ -731,13 +731,13 @@ private slots:
         auto& u = okna_->uslugi;
         int otwarte = 0;
         if (zainstalowane) {
-            u.EdytujKodyGTU = [&otwarte] { ++otwarte; return false; };
+            u.EdytujKodyGTU = [&otwarte](bool&) { ++otwarte; return false; };
         } else {
             u.Okna.reset();  // the side windows the program has now
         }
         // the other part is there
         if (czesc == 1) u.EdytujDaneJpkFA2 = [&otwarte] { ++otwarte; return false; };
-        if (czesc == 2) u.EdytujDaneJpkFA1 = [&otwarte] { ++otwarte; return false; };
+        if (czesc == 2) u.EdytujDaneJpkFA1 = [&otwarte](QString&) { ++otwarte; return false; };
         if (czesc != 0)
             k().ObsluzOkno([czesc](QDialog& d) {
                 auto* f = qobject_cast<TfrmIfy*>(&d);
@@ -978,7 +978,7 @@ private slots:
         QVERIFY(Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->currentText().startsWith(u"ZAL"));
         TrzyLinie();
         int jpk = 0;
-        okna_->uslugi.EdytujDaneJpkFA1 = ([&] { ++jpk; return false; });
+        okna_->uslugi.EdytujDaneJpkFA1 = ([&](QString&) { ++jpk; return false; });
         k().Odpowiedz(WynikTak);  // advance
         k().Odpowiedz(WynikOK);   // paid 0
         k().Odpowiedz(WynikOK);   // the advance information

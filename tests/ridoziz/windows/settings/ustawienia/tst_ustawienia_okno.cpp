@@ -1062,7 +1062,7 @@ private slots:
         QFETCH(bool, znacznik);
         Ustawienia.JPK.PokazujJPKGTU = true;
         bool przedGtu = true;
-        uslugi_.EdytujKodyGTU = [&] {
+        uslugi_.EdytujKodyGTU = [&](bool&) {
             przedGtu = Ustawienia.JPK.PokazujJPKGTU;
             Ustawienia.JPK.PokazujJPKGTU = poGtu;
             Ustawienia.JPK.jpk_GTU = QString(28, u'1');

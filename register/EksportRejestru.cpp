@@ -1,0 +1,373 @@
+#include "EksportRejestru.h"
+
+#include "Pomocnicze.h"
+#include "RokRejestru.h"
+#include "Skoroszyt.h"
+#include "Tabela.h"
+#include "UkladyTabel.h"
+
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+namespace xb = tessavo::xbase;
+namespace xl = tessavo::xls;
+using tessavo::Money;
+
+namespace {
+
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+std::string U(const QString& s) { return s.toStdString(); }
+
+// A field of a damaged record reads as empty: the rest of the entry is still exported.
+QString Pole(const xb::Rekord& r, const char* pole)
+{
+    try {
+        return QString::fromStdString(r.tekst(pole)).trimmed();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString Zlacz(std::initializer_list<QString> czesci) { return QStringList(czesci).join(u' '); }
+
+fs::path Obok(const fs::path& cel) { return cel.parent_path() / ("." + cel.filename().string() + ".tmp"); }
+
+void Usun(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+[[noreturn]] void BladZapisu(const fs::path& cel, const std::exception& e)
+{
+    throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromUtf8(e.what()))));
+}
+
+}  // namespace
+
+ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, int rok)
+{
+    // exports carry the calculated fields even while the window's are off
+    auto licz = std::make_shared<UstawieniaRejestru>(u);
+    licz->LiczPolaRejestru = true;
+    ZrodloEksportu z;
+    z.liczba = widok.LiczbaWierszy();
+    z.wiersz = [licz, &widok, rok](size_t i) {
+        const WierszRejestru& w = widok.Wiersz(i);
+        const WpisRejestru& wp = w.Wpis;
+        const PolaRejestru p = PoliczPolaRejestru(*licz, wp, rok);
+        WierszEksportu e;
+        e.NrFakt = p.NrFakt;
+        e.DataWystawienia = QDate(rok, wp.MIESIAC, wp.DZIEN);
+        if (!e.DataWystawienia.isValid()) e.DataWystawienia = {};
+        e.DATASPRZ = wp.DATASPRZ;
+        e.dTermin = p.dTermin;
+        e.TERMIN = wp.TERMIN;
+        e.NIP = wp.NIP.trimmed();
+        e.WALUTA = wp.WALUTA.trimmed();
+        e.NETTO_NIEP = wp.NETTO_NIEP;
+        e.NETTO_ZW = wp.NETTO_ZW;
+        e.NETTO_0 = wp.NETTO_0;
+        e.NETTO = wp.NETTO;
+        e.Netto = p.Netto;
+        e.VAT_r = p.VAT_r;
+        e.Brutto_r = p.Brutto_r;
+        e.VAT = p.VAT;
+        e.Brutto = p.Brutto;
+        e.ZAPLACONO = wp.ZAPLACONO;
+        xb::Tabela& t = widok.Rok().Rejestr();
+        if (!t.idzDo(wp.Rekord)) return e;
+        const xb::Rekord& r = t.rekord();
+        e.SPRZNAZWA1 = Pole(r, "SPRZNAZWA1");
+        e.NAZWA1 = Pole(r, "NAZWA1");
+        e.NAZWA2 = Pole(r, "NAZWA2");
+        e.NAZWA3 = Pole(r, "NAZWA3");
+        e.ADRES = Pole(r, "ADRES");
+        e.PLATNOSC = Pole(r, "PLATNOSC");
+        e.PLATNAZWA1 = Pole(r, "PLATNAZWA1");
+        e.PLATNAZWA2 = Pole(r, "PLATNAZWA2");
+        e.PLATNAZWA3 = Pole(r, "PLATNAZWA3");
+        e.PLATADRES = Pole(r, "PLATADRES");
+        e.PLATNIP = Pole(r, "PLATNIP");
+        e.ZNACZNIK = Pole(r, "ZNACZNIK");
+        try {
+            e.KODYGTU = QString::fromStdString(r.tekst("KODYGTU"));  // positions count: not trimmed
+        } catch (const std::exception&) {
+        }
+        return e;
+    };
+    return z;
+}
+
+QString NazwaEksportuDbf(const QString& miesiac, int rok)
+{
+    return QStringLiteral("Rejestr_%1_%2.dbf").arg(miesiac.trimmed()).arg(rok);
+}
+
+bool CelWKataloguProgramu(const UstawieniaRejestru& u, const fs::path& cel)
+{
+    std::error_code ec;
+    const fs::path c = fs::weakly_canonical(fs::absolute(cel), ec);
+    if (ec) return true;  // a target that cannot be resolved is not trusted
+    for (const QString& k : {u.KatalogDanych, u.KatalogProgramu}) {
+        if (k.trimmed().isEmpty()) continue;
+        const fs::path f = fs::weakly_canonical(fs::absolute(k.toStdString()), ec);
+        if (ec) continue;
+        auto fi = f.begin(), ci = c.begin();
+        for (; fi != f.end() && ci != c.end() && *fi == *ci; ++fi, ++ci) {
+        }
+        // a trailing separator leaves an empty last component
+        if (fi == f.end() || (std::next(fi) == f.end() && fi->empty())) return true;
+    }
+    return false;
+}
+
+void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const fs::path& cel, bool bezPolskich,
+                      const std::function<QString(const QString&)>& bezPolskichLiter, const PostepEksportu& postep,
+                      const BlednaDataEksportu& blednaData)
+{
+    const fs::path tmp = Obok(cel);
+    auto konw = [&](const QString& s) { return U(bezPolskich && bezPolskichLiter ? bezPolskichLiter(s) : s); };
+    try {
+        xb::Tabela::utworz(tmp, xb::ukladEksportuRejestru(), true);
+        if (!bezPolskich) {
+            // the whole table in code page 852: the engine encodes by this byte
+            std::fstream f(tmp, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(29);
+            f.put(char(xb::SterownikCp852));
+            if (!f.flush()) throw std::runtime_error("zapis nagłówka");
+        }
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(tmp, xb::Tryb::Wylaczny);
+            for (size_t i = 0; i < z.liczba; ++i) {
+                const WierszEksportu e = z.wiersz(i);
+                t.dopisz();
+                t.ustawTekst("NUMER", U(e.NrFakt));
+                t.ustawTekst("SPRZEDAWCA", konw(e.SPRZNAZWA1));
+                if (e.DATASPRZ.isValid()) t.ustawDate("DATASPRZED", xb::Data(e.DATASPRZ.year(), e.DATASPRZ.month(), e.DATASPRZ.day()));
+                if (e.DataWystawienia.isValid())
+                    t.ustawDate("DATAWYSTAW", xb::Data(e.DataWystawienia.year(), e.DataWystawienia.month(), e.DataWystawienia.day()));
+                else if (blednaData)
+                    blednaData(e);
+                t.ustawTekst("NAZWA", konw(Zlacz({e.NAZWA1, e.NAZWA2, e.NAZWA3})));
+                t.ustawTekst("ADRES", konw(e.ADRES));
+                t.ustawTekst("NIP", U(e.NIP));
+                t.ustawPieniadze("NETTO_NIEP", e.NETTO_NIEP);
+                t.ustawPieniadze("NETTO_ZW", e.NETTO_ZW);
+                t.ustawPieniadze("NETTO_0", e.NETTO_0);
+                for (size_t s = 0; s < StawkiRejestru.size(); ++s)
+                    t.ustawPieniadze("NETTO_" + std::to_string(StawkiRejestru[s]), e.NETTO[s]);
+                t.ustawPieniadze("BRUTTO", e.Brutto);
+                t.ustawTekst("PLATNOSC", konw(e.PLATNOSC));
+                t.ustawPieniadze("ZAPLACONO", e.ZAPLACONO);
+                t.ustawCalkowita("TERMIN", e.TERMIN);
+                t.ustawTekst("PLATNIK", konw(Zlacz({e.PLATNAZWA1, e.PLATNAZWA2, e.PLATNAZWA3, e.PLATADRES})));
+                t.ustawTekst("WALUTA", U(e.WALUTA));
+                t.ustawTekst("ZNACZNIK", U(e.ZNACZNIK));
+                t.zatwierdz();
+                if (postep && !postep(i + 1)) throw EksportPrzerwany();
+            }
+        }
+        fs::rename(tmp, cel);
+    } catch (const EksportPrzerwany&) {
+        Usun(tmp);
+        throw;
+    } catch (const std::exception& e) {
+        Usun(tmp);
+        BladZapisu(cel, e);
+    }
+}
+
+QString TekstZaDuzoDoArkusza(size_t liczba)
+{
+    return QStringLiteral("Widok rejestru ma %1 dokumentów, a arkusz mieści najwyżej %2. "
+                          "Proszę wybrać krótszy okres albo użyć polecenia \"Eksport\".")
+        .arg(liczba)
+        .arg(NajwiecejWpisowArkusza);
+}
+
+namespace {
+
+enum class Rodzaj { Lp, Tekst, Data, Kwota };
+
+struct KolumnaArkusza {
+    const char* tytul;
+    double szerokosc;
+    int wypelnienie;
+    Rodzaj rodzaj;
+    xl::Poziomo poziomo;
+};
+
+using P = xl::Poziomo;
+// clang-format off
+const KolumnaArkusza Kolumny[] = {
+    {"Lp", 5, 24, Rodzaj::Lp, P::Prawo},
+    {"Numer", 10, 24, Rodzaj::Tekst, P::Prawo},
+    {"Data\r\nwystawienia", 10, 24, Rodzaj::Data, P::Srodek},
+    {"Data\r\ndostawy", 10, 24, Rodzaj::Data, P::Srodek},
+    {"Nazwa nabywcy", 30, 24, Rodzaj::Tekst, P::Lewo},
+    {"Adres nabywcy", 20, 24, Rodzaj::Tekst, P::Lewo},
+    {"NIP nabywcy", 12, 24, Rodzaj::Tekst, P::Lewo},
+    {"Waluta", 8, 24, Rodzaj::Tekst, P::Srodek},
+    {"Netto\r\nzwolniony", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\nnie podlega", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n0 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n3 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n5 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n6 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n7 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n8 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n12 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n22 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"Netto\r\n23 %", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"NETTO", 11, 36, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n3 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n5 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n6 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n7 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n8 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n12 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n22 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT\r\n23 %", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"VAT", 11, 40, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n3 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n5 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n6 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n7 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n8 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n12 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n22 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Brutto\r\n23 %", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"BRUTTO", 11, 6, Rodzaj::Kwota, P::Prawo},
+    {"Płatność", 12, 24, Rodzaj::Tekst, P::Srodek},
+    {"Zapłacono", 12, 24, Rodzaj::Kwota, P::Prawo},
+    {"Termin\r\npłatności", 12, 24, Rodzaj::Data, P::Srodek},
+    {"Nazwa płatnika lub odbiorcy", 30, 24, Rodzaj::Tekst, P::Lewo},
+    {"Adres płatnika lub odbiorcy", 20, 24, Rodzaj::Tekst, P::Lewo},
+    {"NIP płatnika lub odbiorcy", 12, 24, Rodzaj::Tekst, P::Lewo},
+    {"Znacznik", 5, 24, Rodzaj::Tekst, P::Srodek},
+    {"MPP", 5, 24, Rodzaj::Tekst, P::Srodek},
+};
+// clang-format on
+constexpr int LiczbaKolumn = int(std::size(Kolumny));
+static_assert(LiczbaKolumn == 46);
+
+const std::string FormatKwoty = "#,##0.00_);(#,##0.00)";
+const std::string FormatDaty = "dd.mm.yyyy";
+
+// The text of a text column of the entry.
+QString TekstKolumny(int k, const WierszEksportu& e)
+{
+    switch (k) {
+    case 1: return e.NrFakt;
+    case 4: return Zlacz({e.NAZWA1, e.NAZWA2, e.NAZWA3});
+    case 5: return e.ADRES;
+    case 6: return e.NIP;
+    case 7: return OpisWaluty(e.WALUTA);
+    case 38: return e.PLATNOSC;
+    case 41: return Zlacz({e.PLATNAZWA1, e.PLATNAZWA2, e.PLATNAZWA3});
+    case 42: return e.PLATADRES;
+    case 43: return e.PLATNIP;
+    case 44: return e.ZNACZNIK;
+    case 45: return TakLubMyslnik(e.KODYGTU.mid(25, 1));
+    }
+    return {};
+}
+
+Money KwotaKolumny(int k, const WierszEksportu& e)
+{
+    if (k == 8) return e.NETTO_ZW;
+    if (k == 9) return e.NETTO_NIEP;
+    if (k == 10) return e.NETTO_0;
+    if (k >= 11 && k <= 18) return e.NETTO[size_t(k - 11)];
+    if (k == 19) return e.Netto;
+    if (k >= 20 && k <= 27) return e.VAT_r[size_t(k - 20)];
+    if (k == 28) return e.VAT;
+    if (k >= 29 && k <= 36) return e.Brutto_r[size_t(k - 29)];
+    if (k == 37) return e.Brutto;
+    return e.ZAPLACONO;  // 39
+}
+
+QDate DataKolumny(int k, const WierszEksportu& e)
+{
+    if (k == 2) return e.DataWystawienia;
+    if (k == 3) return e.DATASPRZ;
+    return e.dTermin;
+}
+
+}  // namespace
+
+void ZapiszEksportXls(const UstawieniaRejestru&, const ZrodloEksportu& z, const fs::path& cel,
+                      const PostepEksportu& postep, const BlednaDataEksportu& blednaData)
+{
+    if (z.liczba > NajwiecejWpisowArkusza) throw BladEksportu(U(TekstZaDuzoDoArkusza(z.liczba)));
+    xl::Skoroszyt s;
+    xl::Arkusz& a = s.dodajArkusz("Arkusz1");
+    s.dodajFormat(FormatDaty);
+
+    xl::Styl naglowek;
+    naglowek.rozmiar = 12;
+    naglowek.pogrubiona = true;
+    naglowek.poziomo = P::Srodek;
+    naglowek.pionowo = xl::Pionowo::Srodek;
+    a.stylWiersza(0, naglowek);
+    a.wysokoscWiersza(0, 18);
+
+    xl::Styl tytuly;
+    tytuly.poziomo = P::Srodek;
+    a.stylWiersza(1, tytuly);
+    a.wysokoscWiersza(1, 25);
+
+    std::vector<xl::Styl> style(LiczbaKolumn);
+    for (int k = 0; k < LiczbaKolumn; ++k) {
+        const KolumnaArkusza& kol = Kolumny[k];
+        a.szerokoscKolumny(k, kol.szerokosc);
+        xl::Styl t = tytuly;
+        t.zawijaj = true;
+        t.wypelnienie = kol.wypelnienie;
+        t.ramka = xl::Ramka::wszystkie(xl::Linia::Srednia, xl::KolorCzarny);
+        a.tekst(1, k, kol.tytul, t);
+
+        xl::Styl d;
+        d.pionowo = xl::Pionowo::Srodek;
+        d.poziomo = kol.poziomo;
+        d.ramka = xl::Ramka::wszystkie(xl::Linia::Cienka, xl::KolorCzarny);
+        d.format = kol.rodzaj == Rodzaj::Lp      ? "0"
+                   : kol.rodzaj == Rodzaj::Kwota ? FormatKwoty
+                   : kol.rodzaj == Rodzaj::Data  ? FormatDaty
+                                                 : "@";
+        style[size_t(k)] = d;
+    }
+
+    for (size_t i = 0; i < z.liczba; ++i) {
+        const WierszEksportu e = z.wiersz(i);
+        const int w = int(i) + 2;
+        if (!e.DataWystawienia.isValid() && blednaData) blednaData(e);
+        for (int k = 0; k < LiczbaKolumn; ++k) {
+            const xl::Styl& st = style[size_t(k)];
+            switch (Kolumny[k].rodzaj) {
+            case Rodzaj::Lp: a.liczba(w, k, double(i + 1), st); break;
+            case Rodzaj::Tekst: a.tekst(w, k, U(TekstKolumny(k, e)), st); break;
+            case Rodzaj::Kwota: a.kwota(w, k, KwotaKolumny(k, e), st); break;
+            case Rodzaj::Data: {
+                const QDate d = DataKolumny(k, e);
+                // before 1900 the sheet has no date number: the cell stays empty
+                if (d.isValid() && d.year() >= 1900)
+                    a.data(w, k, d.year(), d.month(), d.day(), st);
+                else
+                    a.pusta(w, k, st);
+                break;
+            }
+            }
+        }
+        if (postep && !postep(i + 1)) throw EksportPrzerwany();
+    }
+    try {
+        s.zapisz(cel);
+    } catch (const std::exception& e) {
+        BladZapisu(cel, e);
+    }
+}
