@@ -10,6 +10,7 @@
 #include "Dokument.h"
 #include "Drukuj.h"
 #include "Kontrolki.h"
+#include "Naglowek.h"
 #include "MainFrm.h"
 #include "PanelNaglowka.h"
 #include "PanelPozycji.h"
@@ -22,6 +23,8 @@
 #include "Zrzuty.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -114,6 +117,8 @@ class TestKorektaOkna : public QObject, SrodowiskoOknaGlownego {
         tessavo::Dokument d = o().DokumentWToku();
         d.OpisDokumentuKorygowanego = Opis + (cenowa ? QStringLiteral("_") : QString());
         d.RodzajRidoziz = QStringLiteral("KOREKTA");
+        d.RokDokumentuKorygowanego = 2026;
+        d.KluczDokumentuKorygowanego = 302001;
         d.PrzyczynaKorekty = QStringLiteral("Zwrot towaru");
         d.NrFaKorygowanej = QStringLiteral("7/2026");
         d.OkresFaKorygowanej = QStringLiteral("03.2026");
@@ -124,7 +129,7 @@ class TestKorektaOkna : public QObject, SrodowiskoOknaGlownego {
         o().panelSum().PrzeliczSumy();
     }
 
-    void Wybierz(const QString& plik)
+    void Wybierz(const QString& plik, bool nieDrukuj = false)
     {
         k().ObsluzOkno([=](QDialog& d) {
             auto* f = qobject_cast<TfrmDrukuj*>(&d);
@@ -133,7 +138,8 @@ class TestKorektaOkna : public QObject, SrodowiskoOknaGlownego {
             QVERIFY2(!e.isEmpty(), qPrintable(plik));
             f->FileListBox1->setCurrentItem(e.first());
             f->FileListBox1Change();
-            f->findChild<QPushButton*>("BitBtn1")->click();
+            if (nieDrukuj) f->cbNieDrukuj->setChecked(true);
+            f->findChild<QPushButton*>(nieDrukuj ? "bbtnOK" : "BitBtn1")->click();
         });
     }
     void OpisSyntetycznej(const QString& opis, bool ok = true)
@@ -259,6 +265,31 @@ private slots:
         QVERIFY2(tekst.contains(brutto), qPrintable(brutto + u'\n' + tekst));
         QFile::remove(SciezkaZrzutu(QStringLiteral("korekta-") + QTest::currentDataTag() + QStringLiteral(".pdf")));
         QFile::copy(pdf, SciezkaZrzutu(QStringLiteral("korekta-") + QTest::currentDataTag() + QStringLiteral(".pdf")));
+    }
+
+    // A EUR correction converted to PLN: the exact VAT difference (-0.11 EUR),
+    // not the difference line's (-0.12 EUR), times the rate.
+    void korektaWEuro()
+    {
+        Ustawienia.Wspolne.RidozizWalutowe = Ustawienia.Wspolne.PrzeliczajNaPLN = true;
+        o().UkladNaglowka();
+        Kontrolka<QComboBox>(o(), "cbWaluta")->setCurrentText(QStringLiteral("EUR"));
+        okna_->uslugi.EdytujKursWaluty = [](const QString&, KursWaluty& kurs) {
+            kurs = {QDate(2026, 3, 4), M("4.5"), 1, QStringLiteral("044/A/NBP/2026")};
+            return true;
+        };
+        Korekta({L("Śruba", 7, "0.10", "23")}, {L("Śruba", -5, "0.10", "23")}, false);
+        okna_->uslugi.Wydanie.DrukujKopie = [](const tessavo::wydruk::WidokDokumentu&, const QString&, const QString&) {
+            return QString();
+        };
+        Wybierz(QStringLiteral("Faktura korygująca.fkk"), true);
+        o().bbtnDrukujClick();
+        QCOMPARE(TekstyOkien(), QStringList());
+        QCOMPARE(o().panelNaglowka().NettoPLN, M("-2.25"));
+        QCOMPARE(o().panelNaglowka().VATPLN, M("-0.495"));
+        const QJsonObject h = CzytajPrzezDbfread(Dane("N_reje26.dbf"))[0].toObject();
+        QCOMPARE(h["D_VAT_23"].toString(), QStringLiteral("-0.1100"));
+        QCOMPARE(h["WALUTA"].toString(), QStringLiteral("EUR"));
     }
 
     // The correction panel and the annotation group follow the description
