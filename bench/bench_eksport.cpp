@@ -8,6 +8,8 @@
 //   bench_eksport [--sprawdz]   (--sprawdz: fail above 5 s for 100 000 DBF
 //                                documents or 15 s for 65 534 in the workbook)
 #include "EksportRejestru.h"
+#include "Katalogi.h"
+#include "Pliki.h"
 #include "RokRejestru.h"
 
 #include "Tabela.h"
@@ -49,7 +51,8 @@ UstawieniaRejestru Rok(const fs::path& folder, int n)
     const fs::path program = folder / "program", dane = folder / "dane", rob = folder / "rob";
     for (const fs::path& p : {program, dane, rob}) fs::create_directories(p);
     for (const auto& s : xb::szablony())
-        if (!fs::exists(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
+        // "Pozycje" and "pozycje" are one template to the case-insensitive open
+        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
     UstawieniaRejestru u;
     u.KatalogProgramu = QString::fromStdString(program.string()) + u'/';
     u.KatalogDanych = QString::fromStdString(dane.string());
@@ -90,6 +93,7 @@ struct Wynik {
 // In the child: open the year, read the view, then export and measure.
 Wynik Eksportuj(const UstawieniaRejestru& u, bool xls, const fs::path& cel)
 {
+    KatalogRoboczy = u.KatalogRoboczy;  // the program log's folder
     RokRejestru rok(u, 2024);
     if (!rok.OtworzRok(2024)) std::exit(3);
     WidokRejestru widok(rok);
