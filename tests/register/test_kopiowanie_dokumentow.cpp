@@ -78,6 +78,8 @@ protected:
                 z.Pozycje.push_back([i, &w](xb::Tabela& t) {
                     t.ustawTekst("TOWAR1", std::string(w.nazwa) + " " + std::to_string(i));
                     t.ustawLiczbe("ILOSC", 1.5 + i);
+                    t.ustawPieniadze("C_JEDN_NET", M("-0.0001"));
+                    t.ustawLiczbe("UPUST", -2.5);
                 });
             if (w.jpk) z.Jpk.push_back([](xb::Tabela& t) { t.ustawTekst("P_22B", "1234"); });
             z.Naglowek = [&](xb::Tabela& t) {
@@ -92,6 +94,16 @@ protected:
                 t.ustawPieniadze("NETTO_23", M(w.netto23));
                 t.ustawPieniadze("ZAPLACONO", M(w.zaplacono));
                 t.ustawCalkowita("TERMIN", 14);
+                if (w.klucz == 315000002) {
+                    // values a copy through text would bend
+                    t.ustawPieniadze("OSTATWPLAT", M("-0.0500"));
+                    t.ustawPieniadze("D_BRUTTO", M("-123.4567"));
+                    t.ustawTekst("DOPIS1", "   wcięty, z przecinkiem \"i cudzysłowem\"");
+                    t.ustawTekst("KOMENTARZ", "Zażółć gęślą jaźń; 50%");
+                    t.ustawLogiczna("P_16", true);
+                    t.ustawTekst("KODYGTU", "0100000000000");
+                    t.ustawTekst("WALUTA", "EUR");
+                }
             };
             ZapiszDokument(u, b, w.klucz, z);
         }
@@ -332,6 +344,8 @@ TEST_F(kopiowanie, wiernoscKopiiWDbfread)
     EXPECT_EQ(t.tekst("NAZWA1"), "  Piekarnia Żak");
     EXPECT_EQ(t.pieniadze("NETTO_23"), M("-0.05"));
     EXPECT_TRUE(t.data("P_22A").pusta());
+    EXPECT_EQ(t.pieniadze("OSTATWPLAT"), M("-0.05"));
+    EXPECT_EQ(t.tekst("DOPIS1"), "   wcięty, z przecinkiem \"i cudzysłowem\"");
 }
 
 // One workstation copies into 2025 while another posts 50 documents there.
