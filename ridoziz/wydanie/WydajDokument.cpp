@@ -577,7 +577,11 @@ bool Wydanie::Wydaj()
     if (d_.NumerParagonu != 0 && !WydajNumer(true, d_.NumerParagonu, true, true)) return false;
     // a price correction changes no quantity
     const bool stany = !(s_.Korekta && d_.OpisDokumentuKorygowanego.contains(u'_'));
-    if (d_.NumerDokumentu != 0 && !WydajNumer(false, d_.NumerDokumentu, stany, !ws.NumeracjaDzienna)) return false;
+    // a number taken back from the register is in it already: checked under
+    // daily numbering too, so a reprint is never posted a second time
+    const bool ponowny = ws.NumerRidozizPonownie != 0 || k_.SzybkiWydruk;
+    if (d_.NumerDokumentu != 0 && !WydajNumer(false, d_.NumerDokumentu, stany, !ws.NumeracjaDzienna || ponowny))
+        return false;
     if (d_.NumerParagonu == 0 && d_.NumerDokumentu == 0) {
         s_.Drukuj = true;
         if (u().Lokalne.FormularzRidoziz.contains(u"WZ (nn).fkt")

@@ -310,7 +310,7 @@ private slots:
     {
         Otworz([&](TfrmRejestrFaktur& r) {
             r.dbgRejestr->selectRow(1);
-            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnDrukujKP, r.bbtnReUse}) {
+            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnDrukujKP, r.bbtnEmail}) {
                 const int przed = k().wywolania().size();
                 b->click();
                 QCOMPARE(k().wywolania().size(), przed + 1);
