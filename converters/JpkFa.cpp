@@ -1,10 +1,10 @@
 #include "JpkFa.h"
 
 #include "Bledy.h"
-#include "Cp1250.h"
 #include "Pliki.h"
 #include "Rekord.h"
 #include "Tabela.h"
+#include "WejscieJpk.h"
 #include "XmlJpk.h"
 #include "Zmienne.h"
 
@@ -83,57 +83,6 @@ constexpr size_t MaksTekstu = 256;  // TZnakowyJPK
 
 // ---- Text helpers -----------------------------------------------------------------------
 
-// Text as xsd:token sees it: blanks at both ends dropped, inner runs made one.
-std::string token(std::string_view t)
-{
-    std::string w;
-    bool odstep = false;
-    for (char c : t) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            odstep = !w.empty();
-            continue;
-        }
-        if (odstep) w += ' ';
-        odstep = false;
-        w += c;
-    }
-    return w;
-}
-
-size_t znaki(std::string_view utf8)
-{
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-bool cyfry(std::string_view t)
-{
-    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string wielkie(std::string t)
-{
-    for (char& c : t)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
-}
-
-int yyyymmdd(const xbase::Data& d)
-{
-    return d.rok * 10000 + d.miesiac * 100 + d.dzien;
-}
-
-std::string tekstDaty(const xbase::Data& d)
-{
-    return TekstDaty({d.rok, d.miesiac, d.dzien});
-}
-
-std::string tekstRrrrMmDd(int data)
-{
-    return TekstDaty({data / 10000, data / 100 % 100, data % 100});
-}
-
 std::optional<int64_t> liczba(std::string_view t)
 {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -199,6 +148,48 @@ struct Kontekst {
     }
 };
 
+// The values of one record as the form takes them; `pole` follows the field
+// being read, for the message of a value that cannot be read at all.
+struct PolaRekordu {
+    const xbase::Rekord& r;
+    std::string_view& pole;
+    const Kontekst& k;
+    int cyfryKwoty;
+
+    std::string tekst(std::string_view p) const
+    {
+        pole = p;
+        return Token(r.tekst(p));
+    }
+    // Rounded to the grosz; refused (and 0) when the form cannot hold it.
+    Money kwota(std::string_view p) const
+    {
+        pole = p;
+        const Money m = r.pieniadze(p);
+        if (!MiesciSieKwota(m, cyfryKwoty)) {
+            k.blad(p, "kwota " + to_string(m) + " przekracza zakres formularza.");
+            return Money{};
+        }
+        return m.zaokraglij(2);
+    }
+    bool flaga(std::string_view p) const
+    {
+        pole = p;
+        return r.logiczna(p);
+    }
+    // An optional text: empty when blank; left out (and said for `element`,
+    // the field itself when not given) when too long.
+    std::string opcjonalny(std::string_view p, std::string_view element = {}) const
+    {
+        std::string w = tekst(p);
+        if (ZnakiUtf8(w) > MaksTekstu) {
+            k.pominiety(element.empty() ? p : element, "tekst dłuższy niż " + std::to_string(MaksTekstu) + " znaków.");
+            return std::string{};
+        }
+        return w;
+    }
+};
+
 class ZadanieJpkFa final : public Zadanie {
 public:
     ZadanieJpkFa(const OpisFormularza& f, const OpisJpkFa& fa) : Zadanie(f), fa_(fa) {}
@@ -244,39 +235,26 @@ NaglowekFa ZadanieJpkFa::CzytajNaglowek(const fs::path& plik, std::vector<std::s
 {
     NaglowekFa n;
     n.plik = plik;
-    const auto bajty = pliki::czytajCalosc(plik);
-    if (!bajty) throw BladKonwersji("Nie można odczytać pliku " + plik.string() + ".");
-    std::string_view b = *bajty;
-    const bool utf8 = b.substr(0, 3) == "\xEF\xBB\xBF";
-    if (utf8) b.remove_prefix(3);
-    size_t poz = 0;
-    while (poz < b.size()) {
-        size_t kon = b.find('\n', poz);
-        if (kon == std::string_view::npos) kon = b.size();
-        std::string_view l = b.substr(poz, kon - poz);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        n.linie.push_back(utf8 ? std::string(l) : kodowanie::cp1250NaUtf8(l));
-        poz = kon + 1;
-    }
+    n.linie = CzytajLinieTekstu(plik);
     if (n.linie.size() != 25)
         bladPliku(plik, std::to_string(n.linie.size()) + " wierszy, oczekiwano 25.");
 
     const std::string kod(formularz().kodSystemowy);
     auto blad = [&](int linia, const std::string& opis) {
-        bledy.push_back("Błąd w pliku " + plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
+        bledy.push_back(OpisBleduLinii(plik, linia, opis));
     };
 
-    n.sciezkaXml = fs::path(token(n.linia(1)));
+    n.sciezkaXml = fs::path(Token(n.linia(1)));
     if (n.sciezkaXml.empty()) bladPliku(plik, "wiersz 1: brak ścieżki pliku XML.");
 
-    n.nip = token(n.linia(2));
+    n.nip = Token(n.linia(2));
     // TNrNIP: ten digits, no zero in front, not two zeros on places 2-3
-    if (n.nip.size() != 10 || !cyfry(n.nip) || n.nip[0] == '0' || (n.nip[1] == '0' && n.nip[2] == '0'))
+    if (n.nip.size() != 10 || !Cyfry(n.nip) || n.nip[0] == '0' || (n.nip[1] == '0' && n.nip[2] == '0'))
         blad(2, n.nip.empty() ? "brak NIP podatnika." : "NIP \"" + n.nip + "\" nie jest numerem, który przyjmuje formularz.");
-    n.pelnaNazwa = token(n.linia(4));
+    n.pelnaNazwa = Token(n.linia(4));
     if (n.pelnaNazwa.empty()) blad(4, "brak pełnej nazwy podatnika.");
-    else if (znaki(n.pelnaNazwa) > 240)
-        blad(4, "pełna nazwa podatnika ma " + std::to_string(znaki(n.pelnaNazwa))
+    else if (ZnakiUtf8(n.pelnaNazwa) > 240)
+        blad(4, "pełna nazwa podatnika ma " + std::to_string(ZnakiUtf8(n.pelnaNazwa))
                     + " znaków, formularz przyjmuje najwyżej 240.");
 
     // AdresPodmiotu: a Polish address; lengths of the definitions' types.
@@ -291,8 +269,8 @@ NaglowekFa ZadanieJpkFa::CzytajNaglowek(const fs::path& plik, std::vector<std::s
         {"Gmina", 8, 36, true},      {"Ulica", 9, 65, false},      {"NrDomu", 10, 9, true},
         {"NrLokalu", 11, 10, false}, {"Miejscowosc", 12, 56, true}, {"KodPocztowy", 13, 8, true}};
     for (const auto& c : czesci) {
-        std::string t = token(n.linia(c.linia));
-        if (c.element == "KodKraju") t = wielkie(t);
+        std::string t = Token(n.linia(c.linia));
+        if (c.element == "KodKraju") t = Wielkie(t);
         if (t.empty()) {
             if (c.wymagana) blad(c.linia, "brak " + std::string(c.element) + " w adresie podatnika.");
             continue;
@@ -301,7 +279,7 @@ NaglowekFa ZadanieJpkFa::CzytajNaglowek(const fs::path& plik, std::vector<std::s
             blad(c.linia, "kod kraju \"" + t + "\": formularz przyjmuje tylko adres w Polsce (PL).");
             continue;
         }
-        if (znaki(t) > c.maks) {
+        if (ZnakiUtf8(t) > c.maks) {
             blad(c.linia, std::string(c.element) + " \"" + t + "\" jest dłuższe niż " + std::to_string(c.maks)
                               + " znaków.");
             continue;
@@ -309,12 +287,12 @@ NaglowekFa ZadanieJpkFa::CzytajNaglowek(const fs::path& plik, std::vector<std::s
         n.adres.emplace_back(c.element, t);
     }
 
-    n.cel = token(n.linia(15));
+    n.cel = Token(n.linia(15));
     if (n.cel != "1")
         blad(15, "cel złożenia \"" + n.cel + "\": formularz " + kod + " przyjmuje tylko 1 (złożenie po raz pierwszy).");
 
     // Period: a month 1..12 or a quarter K1..K4 of the year of line 17.
-    const std::string okres = wielkie(token(n.linia(16)));
+    const std::string okres = Wielkie(Token(n.linia(16)));
     const auto rok = liczba(n.linia(17));
     int mOd = 0, mDo = 0;
     if (okres.size() == 2 && okres[0] == 'K' && okres[1] >= '1' && okres[1] <= '4') {
@@ -334,12 +312,12 @@ NaglowekFa ZadanieJpkFa::CzytajNaglowek(const fs::path& plik, std::vector<std::s
         const int doD = ostatni.rok * 10000 + ostatni.miesiac * 100 + ostatni.dzien;
         if (od < OkresOd || doD > OkresDo)
             blad(17, "okres " + okres + " roku " + std::to_string(r) + " wykracza poza daty formularza " + kod + " ("
-                         + tekstRrrrMmDd(OkresOd) + " – " + tekstRrrrMmDd(OkresDo) + ").");
+                         + TekstRrrrMmDd(OkresOd) + " – " + TekstRrrrMmDd(OkresDo) + ").");
         n.dataOd = TekstDaty({r, mOd, 1});
         n.dataDo = TekstDaty(ostatni);
     }
 
-    n.kodUrzedu = token(n.linia(19));
+    n.kodUrzedu = Token(n.linia(19));
     if (n.kodUrzedu.empty()) blad(19, "brak kodu urzędu skarbowego.");
     else if (!ZnanyKodUrzedu(formularz(), n.kodUrzedu))
         blad(19, "kod urzędu skarbowego \"" + n.kodUrzedu + "\" nie jest znany formularzowi " + kod + ".");
@@ -377,7 +355,7 @@ void czytajRekordy(xbase::Tabela& t, const fs::path& plik, std::string_view pole
             const xbase::Rekord& r = t.rekord();
             numer = r.numer();
             pole = poleNumeru;
-            dokument = token(r.tekst(poleNumeru));
+            dokument = Token(r.tekst(poleNumeru));
             wiersz(r, dokument, pole);
             pole = {};
         }
@@ -414,42 +392,17 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         f.kto = (numer.empty() ? std::string("Dokument bez numeru") : "Dokument \"" + numer + "\"") + " ("
                 + nazwaPliku + ", rekord " + std::to_string(f.rekord) + ")";
         const Kontekst k{f.kto, &bledy, &uwagi};
-        auto tekst = [&](std::string_view p) {
-            pole = p;
-            return token(r.tekst(p));
-        };
-        auto kwota = [&](std::string_view p) {
-            pole = p;
-            const Money m = r.pieniadze(p);
-            if (!MiesciSieKwota(m, formularz().cyfryKwoty)) {
-                k.blad(p, "kwota " + to_string(m) + " przekracza zakres formularza.");
-                return Money{};
-            }
-            return m.zaokraglij(2);
-        };
-        auto flaga = [&](std::string_view p) {
-            pole = p;
-            return r.logiczna(p);
-        };
+        const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
         // A required text: refused when blank or too long.
         auto wymagany = [&](std::string_view p, std::string_view opis) {
-            std::string w = tekst(p);
+            std::string w = rek.tekst(p);
             if (w.empty()) k.blad(p, "brak " + std::string(opis) + ".");
-            else if (znaki(w) > MaksTekstu)
+            else if (ZnakiUtf8(w) > MaksTekstu)
                 k.blad(p, std::string(opis) + " dłuższe niż " + std::to_string(MaksTekstu) + " znaków.");
             return w;
         };
-        // An optional text: empty when blank; left out (and said) when too long.
-        auto opcjonalny = [&](std::string_view p, std::string_view element) {
-            std::string w = tekst(p);
-            if (znaki(w) > MaksTekstu) {
-                k.pominiety(element, "tekst dłuższy niż " + std::to_string(MaksTekstu) + " znaków.");
-                return std::string{};
-            }
-            return w;
-        };
 
-        f.kodWaluty = wielkie(tekst("KODWALUTY"));
+        f.kodWaluty = Wielkie(rek.tekst("KODWALUTY"));
         if (f.kodWaluty.empty()) k.blad("KODWALUTY", "brak kodu waluty.");
         else if (!znanaWaluta(f.kodWaluty))
             k.blad("KODWALUTY", "kod waluty \"" + f.kodWaluty + "\" nie jest znany formularzowi " + kod + ".");
@@ -457,19 +410,19 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         pole = "P_1";
         const xbase::Data p1 = r.data("P_1");
         if (p1.pusta()) k.blad("P_1", "brak daty wystawienia.");
-        else if (yyyymmdd(p1) < DataFakturyOd || yyyymmdd(p1) > DataFakturyDo)
-            k.blad("P_1", "data wystawienia " + tekstDaty(p1) + " poza zakresem formularza ("
-                              + tekstRrrrMmDd(DataFakturyOd) + " – " + tekstRrrrMmDd(DataFakturyDo) + ").");
-        else f.p1 = tekstDaty(p1);
+        else if (LiczbaDaty(p1) < DataFakturyOd || LiczbaDaty(p1) > DataFakturyDo)
+            k.blad("P_1", "data wystawienia " + TekstDatyTabeli(p1) + " poza zakresem formularza ("
+                              + TekstRrrrMmDd(DataFakturyOd) + " – " + TekstRrrrMmDd(DataFakturyDo) + ").");
+        else f.p1 = TekstDatyTabeli(p1);
 
         f.p2a = wymagany("P_2A", "numeru dokumentu");
-        f.p3a = opcjonalny("P_3A", "P_3A");
-        f.p3b = opcjonalny("P_3B", "P_3B");
+        f.p3a = rek.opcjonalny("P_3A", "P_3A");
+        f.p3b = rek.opcjonalny("P_3B", "P_3B");
         f.p3c = wymagany("P_3C", "nazwy sprzedawcy");
         f.p3d = wymagany("P_3D", "adresu sprzedawcy");
 
         auto kraj = [&](std::string_view p) {
-            std::string w = wielkie(tekst(p));
+            std::string w = Wielkie(rek.tekst(p));
             if (!w.empty() && !znanyKraj(w)) {
                 k.pominiety(p, "kod kraju \"" + w + "\" nie jest znany formularzowi " + kod + ".");
                 return std::string{};
@@ -477,13 +430,13 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
             return w;
         };
         f.p4a = kraj("P_4A");
-        f.p4b = opcjonalny("P_4B", "P_4B");
+        f.p4b = rek.opcjonalny("P_4B", "P_4B");
         f.p5a = kraj("P_5A");
-        f.p5b = opcjonalny("P_5B", "P_5B");
+        f.p5b = rek.opcjonalny("P_5B", "P_5B");
         // TNrIdentyfikacjiPodatkowej is at most 50 characters
         for (const auto& [nr, el] : {std::pair<std::string*, std::string_view>{&f.p4b, "P_4B"},
                                      std::pair<std::string*, std::string_view>{&f.p5b, "P_5B"}})
-            if (znaki(*nr) > 50) {
+            if (ZnakiUtf8(*nr) > 50) {
                 k.pominiety(el, "numer \"" + *nr + "\" dłuższy niż 50 znaków.");
                 nr->clear();
             }
@@ -491,47 +444,47 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         pole = "P_6";
         const xbase::Data p6 = r.data("P_6");
         if (!p6.pusta()) {
-            if (yyyymmdd(p6) < DataFakturyOd || yyyymmdd(p6) > DataFakturyDo)
-                k.pominiety("P_6", "data " + tekstDaty(p6) + " poza zakresem formularza.");
-            else f.p6 = tekstDaty(p6);
+            if (LiczbaDaty(p6) < DataFakturyOd || LiczbaDaty(p6) > DataFakturyDo)
+                k.pominiety("P_6", "data " + TekstDatyTabeli(p6) + " poza zakresem formularza.");
+            else f.p6 = TekstDatyTabeli(p6);
         }
 
         static constexpr std::string_view netto[] = {"", "P_13_1", "P_13_2", "P_13_3", "P_13_4", "P_13_5"};
         static constexpr std::string_view podatek[] = {"", "P_14_1", "P_14_2", "P_14_3", "P_14_4", "P_14_5"};
         static constexpr std::string_view podatekPln[] = {"", "P_14_1W", "P_14_2W", "P_14_3W", "P_14_4W"};
         for (size_t g = 1; g <= 5; ++g) {
-            f.netto[g] = kwota(netto[g]);
-            f.podatek[g] = kwota(podatek[g]);
-            if (g <= 4) f.podatekPln[g] = kwota(podatekPln[g]);
+            f.netto[g] = rek.kwota(netto[g]);
+            f.podatek[g] = rek.kwota(podatek[g]);
+            if (g <= 4) f.podatekPln[g] = rek.kwota(podatekPln[g]);
         }
-        f.p13_6 = kwota("P_13_6");
-        f.p13_7 = kwota("P_13_7");
-        f.p15 = kwota("P_15");
+        f.p13_6 = rek.kwota("P_13_6");
+        f.p13_7 = rek.kwota("P_13_7");
+        f.p15 = rek.kwota("P_15");
 
-        f.p16 = flaga("P_16");
-        f.p17 = flaga("P_17");
-        f.p18 = flaga("P_18");
-        f.p18a = flaga("P_18A");
-        f.p19 = flaga("P_19");
-        f.p20 = flaga("P_20");
-        f.p21 = flaga("P_21");
-        f.p22 = flaga("P_22");
-        f.p23 = flaga("P_23");
-        f.p106e2 = flaga("P_106E_2");
-        f.p106e3 = flaga("P_106E_3");
+        f.p16 = rek.flaga("P_16");
+        f.p17 = rek.flaga("P_17");
+        f.p18 = rek.flaga("P_18");
+        f.p18a = rek.flaga("P_18A");
+        f.p19 = rek.flaga("P_19");
+        f.p20 = rek.flaga("P_20");
+        f.p21 = rek.flaga("P_21");
+        f.p22 = rek.flaga("P_22");
+        f.p23 = rek.flaga("P_23");
+        f.p106e2 = rek.flaga("P_106E_2");
+        f.p106e3 = rek.flaga("P_106E_3");
 
         if (f.p19) {
-            f.p19a = opcjonalny("P_19A", "P_19A");
-            f.p19b = opcjonalny("P_19B", "P_19B");
-            f.p19c = opcjonalny("P_19C", "P_19C");
+            f.p19a = rek.opcjonalny("P_19A", "P_19A");
+            f.p19b = rek.opcjonalny("P_19B", "P_19B");
+            f.p19c = rek.opcjonalny("P_19C", "P_19C");
         }
         // A group the schema takes only whole: all its parts, or none.
         auto grupa = [&](std::initializer_list<std::pair<std::string_view, std::string*>> czesci,
                          std::string_view nazwa) {
             size_t pelne = 0;
             for (const auto& [p, cel] : czesci) {
-                *cel = tekst(p);
-                if (!cel->empty() && znaki(*cel) <= MaksTekstu) ++pelne;
+                *cel = rek.tekst(p);
+                if (!cel->empty() && ZnakiUtf8(*cel) <= MaksTekstu) ++pelne;
             }
             if (pelne == czesci.size()) return true;
             if (pelne > 0 || std::any_of(czesci.begin(), czesci.end(), [](const auto& c) { return !c.second->empty(); }))
@@ -544,25 +497,25 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         // P_22A and its texts only with a set date: a day after 11 June 1968.
         pole = "P_22A";
         const xbase::Data p22a = r.data("P_22A");
-        if (!p22a.pusta() && yyyymmdd(p22a) > OstatniDzienBezDaty) {
-            if (yyyymmdd(p22a) < DataDefinicjiOd || yyyymmdd(p22a) > DataDefinicjiDo) {
-                k.pominiety("P_22A", "data " + tekstDaty(p22a) + " poza zakresem formularza.");
+        if (!p22a.pusta() && LiczbaDaty(p22a) > OstatniDzienBezDaty) {
+            if (LiczbaDaty(p22a) < DataDefinicjiOd || LiczbaDaty(p22a) > DataDefinicjiDo) {
+                k.pominiety("P_22A", "data " + TekstDatyTabeli(p22a) + " poza zakresem formularza.");
             } else {
                 f.grupa22 = true;
-                f.p22a = tekstDaty(p22a);
-                f.p22b = opcjonalny("P_22B", "P_22B");
-                f.p22c = opcjonalny("P_22C", "P_22C");
+                f.p22a = TekstDatyTabeli(p22a);
+                f.p22b = rek.opcjonalny("P_22B", "P_22B");
+                f.p22c = rek.opcjonalny("P_22C", "P_22C");
             }
         }
-        if (f.p106e3) f.p106e3a = opcjonalny("P_106E_3A", "P_106E_3A");
+        if (f.p106e3) f.p106e3a = rek.opcjonalny("P_106E_3A", "P_106E_3A");
 
-        f.rodzaj = wielkie(tekst("RODZAJFAKT"));
+        f.rodzaj = Wielkie(rek.tekst("RODZAJFAKT"));
         if (f.rodzaj != "VAT" && f.rodzaj != "KOREKTA" && f.rodzaj != "ZAL")
             k.blad("RODZAJFAKT", "rodzaj faktury \"" + f.rodzaj + "\" nie jest VAT, KOREKTA ani ZAL.");
         if (f.rodzaj == "KOREKTA") {
-            f.przyczyna = opcjonalny("PRZYCZYNAK", "PrzyczynaKorekty");
-            f.nrKorygowanej = opcjonalny("NRFAKORYGO", "NrFaKorygowanej");
-            f.okresKorygowanej = opcjonalny("OKRESFAKOR", "OkresFaKorygowanej");
+            f.przyczyna = rek.opcjonalny("PRZYCZYNAK", "PrzyczynaKorekty");
+            f.nrKorygowanej = rek.opcjonalny("NRFAKORYGO", "NrFaKorygowanej");
+            f.okresKorygowanej = rek.opcjonalny("OKRESFAKOR", "OkresFaKorygowanej");
             if (f.nrKorygowanej.empty())
                 k.pominiety("PrzyczynaKorekty/NrFaKorygowanej/OkresFaKorygowanej",
                             "brak numeru faktury korygowanej (NrFaKorygowanej).");
@@ -571,7 +524,7 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
                             "brak przyczyny korekty (PrzyczynaKorekty), której wymaga formularz " + kod + ".");
             else f.grupaKorekty = true;
         } else if (f.rodzaj == "ZAL") {
-            f.nrZaliczkowej = opcjonalny("NRFAZALICZ", "NrFaZaliczkowej");
+            f.nrZaliczkowej = rek.opcjonalny("NRFAZALICZ", "NrFaZaliczkowej");
         }
         faktury.push_back(std::move(f));
     });
@@ -592,43 +545,23 @@ std::vector<WierszFaktury> ZadanieJpkFa::CzytajWiersze(const fs::path& plik, std
                                         : "Wiersz dokumentu \"" + numer + "\"")
                              + " (" + nazwaPliku + ", rekord " + std::to_string(r.numer()) + ")",
                          &bledy, &uwagi};
-        auto tekst = [&](std::string_view p) {
-            pole = p;
-            return token(r.tekst(p));
-        };
-        auto kwota = [&](std::string_view p) {
-            pole = p;
-            const Money m = r.pieniadze(p);
-            if (!MiesciSieKwota(m, formularz().cyfryKwoty)) {
-                k.blad(p, "kwota " + to_string(m) + " przekracza zakres formularza.");
-                return Money{};
-            }
-            return m.zaokraglij(2);
-        };
-        auto opcjonalny = [&](std::string_view p) {
-            std::string tx = tekst(p);
-            if (znaki(tx) > MaksTekstu) {
-                k.pominiety(p, "tekst dłuższy niż " + std::to_string(MaksTekstu) + " znaków.");
-                return std::string{};
-            }
-            return tx;
-        };
+        const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
         w.p2b = numer;
         if (w.p2b.empty()) k.blad("P_2B", "brak numeru dokumentu.");
-        else if (znaki(w.p2b) > MaksTekstu) k.blad("P_2B", "numer dokumentu dłuższy niż 256 znaków.");
-        w.p7 = opcjonalny("P_7");
-        w.p8a = opcjonalny("P_8A");
+        else if (ZnakiUtf8(w.p2b) > MaksTekstu) k.blad("P_2B", "numer dokumentu dłuższy niż 256 znaków.");
+        w.p7 = rek.opcjonalny("P_7");
+        w.p8a = rek.opcjonalny("P_8A");
         pole = "P_8B";
         const auto ilosc = IloscXml(r.surowe("P_8B"));
         if (!ilosc) throw BladKonwersji("\"" + std::string(r.surowe("P_8B")) + "\" nie jest liczbą.");
         if (ilosc->size() > 24) k.blad("P_8B", "ilość " + *ilosc + " przekracza zakres formularza.");
         w.p8b = *ilosc;
-        w.p9a = kwota("P_9A");
-        w.p9b = kwota("P_9B");
-        w.p10 = kwota("P_10");
-        w.p11 = kwota("P_11");
-        w.p11a = kwota("P_11A");
-        const std::string p12 = tekst("P_12");
+        w.p9a = rek.kwota("P_9A");
+        w.p9b = rek.kwota("P_9B");
+        w.p10 = rek.kwota("P_10");
+        w.p11 = rek.kwota("P_11");
+        w.p11a = rek.kwota("P_11A");
+        const std::string p12 = rek.tekst("P_12");
         if (std::find(std::begin(StawkiP12), std::end(StawkiP12), p12) != std::end(StawkiP12)) w.p12 = p12;
         else k.pominiety("P_12", "stawka \"" + p12 + "\" nie jest znana formularzowi.");
         wiersze.push_back(std::move(w));
@@ -805,7 +738,7 @@ void ZadanieJpkFa::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wy
     const std::vector<WierszFaktury> wiersze = CzytajWiersze(plikiWejscia[2], bledy, uwagi);
 
     auto bladLinii = [&](int linia, const std::string& opis) {
-        bledy.push_back("Błąd w pliku " + n.plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
+        bledy.push_back(OpisBleduLinii(n.plik, linia, opis));
     };
     if (n.liczbaFaktur >= 0 && static_cast<size_t>(n.liczbaFaktur) != faktury.size())
         bladLinii(20, "liczba faktur " + std::to_string(n.liczbaFaktur) + " nie zgadza się z tabelą "

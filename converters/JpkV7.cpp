@@ -19,60 +19,6 @@ namespace {
 
 using Sumy = std::array<Money, OstatnieK - PierwszeK + 1>;
 
-std::string przytnij(std::string_view t)
-{
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    return std::string(t);
-}
-
-// Blanks collapsed as the schema's token type sees them.
-std::string zwiniety(std::string_view t)
-{
-    std::string s;
-    bool odstep = false;
-    for (char c : t) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            odstep = !s.empty();
-            continue;
-        }
-        if (odstep) s += ' ';
-        odstep = false;
-        s += c;
-    }
-    return s;
-}
-
-size_t znakiUtf8(std::string_view s)
-{
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string wielkie(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-bool cyfry(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string tekstDaty(const xbase::Data& d)
-{
-    return TekstDaty({d.rok, d.miesiac, d.dzien});
-}
-
-int liczbaDaty(const xbase::Data& d)
-{
-    return d.rok * 10000 + d.miesiac * 100 + d.dzien;
-}
-
 class ZadanieJpkV7 : public Zadanie {
 public:
     using Zadanie::Zadanie;
@@ -124,10 +70,10 @@ void ZadanieJpkV7::bladWiersza(const Strona& s, const WierszJpk& w, std::string_
 void ZadanieJpkV7::sprawdzNaglowek(const NaglowekJpk& n) const
 {
     const auto blad = [&](int linia, const std::string& opis) {
-        throw BladKonwersji("Błąd w pliku " + n.plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
+        BladLinii(n.plik, linia, opis);
     };
     // The form's NIP type: ten digits, no leading zero, not two zeros at 2-3.
-    if (n.nip.size() != 10 || !cyfry(n.nip)) blad(2, "NIP \"" + n.nip + "\" nie składa się z dziesięciu cyfr.");
+    if (n.nip.size() != 10 || !Cyfry(n.nip)) blad(2, "NIP \"" + n.nip + "\" nie składa się z dziesięciu cyfr.");
     if (n.nip[0] == '0' || (n.nip[1] == '0' && n.nip[2] == '0'))
         blad(2, "NIP \"" + n.nip + "\" nie jest prawidłowym numerem NIP.");
     if (n.rodzajPodatnika != "0" && n.rodzajPodatnika != "1")
@@ -136,13 +82,13 @@ void ZadanieJpkV7::sprawdzNaglowek(const NaglowekJpk& n) const
         const std::string data = DataZNumeru(n.dataUrodzenia);
         if (data.empty() || data < "1900-01-01" || data > "2050-12-31")
             blad(5, "\"" + n.dataUrodzenia + "\" nie jest datą urodzenia.");
-        const std::string imie = zwiniety(n.imie);
-        if (imie.empty() || znakiUtf8(imie) > 30) blad(6, "imię puste albo dłuższe niż 30 znaków.");
-        const std::string nazwisko = zwiniety(n.nazwisko);
-        if (nazwisko.empty() || znakiUtf8(nazwisko) > 81) blad(7, "nazwisko puste albo dłuższe niż 81 znaków.");
+        const std::string imie = Token(n.imie);
+        if (imie.empty() || ZnakiUtf8(imie) > 30) blad(6, "imię puste albo dłuższe niż 30 znaków.");
+        const std::string nazwisko = Token(n.nazwisko);
+        if (nazwisko.empty() || ZnakiUtf8(nazwisko) > 81) blad(7, "nazwisko puste albo dłuższe niż 81 znaków.");
     } else {
-        const std::string nazwa = zwiniety(n.pelnaNazwa);
-        if (nazwa.empty() || znakiUtf8(nazwa) > 240) blad(8, "pełna nazwa pusta albo dłuższa niż 240 znaków.");
+        const std::string nazwa = Token(n.pelnaNazwa);
+        if (nazwa.empty() || ZnakiUtf8(nazwa) > 240) blad(8, "pełna nazwa pusta albo dłuższa niż 240 znaków.");
     }
     const auto malpa = n.email.find('@');
     if (malpa == std::string::npos || malpa == 0 || malpa + 1 >= n.email.size() || n.email.size() > 255)
@@ -182,13 +128,13 @@ void ZadanieJpkV7::DodajPodmiot(const NaglowekJpk& n)
     if (n.rodzajPodatnika == "0") {
         iNode = doc_->dodaj(iRoot, "OsobaFizyczna");
         doc_->dodajEtd(iNode, "NIP", n.nip);
-        doc_->dodajEtd(iNode, "ImiePierwsze", zwiniety(n.imie));
-        doc_->dodajEtd(iNode, "Nazwisko", zwiniety(n.nazwisko));
+        doc_->dodajEtd(iNode, "ImiePierwsze", Token(n.imie));
+        doc_->dodajEtd(iNode, "Nazwisko", Token(n.nazwisko));
         doc_->dodajEtd(iNode, "DataUrodzenia", DataZNumeru(n.dataUrodzenia));
     } else {
         iNode = doc_->dodaj(iRoot, "OsobaNiefizyczna");
         doc_->dodajTekst(iNode, "NIP", n.nip);
-        doc_->dodajTekst(iNode, "PelnaNazwa", zwiniety(n.pelnaNazwa));
+        doc_->dodajTekst(iNode, "PelnaNazwa", Token(n.pelnaNazwa));
     }
     doc_->dodajTekst(iNode, "Email", n.email);
 }
@@ -196,19 +142,19 @@ void ZadanieJpkV7::DodajPodmiot(const NaglowekJpk& n)
 void ZadanieJpkV7::dodajKontrahenta(xmlNode* iRoot, const WierszJpk& w, const Strona& s, const char* elNr,
                                     const char* elNazwa)
 {
-    std::string kraj = wielkie(przytnij(w.kodKraju));
-    std::string nr = przytnij(w.nr);
+    std::string kraj = Wielkie(std::string(Przytnij(w.kodKraju)));
+    std::string nr(Przytnij(w.nr));
     // a prefix the form's list lacks stays in the number
     if (!kraj.empty() && !ZnanyKodKraju(formularz(), kraj)) {
         nr = kraj + nr;
         kraj.clear();
     }
-    nr = przytnij(nr);
+    nr = std::string(Przytnij(nr));
     if (nr.empty()) nr = "BRAK";
-    if (znakiUtf8(nr) > 50) bladWiersza(s, w, "NRNAB", "numer kontrahenta dłuższy niż 50 znaków.");
-    std::string nazwa = zwiniety(w.nazwa);
+    if (ZnakiUtf8(nr) > 50) bladWiersza(s, w, "NRNAB", "numer kontrahenta dłuższy niż 50 znaków.");
+    std::string nazwa = Token(w.nazwa);
     if (nazwa.empty()) nazwa = "BRAK";
-    if (znakiUtf8(nazwa) > 256) bladWiersza(s, w, "NAZWANAB", "nazwa dłuższa niż 256 znaków.");
+    if (ZnakiUtf8(nazwa) > 256) bladWiersza(s, w, "NAZWANAB", "nazwa dłuższa niż 256 znaków.");
     if (!kraj.empty()) doc_->dodajTekst(iRoot, "KodKrajuNadaniaTIN", kraj);
     doc_->dodajTekst(iRoot, elNr, nr);
     doc_->dodajTekst(iRoot, elNazwa, nazwa);
@@ -244,15 +190,15 @@ void ZadanieJpkV7::DodajSprzedazWiersz(const WierszJpk& w, int64_t lp)
         if (!f.sprzedaz.zawiera(n) && !w.K(n).zero())
             bladWiersza(s, w, "K_" + std::to_string(n), "formularz " + std::string(f.kodSystemowy)
                                                             + " nie ma tego pola w ewidencji sprzedaży.");
-    const std::string nrDok = zwiniety(w.nrDokumentu);
+    const std::string nrDok = Token(w.nrDokumentu);
     if (nrDok.empty()) bladWiersza(s, w, "NRDOKUM", "brak numeru dokumentu.");
-    if (znakiUtf8(nrDok) > 256) bladWiersza(s, w, "NRDOKUM", "numer dłuższy niż 256 znaków.");
+    if (ZnakiUtf8(nrDok) > 256) bladWiersza(s, w, "NRDOKUM", "numer dłuższy niż 256 znaków.");
     if (w.dataWystawienia.pusta()) bladWiersza(s, w, "DATAWYST", "brak daty wystawienia.");
     for (const auto* d : {&w.dataWystawienia, &w.dataSprzedazy})
-        if (!d->pusta() && (liczbaDaty(*d) < f.dataWierszaOd || liczbaDaty(*d) > f.dataWierszaDo))
+        if (!d->pusta() && (LiczbaDaty(*d) < f.dataWierszaOd || LiczbaDaty(*d) > f.dataWierszaDo))
             bladWiersza(s, w, d == &w.dataWystawienia ? "DATAWYST" : "DATASPRZ",
-                        "data " + tekstDaty(*d) + " poza zakresem formularza.");
-    const std::string typ = przytnij(w.typDokumentu);
+                        "data " + TekstDatyTabeli(*d) + " poza zakresem formularza.");
+    const std::string typ(Przytnij(w.typDokumentu));
     if (!typ.empty() && typ != "RO" && typ != "WEW" && typ != "FP")
         bladWiersza(s, w, "TYPDOKUMEN", "typ dokumentu \"" + typ + "\" nieznany formularzowi.");
 
@@ -260,8 +206,8 @@ void ZadanieJpkV7::DodajSprzedazWiersz(const WierszJpk& w, int64_t lp)
     doc_->dodajTekst(iRoot, "LpSprzedazy", std::to_string(lp));
     dodajKontrahenta(iRoot, w, s, "NrKontrahenta", "NazwaKontrahenta");
     doc_->dodajTekst(iRoot, "DowodSprzedazy", nrDok);
-    doc_->dodajTekst(iRoot, "DataWystawienia", tekstDaty(w.dataWystawienia));
-    if (!w.dataSprzedazy.pusta()) doc_->dodajTekst(iRoot, "DataSprzedazy", tekstDaty(w.dataSprzedazy));
+    doc_->dodajTekst(iRoot, "DataWystawienia", TekstDatyTabeli(w.dataWystawienia));
+    if (!w.dataSprzedazy.pusta()) doc_->dodajTekst(iRoot, "DataSprzedazy", TekstDatyTabeli(w.dataSprzedazy));
     if (!typ.empty()) doc_->dodajTekst(iRoot, "TypDokumentu", typ);
     for (size_t i = 0; i < w.gtu.size(); ++i)
         if (w.gtu[i] == "1") doc_->dodajTekst(iRoot, (i < 9 ? "GTU_0" : "GTU_") + std::to_string(i + 1), "1");
@@ -297,15 +243,15 @@ void ZadanieJpkV7::DodajZakupWiersz(const WierszJpk& w, int64_t lp)
         if (!f.zakupy.zawiera(n) && !w.K(n).zero())
             bladWiersza(s, w, "K_" + std::to_string(n), "formularz " + std::string(f.kodSystemowy)
                                                             + " nie ma tego pola w ewidencji zakupów.");
-    const std::string nrDok = zwiniety(w.nrDokumentu);
+    const std::string nrDok = Token(w.nrDokumentu);
     if (nrDok.empty()) bladWiersza(s, w, "NRDOKUM", "brak numeru dokumentu.");
-    if (znakiUtf8(nrDok) > 256) bladWiersza(s, w, "NRDOKUM", "numer dłuższy niż 256 znaków.");
+    if (ZnakiUtf8(nrDok) > 256) bladWiersza(s, w, "NRDOKUM", "numer dłuższy niż 256 znaków.");
     if (w.dataSprzedazy.pusta()) bladWiersza(s, w, "DATASPRZ", "brak daty zakupu.");
     for (const auto* d : {&w.dataWystawienia, &w.dataSprzedazy})
-        if (!d->pusta() && (liczbaDaty(*d) < f.dataWierszaOd || liczbaDaty(*d) > f.dataWierszaDo))
+        if (!d->pusta() && (LiczbaDaty(*d) < f.dataWierszaOd || LiczbaDaty(*d) > f.dataWierszaDo))
             bladWiersza(s, w, d == &w.dataWystawienia ? "DATAWYST" : "DATASPRZ",
-                        "data " + tekstDaty(*d) + " poza zakresem formularza.");
-    const std::string dok = przytnij(w.dokumentZakupu);
+                        "data " + TekstDatyTabeli(*d) + " poza zakresem formularza.");
+    const std::string dok(Przytnij(w.dokumentZakupu));
     if (!dok.empty() && dok != "MK" && dok != "VAT_RR" && dok != "WEW")
         bladWiersza(s, w, "DOKUMENTZA", "rodzaj dokumentu \"" + dok + "\" nieznany formularzowi.");
 
@@ -313,9 +259,9 @@ void ZadanieJpkV7::DodajZakupWiersz(const WierszJpk& w, int64_t lp)
     doc_->dodajTekst(iRoot, "LpZakupu", std::to_string(lp));
     dodajKontrahenta(iRoot, w, s, "NrDostawcy", "NazwaDostawcy");
     doc_->dodajTekst(iRoot, "DowodZakupu", nrDok);
-    doc_->dodajTekst(iRoot, "DataZakupu", tekstDaty(w.dataSprzedazy));
+    doc_->dodajTekst(iRoot, "DataZakupu", TekstDatyTabeli(w.dataSprzedazy));
     if (!w.dataWystawienia.pusta() && w.dataWystawienia != w.dataSprzedazy)
-        doc_->dodajTekst(iRoot, "DataWplywu", tekstDaty(w.dataWystawienia));
+        doc_->dodajTekst(iRoot, "DataWplywu", TekstDatyTabeli(w.dataWystawienia));
     if (!dok.empty()) doc_->dodajTekst(iRoot, "DokumentZakupu", dok);
     if (f.mppZakupu && w.flaga("MPP") == "1") doc_->dodajTekst(iRoot, "MPP", "1");
     dodajK(iRoot, w, s, f.zakupy);
@@ -355,7 +301,7 @@ int64_t ZadanieJpkV7::przeniesienie(const fs::path& katalogDanych, const Naglowe
     if (tresc) {
         std::string_view t = *tresc;
         t = t.substr(0, t.find('\n'));
-        const std::string l = przytnij(t.substr(0, t.find('\r')));
+        const std::string l(Przytnij(t.substr(0, t.find('\r'))));
         const auto [koniec, blad] = std::from_chars(l.data(), l.data() + l.size(), w);
         if (l.empty() || blad != std::errc{} || koniec != l.data() + l.size()) w = -1;
     }

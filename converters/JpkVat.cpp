@@ -47,36 +47,6 @@ bool znanyKraj2016(std::string_view kod)
     return std::binary_search(KodyKrajow.begin(), KodyKrajow.end(), kod);
 }
 
-// Text as xsd:token sees it: blanks at both ends dropped, inner runs made one.
-std::string token(std::string_view t)
-{
-    std::string w;
-    bool odstep = false;
-    for (char c : t) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            odstep = !w.empty();
-            continue;
-        }
-        if (odstep) w += ' ';
-        odstep = false;
-        w += c;
-    }
-    return w;
-}
-
-// Characters of UTF-8 text (what the schemas' lengths count).
-size_t znaki(std::string_view utf8)
-{
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-bool cyfry(std::string_view t)
-{
-    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool litera(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -91,37 +61,17 @@ char wielka(char c)
 // two zeros on places 2-3.
 bool nipFormularza(std::string_view nip)
 {
-    if (nip.size() != 10 || !cyfry(nip) || nip[0] == '0') return false;
+    if (nip.size() != 10 || !Cyfry(nip) || nip[0] == '0') return false;
     return !(nip[1] == '0' && nip[2] == '0');
-}
-
-int yyyymmdd(int r, int m, int d)
-{
-    return r * 10000 + m * 100 + d;
-}
-
-std::string tekstDaty(const xbase::Data& d)
-{
-    return TekstDaty({d.rok, d.miesiac, d.dzien});
-}
-
-std::string tekstRrrrMmDd(int data)
-{
-    return TekstDaty({data / 10000, data / 100 % 100, data % 100});
-}
-
-[[noreturn]] void bladLinii(const fs::path& plik, int linia, const std::string& opis)
-{
-    throw BladKonwersji("Błąd w pliku " + plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
 }
 
 // A line that must hold text of the form's token type.
 std::string liniaTekstu(const NaglowekJpk& n, int linia, size_t maks, bool wymagana)
 {
-    std::string t = token(n.linia(linia));
-    if (t.empty() && wymagana) bladLinii(n.plik, linia, "brak wartości, której wymaga formularz.");
-    if (znaki(t) > maks)
-        bladLinii(n.plik, linia,
+    std::string t = Token(n.linia(linia));
+    if (t.empty() && wymagana) BladLinii(n.plik, linia, "brak wartości, której wymaga formularz.");
+    if (ZnakiUtf8(t) > maks)
+        BladLinii(n.plik, linia,
                   "\"" + t + "\" jest dłuższe niż " + std::to_string(maks) + " znaków, na ile pozwala formularz.");
     return t;
 }
@@ -170,26 +120,26 @@ void ZadanieJpkVat::SprawdzNaglowek(NaglowekJpk& n) const
     const OpisFormularza& f = formularz();
     const std::string kod(f.kodSystemowy);
 
-    if (n.nip.size() != 10 || !cyfry(n.nip)) bladLinii(n.plik, 2, "NIP \"" + n.nip + "\" nie składa się z dziesięciu cyfr.");
-    if (!nipFormularza(n.nip)) bladLinii(n.plik, 2, "NIP \"" + n.nip + "\" nie jest numerem, który przyjmuje formularz.");
+    if (n.nip.size() != 10 || !Cyfry(n.nip)) BladLinii(n.plik, 2, "NIP \"" + n.nip + "\" nie składa się z dziesięciu cyfr.");
+    if (!nipFormularza(n.nip)) BladLinii(n.plik, 2, "NIP \"" + n.nip + "\" nie jest numerem, który przyjmuje formularz.");
     if (n.rodzajPodatnika != "0" && n.rodzajPodatnika != "1")
-        bladLinii(n.plik, 4, "rodzaj podatnika \"" + n.rodzajPodatnika + "\" nie jest \"0\" ani \"1\".");
+        BladLinii(n.plik, 4, "rodzaj podatnika \"" + n.rodzajPodatnika + "\" nie jest \"0\" ani \"1\".");
     n.pelnaNazwa = liniaTekstu(n, 8, 240, true);
 
     // the reader checked it is an integer; a long one is out of any form's range
     const int cel = n.celZlozenia.size() > 4 ? -1 : std::stoi(n.celZlozenia);
     if (cel < g_.celOd || cel > g_.celDo)
-        bladLinii(n.plik, 20, "cel złożenia \"" + n.celZlozenia + "\" nie jest znany formularzowi " + kod + ".");
+        BladLinii(n.plik, 20, "cel złożenia \"" + n.celZlozenia + "\" nie jest znany formularzowi " + kod + ".");
     n.celZlozenia = std::to_string(cel);
 
-    const int od = yyyymmdd(n.rok, n.miesiac, 1);
+    const int od = LiczbaDaty(n.rok, n.miesiac, 1);
     const DzienKalendarza ostatni = OstatniDzienMiesiaca({n.rok, n.miesiac, 1});
-    if (od < g_.okresOd || yyyymmdd(ostatni.rok, ostatni.miesiac, ostatni.dzien) > g_.okresDo) {
+    if (od < g_.okresOd || LiczbaDaty(ostatni.rok, ostatni.miesiac, ostatni.dzien) > g_.okresDo) {
         // the last month whose last day the form still takes
         const DzienKalendarza pierwszy{g_.okresOd / 10000, g_.okresOd / 100 % 100, 1};
         const int rokDo = g_.okresDo / 10000 - (g_.okresDo % 10000 == 1231 ? 0 : 1);
         const bool rok = n.rok < pierwszy.rok || n.rok > rokDo;
-        bladLinii(n.plik, rok ? 22 : 21,
+        BladLinii(n.plik, rok ? 22 : 21,
                   "okres " + UzupelnijZerami(n.miesiac, 2) + "." + std::to_string(n.rok)
                       + " nie mieści się w okresach formularza " + kod + " (od "
                       + UzupelnijZerami(pierwszy.miesiac, 2) + "." + std::to_string(pierwszy.rok) + " do 12."
@@ -198,12 +148,12 @@ void ZadanieJpkVat::SprawdzNaglowek(NaglowekJpk& n) const
 
     if (!vat2()) return;
 
-    if (!n.regon.empty() && !((n.regon.size() == 9 || n.regon.size() == 14) && cyfry(n.regon)))
-        bladLinii(n.plik, 3, "REGON \"" + n.regon + "\" nie składa się z 9 ani 14 cyfr.");
-    std::string kraj = token(n.kodKraju);
+    if (!n.regon.empty() && !((n.regon.size() == 9 || n.regon.size() == 14) && Cyfry(n.regon)))
+        BladLinii(n.plik, 3, "REGON \"" + n.regon + "\" nie składa się z 9 ani 14 cyfr.");
+    std::string kraj = Token(n.kodKraju);
     for (char& c : kraj) c = wielka(c);
-    if (kraj.empty()) bladLinii(n.plik, 9, "brak kodu kraju, którego wymaga formularz.");
-    if (!znanyKraj2016(kraj)) bladLinii(n.plik, 9, "kod kraju \"" + kraj + "\" nie jest znany formularzowi " + kod + ".");
+    if (kraj.empty()) BladLinii(n.plik, 9, "brak kodu kraju, którego wymaga formularz.");
+    if (!znanyKraj2016(kraj)) BladLinii(n.plik, 9, "kod kraju \"" + kraj + "\" nie jest znany formularzowi " + kod + ".");
     n.kodKraju = kraj;
     n.wojewodztwo = liniaTekstu(n, 10, 36, false);
     n.powiat = liniaTekstu(n, 11, 36, false);
@@ -215,16 +165,16 @@ void ZadanieJpkVat::SprawdzNaglowek(NaglowekJpk& n) const
     n.kodPocztowy = liniaTekstu(n, 17, 8, false);
     n.poczta = liniaTekstu(n, 18, 56, false);
     if (!std::binary_search(KodyWalutJpkVat2.begin(), KodyWalutJpkVat2.end(), std::string_view(n.waluta)))
-        bladLinii(n.plik, 23, "kod waluty \"" + n.waluta + "\" nie jest znany formularzowi " + kod + ".");
+        BladLinii(n.plik, 23, "kod waluty \"" + n.waluta + "\" nie jest znany formularzowi " + kod + ".");
     if (!ZnanyKodUrzedu(f, n.kodUrzedu))
-        bladLinii(n.plik, 24, "kod urzędu skarbowego \"" + n.kodUrzedu + "\" nie jest znany formularzowi " + kod + ".");
+        BladLinii(n.plik, 24, "kod urzędu skarbowego \"" + n.kodUrzedu + "\" nie jest znany formularzowi " + kod + ".");
 }
 
 std::optional<WierszFormy> ZadanieJpkVat::WierszZeStrony(const WierszJpk& w, const fs::path& plik, Strona strona,
                                                          std::vector<std::string>& bledy) const
 {
     const OpisFormularza& f = formularz();
-    const std::string numer = token(w.nrDokumentu);
+    const std::string numer = Token(w.nrDokumentu);
     const std::string kto = (numer.empty() ? std::string("Dokument bez numeru") : "Dokument \"" + numer + "\"") + " ("
                             + plik.filename().string() + ", rekord " + std::to_string(w.rekord) + ")";
     const size_t przed = bledy.size();
@@ -237,36 +187,36 @@ std::optional<WierszFormy> ZadanieJpkVat::WierszZeStrony(const WierszJpk& w, con
 
     // Counterpart: an empty number, name or address is written as "BRAK";
     // a country prefix in front of the number is upper-cased.
-    std::string nr = token(w.nr);
+    std::string nr = Token(w.nr);
     if (nr.empty()) nr = "BRAK";
     if (nr.size() >= 2 && litera(nr[0]) && litera(nr[1])) {
         nr[0] = wielka(nr[0]);
         nr[1] = wielka(nr[1]);
     }
-    if (znaki(nr) > 30) blad("NRNAB", "numer kontrahenta dłuższy niż 30 znaków.");
+    if (ZnakiUtf8(nr) > 30) blad("NRNAB", "numer kontrahenta dłuższy niż 30 znaków.");
     wf.nr = nr;
-    wf.nazwa = token(w.nazwa);
+    wf.nazwa = Token(w.nazwa);
     if (wf.nazwa.empty()) wf.nazwa = "BRAK";
-    if (znaki(wf.nazwa) > 256) blad("NAZWANAB", "nazwa kontrahenta dłuższa niż 256 znaków.");
-    wf.adres = token(w.adres);
+    if (ZnakiUtf8(wf.nazwa) > 256) blad("NAZWANAB", "nazwa kontrahenta dłuższa niż 256 znaków.");
+    wf.adres = Token(w.adres);
     if (wf.adres.empty()) wf.adres = "BRAK";
-    if (znaki(wf.adres) > 256) blad("ADRESNAB", "adres kontrahenta dłuższy niż 256 znaków.");
+    if (ZnakiUtf8(wf.adres) > 256) blad("ADRESNAB", "adres kontrahenta dłuższy niż 256 znaków.");
     wf.dowod = numer;
     if (numer.empty()) blad("NRDOKUM", "brak numeru dokumentu.");
-    else if (znaki(numer) > 256) blad("NRDOKUM", "numer dokumentu dłuższy niż 256 znaków.");
+    else if (ZnakiUtf8(numer) > 256) blad("NRDOKUM", "numer dokumentu dłuższy niż 256 znaków.");
 
     auto data = [&](const xbase::Data& d, std::string_view pole, bool wymagana) -> std::string {
         if (d.pusta()) {
             if (wymagana) blad(pole, "brak daty wystawienia.");
             return {};
         }
-        const int v = yyyymmdd(d.rok, d.miesiac, d.dzien);
+        const int v = LiczbaDaty(d.rok, d.miesiac, d.dzien);
         if (v < g_.dataOd || v > g_.dataDo) {
-            blad(pole, "data " + tekstDaty(d) + " poza zakresem formularza " + std::string(f.kodSystemowy) + " ("
-                           + tekstRrrrMmDd(g_.dataOd) + " – " + tekstRrrrMmDd(g_.dataDo) + ").");
+            blad(pole, "data " + TekstDatyTabeli(d) + " poza zakresem formularza " + std::string(f.kodSystemowy) + " ("
+                           + TekstRrrrMmDd(g_.dataOd) + " – " + TekstRrrrMmDd(g_.dataDo) + ").");
             return {};
         }
-        return tekstDaty(d);
+        return TekstDatyTabeli(d);
     };
     // The issue date is the record's required date on both sides.
     wf.dataWystawienia = data(w.dataWystawienia, "DATAWYST", true);
@@ -445,7 +395,7 @@ void ZadanieJpkVat::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& w
         size_t ile = 0;
         try {
             CzytajWierszeJpk(*plikZakupow, false, [&](const WierszJpk& w) {
-                const std::string numer = token(w.nrDokumentu);
+                const std::string numer = Token(w.nrDokumentu);
                 pominiete += (ile++ ? ", " : "")
                              + (numer.empty() ? "rekord " + std::to_string(w.rekord) : "\"" + numer + "\"");
             });
@@ -460,7 +410,7 @@ void ZadanieJpkVat::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& w
 
     // The counts of the text must agree with the tables.
     auto bladLiczby = [&](int linia, const std::string& opis) {
-        bledy.push_back("Błąd w pliku " + n.plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
+        bledy.push_back(OpisBleduLinii(n.plik, linia, opis));
     };
     if (static_cast<int64_t>(wszystkieSprzedazy) != n.liczbaSprzedazy)
         bladLiczby(25, "liczba wierszy sprzedaży " + std::to_string(n.liczbaSprzedazy) + " nie zgadza się z tabelą "

@@ -3,6 +3,7 @@
 #include "Cp1250.h"
 #include "Pliki.h"
 #include "Tabela.h"
+#include "Zmienne.h"
 
 #include <charconv>
 #include <string_view>
@@ -11,22 +12,10 @@ namespace tessavo::konwertery {
 
 namespace {
 
-std::string_view przytnij(std::string_view t)
-{
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    return t;
-}
-
-[[noreturn]] void bladLinii(const fs::path& plik, int linia, const std::string& opis)
-{
-    throw BladKonwersji("Błąd w pliku " + plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis);
-}
-
 // A decimal integer without blanks inside; nullopt otherwise.
 std::optional<int64_t> liczba(std::string_view t)
 {
-    t = przytnij(t);
+    t = Przytnij(t);
     if (t.empty()) return std::nullopt;
     if (t.front() == '+') return std::nullopt;
     int64_t w = 0;
@@ -38,12 +27,12 @@ std::optional<int64_t> liczba(std::string_view t)
 // Whole units (signed, "-0" allowed) and two-digit hundredths into money.
 Money kwotaZLinii(const NaglowekJpk& n, int liniaCalych, std::string& tekst)
 {
-    const std::string_view cale = przytnij(n.linia(liniaCalych));
-    const std::string_view setne = przytnij(n.linia(liniaCalych + 1));
+    const std::string_view cale = Przytnij(n.linia(liniaCalych));
+    const std::string_view setne = Przytnij(n.linia(liniaCalych + 1));
     const auto c = liczba(cale);
-    if (!c) bladLinii(n.plik, liniaCalych, "\"" + std::string(cale) + "\" nie jest liczbą całkowitą.");
+    if (!c) BladLinii(n.plik, liniaCalych, "\"" + std::string(cale) + "\" nie jest liczbą całkowitą.");
     if (setne.size() != 2 || setne[0] < '0' || setne[0] > '9' || setne[1] < '0' || setne[1] > '9')
-        bladLinii(n.plik, liniaCalych + 1, std::string("\"").append(setne).append("\" nie jest liczbą groszy (00-99)."));
+        BladLinii(n.plik, liniaCalych + 1, std::string("\"").append(setne).append("\" nie jest liczbą groszy (00-99)."));
     const bool ujemna = !cale.empty() && cale.front() == '-';
     try {
         Money m = Money::zCalych(*c < 0 ? -*c : *c) + Money::zSurowej((setne[0] - '0') * 1000 + (setne[1] - '0') * 100);
@@ -51,14 +40,14 @@ Money kwotaZLinii(const NaglowekJpk& n, int liniaCalych, std::string& tekst)
         tekst = std::string(cale) + "." + std::string(setne);
         return m;
     } catch (const std::exception&) {
-        bladLinii(n.plik, liniaCalych, "kwota \"" + std::string(cale) + "\" przekracza zakres.");
+        BladLinii(n.plik, liniaCalych, "kwota \"" + std::string(cale) + "\" przekracza zakres.");
     }
 }
 
 int64_t licznik(const NaglowekJpk& n, int numer)
 {
     const auto w = liczba(n.linia(numer));
-    if (!w || *w < 0) bladLinii(n.plik, numer, "\"" + n.linia(numer) + "\" nie jest liczbą wierszy.");
+    if (!w || *w < 0) BladLinii(n.plik, numer, "\"" + n.linia(numer) + "\" nie jest liczbą wierszy.");
     return *w;
 }
 
@@ -71,35 +60,41 @@ const std::string& NaglowekJpk::linia(int numer) const
     return linie[static_cast<size_t>(numer - 1)];
 }
 
-NaglowekJpk CzytajNaglowekJpk(const fs::path& plik, bool czytajZakupy)
+std::vector<std::string> CzytajLinieTekstu(const fs::path& plik)
 {
-    NaglowekJpk n;
-    n.plik = plik;
     const auto bajty = pliki::czytajCalosc(plik);
     if (!bajty) throw BladKonwersji("Nie można odczytać pliku " + plik.string() + ".");
     std::string_view b = *bajty;
     const bool utf8 = b.substr(0, 3) == "\xEF\xBB\xBF";
     if (utf8) b.remove_prefix(3);
+    std::vector<std::string> linie;
     size_t poz = 0;
     while (poz < b.size()) {
         size_t kon = b.find('\n', poz);
-        const bool ostatnia = kon == std::string_view::npos;
-        if (ostatnia) kon = b.size();
+        if (kon == std::string_view::npos) kon = b.size();
         std::string_view l = b.substr(poz, kon - poz);
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        n.linie.push_back(utf8 ? std::string(l) : kodowanie::cp1250NaUtf8(l));
+        linie.push_back(utf8 ? std::string(l) : kodowanie::cp1250NaUtf8(l));
         poz = kon + 1;
     }
+    return linie;
+}
+
+NaglowekJpk CzytajNaglowekJpk(const fs::path& plik, bool czytajZakupy)
+{
+    NaglowekJpk n;
+    n.plik = plik;
+    n.linie = CzytajLinieTekstu(plik);
     if (n.linie.size() != 27 && n.linie.size() != 30)
         throw BladKonwersji("Błąd w pliku " + plik.string() + ": " + std::to_string(n.linie.size())
                             + " wierszy, oczekiwano 27 albo 30.");
 
-    n.sciezkaXml = fs::path(std::string(przytnij(n.linia(1))));
-    if (n.sciezkaXml.empty()) bladLinii(plik, 1, "brak ścieżki pliku XML.");
-    n.nip = std::string(przytnij(n.linia(2)));
-    n.regon = std::string(przytnij(n.linia(3)));
-    n.rodzajPodatnika = std::string(przytnij(n.linia(4)));
-    n.dataUrodzenia = std::string(przytnij(n.linia(5)));
+    n.sciezkaXml = fs::path(std::string(Przytnij(n.linia(1))));
+    if (n.sciezkaXml.empty()) BladLinii(plik, 1, "brak ścieżki pliku XML.");
+    n.nip = std::string(Przytnij(n.linia(2)));
+    n.regon = std::string(Przytnij(n.linia(3)));
+    n.rodzajPodatnika = std::string(Przytnij(n.linia(4)));
+    n.dataUrodzenia = std::string(Przytnij(n.linia(5)));
     n.imie = n.linia(6);
     n.nazwisko = n.linia(7);
     n.pelnaNazwa = n.linia(8);
@@ -113,17 +108,17 @@ NaglowekJpk CzytajNaglowekJpk(const fs::path& plik, bool czytajZakupy)
     n.miejscowosc = n.linia(16);
     n.kodPocztowy = n.linia(17);
     n.poczta = n.linia(18);
-    n.email = std::string(przytnij(n.linia(19)));
-    n.celZlozenia = std::string(przytnij(n.linia(20)));
-    if (!liczba(n.celZlozenia)) bladLinii(plik, 20, "\"" + n.celZlozenia + "\" nie jest liczbą.");
+    n.email = std::string(Przytnij(n.linia(19)));
+    n.celZlozenia = std::string(Przytnij(n.linia(20)));
+    if (!liczba(n.celZlozenia)) BladLinii(plik, 20, "\"" + n.celZlozenia + "\" nie jest liczbą.");
     const auto m = liczba(n.linia(21));
-    if (!m || *m < 1 || *m > 12) bladLinii(plik, 21, "\"" + n.linia(21) + "\" nie jest numerem miesiąca.");
+    if (!m || *m < 1 || *m > 12) BladLinii(plik, 21, "\"" + n.linia(21) + "\" nie jest numerem miesiąca.");
     n.miesiac = static_cast<int>(*m);
     const auto r = liczba(n.linia(22));
-    if (!r || *r < 1000 || *r > 9999) bladLinii(plik, 22, "\"" + n.linia(22) + "\" nie jest rokiem.");
+    if (!r || *r < 1000 || *r > 9999) BladLinii(plik, 22, "\"" + n.linia(22) + "\" nie jest rokiem.");
     n.rok = static_cast<int>(*r);
-    n.waluta = std::string(przytnij(n.linia(23)));
-    n.kodUrzedu = std::string(przytnij(n.linia(24)));
+    n.waluta = std::string(Przytnij(n.linia(23)));
+    n.kodUrzedu = std::string(Przytnij(n.linia(24)));
     n.liczbaSprzedazy = licznik(n, 25);
     n.podatekNalezny = kwotaZLinii(n, 26, n.tekstPodatkuNaleznego);
     if (czytajZakupy && n.linie.size() == 30) {

@@ -56,6 +56,10 @@ struct NaglowekJpk {
     std::string tekstPodatkuNaliczonego;
 };
 
+// The lines of an input text as UTF-8: code page 1250, or UTF-8 after a BOM;
+// CR LF or LF. Throws BladKonwersji when the file cannot be read.
+std::vector<std::string> CzytajLinieTekstu(const fs::path& plik);
+
 // Reads and checks JPKVAT.txt. `czytajZakupy`: lines 28-30 are taken (when present).
 // Throws BladKonwersji naming the file and line.
 NaglowekJpk CzytajNaglowekJpk(const fs::path& plik, bool czytajZakupy = true);

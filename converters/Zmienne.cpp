@@ -1,5 +1,6 @@
 #include "Zmienne.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -31,14 +32,49 @@ DzienKalendarza zDni(int64_t z)
     return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
 }
 
-std::string_view przytnij(std::string_view t)
+}  // namespace
+
+std::string_view Przytnij(std::string_view t)
 {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
     return t;
 }
 
-}  // namespace
+std::string Token(std::string_view t)
+{
+    std::string w;
+    bool odstep = false;
+    for (char c : t) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            odstep = !w.empty();
+            continue;
+        }
+        if (odstep) w += ' ';
+        odstep = false;
+        w += c;
+    }
+    return w;
+}
+
+size_t ZnakiUtf8(std::string_view utf8)
+{
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+bool Cyfry(std::string_view t)
+{
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Wielkie(std::string t)
+{
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+}
 
 int64_t ZaokraglijDoCalosci(Money wartosc)
 {
@@ -82,9 +118,29 @@ std::string TekstDaty(DzienKalendarza data)
     return bufor;
 }
 
+std::string TekstDatyTabeli(const xbase::Data& data)
+{
+    return TekstDaty({data.rok, data.miesiac, data.dzien});
+}
+
+std::string TekstRrrrMmDd(int data)
+{
+    return TekstDaty({data / 10000, data / 100 % 100, data % 100});
+}
+
+int LiczbaDaty(int rok, int miesiac, int dzien)
+{
+    return rok * 10000 + miesiac * 100 + dzien;
+}
+
+int LiczbaDaty(const xbase::Data& data)
+{
+    return LiczbaDaty(data.rok, data.miesiac, data.dzien);
+}
+
 std::string DataZNumeru(std::string_view numer)
 {
-    numer = przytnij(numer);
+    numer = Przytnij(numer);
     int64_t dni = 0;
     const auto [koniec, blad] = std::from_chars(numer.data(), numer.data() + numer.size(), dni);
     if (numer.empty() || blad != std::errc{} || koniec != numer.data() + numer.size()) return {};
@@ -97,8 +153,8 @@ std::string OkresRokMiesiac(std::string_view rok, std::string_view miesiac, bool
 {
     int r = 0;
     int m = 0;
-    rok = przytnij(rok);
-    miesiac = przytnij(miesiac);
+    rok = Przytnij(rok);
+    miesiac = Przytnij(miesiac);
     std::from_chars(rok.data(), rok.data() + rok.size(), r);
     std::from_chars(miesiac.data(), miesiac.data() + miesiac.size(), m);
     if (poprzedni) {
@@ -109,6 +165,16 @@ std::string OkresRokMiesiac(std::string_view rok, std::string_view miesiac, bool
         }
     }
     return std::to_string(r) + UzupelnijZerami(m, 2);
+}
+
+std::string OpisBleduLinii(const fs::path& plik, int linia, const std::string& opis)
+{
+    return "Błąd w pliku " + plik.string() + ", wiersz " + std::to_string(linia) + ": " + opis;
+}
+
+void BladLinii(const fs::path& plik, int linia, const std::string& opis)
+{
+    throw BladKonwersji(OpisBleduLinii(plik, linia, opis));
 }
 
 fs::path DomyslnyKatalogDanych(const fs::path& katalogProgramu)

@@ -53,6 +53,25 @@ TEST(ZmienneKonwertera, TekstyIDaty)
     EXPECT_EQ(DomyslnyKatalogDanych("/opt/p"), fs::path("/opt/p/Dane"));
 }
 
+// The texts of the input as the forms see them; every converter checks with these.
+TEST(ZmienneKonwertera, TekstyFormularzy)
+{
+    EXPECT_EQ(Przytnij(" \t12 3\t "), "12 3");
+    EXPECT_EQ(Przytnij("\r1\r"), "\r1\r");  // only blanks and tabs
+    EXPECT_EQ(Token("  Jan \t\r\n Kowalski \n"), "Jan Kowalski");
+    EXPECT_EQ(Token(" \t "), "");
+    EXPECT_EQ(ZnakiUtf8("Żółw"), 4u);
+    EXPECT_TRUE(Cyfry("0123456789"));
+    EXPECT_FALSE(Cyfry(""));
+    EXPECT_FALSE(Cyfry("12 3"));
+    EXPECT_EQ(Wielkie("de-żak1"), "DE-żAK1");
+    EXPECT_EQ(LiczbaDaty(tessavo::xbase::Data(2024, 2, 29)), 20240229);
+    EXPECT_EQ(TekstDatyTabeli(tessavo::xbase::Data(2024, 2, 9)), "2024-02-09");
+    EXPECT_EQ(TekstRrrrMmDd(20300101), "2030-01-01");
+    EXPECT_EQ(OpisBleduLinii("/d/JPKVAT.txt", 21, "zły miesiąc."), "Błąd w pliku /d/JPKVAT.txt, wiersz 21: zły miesiąc.");
+    EXPECT_THROW(BladLinii("/d/JPKVAT.txt", 21, "zły miesiąc."), BladKonwersji);
+}
+
 TEST(WejscieKonwertera, NaglowekWStronieKodowej1250)
 {
     TymczasowyKatalog k;
