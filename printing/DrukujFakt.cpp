@@ -34,6 +34,17 @@ Qt::PenStyle StylQt(StylPiora s)
     }
 }
 
+}  // namespace
+
+QFont CzcionkaQt(const Czcionka& c)
+{
+    QFont f(NazwaKroju(c.kroj));
+    f.setPointSize(c.rozmiar);
+    f.setBold(c.styl == StylCzcionki::Pogrubiony);
+    f.setItalic(c.styl == StylCzcionki::Kursywa);
+    return f;
+}
+
 QPen PioroQt(const Pioro& p)
 {
     QPen pen(p.kolor, double(std::max<int64_t>(p.szerokosc, 0)), StylQt(p.styl));
@@ -41,7 +52,27 @@ QPen PioroQt(const Pioro& p)
     return pen;
 }
 
-}  // namespace
+void PrzygotujMalarza(QPainter& malarz)
+{
+    malarz.setPen(QPen(Qt::black));
+    malarz.setBrush(Qt::NoBrush);
+    malarz.setBackgroundMode(Qt::TransparentMode);
+    // a plain copy of the source pixels
+    malarz.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void RysujTekst(QPainter& malarz, QPaintDevice* miara, QPointF pozycja, const std::optional<QRectF>& obciecie,
+                const QString& tekst, const Czcionka& c, const QColor& kolor)
+{
+    malarz.save();
+    const QFont f = CzcionkaQt(c);
+    malarz.setFont(f);
+    malarz.setPen(kolor);
+    if (obciecie) malarz.setClipRect(*obciecie);
+    const QFontMetricsF m(f, miara);
+    malarz.drawText(QPointF(pozycja.x(), pozycja.y() + m.ascent()), tekst);
+    malarz.restore();
+}
 
 WyjscieDrukarki::WyjscieDrukarki(QPrinter& drukarka, const TUstawienia& ust)
     : drukarka_(drukarka),
@@ -60,11 +91,7 @@ void WyjscieDrukarki::rozpocznijZadanie()
 {
     if (!malarz_.begin(&drukarka_)) throw BladWydruku(QStringLiteral("Nie można otworzyć drukarki"));
     ++zadania_;
-    malarz_.setPen(QPen(Qt::black));
-    malarz_.setBrush(Qt::NoBrush);
-    malarz_.setBackgroundMode(Qt::TransparentMode);
-    // a plain copy of the source pixels
-    malarz_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    PrzygotujMalarza(malarz_);
 }
 
 void WyjscieDrukarki::rozpocznij(bool pionowo)
@@ -97,32 +124,16 @@ void WyjscieDrukarki::nowaStrona()
     }
 }
 
-QFont WyjscieDrukarki::czcionka(const Czcionka& c) const
-{
-    QFont f(NazwaKroju(c.kroj));
-    f.setPointSize(c.rozmiar);
-    f.setBold(c.styl == StylCzcionki::Pogrubiony);
-    f.setItalic(c.styl == StylCzcionki::Kursywa);
-    return f;
-}
-
 double WyjscieDrukarki::szerokoscTekstu(const QString& tekst, const Czcionka& c)
 {
-    return QFontMetricsF(czcionka(c), &drukarka_).horizontalAdvance(tekst);
+    return QFontMetricsF(CzcionkaQt(c), &drukarka_).horizontalAdvance(tekst);
 }
 
 void WyjscieDrukarki::tekst(QPointF pozycja, const std::optional<QRectF>& obciecie, const QString& tekst,
                             const Czcionka& c, const QColor& kolor)
 {
     if (tekst.isEmpty()) return;
-    malarz_.save();
-    const QFont f = czcionka(c);
-    malarz_.setFont(f);
-    malarz_.setPen(kolor);
-    if (obciecie) malarz_.setClipRect(*obciecie);
-    const QFontMetricsF m(f, &drukarka_);
-    malarz_.drawText(QPointF(pozycja.x(), pozycja.y() + m.ascent()), tekst);
-    malarz_.restore();
+    RysujTekst(malarz_, &drukarka_, pozycja, obciecie, tekst, c, kolor);
 }
 
 void WyjscieDrukarki::linia(const QLineF& odcinek, const Pioro& pioro)

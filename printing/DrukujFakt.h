@@ -13,6 +13,15 @@
 
 namespace tessavo::wydruk {
 
+// What the printer and the page images draw alike: the Qt font and pen of a
+// template's, a painter made ready for a page, and a text placed by its top
+// edge with the metrics of `miara` (the device drawn on).
+QFont CzcionkaQt(const Czcionka& c);
+QPen PioroQt(const Pioro& p);
+void PrzygotujMalarza(QPainter& malarz);
+void RysujTekst(QPainter& malarz, QPaintDevice* miara, QPointF pozycja, const std::optional<QRectF>& obciecie,
+                const QString& tekst, const Czcionka& c, const QColor& kolor);
+
 class WyjscieDrukarki : public WyjscieWydruku {
 public:
     // The printer must outlive the output; `ust` gives ForceNewPage and
@@ -40,7 +49,6 @@ public:
 
 private:
     void rozpocznijZadanie();
-    QFont czcionka(const Czcionka& c) const;
 
     QPrinter& drukarka_;
     QPainter malarz_;

@@ -1,5 +1,6 @@
 #include "ObrazyStron.h"
 
+#include "DrukujFakt.h"
 #include "Email.h"
 #include "Gif.h"
 #include "InterpreterFaktur.h"
@@ -28,42 +29,6 @@ namespace {
 
 // 100 dots per inch
 constexpr int KropkiNaMetr = 3937;
-
-QString NazwaKroju(KrojCzcionki k)
-{
-    switch (k) {
-    case KrojCzcionki::TimesNewRoman: return QStringLiteral("Times New Roman");
-    case KrojCzcionki::CourierNew: return QStringLiteral("Courier New");
-    default: return QStringLiteral("Arial");
-    }
-}
-
-QFont CzcionkaQt(const Czcionka& c)
-{
-    QFont f(NazwaKroju(c.kroj));
-    f.setPointSize(c.rozmiar);
-    f.setBold(c.styl == StylCzcionki::Pogrubiony);
-    f.setItalic(c.styl == StylCzcionki::Kursywa);
-    return f;
-}
-
-Qt::PenStyle StylQt(StylPiora s)
-{
-    switch (s) {
-    case StylPiora::Kreskowe: return Qt::DashLine;
-    case StylPiora::Kropkowe: return Qt::DotLine;
-    case StylPiora::KreskaKropka: return Qt::DashDotLine;
-    case StylPiora::KreskaKropkaKropka: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-QPen PioroQt(const Pioro& p)
-{
-    QPen pen(p.kolor, double(std::max<int64_t>(p.szerokosc, 0)), StylQt(p.styl));
-    pen.setCosmetic(false);
-    return pen;
-}
 
 // A file of the working folder under its existing spelling, else as given.
 QString PlikWKatalogu(const QString& katalog, const QString& nazwa)
@@ -163,11 +128,7 @@ void WyjscieObrazowStron::zacznijStrone()
 {
     strona_ = NowyObrazStrony(pionowo_);
     malarz_.begin(&strona_);
-    malarz_.setPen(QPen(Qt::black));
-    malarz_.setBrush(Qt::NoBrush);
-    malarz_.setBackgroundMode(Qt::TransparentMode);
-    // a plain copy of the source pixels
-    malarz_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    PrzygotujMalarza(malarz_);
 }
 
 void WyjscieObrazowStron::zapiszStrone()
@@ -227,14 +188,7 @@ void WyjscieObrazowStron::tekst(QPointF pozycja, const std::optional<QRectF>& ob
                                 const Czcionka& c, const QColor& kolor)
 {
     if (tekst.isEmpty() || !malarz_.isActive()) return;
-    malarz_.save();
-    const QFont f = CzcionkaQt(c);
-    malarz_.setFont(f);
-    malarz_.setPen(kolor);
-    if (obciecie) malarz_.setClipRect(*obciecie);
-    const QFontMetricsF m(f, &strona_);
-    malarz_.drawText(QPointF(pozycja.x(), pozycja.y() + m.ascent()), tekst);
-    malarz_.restore();
+    RysujTekst(malarz_, &strona_, pozycja, obciecie, tekst, c, kolor);
 }
 
 void WyjscieObrazowStron::linia(const QLineF& odcinek, const Pioro& pioro)
