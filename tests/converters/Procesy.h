@@ -1,8 +1,10 @@
 // Starting a converter program of the build's program folder with its output
-// to a file, waiting for it or killing it.
+// to a file, waiting for it or killing it; or running it to the end with
+// "--zakoncz" and its output collected.
 #pragma once
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -42,6 +44,27 @@ inline int czekajNaProgram(pid_t pid)
     while (::waitpid(pid, &stan, 0) < 0) {
     }
     return WIFEXITED(stan) ? WEXITSTATUS(stan) : 128 + WTERMSIG(stan);
+}
+
+struct Przebieg {
+    int kod = -1;
+    std::string wyjscie;  // standard error of the program
+};
+
+inline Przebieg uruchomDoKonca(const std::filesystem::path& program, const std::vector<std::string>& argumenty)
+{
+    std::string polecenie = "'" + program.string() + "'";
+    for (const auto& a : argumenty) polecenie += " '" + a + "'";
+    polecenie += " --zakoncz 2>&1";
+    Przebieg p;
+    FILE* f = ::popen(polecenie.c_str(), "r");
+    if (!f) return p;
+    char bufor[4096];
+    size_t n;
+    while ((n = std::fread(bufor, 1, sizeof bufor, f)) > 0) p.wyjscie.append(bufor, n);
+    const int stan = ::pclose(f);
+    p.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
+    return p;
 }
 
 }  // namespace testy_konwerterow

@@ -4,6 +4,7 @@
 // or temporary and keeps an earlier file byte for byte.
 #include "Formularze.h"
 #include "JpkFa.h"
+#include "Procesy.h"
 #include "TymczasowyKatalog.h"
 #include "WejscieFa.h"
 #include "WejscieTestowe.h"
@@ -23,25 +24,9 @@ using tessavo::konwertery::RodzajFormularza;
 
 namespace {
 
-struct Przebieg {
-    int kod = -1;
-    std::string wyjscie;  // standard error of the program
-};
-
 Przebieg uruchom(const std::string& program, const std::vector<std::string>& argumenty)
 {
-    std::string polecenie = "'" + (fs::path(TESSAVO_KATALOG_BIN) / program).string() + "'";
-    for (const auto& a : argumenty) polecenie += " '" + a + "'";
-    polecenie += " --zakoncz 2>&1";
-    Przebieg p;
-    FILE* f = ::popen(polecenie.c_str(), "r");
-    if (!f) return p;
-    char bufor[4096];
-    size_t n;
-    while ((n = std::fread(bufor, 1, sizeof bufor, f)) > 0) p.wyjscie.append(bufor, n);
-    const int stan = ::pclose(f);
-    p.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
-    return p;
+    return uruchomDoKonca(fs::path(TESSAVO_KATALOG_BIN) / program, argumenty);
 }
 
 struct Program {

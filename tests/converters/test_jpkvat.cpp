@@ -2,6 +2,7 @@
 // build's bin folder on inputs made here; every file written is checked with
 // xmllint against its schema, and every refusal leaves an earlier file alone.
 #include "Formularze.h"
+#include "Procesy.h"
 #include "TymczasowyKatalog.h"
 #include "WejscieTestowe.h"
 
@@ -24,24 +25,9 @@ using tessavo::konwertery::RodzajFormularza;
 
 namespace {
 
-struct Przebieg {
-    int kod = -1;
-    std::string wyjscie;  // standard error of the program
-};
-
 Przebieg uruchom(const std::string& program, const fs::path& katalogDanych)
 {
-    const fs::path exe = fs::path(TESSAVO_KATALOG_BIN) / program;
-    const std::string polecenie = "'" + exe.string() + "' '" + katalogDanych.string() + "' --zakoncz 2>&1";
-    Przebieg p;
-    FILE* f = ::popen(polecenie.c_str(), "r");
-    if (!f) return p;
-    char bufor[4096];
-    size_t n;
-    while ((n = std::fread(bufor, 1, sizeof bufor, f)) > 0) p.wyjscie.append(bufor, n);
-    const int stan = ::pclose(f);
-    p.kod = WIFEXITED(stan) ? WEXITSTATUS(stan) : -1;
-    return p;
+    return uruchomDoKonca(fs::path(TESSAVO_KATALOG_BIN) / program, {katalogDanych.string()});
 }
 
 const OpisFormularza& vat3() { return Formularz(RodzajFormularza::JpkVat3); }

@@ -2,6 +2,7 @@
 // JPKVAT.txt byte for byte, both tables read back by python3-dbfread, both
 // reports, the per-document messages and the failures that keep an earlier set.
 #include "KatalogiRejestru.h"
+#include "PlikiJpk.h"
 #include "jpk/RokWzorcowyJpk.h"
 #include "CzytajDbf.h"
 #include "JpkVatWejscie.h"
@@ -33,14 +34,6 @@ using tessavo::Money;
 namespace {
 
 Money M(const char* t) { return *Money::parse(t); }
-
-std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-QString Utf8(const fs::path& p) { return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(p))); }
 
 using wzorzecjpk::Pozycja;
 using wzorzecjpk::Wpis;
@@ -74,7 +67,7 @@ protected:
     QJsonArray Zakupy() const { return CzytajPrzezDbfread(dane / "JPKVATZakupy.dbf"); }
     QStringList Linie() const
     {
-        QStringList l = Utf8(dane / "JPKVAT.txt").split(QStringLiteral("\r\n"));
+        QStringList l = ::Linie(dane / "JPKVAT.txt");
         EXPECT_EQ(l.last(), QString());  // every line ends with CR LF
         l.removeLast();
         return l;
@@ -185,7 +178,7 @@ TEST_F(JpkWejscie, MiesiacWzorcowyDajePlikiTabeleIRaporty)
         "Błąd/brak kodu JPK VAT w dokumencie: FV 5/03/2022\r\n"
         "Pozycja towarowa: Lampa\r\n"
         "===================================================\r\n");
-    EXPECT_EQ(Utf8(RaportBledow()), bledy);
+    EXPECT_EQ(TekstCp1250(RaportBledow()), bledy);
     EXPECT_EQ(w.RaportBledow.toStdString(), RaportBledow().string());
     const QString ostrzezenia = QStringLiteral(
         "Zestawienie dokumentów, dla których mogły nie zostać przypisane kody GTU i inne\r\n"
@@ -200,7 +193,7 @@ TEST_F(JpkWejscie, MiesiacWzorcowyDajePlikiTabeleIRaporty)
         "\r\n"
         "Możliwy brak kodów GTU i innych w dokumencie: FV 2/03/2022\r\n"
         "===========================================================\r\n");
-    EXPECT_EQ(Utf8(RaportOstrzezen()), ostrzezenia);
+    EXPECT_EQ(TekstCp1250(RaportOstrzezen()), ostrzezenia);
     EXPECT_EQ(w.RaportOstrzezen.toStdString(), RaportOstrzezen().string());
 }
 

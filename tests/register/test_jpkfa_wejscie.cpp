@@ -2,6 +2,7 @@
 // JPKFA.txt byte for byte, both tables read back by python3-dbfread, the
 // report, the country question; and the supplementary data of one entry.
 #include "KatalogiRejestru.h"
+#include "PlikiJpk.h"
 #include "jpkfa/RokJpkFa24.h"
 #include "CzytajDbf.h"
 #include "JpkFa.h"
@@ -31,12 +32,6 @@ namespace xb = tessavo::xbase;
 using tessavo::Money;
 
 namespace {
-
-std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 using namespace jpkfa24;
 
@@ -204,7 +199,7 @@ TEST_F(JpkFaWejscie, KwartalSamofakturyIZaokraglenia)
     Dodaj({.klucz = 305100000, .dzien = 5, .numerfakt = "SF 1/03/2024", .waluta = "***",
            .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
     WynikJPKFA w = Utworz();
-    auto linie = [&] { return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(dane / "JPKFA.txt"))).split("\r\n"); };
+    auto linie = [&] { return Linie(dane / "JPKFA.txt"); };
     ASSERT_EQ(linie().size(), 26);  // 25 lines, each ended
     EXPECT_EQ(linie().mid(19, 6), (QStringList{"0", "0", "00", "0", "0", "00"}));
     EXPECT_TRUE(w.RaportBledow.isEmpty());

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "../../ridoziz/core/gus/SerwerHttp.h"
+#include "OknaJpk.h"
 
 #include "Cp1250.h"
 #include "JpkRejestru.h"
@@ -37,20 +38,6 @@ namespace xb = tessavo::xbase;
 using tessavo::Money;
 
 namespace {
-
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Zapisz(const fs::path& p, const std::string& tresc)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f << tresc;
-}
 
 // Stands in for a converter: records its arguments, waits while the data
 // folder holds "czekaj" (at most 30 s), then writes line 21 (the month) of
@@ -133,25 +120,10 @@ struct Instalacja {
         p.ustawLiczbe("ILOSC", 1);
         p.zatwierdz();
     }
-    QStringList Naglowek() const
-    {
-        return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(dane / "JPKVAT.txt")))
-            .split(QStringLiteral("\r\n"));
-    }
+    QStringList Naglowek() const { return Linie(dane / "JPKVAT.txt"); }
 
     TymczasowyKatalog tmp;
     fs::path program, dane, roboczy, jpk;
-};
-
-// Opens nothing but records what it was asked to open; our programs really start.
-class PowlokaTestu : public PowlokaBezPulpitu {
-public:
-    QStringList otwarte;
-    bool Otworz(const QString& a) override
-    {
-        otwarte << a;
-        return true;
-    }
 };
 
 UslugiJPK UslugiTestu()
@@ -175,14 +147,6 @@ QStringList Teksty(const NagrywaneKomunikaty& k)
     QStringList t;
     for (const auto& w : k.wywolania()) t << w.tekst;
     return t;
-}
-
-bool Czekaj(const fs::path& p)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!fs::exists(p) && t.elapsed() < 20000) QTest::qWait(20);
-    return fs::exists(p);
 }
 
 // ---- update ----

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "../jpk/RokWzorcowyJpk.h"
+#include "OknaJpk.h"
 
 #include "Cp1250.h"
 #include "CzytajDbf.h"
@@ -37,37 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Zapisz(const fs::path& p, const std::string& tresc)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f << tresc;
-}
-
-QStringList Linie(const fs::path& p)
-{
-    return QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(Bajty(p))).split(QStringLiteral("\r\n"));
-}
-
-bool Czekaj(const fs::path& p)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!fs::exists(p) && t.elapsed() < 60000) QTest::qWait(20);
-    return fs::exists(p);
-}
-
 const fs::path Wzorzec = fs::path(JPK_WZORCE) / "JPKVAT_marzec2022.txt";
-
-// Stands in for the converter: records its arguments and leaves "koniec".
-const char* SkryptKonwertera = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1/argumenty\"\ntouch \"$1/koniec\"\n";
 
 // A program folder with the templates, data and working folders holding the
 // model year; the folder globals and the [JPK] settings those of the model.
@@ -96,17 +67,6 @@ struct Instalacja {
     fs::path RaportOstrzezen() const { return roboczy / RaportOstrzezenJPKVAT.toStdString(); }
 
     fs::path program, dane, roboczy;
-};
-
-// Opens nothing but records what it was asked to open; programs really start.
-class PowlokaTestu : public PowlokaBezPulpitu {
-public:
-    QStringList otwarte;
-    bool Otworz(const QString& a) override
-    {
-        otwarte << a;
-        return true;
-    }
 };
 
 // The boxes of the model month, in order, and the answers given: the skipped
@@ -225,7 +185,7 @@ private slots:
         QVERIFY(Bajty(bez.dane / "JPKVAT.txt") == Bajty(Wzorzec));
 
         okno.Ustaw(jpk);
-        Zapisz(okno.program / "telmarim2", SkryptKonwertera);
+        Zapisz(okno.program / "telmarim2", SkryptKonwerteraZapisujacego);
         fs::permissions(okno.program / "telmarim2", fs::perms::owner_all, fs::perm_options::add);
         QStringList poczatki;
         const UslugiJPK uslugi = UslugiTestu(wzorzecjpk::PlikXML, poczatki);

@@ -4,6 +4,8 @@
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
+#include "OknaJpk.h"
+
 #include "Cp1250.h"
 #include "JpkRejestru.h"
 #include "MainFrm.h"
@@ -20,9 +22,6 @@
 #include <fstream>
 
 namespace {
-
-// Records its data folder argument and leaves "koniec" there.
-const char* SkryptKonwertera = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1/argumenty\"\ntouch \"$1/koniec\"\n";
 
 void Zasiej()
 {
@@ -64,7 +63,7 @@ private slots:
         Ustawienia.JPK.OsobaNiefizyczna = true;
         Ustawienia.JPK.Email = QStringLiteral("biuro@zolw.pl");
         KatalogJPK = QString::fromStdString((*katalog_ / "jpk").string());
-        std::ofstream(*katalog_ / "program" / "telmarim2") << SkryptKonwertera;
+        std::ofstream(*katalog_ / "program" / "telmarim2") << SkryptKonwerteraZapisujacego;
         fs::permissions(*katalog_ / "program" / "telmarim2", fs::perms::owner_all, fs::perm_options::add);
     }
     void cleanup()

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../jpkfa/RokJpkFa24.h"
+#include "OknaJpk.h"
 
 #include "Cp1250.h"
 #include "CzytajDbf.h"
@@ -44,20 +45,6 @@ namespace xb = tessavo::xbase;
 using tessavo::Money;
 
 namespace {
-
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-std::string Bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Zapisz(const fs::path& p, const std::string& tresc)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f << tresc;
-}
 
 const QString Qorvex4 = QStringLiteral(TESSAVO_KATALOG_BIN "/qorvex4");
 
@@ -141,14 +128,6 @@ void WyborKraju(NagrywaneKomunikaty& k, const QString& kod, QString* pytanie = n
             if (o.ListBox1->item(i)->text().startsWith(kod)) o.ListBox1->setCurrentRow(i);
         o.bbtnWybierz->click();
     });
-}
-
-bool Czekaj(const fs::path& p, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!fs::exists(p) && t.elapsed() < ms) QTest::qWait(20);
-    return fs::exists(p);
 }
 
 QString Xmllint(const fs::path& xml)
