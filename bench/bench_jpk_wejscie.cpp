@@ -8,10 +8,7 @@
 // exclusive mode and indexed once by an open with their tags; each is built
 // once in a temporary folder and removed at the end.
 #include "JpkVatWejscie.h"
-
-#include "Tabela.h"
-#include "TagiTabel.h"
-#include "UkladyTabel.h"
+#include "RokBenchmarkuJpk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,23 +39,13 @@ const UstawieniaRejestru& Ustawienia(int n)
 {
     static std::map<int, UstawieniaRejestru> gotowe;
     if (auto it = gotowe.find(n); it != gotowe.end()) return it->second;
-    const fs::path dane = Katalog.uzyj() / ("miesiac" + std::to_string(n));
-    const fs::path program = Katalog.sciezka() / "program";
-    fs::create_directories(dane);
-    fs::create_directories(program);
-    if (!fs::exists(program / "JPKVATSprzed")) {
-        xb::Tabela::utworz(program / "wzor.dbf", xb::ukladJPKVATSprzed());
-        fs::rename(program / "wzor.dbf", program / "JPKVATSprzed");
-    }
-    const fs::path naglowki = dane / "N_reje22.dbf", linie = dane / "P_reje22.dbf", kursy = dane / "WltExt22.dbf";
-    xb::Tabela::utworz(naglowki, xb::ukladRejestru());
-    xb::Tabela::utworz(linie, xb::ukladPozycji());
-    xb::Tabela::utworz(kursy, xb::ukladWltExt());
+    const RokBenchmarkuJpk r(Katalog.uzyj() / ("miesiac" + std::to_string(n)), Katalog.sciezka() / "program", Rok);
+    r.Szablon("JPKVATSprzed", xb::ukladJPKVATSprzed());
     {
         std::mt19937_64 g(static_cast<uint64_t>(n));
-        xb::Tabela tn = xb::Tabela::otworzPlik(naglowki, xb::Tryb::Wylaczny);
-        xb::Tabela tp = xb::Tabela::otworzPlik(linie, xb::Tryb::Wylaczny);
-        xb::Tabela tk = xb::Tabela::otworzPlik(kursy, xb::Tryb::Wylaczny);
+        xb::Tabela tn = xb::Tabela::otworzPlik(r.naglowki, xb::Tryb::Wylaczny);
+        xb::Tabela tp = xb::Tabela::otworzPlik(r.linie, xb::Tryb::Wylaczny);
+        xb::Tabela tk = xb::Tabela::otworzPlik(r.kursy, xb::Tryb::Wylaczny);
         for (int i = 0; i < n; ++i) {
             const int64_t klucz = 301000000 + i;
             const bool euro = i % 10 == 5;
@@ -89,27 +76,10 @@ const UstawieniaRejestru& Ustawienia(int n)
                 tp.ustawTekst("KODJPK", i % 100 == 11 && l == 0 ? "K_5" : kod);
                 tp.zatwierdz();
             }
-            if (euro) {
-                tk.dopisz();
-                tk.ustawCalkowita("DO_KLUCZ", klucz);
-                tk.ustawTekst("WALUTA", "EUR");
-                tk.ustawPieniadze("KURS", *Money::parse("4.6512"));
-                tk.ustawCalkowita("JEDNOSTKA", 1);
-                tk.ustawTekst("TABELA", "041/A/NBP/2022");
-                tk.ustawDate("DATA", xb::Data(Rok, Miesiac, 1));
-                tk.zatwierdz();
-            }
+            if (euro) RokBenchmarkuJpk::KursEuro(tk, klucz, "4.6512", "041/A/NBP/2022", xb::Data(Rok, Miesiac, 1));
         }
     }
-    xb::Tabela::otworzPlik(naglowki, xb::Tryb::Wylaczny, &xb::tagiRejestru());
-    xb::Tabela::otworzPlik(linie, xb::Tryb::Wylaczny, &xb::tagiPozycjiRejestru());
-    xb::Tabela::otworzPlik(kursy, xb::Tryb::Wylaczny, &xb::tagiWltExt());
-    fs::create_directories(dane / "roboczy");
-    UstawieniaRejestru u;
-    u.KatalogDanych = QString::fromStdString(dane.string());
-    u.KatalogProgramu = QString::fromStdString(program.string());
-    u.KatalogRoboczy = QString::fromStdString((dane / "roboczy").string());
-    return gotowe.emplace(n, u).first->second;
+    return gotowe.emplace(n, r.Zakoncz()).first->second;
 }
 
 // UtworzWejscieJPKVAT for JPK_V7M: arg documents in the month.

@@ -8,10 +8,7 @@
 // exclusive mode and indexed once by an open with their tags; each is built
 // once in a temporary folder and removed at the end.
 #include "JpkFaWejscie.h"
-
-#include "Tabela.h"
-#include "TagiTabel.h"
-#include "UkladyTabel.h"
+#include "RokBenchmarkuJpk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,26 +37,16 @@ const UstawieniaRejestru& Ustawienia(int n)
 {
     static std::map<int, UstawieniaRejestru> gotowe;
     if (auto it = gotowe.find(n); it != gotowe.end()) return it->second;
-    const fs::path dane = Katalog.uzyj() / ("miesiac" + std::to_string(n));
-    const fs::path program = Katalog.sciezka() / "program";
-    fs::create_directories(dane);
-    fs::create_directories(program);
-    for (const auto& [nazwa, uklad] : {std::pair{"JPKFA_FA", &xb::ukladJPKFA_FA()}, std::pair{"JPKFA_WI", &xb::ukladJPKFA_WI()}})
-        if (!fs::exists(program / nazwa)) {
-            xb::Tabela::utworz(program / "wzor.dbf", *uklad);
-            fs::rename(program / "wzor.dbf", program / nazwa);
-        }
-    const fs::path naglowki = dane / "N_reje24.dbf", linie = dane / "P_reje24.dbf", kursy = dane / "WltExt24.dbf",
-                   jpk = dane / "JpkFA24.dbf";
-    xb::Tabela::utworz(naglowki, xb::ukladRejestru());
-    xb::Tabela::utworz(linie, xb::ukladPozycji());
-    xb::Tabela::utworz(kursy, xb::ukladWltExt());
+    const RokBenchmarkuJpk r(Katalog.uzyj() / ("miesiac" + std::to_string(n)), Katalog.sciezka() / "program", Rok);
+    r.Szablon("JPKFA_FA", xb::ukladJPKFA_FA());
+    r.Szablon("JPKFA_WI", xb::ukladJPKFA_WI());
+    const fs::path jpk = r.dane / "JpkFA24.dbf";
     xb::Tabela::utworz(jpk, xb::ukladJpkFA());
     {
         std::mt19937_64 g(static_cast<uint64_t>(n));
-        xb::Tabela tn = xb::Tabela::otworzPlik(naglowki, xb::Tryb::Wylaczny);
-        xb::Tabela tp = xb::Tabela::otworzPlik(linie, xb::Tryb::Wylaczny);
-        xb::Tabela tk = xb::Tabela::otworzPlik(kursy, xb::Tryb::Wylaczny);
+        xb::Tabela tn = xb::Tabela::otworzPlik(r.naglowki, xb::Tryb::Wylaczny);
+        xb::Tabela tp = xb::Tabela::otworzPlik(r.linie, xb::Tryb::Wylaczny);
+        xb::Tabela tk = xb::Tabela::otworzPlik(r.kursy, xb::Tryb::Wylaczny);
         for (int i = 0; i < n; ++i) {
             const int64_t klucz = 301000000 + i;
             const bool euro = i % 10 == 5;
@@ -95,28 +82,11 @@ const UstawieniaRejestru& Ustawienia(int n)
             }
             tn.ustawPieniadze(zwolniona ? "NETTO_ZW" : "NETTO_23", netto);
             tn.zatwierdz();
-            if (euro) {
-                tk.dopisz();
-                tk.ustawCalkowita("DO_KLUCZ", klucz);
-                tk.ustawTekst("WALUTA", "EUR");
-                tk.ustawPieniadze("KURS", *Money::parse("4.3120"));
-                tk.ustawCalkowita("JEDNOSTKA", 1);
-                tk.ustawTekst("TABELA", "041/A/NBP/2024");
-                tk.ustawDate("DATA", xb::Data(Rok, Miesiac, 1));
-                tk.zatwierdz();
-            }
+            if (euro) RokBenchmarkuJpk::KursEuro(tk, klucz, "4.3120", "041/A/NBP/2024", xb::Data(Rok, Miesiac, 1));
         }
     }
-    xb::Tabela::otworzPlik(naglowki, xb::Tryb::Wylaczny, &xb::tagiRejestru());
-    xb::Tabela::otworzPlik(linie, xb::Tryb::Wylaczny, &xb::tagiPozycjiRejestru());
-    xb::Tabela::otworzPlik(kursy, xb::Tryb::Wylaczny, &xb::tagiWltExt());
     xb::Tabela::otworzPlik(jpk, xb::Tryb::Wylaczny, &xb::tagiJpkFA());
-    fs::create_directories(dane / "roboczy");
-    UstawieniaRejestru u;
-    u.KatalogDanych = QString::fromStdString(dane.string());
-    u.KatalogProgramu = QString::fromStdString(program.string());
-    u.KatalogRoboczy = QString::fromStdString((dane / "roboczy").string());
-    return gotowe.emplace(n, u).first->second;
+    return gotowe.emplace(n, r.Zakoncz()).first->second;
 }
 
 // UtworzWejscieJPKFA: arg invoices in the month, five lines each.
