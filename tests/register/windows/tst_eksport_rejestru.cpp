@@ -496,6 +496,26 @@ private slots:
         QVERIFY(powloka.otwarte.isEmpty() && powloka.uruchomione.isEmpty());
     }
 
+    // No "soffice" on PATH: the table is written and the failed start is told with it named.
+    void eksportBezSoffice()
+    {
+        Instalacja inst;
+        inst.Zasiej({Wpisy[0]});
+        fs::create_directories(inst.tmp / "pusty");
+        qputenv("PATH", Q(inst.tmp / "pusty").toUtf8());
+        auto okno = inst.Okno();
+        QVERIFY(okno);
+        PodstawioneKomunikaty k;
+        PodstawionaPowloka powloka;
+        WybierzWDialogu(*k, false, true);
+        okno->bbtnEksportDoExcela->click();
+        QVERIFY(fs::exists(inst.CelDbf()));
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tekst,
+                 QStringLiteral("Nie udało się uruchomić programu soffice z plikiem %1.").arg(Q(inst.CelDbf())));
+        QVERIFY(powloka.otwarte.isEmpty() && powloka.uruchomione.isEmpty());
+    }
+
     // 70 000 entries do not fit one sheet: told with the count and "Eksport",
     // nothing written or opened.
     void eksport70000DoArkusza()
