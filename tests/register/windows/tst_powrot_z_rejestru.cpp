@@ -187,6 +187,11 @@ private slots:
     {
         QFETCH(bool, daty);
         Wystaw();
+        // the note under the entry: DOPIS1 empty, DOPIS2 "x"
+        ZmienWpis([](xb::Tabela& t) {
+            t.ustawTekst("DOPIS1", "");
+            t.ustawTekst("DOPIS2", "x");
+        });
         InnyDokument();
         const auto przed = Migawka();
         OdTeraz();
@@ -207,6 +212,7 @@ private slots:
         QCOMPARE(l[0].toObject()["ILOSC"].toString(), QStringLiteral("2.0000"));
         QCOMPARE(l[2].toObject()["WNETTO"].toString(), QStringLiteral("30.0000"));
         QVERIFY(!fs::exists(Roboczy() / "reuse.dbf"));
+        QCOMPARE(Bajty(*tessavo::pliki::znajdzWKatalogu(Roboczy(), "Dopisz.txt")), std::string("\r\nx\r\n"));
         QCOMPARE(Kontrolka<QDateEdit>(o(), "dtpDataWyst")->date(), daty ? QDate(2026, 3, 5) : QDate(2026, 3, 20));
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, daty ? 1 : 0);
         QCOMPARE(Kontrolka<QLabel>(o(), "lblPonownyWydruk")->isHidden(), !daty);
@@ -295,6 +301,8 @@ private slots:
         QCOMPARE(Ustawienia.JPKFA.RodzajRidoziz, QStringLiteral("KOREKTA"));
         QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), QStringLiteral("Zakład Łąkowy"));
         QVERIFY(!Kontrolka<QLabel>(o(), "pnlKorekta")->isHidden());
+        QCOMPARE(Kontrolka<QLabel>(o(), "pnlKorekta")->text(), QStringLiteral(" Korekta dok. nr 1/2026 z dnia 05.03.2026"));
+        QVERIFY(Log().contains(QStringLiteral("Korekta dokumentu:")));
         // the corrected lines as issued, their line values computed in the copy
         const QJsonArray b = CzytajPrzezDbfread(Roboczy() / "korekta.dbf");
         QCOMPARE(b.size(), 3);
