@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -577,6 +578,36 @@ private slots:
                 if (e.path().filename() != "Proglog.txt") pliki << Q(e.path().filename());
             QCOMPARE(pliki.join(u','), Q(cel.filename()));
         }
+    }
+
+    // The progress window counts the entries; its Cancel stops the export from
+    // the window: the earlier file stays, nothing is opened.
+    void eksportOknoPostepuAnuluj()
+    {
+        Instalacja inst;
+        std::vector<Wpis> wpisy(300, Wpisy[0]);
+        for (size_t i = 0; i < wpisy.size(); ++i) wpisy[i].klucz += int64_t(i) * 100;
+        inst.Zasiej(wpisy);
+        auto okno = inst.Okno();
+        QVERIFY(okno);
+        QCOMPARE(okno->LiczbaWierszy(), 300);
+        std::ofstream(inst.CelDbf()) << "poprzedni";
+        PodstawioneKomunikaty k;
+        PodstawionaPowloka powloka;
+        WybierzWDialogu(*k, true, true);
+        QString etykieta;
+        QTimer::singleShot(0, [&] {
+            auto* p = okno->findChild<QProgressDialog*>(QStringLiteral("frmPostepEksportu"));
+            QVERIFY(p);
+            etykieta = p->labelText();
+            p->cancel();
+        });
+        okno->bbtnEksportDoExcela->click();
+        QCOMPARE(etykieta, QStringLiteral("Eksport: 100 z 300"));
+        QCOMPARE(Bajty(inst.CelDbf()), std::string("poprzedni"));
+        QCOMPARE(std::distance(fs::directory_iterator(inst.dokumenty), fs::directory_iterator()), 1);
+        QVERIFY(k->wywolania().isEmpty());
+        QVERIFY(powloka.otwarte.isEmpty() && powloka.uruchomione.isEmpty());
     }
 
     // The chooser: starts from the settings, the hint follows the choice, Cancel
