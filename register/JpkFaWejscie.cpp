@@ -27,9 +27,11 @@ namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
 using tessavo::Money;
 using tessavo::jpk::CyfraAscii;
+using tessavo::jpk::CyfryNIP;
 using tessavo::jpk::LiteraAscii;
 using tessavo::jpk::Przelicz;
 using tessavo::jpk::Przytnij;
+using tessavo::jpk::TrzyPola;
 
 namespace {
 
@@ -206,10 +208,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
     const fs::path& tmpWi = zestaw.TymczasowaTabela(1);
 
     // the seller, the same on every row
-    QString nipPodatnika;
-    for (const QChar c : pod.NIP)
-        if (CyfraAscii(c)) nipPodatnika += c;
-    nipPodatnika = nipPodatnika.trimmed();
+    const QString nipPodatnika = CyfryNIP(pod.NIP);
     QString adresSprzedawcy = pod.Ulica.trimmed().isEmpty() ? pod.Miejscowosc : pod.Ulica;
     adresSprzedawcy += u' ' + pod.NrDomu;
     if (!pod.NrLokalu.trimmed().isEmpty()) adresSprzedawcy += u'/' + pod.NrLokalu;
@@ -259,10 +258,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                 else
                     wynik.BledneDaty << TekstBlednejDatyJPK;
                 Zapis.UstawTekst(fa, "P_2A", nr, nr);
-                Zapis.UstawTekst(fa, "P_3A",
-                           Przytnij(r.tekst("NAZWA1")) + u' ' + Przytnij(r.tekst("NAZWA2")) + u' '
-                               + Przytnij(r.tekst("NAZWA3")),
-                           nr);
+                Zapis.UstawTekst(fa, "P_3A", TrzyPola(r, "NAZWA"), nr);
                 Zapis.UstawTekst(fa, "P_3B", Przytnij(r.tekst("ADRES")), nr);
                 Zapis.UstawTekst(fa, "P_3C", pod.PelnaNazwa, nr);
                 Zapis.UstawTekst(fa, "P_3D", adresSprzedawcy, nr);
@@ -396,10 +392,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                         const Money p11a = ZPodatkiem(p11, stawka) + poz.KOREKBRUT;
                         DopiszZZerami(wi);
                         Zapis.UstawTekst(wi, "P_2B", nr, nr);
-                        Zapis.UstawTekst(wi, "P_7",
-                                   Przytnij(p.tekst("TOWAR1")) + u' ' + Przytnij(p.tekst("TOWAR2")) + u' '
-                                       + Przytnij(p.tekst("TOWAR3")),
-                                   nr);
+                        Zapis.UstawTekst(wi, "P_7", TrzyPola(p, "TOWAR"), nr);
                         Zapis.UstawTekst(wi, "P_8A", Przytnij(p.tekst("JM")), nr);
                         wi.ustawLiczbe("P_8B", poz.ILOSC);
                         Zapis.UstawKwote(wi, "P_9A", poz.C_JEDN_NET, nr);
@@ -421,8 +414,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPKFA(e.what());
         } catch (const std::overflow_error&) {
-            throw BladWejsciaJPKFA(
-                (QStringLiteral("Dokument ") + biezacy + QStringLiteral(": kwoty przekraczają zakres pliku JPK FA.")).toStdString());
+            Zapis.PozaZakresem(biezacy);
         }
         fa.zamknij();
         wi.zamknij();

@@ -25,9 +25,11 @@ namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
 using tessavo::Money;
 using tessavo::jpk::CyfraAscii;
+using tessavo::jpk::CyfryNIP;
 using tessavo::jpk::LiteraAscii;
 using tessavo::jpk::Przelicz;
 using tessavo::jpk::Przytnij;
+using tessavo::jpk::TrzyPola;
 
 namespace {
 
@@ -369,8 +371,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                         w.adresnab = *adres;
                     zrodloNIP = Q(r.tekst("SPRZNIP"));
                 } else {
-                    w.nazwanab = Przytnij(r.tekst("NAZWA1")) + u' ' + Przytnij(r.tekst("NAZWA2")) + u' '
-                                 + Przytnij(r.tekst("NAZWA3"));
+                    w.nazwanab = TrzyPola(r, "NAZWA");
                     w.adresnab = Przytnij(r.tekst("ADRES"));
                     zrodloNIP = Q(r.tekst("NIP"));
                 }
@@ -452,8 +453,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         } catch (const std::overflow_error&) {
-            throw BladWejsciaJPK(
-                (QStringLiteral("Dokument ") + biezacy + QStringLiteral(": kwoty przekraczają zakres pliku JPK VAT.")).toStdString());
+            Zapis.PozaZakresem(biezacy);
         }
         sprzedaz.zamknij();
         zakupy.zamknij();
@@ -464,11 +464,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
 
     // JPKVAT.txt
     QStringList linie;
-    QString nip;
-    for (const QChar c : pod.NIP)
-        if (CyfraAscii(c)) nip += c;
     const QDate urodzenie = pod.DataUrodzenia;
-    linie << plikXML << nip.trimmed() << pod.Regon << (pod.OsobaNiefizyczna ? QStringLiteral("1") : QStringLiteral("0"))
+    linie << plikXML << CyfryNIP(pod.NIP) << pod.Regon << (pod.OsobaNiefizyczna ? QStringLiteral("1") : QStringLiteral("0"))
           << QString::number(urodzenie.isValid() ? QDate(1899, 12, 30).daysTo(urodzenie) : 0) << pod.Imie
           << pod.Nazwisko << pod.PelnaNazwa << pod.KodKraju << pod.Wojewodztwo << pod.Powiat << pod.Gmina << pod.Ulica
           << pod.NrDomu << pod.NrLokalu << pod.Miejscowosc << pod.KodPocztowy << pod.Poczta << pod.Email

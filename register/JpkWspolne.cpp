@@ -16,6 +16,20 @@ namespace tessavo::jpk {
 
 QString Przytnij(const std::string& s) { return QString::fromStdString(s).trimmed(); }
 
+QString TrzyPola(const xb::Rekord& r, const char* pole)
+{
+    const std::string p = pole;
+    return Przytnij(r.tekst(p + "1")) + u' ' + Przytnij(r.tekst(p + "2")) + u' ' + Przytnij(r.tekst(p + "3"));
+}
+
+QString CyfryNIP(const QString& nip)
+{
+    QString cyfry;
+    for (const QChar c : nip)
+        if (CyfraAscii(c)) cyfry += c;
+    return cyfry;
+}
+
 Money Przelicz(Money a, int64_t licznikSurowy, int64_t mianownik)
 {
     const __int128 l = static_cast<__int128>(a.surowa()) * licznikSurowy;
@@ -61,6 +75,11 @@ void ZapisJPK::Blad(const std::string& tekst) const
 {
     rzuc_(tekst);
     throw std::runtime_error(tekst);  // a thrower that returned
+}
+
+void ZapisJPK::PozaZakresem(const QString& dokument) const
+{
+    Blad(QStringLiteral("Dokument %1: kwoty przekraczają zakres pliku %2.").arg(dokument, nazwa_).toStdString());
 }
 
 void ZapisJPK::ZaDlugie(const QString& dokument, const char* pole, int szerokosc) const

@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 inline bool CyfraAscii(QChar c) { return c >= u'0' && c <= u'9'; }
 inline bool LiteraAscii(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 QString Przytnij(const std::string& s);
+// The three text fields `pole`1..3 of a record (a name, a goods name), each
+// trimmed, joined by blanks.
+QString TrzyPola(const xbase::Rekord& r, const char* pole);
+// The digits of a NIP, all a converter takes of it.
+QString CyfryNIP(const QString& nip);
 
 // a × licznik / mianownik in 1/10000, rounded once, half away from zero.
 // Throws std::overflow_error when the result leaves the range of Money.
@@ -55,6 +60,8 @@ public:
     ZapisJPK(QString nazwa, std::function<void(const std::string&)> rzuc);
 
     [[noreturn]] void Blad(const std::string& tekst) const;
+    // The amounts of `dokument` do not fit the files.
+    [[noreturn]] void PozaZakresem(const QString& dokument) const;
     // A text in code page 1250 exactly as given; a character the code page
     // lacks or a line break is an error, never a silent change.
     std::string Cp1250Dokladnie(const QString& tekst, const QString& opis) const;
