@@ -97,6 +97,11 @@ bool bbtnReUseClick(QWidget* okno, const UstawieniaRejestru& u, int rok, int64_t
                                QStringLiteral("Przepisanie dokumentu"))
                != WynikTak)
         return false;
+    // a reprint without its own issue date would print another document
+    if (szybki && !d->DataWystawienia.isValid()) {
+        PokazBlad(TekstBlednegoZapisu);
+        return false;
+    }
     KluczPowrotu = klucz;
     ZapiszLog(QStringLiteral("Użyj ponownie:"), d->NrFakt, d->Nazwa1);
     OgraniczDoRodzaju(*d, rok, u'R');
@@ -107,11 +112,7 @@ bool bbtnReUseClick(QWidget* okno, const UstawieniaRejestru& u, int rok, int64_t
                              + QStringLiteral(" - tak aby go ponownie wydrukować lub wysłać przez e-mail ?"),
                          QStringLiteral("Przepisanie daty"))
                      == WynikTak;
-    if (d->Daty && !d->DataWystawienia.isValid()) {
-        PokazBlad(TekstBlednegoZapisu);
-        // a reprint without its own issue date would print another document
-        if (szybki) return false;
-    }
+    if (d->Daty && !d->DataWystawienia.isValid()) PokazBlad(TekstBlednegoZapisu);
 
     if (p.NazwaSprzedawcy1.trimmed() != d->SprzNazwa1.trimmed()) {
         try {

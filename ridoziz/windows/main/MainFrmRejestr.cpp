@@ -183,6 +183,7 @@ bool TMainFrm::PrzejmijPozycjeZRejestru()
         return false;
     }
     fs::remove(*reuse, ec);
+    pozycje_->OdswiezPozycje();
 
     // a correction starts from the corrected lines: price differences or returned quantities
     const QString opis = Ustawienia.Nabywca.OpisDokumentuKorygowanego;

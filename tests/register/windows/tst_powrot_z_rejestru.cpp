@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 
 #include <fstream>
 #include <map>
@@ -206,6 +207,7 @@ private slots:
         QCOMPARE(k().wywolania()[poczatek_].flagi, FlagiPytaniaDomyslnieNie);
         QVERIFY(Migawka() == przed);
         QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), QStringLiteral("Zakład Łąkowy"));
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 3);
         const QJsonArray l = Linie();
         QCOMPARE(l.size(), 3);
         QCOMPARE(l[0].toObject()["TOWAR1"].toString(), QStringLiteral("Śruba M8"));
