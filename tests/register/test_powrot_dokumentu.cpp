@@ -108,7 +108,8 @@ TEST_F(PowrotDokumentuTest, KopiaZWartosciamiRejestrBezZmian)
         EXPECT_EQ(a[0].toObject()["WNETTO"].toString(), QStringLiteral("100.0000"));
         EXPECT_EQ(a[1].toObject()["TOWAR1"].toString(), QStringLiteral("Łożysko"));
         EXPECT_EQ(a[1].toObject()["WNETTO"].toString(), QStringLiteral("25.0500"));
-        EXPECT_FALSE(fs::exists(roboczy / "reuse.dbf.nowy"));
+        // nothing else is left beside the copy
+        EXPECT_EQ(std::distance(fs::directory_iterator(roboczy), fs::directory_iterator()), 1);
         RejestrBezZmian();
     }
 }
