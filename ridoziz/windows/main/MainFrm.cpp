@@ -363,8 +363,8 @@ DialogiJpkWpisu DialogiJpkWpisuProgramu()
         KodyGTUDokumentu k{kody, vatRR, fp, wew, Ustawienia.JPK.PokazujJPKGTU};
         if (!EdytujKodyGTU(k, rodzic)) return false;
         kody = k.kody, vatRR = k.VATRR, fp = k.FP, wew = k.WEW;
-        return true;
         Ustawienia.JPK.PokazujJPKGTU = k.PokazujPrzedWydrukiem;
+        return true;
     };
     return d;
 }
