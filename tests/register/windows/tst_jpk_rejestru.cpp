@@ -70,20 +70,10 @@ struct Instalacja {
         xb::Tabela::utworz(dane / "N_reje22.dbf", xb::ukladRejestru());
         xb::Tabela::utworz(dane / "P_reje22.dbf", xb::ukladPozycji());
     }
-    ~Instalacja()
-    {
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy, &KatalogKontrahentow, &KatalogJPK})
-            k->clear();
-    }
+    ~Instalacja() { WyczyscKatalogi(); }
     void Ustaw() const
     {
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = Q(dane);
-        KatalogJPK = Q(jpk);
-        Ustawienia = TUstawienia{};
+        UstawKatalogi(program, dane, roboczy, jpk);
         TUstawieniaJPK& p = Ustawienia.JPK;
         p.NIP = QStringLiteral("5260250274");
         p.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");

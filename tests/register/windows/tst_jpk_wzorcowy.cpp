@@ -55,12 +55,7 @@ struct Instalacja {
     }
     void Ustaw(const fs::path& jpk) const
     {
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = Q(dane);
-        KatalogJPK = Q(jpk);
-        Ustawienia = TUstawienia{};
+        UstawKatalogi(program, dane, roboczy, jpk);
         Ustawienia.JPK = wzorzecjpk::Podatnik();
     }
     fs::path RaportBledow() const { return roboczy / RaportBledowJPKVAT.toStdString(); }
@@ -155,12 +150,7 @@ class TestJpkWzorcowy : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy, &KatalogKontrahentow, &KatalogJPK})
-            k->clear();
-    }
+    void cleanup() { WyczyscKatalogi(); }
 
     // The model month through the window: JPKVAT.txt is the model file byte for
     // byte; the tables and reports are those of the windowless run; the

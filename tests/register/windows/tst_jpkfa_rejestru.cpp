@@ -62,12 +62,7 @@ struct Instalacja {
             UtworzSzablony(program);
             for (const fs::path& p : {dane, roboczy, jpk}) fs::create_directories(p);
         }
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = Q(dane);
-        KatalogJPK = Q(jpk);
-        Ustawienia = TUstawienia{};
+        UstawKatalogi(program, dane, roboczy, jpk);
         Ustawienia.JPK = jpkfa24::Podatnik();
         u = UstawieniaRejestruProgramu();
         if (wlasny) {
@@ -75,12 +70,7 @@ struct Instalacja {
             jpkfa24::MiesiacWzorcowy(u);
         }
     }
-    ~Instalacja()
-    {
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy, &KatalogKontrahentow, &KatalogJPK})
-            k->clear();
-    }
+    ~Instalacja() { WyczyscKatalogi(); }
     // qorvex4 of the build, closing by itself, its exit status left in "koniec"
     void Konwerter() const
     {
