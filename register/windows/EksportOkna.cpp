@@ -201,7 +201,7 @@ void bbtnDoArkuszaClick(TfrmRejestrFaktur& okno, int rok)
         PokazBlad(TekstZamknijArkusz + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
     }
     // also after a failed save: the older file shows
-    if (fs::exists(cel)) SerwisPowloki().Otworz(Q(cel));
+    if (fs::is_regular_file(cel)) SerwisPowloki().Otworz(Q(cel));
 }
 
 void UstawEksporty(UslugiRejestru& uslugi)

@@ -437,6 +437,7 @@ private slots:
         QVERIFY(k->wywolania()[1].tekst.contains(Q(cel)));
         QCOMPARE(k->wywolania()[1].tytul, QStringLiteral(" BŁĄD !"));
         QVERIFY(fs::is_directory(cel));
+        QVERIFY(powloka.otwarte.isEmpty());  // no older workbook to show
     }
 
     // The Documents folder inside the data or the program folder, also through
