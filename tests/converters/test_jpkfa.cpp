@@ -44,6 +44,21 @@ std::vector<std::string> plikiKatalogu(const fs::path& k)
     return w;
 }
 
+// A fresh folder with the model input changed by `zmiana` in "Dane", naming
+// "jpk/JPK_FA.xml" (its folder made) as the file to write.
+struct Przygotowane {
+    explicit Przygotowane(const std::function<void(WejscieFa&)>& zmiana)
+        : xml(k.sciezka() / "jpk" / "JPK_FA.xml"), dane(k.sciezka() / "Dane")
+    {
+        fs::create_directories(xml.parent_path());
+        WejscieFa w = WejscieFa::domyslne(xml);
+        zmiana(w);
+        w.zapisz(dane);
+    }
+    TymczasowyKatalog k;
+    fs::path xml, dane;
+};
+
 // ---- Carried cases ------------------------------------------------------------------------
 
 struct PrzypadekPoprawny {
@@ -247,13 +262,9 @@ TEST_P(JpkFaPoprawne, PlikZgodnyZeSchematem)
     SCOPED_TRACE(p.nazwa);
     for (const Program& prog : {Fa4, Fa3}) {
         SCOPED_TRACE(prog.nazwa);
-        TymczasowyKatalog k;
-        const fs::path xml = k.sciezka() / "jpk" / "JPK_FA.xml";
-        fs::create_directories(xml.parent_path());
-        WejscieFa w = WejscieFa::domyslne(xml);
-        p.zmiana(w);
-        w.zapisz(k.sciezka() / "Dane");
-        const Przebieg r = uruchom(prog.nazwa, {(k.sciezka() / "Dane").string()});
+        const Przygotowane we(p.zmiana);
+        const fs::path& xml = we.xml;
+        const Przebieg r = uruchom(prog.nazwa, {we.dane.string()});
         ASSERT_EQ(r.kod, 0) << r.wyjscie;
         EXPECT_NE(r.wyjscie.find("Tworzenie pliku JPK FA  zakończone."), std::string::npos) << r.wyjscie;
         const OpisFormularza& f = Formularz(prog.rodzaj);
@@ -347,17 +358,13 @@ TEST_P(JpkFaOdrzucone, BezPlikuZPowodamiWczesniejszyPlikNietkniety)
     SCOPED_TRACE(p.nazwa);
     for (const Program& prog : {Fa4, Fa3}) {
         SCOPED_TRACE(prog.nazwa);
-        TymczasowyKatalog k;
-        const fs::path xml = k.sciezka() / "jpk" / "JPK_FA.xml";
-        fs::create_directories(xml.parent_path());
+        const Przygotowane we(p.zmiana);
+        const fs::path& xml = we.xml;
         const std::string wczesniejszy = "<?xml version=\"1.0\"?>\n<wczesniejszy/>\n";
         std::ofstream(xml, std::ios::binary) << wczesniejszy;
-        WejscieFa w = WejscieFa::domyslne(xml);
-        p.zmiana(w);
-        w.zapisz(k.sciezka() / "Dane");
-        const fs::path roboczy = k.sciezka() / "roboczy";
+        const fs::path roboczy = we.k.sciezka() / "roboczy";
         fs::create_directories(roboczy);
-        const Przebieg r = uruchom(prog.nazwa, {(k.sciezka() / "Dane").string(), roboczy.string()});
+        const Przebieg r = uruchom(prog.nazwa, {we.dane.string(), roboczy.string()});
         EXPECT_EQ(r.kod, 1) << r.wyjscie;
         EXPECT_NE(r.wyjscie.find("Tworzenie pliku JPK FA zakończone niepowodzeniem."), std::string::npos)
             << r.wyjscie;
