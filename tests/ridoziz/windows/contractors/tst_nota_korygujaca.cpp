@@ -235,7 +235,11 @@ private slots:
         Wypelnij(f);
         f.Podglad->ShowProgress = false;
         QImage strona;
+        QStringList teksty;
         k->ObsluzOkno([&](QDialog& okno) {
+            const auto* s = f.Podglad->Pages()->Get(1);
+            for (int i = 1; s && i <= s->GetCount(); ++i)
+                if (s->Get(i)->fCommand == tessavo::wydruk::CommandSet::commText) teksty << s->Get(i)->sText;
             strona = static_cast<tessavo::wydruk::TPreviewForm&>(okno).GetCurrentPage();
             okno.resize(1000, 1200);
             okno.show();
@@ -246,6 +250,9 @@ private slots:
         QCOMPARE(k->okna(), QStringList{"TPreviewForm"});
         QVERIFY2(k->wywolania().isEmpty(), k->wywolania().isEmpty() ? "" : qPrintable(k->wywolania()[0].tekst));
         QVERIFY(!strona.isNull());
+        for (const char* t : {"NOTA KORYGUJĄCA", "NK/3/2026", "Zielonka", "15.12.2026", "FV 12/2026", "01.12.2026",
+                              "Alfa Handel", "Beta Serwis", "Nabywca: Beta SA", "Nabywca: Beta Serwis"})
+            QVERIFY2(teksty.contains(QString::fromUtf8(t)), t);
     }
 };
 
