@@ -7,6 +7,7 @@
 #include "Podglad.h"
 #include "PrintDrv.h"
 #include "Ustawienia.h"
+#include "UslugiProgramu.h"
 #include "Zrzuty.h"
 
 #include <QDateEdit>
@@ -102,6 +103,20 @@ private slots:
                              "Kowalski#Oddział#Leśna 2#Dział B#Piętro 3#5261040828#Inne#");
         QVERIFY(sprawdzone);
         QCOMPARE(k->okna(), QStringList{"frmNotaKorygujaca"});
+    }
+
+    // The program's services open the dialog for the contractors window.
+    void uslugiProgramuOtwierajaNote()
+    {
+        UslugiProgramu u;
+        u.Podlacz();
+        QVERIFY(u.uslugi().NotaKorygujaca);
+        PodstawioneKomunikaty k;
+        QString miejsce;
+        k->ObsluzOkno([&](QDialog& d) { miejsce = static_cast<TfrmNotaKorygujaca&>(d).edtMiejscowosc->text(); });
+        u.uslugi().NotaKorygujaca("Moja####5261040828#Radom", "Kowalski#");
+        QCOMPARE(k->okna(), QStringList{"frmNotaKorygujaca"});
+        QCOMPARE(miejsce, QStringLiteral("Radom"));
     }
 
     // Eight pasted lines: each key release removes one and tells, until five remain.
