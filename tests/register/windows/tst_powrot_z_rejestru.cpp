@@ -415,6 +415,34 @@ private slots:
         QCOMPARE(Kontrolka<QPushButton>(o(), "pnlSprzedawca")->text().trimmed(), QStringLiteral("Hurtownia Bławatek"));
     }
 
+    // A short KODYGTU is made 28 long, its missing MPP flag taken from P_18A;
+    // the last item's discount is shown.
+    void gtuFlagsAndDiscount()
+    {
+        Wystaw();
+        ZmienWpis([](xb::Tabela& t) {
+            t.ustawTekst("KODYGTU", "1");
+            t.ustawLogiczna("P_18A", true);
+        });
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(Dane() / "P_reje26.dbf", xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(),
+                                                  "DO_KLUCZ");
+            t.ostatni();
+            t.edytuj();
+            t.ustawLiczbe("UPUST", 2.5);
+            t.zatwierdz();
+        }
+        InnyDokument();
+        k().Odpowiedz(WynikTak);
+        k().Odpowiedz(WynikNie);
+        WRejestrze([](TfrmRejestrFaktur& r) { r.bbtnReUse->click(); });
+        QString gtu = QStringLiteral("1") + QString(27, u'0');
+        gtu[25] = u'1';
+        QCOMPARE(Ustawienia.JPK.jpk_GTU, gtu);
+        QVERIFY(Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked());
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblUpust")->text(), QStringLiteral("Upust: 2,5 %"));
+    }
+
     // A damaged "reuse.dbf" left in the working folder: told by name, the lines kept.
     void damagedReuseKeepsTheLines()
     {
