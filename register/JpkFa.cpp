@@ -63,6 +63,15 @@ int DlugoscPolaJpkFa(const char* pole)
     return 0;
 }
 
+DaneJpkFa DaneJpkFaWiersza(const xb::Rekord& r)
+{
+    DaneJpkFa d;
+    for (const PoleTekstu& p : PolaTekstu) d.*p.pole = QString::fromStdString(r.tekst(p.nazwa)).trimmed();
+    d.ZALZAPLATA = r.pieniadze("ZALZAPLATA");
+    d.ZALPODATEK = r.pieniadze("ZALPODATEK");
+    return d;
+}
+
 QString PlikJpkFa(const UstawieniaRejestru& u, int rok)
 {
     return Q(tessavo::pliki::rozwiaz(P(u.KatalogDanych) / ("JpkFA" + RokTabeli(rok) + ".dbf").toStdString()));
@@ -80,9 +89,7 @@ DaneJpkFa CzytajJpkFa(const UstawieniaRejestru& u, int rok, int64_t klucz)
     try {
         xb::Tabela t = OtworzNaKluczu(P(plik));
         if (!OstatniWierszKlucza(t, klucz)) return d;
-        for (const PoleTekstu& p : PolaTekstu) d.*p.pole = QString::fromStdString(t.tekst(p.nazwa)).trimmed();
-        d.ZALZAPLATA = t.pieniadze("ZALZAPLATA");
-        d.ZALPODATEK = t.pieniadze("ZALPODATEK");
+        d = DaneJpkFaWiersza(t.rekord());
     } catch (const xb::BladXbase& e) {
         throw BladDanychJpkFa(e.what());
     }

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace tessavo::xbase {
+class Rekord;
+}
+
 // The fields of JpkFA<YY>.dbf under their own names. The dialogs keep texts
 // within DlugoscPolaJpkFa; the table itself is wider.
 struct DaneJpkFa {
@@ -37,6 +41,9 @@ class BladDanychJpkFa : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The data of one row of JpkFA<YY>.dbf, texts trimmed.
+DaneJpkFa DaneJpkFaWiersza(const tessavo::xbase::Rekord& r);
 
 // JpkFA<YY>.dbf of the year `rok` in the data folder.
 QString PlikJpkFa(const UstawieniaRejestru& u, int rok);

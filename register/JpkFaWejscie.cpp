@@ -70,24 +70,7 @@ private:
         xb::Tabela t = xb::Tabela::otworzPlik(P(plik), xb::Tryb::Wspolny);
         for (t.pierwszy(); !t.eof(); t.nastepny()) {
             const xb::Rekord& r = t.rekord();
-            DaneJpkFa d;
-            d.P_19A = Przytnij(r.tekst("P_19A"));
-            d.P_19B = Przytnij(r.tekst("P_19B"));
-            d.P_19C = Przytnij(r.tekst("P_19C"));
-            d.P_20A = Przytnij(r.tekst("P_20A"));
-            d.P_20B = Przytnij(r.tekst("P_20B"));
-            d.P_21A = Przytnij(r.tekst("P_21A"));
-            d.P_21B = Przytnij(r.tekst("P_21B"));
-            d.P_21C = Przytnij(r.tekst("P_21C"));
-            d.P_22B = Przytnij(r.tekst("P_22B"));
-            d.P_22C = Przytnij(r.tekst("P_22C"));
-            d.P_106E_3A = Przytnij(r.tekst("P_106E_3A"));
-            d.PRZYCZYNAK = Przytnij(r.tekst("PRZYCZYNAK"));
-            d.NRFAKORYGO = Przytnij(r.tekst("NRFAKORYGO"));
-            d.OKRESFAKOR = Przytnij(r.tekst("OKRESFAKOR"));
-            d.ZALZAPLATA = r.pieniadze("ZALZAPLATA");
-            d.ZALPODATEK = r.pieniadze("ZALPODATEK");
-            dane_[r.calkowita("DO_KLUCZ")] = d;  // the last row wins
+            dane_[r.calkowita("DO_KLUCZ")] = DaneJpkFaWiersza(r);  // the last row wins
         }
     }
     const UstawieniaRejestru& u_;
