@@ -16,8 +16,8 @@
 #include <vector>
 
 struct RokBenchmarkuJpk {
-    RokBenchmarkuJpk(std::filesystem::path dane_, std::filesystem::path program_, int rok)
-        : dane(std::move(dane_)), program(std::move(program_))
+    RokBenchmarkuJpk(std::filesystem::path dane_, std::filesystem::path program_, int rok_)
+        : dane(std::move(dane_)), program(std::move(program_)), rok(rok_)
     {
         namespace xb = tessavo::xbase;
         std::filesystem::create_directories(dane);
@@ -37,6 +37,22 @@ struct RokBenchmarkuJpk {
         if (std::filesystem::exists(program / nazwa)) return;
         tessavo::xbase::Tabela::utworz(program / "wzor.dbf", uklad);
         std::filesystem::rename(program / "wzor.dbf", program / nazwa);
+    }
+
+    // A new entry `i` of `n` in `miesiac`: its key, number, day (the month
+    // spread evenly), sale date and the buyer's name and address; the caller
+    // adds the rest and posts it.
+    void NowyWpis(tessavo::xbase::Tabela& tn, int64_t klucz, int i, int n, int miesiac) const
+    {
+        tn.dopisz();
+        tn.ustawCalkowita("KLUCZ", klucz);
+        tn.ustawCalkowita("NUMER", i + 1);
+        tn.ustawCalkowita("MIESIAC", miesiac);
+        tn.ustawCalkowita("DZIEN", 1 + i * 28 / n);
+        tn.ustawDate("DATASPRZ", tessavo::xbase::Data(rok, miesiac, 1 + i * 28 / n));
+        tn.ustawTekst("NAZWA1", "Hurtownia Spożywcza ŁUKPOL Sp. z o.o.");
+        tn.ustawTekst("NAZWA2", "Oddział w Łodzi");
+        tn.ustawTekst("ADRES", "ul. Piotrkowska 100, 90-001 Łódź");
     }
 
     // The EUR rate row of `klucz`, dated the first of the month.
@@ -69,5 +85,6 @@ struct RokBenchmarkuJpk {
     }
 
     std::filesystem::path dane, program;
+    int rok;
     std::filesystem::path naglowki, linie, kursy;
 };

@@ -50,15 +50,7 @@ const UstawieniaRejestru& Ustawienia(int n)
             const int64_t klucz = 301000000 + i;
             const bool euro = i % 10 == 5;
             const bool zakup = i % 20 == 3;
-            tn.dopisz();
-            tn.ustawCalkowita("KLUCZ", klucz);
-            tn.ustawCalkowita("NUMER", i + 1);
-            tn.ustawCalkowita("MIESIAC", Miesiac);
-            tn.ustawCalkowita("DZIEN", 1 + i * 28 / n);
-            tn.ustawDate("DATASPRZ", xb::Data(Rok, Miesiac, 1 + i * 28 / n));
-            tn.ustawTekst("NAZWA1", "Hurtownia Spożywcza ŁUKPOL Sp. z o.o.");
-            tn.ustawTekst("NAZWA2", "Oddział w Łodzi");
-            tn.ustawTekst("ADRES", "ul. Piotrkowska 100, 90-001 Łódź");
+            r.NowyWpis(tn, klucz, i, n, Miesiac);
             tn.ustawTekst("NIP", i % 7 == 0 ? "DE" + std::to_string(100'000'000 + g() % 899'999'999)
                                              : std::to_string(1'000'000'000 + g() % 8'999'999'999));
             tn.ustawTekst("WALUTA", euro ? "EUR" : zakup ? "***" : "PLN");

@@ -51,16 +51,8 @@ const UstawieniaRejestru& Ustawienia(int n)
             const int64_t klucz = 301000000 + i;
             const bool euro = i % 10 == 5;
             const bool zwolniona = i % 50 == 9;
-            tn.dopisz();
-            tn.ustawCalkowita("KLUCZ", klucz);
-            tn.ustawCalkowita("NUMER", i + 1);
+            r.NowyWpis(tn, klucz, i, n, Miesiac);
             tn.ustawTekst("NUMERFAKT", "FV " + std::to_string(i + 1) + "/03/2024");
-            tn.ustawCalkowita("MIESIAC", Miesiac);
-            tn.ustawCalkowita("DZIEN", 1 + i * 28 / n);
-            tn.ustawDate("DATASPRZ", xb::Data(Rok, Miesiac, 1 + i * 28 / n));
-            tn.ustawTekst("NAZWA1", "Hurtownia Spożywcza ŁUKPOL Sp. z o.o.");
-            tn.ustawTekst("NAZWA2", "Oddział w Łodzi");
-            tn.ustawTekst("ADRES", "ul. Piotrkowska 100, 90-001 Łódź");
             tn.ustawTekst("NIP", i % 7 == 0 ? "DE" + std::to_string(100'000'000 + g() % 899'999'999) : "5260250274");
             tn.ustawTekst("WALUTA", euro ? "EUR" : "PLN");
             tn.ustawLogiczna("P_19", zwolniona);

@@ -26,12 +26,7 @@
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
 using tessavo::Money;
-using tessavo::jpk::CyfraAscii;
-using tessavo::jpk::CyfryNIP;
-using tessavo::jpk::LiteraAscii;
-using tessavo::jpk::Przelicz;
-using tessavo::jpk::Przytnij;
-using tessavo::jpk::TrzyPola;
+using namespace tessavo::jpk;
 
 namespace {
 
@@ -40,7 +35,7 @@ const QString RN = QStringLiteral("\r\n");
 fs::path P(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
-const tessavo::jpk::ZapisJPK Zapis(QStringLiteral("JPK FA"), [](const std::string& t) { throw BladWejsciaJPKFA(t); });
+const ZapisJPK Zapis(QStringLiteral("JPK FA"), [](const std::string& t) { throw BladWejsciaJPKFA(t); });
 
 // Value with its VAT: × (100 + stawka) / 100.
 Money ZPodatkiem(Money netto, int stawka) { return Przelicz(netto, 100 + stawka, 100); }
@@ -186,7 +181,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
         if (!tessavo::pliki::istnieje(s) || !fs::is_regular_file(s))
             throw BladWejsciaJPKFA("Brak pliku wzorcowego " + s.string() + ".");
 
-    tessavo::jpk::ZestawJPK zestaw(danych, PlikNaglowkaJPKFA, {TabelaFakturJPKFA, TabelaWierszyJPKFA});
+    ZestawJPK zestaw(danych, PlikNaglowkaJPKFA, {TabelaFakturJPKFA, TabelaWierszyJPKFA});
     const fs::path& tmpFa = zestaw.TymczasowaTabela(0);
     const fs::path& tmpWi = zestaw.TymczasowaTabela(1);
 
@@ -201,10 +196,10 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
     QStringList& bledy = wynik.Bledy;
     {
         xb::Tabela fa, wi;
-        tessavo::jpk::RejestrRoku rejestrRoku;
+        RejestrRoku rejestrRoku;
         xb::Tabela& rejestr = rejestrRoku.Wpisy;
         xb::Tabela& pozycje = rejestrRoku.Pozycje;
-        const std::map<int64_t, tessavo::jpk::Kurs>& kursy = rejestrRoku.Kursy;
+        const std::map<int64_t, Kurs>& kursy = rejestrRoku.Kursy;
         try {
             fs::copy_file(szablonFa, tmpFa, fs::copy_options::overwrite_existing);
             fs::copy_file(szablonWi, tmpWi, fs::copy_options::overwrite_existing);

@@ -24,12 +24,7 @@
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
 using tessavo::Money;
-using tessavo::jpk::CyfraAscii;
-using tessavo::jpk::CyfryNIP;
-using tessavo::jpk::LiteraAscii;
-using tessavo::jpk::Przelicz;
-using tessavo::jpk::Przytnij;
-using tessavo::jpk::TrzyPola;
+using namespace tessavo::jpk;
 
 namespace {
 
@@ -39,7 +34,7 @@ fs::path P(const QString& s) { return fs::path(s.toStdString()); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
-const tessavo::jpk::ZapisJPK Zapis(QStringLiteral("JPK VAT"), [](const std::string& t) { throw BladWejsciaJPK(t); });
+const ZapisJPK Zapis(QStringLiteral("JPK VAT"), [](const std::string& t) { throw BladWejsciaJPK(t); });
 
 constexpr int PierwszeK = 10;
 constexpr int OstatnieK = 50;
@@ -75,8 +70,6 @@ Formularz FormularzProgramu(const QString& program)
     }
     return f;
 }
-
-using Kurs = tessavo::jpk::Kurs;
 
 // Value of a foreign-currency entry in PLN: × rate / unit, four decimals.
 Money WPLN(Money wartosc, const std::optional<Kurs>& k)
@@ -292,7 +285,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
     if (!tessavo::pliki::istnieje(szablon) || !fs::is_regular_file(szablon))
         throw BladWejsciaJPK("Brak pliku wzorcowego " + szablon.string() + ".");
 
-    tessavo::jpk::ZestawJPK zestaw(danych, PlikNaglowkaJPKVAT, {TabelaSprzedazyJPKVAT, TabelaZakupowJPKVAT});
+    ZestawJPK zestaw(danych, PlikNaglowkaJPKVAT, {TabelaSprzedazyJPKVAT, TabelaZakupowJPKVAT});
     const fs::path& tmpSprzedaz = zestaw.TymczasowaTabela(0);
     const fs::path& tmpZakupy = zestaw.TymczasowaTabela(1);
 
@@ -300,7 +293,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
     Money vatSprzedazy, vatZakupow;
     {
         xb::Tabela sprzedaz, zakupy;
-        tessavo::jpk::RejestrRoku rejestrRoku;
+        RejestrRoku rejestrRoku;
         xb::Tabela& rejestr = rejestrRoku.Wpisy;
         xb::Tabela& pozycje = rejestrRoku.Pozycje;
         const std::map<int64_t, Kurs>& kursy = rejestrRoku.Kursy;
