@@ -22,6 +22,7 @@
 #include "Tabela.h"
 #include "JpkFaDane.h"
 #include "WidokDokumentu.h"
+#include "Zrzuty.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,12 +55,13 @@ class TestJpkFaDokumentu : public QObject, SrodowiskoOknaGlownego {
     QString Numery() const { return okno_->DokumentWToku().NumeryFakturZaliczkowych; }
 
     // The next GTU dialog: `wew` says what WEW shows, `zmiana` plays the user.
-    void GtuOkno(bool wew, Gtu zmiana, bool ok, const char* gdzie)
+    void GtuOkno(bool wew, Gtu zmiana, bool ok, const char* gdzie, const QString& zrzut = {})
     {
         k().ObsluzOkno([=](QDialog& d) {
             auto* f = dynamic_cast<TfrmEditKodyGTU*>(&d);
             QVERIFY2(f, gdzie);
             QVERIFY2(f->cbWEW->isChecked() == wew, gdzie);
+            if (!zrzut.isEmpty()) f->grab().save(SciezkaZrzutu(zrzut));
             if (zmiana != Gtu::Zostaw) f->cbWEW->setChecked(zmiana == Gtu::Zaznacz);
             f->cbKody[2]->setChecked(!f->cbKody[2]->isChecked());
             (ok ? f->bbtnOK : f->bbtnAnuluj)->click();
@@ -78,6 +80,7 @@ class TestJpkFaDokumentu : public QObject, SrodowiskoOknaGlownego {
             auto* f = dynamic_cast<TfrmJpkFaDane2*>(&d);
             QVERIFY(f);
             QCOMPARE(f->edtNrFaZaliczkowej->text(), pokazane);
+            if (!pokazane.isEmpty()) f->grab().save(SciezkaZrzutu(QStringLiteral("jpkfa1_zaliczki_z_okna.png")));
             f->edtNrFaZaliczkowej->setText(wpisz);
             (ok ? f->bbtnOK : f->bbtnAnuluj)->click();
         });
@@ -169,7 +172,8 @@ private slots:
             QVERIFY(Wewnetrzny());
             QCOMPARE(Ustawienia.JPK.jpk_GTU, QStringLiteral("001") + QString(25, u'0'));
             // a cancelled dialog changes nothing, the flag shown ticked again
-            GtuZOkna(true, Gtu::Wyczysc, false);
+            GtuOkno(true, Gtu::Wyczysc, false, "the window's GTU button", QStringLiteral("gtu_wew_z_okna.png"));
+            Kontrolka<QPushButton>(o(), "SpeedButton2")->click();
             QVERIFY(Wewnetrzny());
             QCOMPARE(Ustawienia.JPK.jpk_GTU, QStringLiteral("001") + QString(25, u'0'));
         }
