@@ -165,6 +165,21 @@ void WyjscieDrukarki::przerwij()
     if (malarz_.isActive()) malarz_.end();
 }
 
+bool WykonajWzor(const WidokDokumentu& dokument, WyjscieWydruku& wyjscie, const QString& Wzor)
+{
+    InterpreterFaktur interpreter(dokument, wyjscie);
+    interpreter.UstawOstrzezenia([](const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); });
+    try {
+        KursorOczekiwania kursor;
+        interpreter.Wykonaj(Wzor);
+    } catch (const BladWydruku& e) {
+        wyjscie.przerwij();
+        PokazBlad(e.tekst());
+        return false;
+    }
+    return true;
+}
+
 void DrukujFakt(const WidokDokumentu& dokument, const QString& Wzor, const OtoczenieDruku& otoczenie)
 {
     if (SzablonDrukarkiIglowej(Wzor)) {
@@ -191,15 +206,7 @@ void DrukujFakt(const WidokDokumentu& dokument, const QString& Wzor, const Otocz
 
     if (!otoczenie.drukarka) return;
     WyjscieDrukarki wyjscie(*otoczenie.drukarka, dokument.Ustawienia);
-    InterpreterFaktur interpreter(dokument, wyjscie);
-    interpreter.UstawOstrzezenia([](const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); });
-    try {
-        KursorOczekiwania kursor;
-        interpreter.Wykonaj(Wzor);
-    } catch (const BladWydruku& e) {
-        wyjscie.przerwij();
-        PokazBlad(e.tekst());
-    }
+    WykonajWzor(dokument, wyjscie, Wzor);
 }
 
 }  // namespace tessavo::wydruk

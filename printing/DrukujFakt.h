@@ -22,6 +22,11 @@ void PrzygotujMalarza(QPainter& malarz);
 void RysujTekst(QPainter& malarz, QPaintDevice* miara, QPointF pozycja, const std::optional<QRectF>& obciecie,
                 const QString& tekst, const Czcionka& c, const QColor& kolor);
 
+// Runs the template `Wzor` on the document into `wyjscie` under the wait
+// cursor, its warnings in the error box. A failure stops the output (what was
+// drawn stays) and is shown in the error box; false then.
+bool WykonajWzor(const WidokDokumentu& dokument, WyjscieWydruku& wyjscie, const QString& Wzor);
+
 class WyjscieDrukarki : public WyjscieWydruku {
 public:
     // The printer must outlive the output; `ust` gives ForceNewPage and

@@ -238,15 +238,7 @@ bool WydrukGraficzny(const WidokDokumentu& dokument, const QString& Wzor, const 
         return false;
     }
     WyjscieObrazowStron wyjscie(dokument.KatalogRoboczy, NumerStronyObrazu);
-    InterpreterFaktur interpreter(dokument, wyjscie);
-    interpreter.UstawOstrzezenia([](const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); });
-    try {
-        KursorOczekiwania kursor;
-        interpreter.Wykonaj(Wzor);
-    } catch (const BladWydruku& e) {
-        PokazBlad(e.tekst());
-        return false;
-    }
+    if (!WykonajWzor(dokument, wyjscie, Wzor)) return false;
     if (!email) return PrzeniesDoWydrukow(dokument.KatalogRoboczy, wyjscie.zapisane());
     return WyslijStrony(dokument, adres, wyjscie.numery(), wyjscie.zapisane());
 }
