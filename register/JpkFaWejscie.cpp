@@ -182,8 +182,6 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
             throw BladWejsciaJPKFA("Brak pliku wzorcowego " + s.string() + ".");
 
     ZestawJPK zestaw(danych, PlikNaglowkaJPKFA, {TabelaFakturJPKFA, TabelaWierszyJPKFA});
-    const fs::path& tmpFa = zestaw.TymczasowaTabela(0);
-    const fs::path& tmpWi = zestaw.TymczasowaTabela(1);
 
     // the seller, the same on every row
     const QString nipPodatnika = CyfryNIP(pod.NIP);
@@ -197,18 +195,11 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
     {
         xb::Tabela fa, wi;
         RejestrRoku rejestrRoku;
-        xb::Tabela& rejestr = rejestrRoku.Wpisy;
-        xb::Tabela& pozycje = rejestrRoku.Pozycje;
-        const std::map<int64_t, Kurs>& kursy = rejestrRoku.Kursy;
+        auto& [rejestr, pozycje, kursy] = rejestrRoku;
         try {
-            fs::copy_file(szablonFa, tmpFa, fs::copy_options::overwrite_existing);
-            fs::copy_file(szablonWi, tmpWi, fs::copy_options::overwrite_existing);
-            fa = xb::Tabela::otworzPlik(tmpFa, xb::Tryb::Wylaczny);
-            wi = xb::Tabela::otworzPlik(tmpWi, xb::Tryb::Wylaczny);
+            fa = zestaw.NowaTabela(0, szablonFa, Zapis);
+            wi = zestaw.NowaTabela(1, szablonWi, Zapis);
             rejestrRoku.Otworz(danych, rok);
-        } catch (const fs::filesystem_error& e) {
-            throw BladWejsciaJPKFA(std::string("Nie można utworzyć tabel JPK FA w ") + danych.string() + ": "
-                                   + e.code().message() + ".");
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPKFA(e.what());
         }

@@ -286,26 +286,17 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         throw BladWejsciaJPK("Brak pliku wzorcowego " + szablon.string() + ".");
 
     ZestawJPK zestaw(danych, PlikNaglowkaJPKVAT, {TabelaSprzedazyJPKVAT, TabelaZakupowJPKVAT});
-    const fs::path& tmpSprzedaz = zestaw.TymczasowaTabela(0);
-    const fs::path& tmpZakupy = zestaw.TymczasowaTabela(1);
 
     QStringList bledy, ostrzezenia;
     Money vatSprzedazy, vatZakupow;
     {
         xb::Tabela sprzedaz, zakupy;
         RejestrRoku rejestrRoku;
-        xb::Tabela& rejestr = rejestrRoku.Wpisy;
-        xb::Tabela& pozycje = rejestrRoku.Pozycje;
-        const std::map<int64_t, Kurs>& kursy = rejestrRoku.Kursy;
+        auto& [rejestr, pozycje, kursy] = rejestrRoku;
         try {
-            fs::copy_file(szablon, tmpSprzedaz, fs::copy_options::overwrite_existing);
-            fs::copy_file(szablon, tmpZakupy, fs::copy_options::overwrite_existing);
-            sprzedaz = xb::Tabela::otworzPlik(tmpSprzedaz, xb::Tryb::Wylaczny);
-            zakupy = xb::Tabela::otworzPlik(tmpZakupy, xb::Tryb::Wylaczny);
+            sprzedaz = zestaw.NowaTabela(0, szablon, Zapis);
+            zakupy = zestaw.NowaTabela(1, szablon, Zapis);
             rejestrRoku.Otworz(danych, rok);
-        } catch (const fs::filesystem_error& e) {
-            throw BladWejsciaJPK(std::string("Nie można utworzyć tabel JPK VAT w ") + danych.string() + ": "
-                                 + e.code().message() + ".");
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         }

@@ -157,6 +157,18 @@ ZestawJPK::~ZestawJPK()
     for (const fs::path& p : tymczasowe_) fs::remove(p, ec);
 }
 
+xb::Tabela ZestawJPK::NowaTabela(size_t i, const fs::path& szablon, const ZapisJPK& zapis) const
+{
+    const fs::path& plik = tymczasowe_[i + 1];
+    try {
+        fs::copy_file(szablon, plik, fs::copy_options::overwrite_existing);
+    } catch (const fs::filesystem_error& e) {
+        zapis.Blad("Nie można utworzyć tabel " + zapis.Nazwa().toStdString() + " w " + katalog_.string() + ": "
+                   + e.code().message() + ".");
+    }
+    return xb::Tabela::otworzPlik(plik, xb::Tryb::Wylaczny);
+}
+
 std::vector<fs::path> ZestawJPK::Zastap(const std::string& naglowek, const ZapisJPK& zapis, const std::vector<bool>& obecne)
 {
     std::vector<fs::path> cele;

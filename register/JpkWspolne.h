@@ -71,6 +71,7 @@ public:
     // The header text: each line in code page 1250 and CR LF; `plik` names it in errors.
     std::string Naglowek(const QStringList& linie, const QString& plik) const;
     void UsunJesliJest(const fs::path& p) const;
+    const QString& Nazwa() const { return nazwa_; }
 
 private:
     [[noreturn]] void ZaDlugie(const QString& dokument, const char* pole, int szerokosc) const;
@@ -90,7 +91,9 @@ public:
     ZestawJPK(const ZestawJPK&) = delete;
     ZestawJPK& operator=(const ZestawJPK&) = delete;
 
-    const fs::path& TymczasowaTabela(size_t i) const { return tymczasowe_[i + 1]; }
+    // Table `i` copied from `szablon` under its temporary name and opened
+    // exclusively; a copy that fails is an error naming the folder.
+    xbase::Tabela NowaTabela(size_t i, const fs::path& szablon, const ZapisJPK& zapis) const;
     // Writes `naglowek`, then renames the tables (the last first) and the header
     // into place. A table not in `obecne` (when given) is not renamed, and the
     // earlier file of its name is removed after the header. Returns the places

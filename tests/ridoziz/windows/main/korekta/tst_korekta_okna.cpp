@@ -213,6 +213,12 @@ private slots:
             << std::vector{L("Klin", 1, "-0.05", "8"), L("Kołek", 1, "-0.05", "8"), L("Wkręt", 1, "-0.05", "8")}
             << QStringList{"Klin|1.0000|0.0200", "Kołek|1.0000|0.0200", "Wkręt|1.0000|0.0200"}
             << QStringList{"-0.1500", "-0.0300", "-0.1800"};
+        // a correction of a correction corrects that document's own lines:
+        // -0.50 (VAT -0.12) to -0.30 (VAT -0.07)
+        QTest::newRow("correction of a correction")
+            << false << true << "23" << std::vector{L("Śruba", -5, "0.10", "23")}
+            << std::vector{L("Śruba", 2, "0.10", "23")} << QStringList{"Śruba|-3.0000|0.1000"}
+            << QStringList{"0.2000", "0.0500", "0.2500"};
     }
     void korektaWydanaDoPdf()
     {
