@@ -1,7 +1,7 @@
 #include "PodgladFakt.h"
 
+#include "DrukujFakt.h"
 #include "InterpreterFaktur.h"
-#include "Komunikaty.h"
 #include "Szablon.h"
 
 #include <cmath>
@@ -91,6 +91,8 @@ void WyjsciePodgladu::zakoncz()
 
 void WyjsciePodgladu::przerwij()
 {
+    // the engine's job is closed once, whoever stops the run
+    if (zakonczone_) return;
     zakonczone_ = true;
     p_.Quit();
 }
@@ -99,16 +101,7 @@ void PodgladFakt(TMWPrintObject& Podglad, const WidokDokumentu& dokument, const 
 {
     if (SzablonDrukarkiIglowej(Wzor)) return;
     WyjsciePodgladu wyjscie(Podglad, dokument.Ustawienia.Wspolne.LogoNaPodgladzie);
-    InterpreterFaktur interpreter(dokument, wyjscie);
-    interpreter.UstawOstrzezenia([](const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); });
-    try {
-        KursorOczekiwania kursor;
-        interpreter.Wykonaj(Wzor);
-    } catch (const BladWydruku& e) {
-        // the engine's job is always closed
-        if (!wyjscie.zakonczone()) Podglad.Quit();
-        PokazBlad(e.tekst());
-    }
+    WykonajWzor(dokument, wyjscie, Wzor);
 }
 
 }  // namespace tessavo::wydruk
