@@ -85,8 +85,4 @@ void DrukujZestawienie(QPrinter& drukarka, const KontekstZestawienia& k, const Q
 QStringList ObrazyZestawienia(const KontekstZestawienia& k, const QString& wzor, ZrodloZestawienia& zrodlo,
                               const QString& katalogRoboczy);
 
-// The e-mail's body for the pages: "Treść dokumentu zawarta jest w plikach: "
-// + "strona1, strona2, ..." + two line breaks + the seller's three names.
-QString TrescEmailaZestawienia(int strony, const TUstawienia& ust);
-
 }  // namespace tessavo::wydruk
