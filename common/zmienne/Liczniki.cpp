@@ -56,15 +56,19 @@ fs::path FolderDanych()
 // Re-entrant within the process; the first holder takes the file lock.
 class TrzymanieLicznika {
 public:
-    explicit TrzymanieLicznika(Licznik& l)
+    explicit TrzymanieLicznika(Licznik& l, bool czekaj = true)
         : l_(l)
     {
-        l_.mutex.lock();
+        if (czekaj)
+            l_.mutex.lock();
+        else if (!l_.mutex.try_lock())
+            return;
+        maMutex_ = true;
         if (l_.glebokosc++ == 0) {
             try {
                 errno = 0;
                 l_.blokadaPliku = std::make_unique<pl::BlokadaPliku>(FolderDanych() / l_.blokada,
-                                                                    pl::BlokadaPliku::Rodzaj::Wylaczna);
+                                                                    pl::BlokadaPliku::Rodzaj::Wylaczna, czekaj);
                 l_.bladBlokady = errno;
             } catch (...) {
                 l_.blokadaPliku.reset();
@@ -74,16 +78,18 @@ public:
     }
     ~TrzymanieLicznika()
     {
+        if (!maMutex_) return;
         if (--l_.glebokosc == 0) l_.blokadaPliku.reset();
         l_.mutex.unlock();
     }
     TrzymanieLicznika(const TrzymanieLicznika&) = delete;
     TrzymanieLicznika& operator=(const TrzymanieLicznika&) = delete;
 
-    bool zablokowana() const { return l_.blokadaPliku && l_.blokadaPliku->zablokowana(); }
+    bool zablokowana() const { return maMutex_ && l_.blokadaPliku && l_.blokadaPliku->zablokowana(); }
 
 private:
     Licznik& l_;
+    bool maMutex_ = false;
 };
 
 namespace {
@@ -172,6 +178,15 @@ BlokadaOstatniegoTowaru::BlokadaOstatniegoTowaru()
 BlokadaOstatniegoTowaru::~BlokadaOstatniegoTowaru() = default;
 
 bool BlokadaOstatniegoTowaru::zablokowana() const { return t_->zablokowana(); }
+
+BlokadaNumeruKP::BlokadaNumeruKP()
+    : t_(std::make_unique<TrzymanieLicznika>(LicznikKP(), false))
+{
+}
+
+BlokadaNumeruKP::~BlokadaNumeruKP() = default;
+
+bool BlokadaNumeruKP::zablokowana() const { return t_->zablokowana(); }
 
 bool DopiszDoHistorii(const QString& sciezka, const QString& wartosc)
 {

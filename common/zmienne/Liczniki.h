@@ -44,6 +44,23 @@ private:
     std::unique_ptr<class TrzymanieLicznika> t_;
 };
 
+// Holds the cash-receipt counter for the whole issue of a receipt
+// (PobierzNumerKP ... ZapiszNumerKP) without waiting: zablokowana() is false
+// when another workstation is issuing one. The two routines may be called
+// while it is held.
+class BlokadaNumeruKP {
+public:
+    BlokadaNumeruKP();
+    ~BlokadaNumeruKP();
+    BlokadaNumeruKP(const BlokadaNumeruKP&) = delete;
+    BlokadaNumeruKP& operator=(const BlokadaNumeruKP&) = delete;
+
+    bool zablokowana() const;
+
+private:
+    std::unique_ptr<class TrzymanieLicznika> t_;
+};
+
 // Puts the trimmed value first in a list of at most 30 lines (code page 1250,
 // CR LF) unless a line already holds it; a blank value changes nothing.
 // False when the file could not be written.

@@ -1,0 +1,153 @@
+#include "KasaKP.h"
+
+#include "Komunikaty.h"
+#include "Konwersje.h"
+#include "Liczniki.h"
+#include "PolaRejestru.h"
+#include "Pliki.h"
+#include "Tabela.h"
+#include "Tabele.h"
+#include "TagiTabel.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace xb = tessavo::xbase;
+namespace fs = std::filesystem;
+using konwersje::P;
+using konwersje::Q;
+using konwersje::S;
+using tessavo::Money;
+
+namespace {
+
+fs::path PlikRejestru(const UstawieniaRejestru& u, int rok)
+{
+    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf")));
+}
+
+WynikKP Komunikat(WynikKP::Stan stan, const QString& tekst, const QString& tytul)
+{
+    WynikKP w;
+    w.stan = stan;
+    w.Tekst = tekst;
+    w.Tytul = tytul;
+    return w;
+}
+
+WynikKP BrakWpisu()
+{
+    return Komunikat(WynikKP::Stan::BrakWpisu,
+                     QStringLiteral("Dokumentu nie ma już w rejestrze (usunięty na innym stanowisku)."), TytulBledu);
+}
+
+// The error text naming the file unless it already does.
+QString Nazwij(const fs::path& plik, const std::exception& e)
+{
+    const QString tekst = QString::fromStdString(e.what());
+    if (tekst.contains(Q(plik.filename()), Qt::CaseInsensitive)) return tekst;
+    return QStringLiteral("Błąd pliku ") + Q(plik) + QStringLiteral(": ") + tekst;
+}
+
+// The year's register positioned on the entry; nullopt when it is gone.
+std::optional<xb::Tabela> OtworzWpis(const fs::path& plik, int64_t klucz)
+{
+    if (!tessavo::pliki::istnieje(plik)) return std::nullopt;
+    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const PytaniaKP& p)
+{
+    const fs::path plik = PlikRejestru(u, rok);
+    Money kwota;
+    try {
+        auto t = OtworzWpis(plik, klucz);
+        if (!t) return BrakWpisu();
+        const PolaRejestru pola = PoliczPolaRejestru(u, CzytajWpisRejestru(t->rekord()), rok);
+        if (pola.Policzone && pola.Brutto < Money()) return Komunikat(WynikKP::Stan::Korekta, TekstKPKorekta, TytulKPKorekta);
+        kwota = t->pieniadze("OSTATWPLAT");
+    } catch (const std::exception& e) {
+        return Komunikat(WynikKP::Stan::Blad, Nazwij(plik, e), TytulBledu);
+    }
+
+    // The counter stays ours from the number read to the number stored, so
+    // another workstation neither takes the same number nor overwrites ours.
+    BlokadaNumeruKP blokada;
+    if (!blokada.zablokowana()) return Komunikat(WynikKP::Stan::Zajety, TekstKPZajety, TytulInformacji);
+    int64_t przeczytany = 0;
+    try {
+        przeczytany = PobierzNumerKP();
+    } catch (const BladLicznika& e) {
+        return Komunikat(WynikKP::Stan::Blad, QString::fromStdString(e.what()), TytulBledu);
+    }
+    // Every way out from here stores a number: the one printed or the one read.
+    int64_t doZapisu = przeczytany;
+    struct Zapis {
+        int64_t& numer;
+        bool zrobiony = false;
+        ~Zapis()
+        {
+            if (zrobiony) return;
+            try {
+                ZapiszNumerKP(numer);
+            } catch (...) {
+            }
+        }
+    } zapis{doZapisu};
+    auto zapisz = [&](int64_t n) {
+        zapis.zrobiony = true;
+        ZapiszNumerKP(n);
+    };
+
+    int64_t numer = przeczytany + 1;
+    QDate data;
+    if (!p.WybierzFormularz(numer, kwota) || !p.PodajDate(data)) {
+        WynikKP w;
+        try {
+            zapisz(przeczytany);
+        } catch (const BladLicznika& e) {
+            return Komunikat(WynikKP::Stan::Blad, QString::fromStdString(e.what()), TytulBledu);
+        }
+        return w;
+    }
+
+    try {
+        auto t = OtworzWpis(plik, klucz);
+        if (!t) {
+            zapisz(przeczytany);
+            return BrakWpisu();
+        }
+        t->edytuj();
+        try {
+            t->ustawPieniadze("OSTATWPLAT", kwota);
+            t->zatwierdz();
+        } catch (...) {
+            t->anuluj();
+            throw;
+        }
+    } catch (const BladLicznika&) {
+        throw;
+    } catch (const std::exception& e) {
+        WynikKP w = Komunikat(WynikKP::Stan::Blad, Nazwij(plik, e), TytulBledu);
+        try {
+            zapisz(przeczytany);
+        } catch (const BladLicznika& b) {
+            w.Tekst += QStringLiteral("\n") + QString::fromStdString(b.what());
+        }
+        return w;
+    }
+
+    p.Drukuj(numer, data, kwota);  // a failure leaves the number read (Zapis)
+    zapisz(numer);
+    WynikKP w;
+    w.stan = WynikKP::Stan::Wydrukowano;
+    w.Numer = numer;
+    w.Kwota = kwota;
+    w.Data = data;
+    return w;
+}
