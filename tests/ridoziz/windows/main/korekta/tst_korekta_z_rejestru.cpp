@@ -286,8 +286,11 @@ private slots:
             QVERIFY2(tekst.contains(QString::fromUtf8(tabela)), tabela);
         QVERIFY2(tekst.contains(QStringLiteral("1/2026")), qPrintable(tekst));
         for (const QString& l : poKorekcie) QVERIFY2(tekst.contains(l.section(u'|', 0, 0)), qPrintable(tekst));
-        const QString brutto = QString(roznica[2]).replace(u'.', u',').chopped(2);
-        QVERIFY2(tekst.contains(brutto), qPrintable(brutto + u'\n' + tekst));
+        // the rate totals: net, VAT and gross of the difference
+        QStringList razem;
+        for (const QString& r : roznica) razem << QRegularExpression::escape(QString(r).replace(u'.', u',').chopped(2));
+        const QRegularExpression suma(QStringLiteral("Razem\\s+") + razem.join(QStringLiteral("\\s+")));
+        QVERIFY2(tekst.contains(suma), qPrintable(suma.pattern() + u'\n' + tekst));
         const QString kopia = SciezkaZrzutu(QStringLiteral("korekta-z-rejestru-") + QTest::currentDataTag() + QStringLiteral(".pdf"));
         QFile::remove(kopia);
         QFile::copy(pdf, kopia);
@@ -423,6 +426,7 @@ private slots:
         QVERIFY2(tekst.contains(QStringLiteral("kurs f.korygowanej: 4")) && tekst.contains(QStringLiteral("2000)")),
                  qPrintable(tekst));
         QVERIFY2(tekst.contains(QStringLiteral("006/A/NBP/2026")), qPrintable(tekst));
+        QVERIFY2(tekst.contains(QStringLiteral("Wartość VAT: -273,70 PLN")), qPrintable(tekst));
         QFile::remove(SciezkaZrzutu(QStringLiteral("korekta-z-rejestru-eur.pdf")));
         QFile::copy(pdf, SciezkaZrzutu(QStringLiteral("korekta-z-rejestru-eur.pdf")));
     }
