@@ -17,9 +17,20 @@ WidokDokumentu WidokNoty(const TUstawienia& ust)
     return w;
 }
 
-void UstawNote(InterpreterFaktur& interpreter, const tessavo::Nota& nota)
+// Runs the note template into `wyjscie`; a failure stops the output and is
+// shown in the error box.
+void WykonajNote(const TUstawienia& ust, WyjscieWydruku& wyjscie, const tessavo::Nota& nota, const QString& wzor)
 {
+    const WidokDokumentu widok = WidokNoty(ust);
+    InterpreterFaktur interpreter(widok, wyjscie);
     interpreter.UstawRodzineNoty([&nota](const QString& kod) { return WartoscPolaNoty(kod, nota); });
+    try {
+        KursorOczekiwania kursor;
+        interpreter.Wykonaj(wzor);
+    } catch (const BladWydruku& e) {
+        wyjscie.przerwij();
+        PokazBlad(e.tekst());
+    }
 }
 
 }  // namespace
@@ -48,33 +59,15 @@ QString WartoscPolaNoty(const QString& kod, const tessavo::Nota& nota)
 
 void DrukujNote(QPrinter& drukarka, const TUstawienia& ust, const tessavo::Nota& nota, const QString& wzor)
 {
-    const WidokDokumentu widok = WidokNoty(ust);
-    WyjscieDrukarki wyjscie(drukarka, widok.Ustawienia);
-    InterpreterFaktur interpreter(widok, wyjscie);
-    UstawNote(interpreter, nota);
-    try {
-        KursorOczekiwania kursor;
-        interpreter.Wykonaj(wzor);
-    } catch (const BladWydruku& e) {
-        wyjscie.przerwij();
-        PokazBlad(e.tekst());
-    }
+    WyjscieDrukarki wyjscie(drukarka, ust);
+    WykonajNote(ust, wyjscie, nota, wzor);
 }
 
 void PodgladNoty(TMWPrintObject& Podglad, const TUstawienia& ust, const tessavo::Nota& nota, const QString& wzor)
 {
-    const WidokDokumentu widok = WidokNoty(ust);
     // the note preview draws no logo
     WyjsciePodgladu wyjscie(Podglad, false);
-    InterpreterFaktur interpreter(widok, wyjscie);
-    UstawNote(interpreter, nota);
-    try {
-        KursorOczekiwania kursor;
-        interpreter.Wykonaj(wzor);
-    } catch (const BladWydruku& e) {
-        if (!wyjscie.zakonczone()) Podglad.Quit();
-        PokazBlad(e.tekst());
-    }
+    WykonajNote(ust, wyjscie, nota, wzor);
 }
 
 std::unique_ptr<TMWPrintObject> UtworzPodgladNoty()

@@ -26,8 +26,6 @@ public:
     void zakoncz() override;
     void przerwij() override;
 
-    bool zakonczone() const { return zakonczone_; }
-
 private:
     void ustawCzcionke(const Czcionka& c, bool zawsze);
 
