@@ -120,7 +120,7 @@ QString PytanieMimoBledowJPKFA() { return QStringLiteral("Czy mimo błędów utw
 
 QString WalutaWpisuJPKFA(const UstawieniaRejestru& u, int rok, int64_t klucz)
 {
-    const fs::path plik = tessavo::pliki::rozwiaz(P(u.KatalogDanych) / ("N_reje" + RokTabeli(rok) + ".dbf").toStdString());
+    const fs::path plik = PlikDanych(u, QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
     if (klucz == 0 || !tessavo::pliki::istnieje(plik)) return {};
     try {
         xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");

@@ -96,7 +96,7 @@ struct Zrodlo {
 
 fs::path Plik(const UstawieniaRejestru& u, const QString& przedrostek, int rok)
 {
-    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(przedrostek + RokTabeli(rok) + QStringLiteral(".dbf")));
+    return PlikDanych(u, przedrostek + RokTabeli(rok) + QStringLiteral(".dbf"));
 }
 
 std::vector<Rekord> RekordyKlucza(const fs::path& plik, const xb::ZestawTagow& tagi, int64_t klucz)

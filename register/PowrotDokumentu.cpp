@@ -52,7 +52,7 @@ QDate DoQDate(const xb::Data& d)
 
 DokumentZRejestru CzytajDokumentZRejestru(const UstawieniaRejestru& u, int rok, int64_t klucz)
 {
-    const fs::path plik = tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf")));
+    const fs::path plik = PlikDanych(u, QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
     DokumentZRejestru d;
     try {
         if (!tessavo::pliki::istnieje(plik))

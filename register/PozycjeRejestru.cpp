@@ -20,11 +20,6 @@ using tessavo::Money;
 
 namespace {
 
-fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
-{
-    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
-}
-
 // Fields shown as they are stored.
 const char* const PolaWprost[] = {"TOWAR1", "TOWAR2", "TOWAR3", "TLUSZCZ", "SWW", "JM", "VAT", "KODJPK",
                                   "KODTOWARU", "EWIDENCJA"};

@@ -42,12 +42,6 @@ bool DataP22AUstawiona(const QDate& d)
 
 bool Puste(const QString& s) { return s.trimmed().isEmpty(); }
 
-// The file of the data folder resolved ignoring case, or the given spelling.
-fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
-{
-    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
-}
-
 // A yearly table from its template in the program folder.
 void PrzygotujTabele(const UstawieniaRejestru& u, const fs::path& plik, const QString& szablon,
                      const QString& tekstLogu, const xb::ZestawTagow& tagi,
@@ -261,6 +255,11 @@ int64_t KLUCZ(const QDate& data, const QTime& czas)
 }
 
 QString RokTabeli(int rok) { return QStringLiteral("%1").arg(rok % 100, 2, 10, QLatin1Char('0')); }
+
+fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
+{
+    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
+}
 
 BlokadaRejestru::BlokadaRejestru(const UstawieniaRejestru& u, int rok) : rok_(rok)
 {

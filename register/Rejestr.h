@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +135,9 @@ QDate DataRejestru(const UstawieniaRejestru& u, const DokumentDoRejestru& d);
 int64_t KLUCZ(const QDate& data, const QTime& czas);
 // "N_reje24.dbf" etc.: the two last digits of the year.
 QString RokTabeli(int rok);
+// The file `nazwa` of u.KatalogDanych resolved ignoring case, or the given
+// spelling when there is none.
+std::filesystem::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa);
 
 // Holds the year's register for this workstation (an exclusive lock file
 // N_reje<YY>.lck beside the tables of u.KatalogDanych) from the number check to the last record

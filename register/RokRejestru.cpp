@@ -20,11 +20,6 @@ using konwersje::S;
 
 namespace {
 
-fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
-{
-    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
-}
-
 struct PlikiRoku {
     fs::path rejestr, pozycje, jpk;              // N_reje<YY>, P_reje<YY>, JpkFA<YY>
     fs::path stRejestr, stPozycje, stJpk;        // n<YYYY>, p<YYYY>, j<YYYY>

@@ -27,11 +27,6 @@ BladUtrzymania::BladUtrzymania(const QString& tekst, const QString& tytul)
 
 namespace {
 
-fs::path PlikDanych(const UstawieniaRejestru& u, const QString& nazwa)
-{
-    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(nazwa));
-}
-
 fs::path PlikRoku(const UstawieniaRejestru& u, const char* przedrostek, int rok)
 {
     return PlikDanych(u, QLatin1String(przedrostek) + RokTabeli(rok) + QStringLiteral(".dbf"));
