@@ -327,9 +327,10 @@ private slots:
         fs::remove(Roboczy("korekta.dbf"));
         const auto przed = Migawka();
         OdTeraz();
-        bool pytal = false;
-        Koryguj(klucz, QString(), &pytal);
-        QVERIFY(!pytal);
+        const qsizetype okien = k().okna().size();
+        Koryguj(klucz, QString());
+        QVERIFY(!k().okna().mid(okien).contains(QStringLiteral("frmCzyKorekte")));
+        QCOMPARE(k().pozostaleOdpowiedzi(), 0);
         QVERIFY(Migawka() == przed);
         QVERIFY(!fs::exists(Roboczy("reuse.dbf")));
         if (!pozwalaj) {
