@@ -5,6 +5,9 @@
 #include "MainFrm.h"
 #include "SrodowiskoPozycji.h"
 
+#include <QtTest>
+
+#include <filesystem>
 #include <memory>
 
 class SrodowiskoOknaGlownego {
@@ -17,6 +20,32 @@ protected:
         PrzygotujKatalogi(*katalog_);
         k_ = std::make_unique<PodstawioneKomunikaty>();
         okna_ = std::make_unique<PodstawioneOkna>();
+    }
+    // Every file the program ships (forms, pictures, lists) in the program
+    // folder too; what is already there is kept.
+    void KopiujDaneProgramu()
+    {
+        const fs::path program = *katalog_ / "program";
+        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
+            const fs::path cel = program / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
+            if (e.is_directory()) fs::create_directories(cel);
+            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
+        }
+    }
+    // The program started as for a user and its main window created, not yet
+    // shown; false, the failure recorded, when either fails.
+    [[nodiscard]] bool UtworzOkno()
+    {
+        if (!QTest::qCompare(StartujProgram(*katalog_), WynikStartu::Dalej, "StartujProgram(*katalog_)",
+                             "WynikStartu::Dalej", __FILE__, __LINE__))
+            return false;
+        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
+        return QTest::qVerify(okno_->FormCreate(), "okno_->FormCreate()", "", __FILE__, __LINE__);
+    }
+    // The same, and the window shown.
+    [[nodiscard]] bool UruchomOkno()
+    {
+        return UtworzOkno() && QTest::qVerify(okno_->FormShow(), "okno_->FormShow()", "", __FILE__, __LINE__);
     }
     // The window first, the folders last.
     void Zamknij()

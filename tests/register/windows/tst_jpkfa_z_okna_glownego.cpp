@@ -62,10 +62,7 @@ private slots:
     void init()
     {
         Przygotuj();
-        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
-        QVERIFY(okno_->FormCreate());
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOkno()) return;
         Zasiej();
         o().findChild<QDateEdit*>("dtpDataWyst")->setDate(QDate(2022, 3, 20));
     }

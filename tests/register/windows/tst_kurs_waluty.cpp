@@ -395,12 +395,7 @@ private slots:
     // dialog, fetching the rate: the whole table text stored in WltExt.
     void euroDocumentStoresTheWholeTableText()
     {
-        const fs::path program = *katalog_ / "program";
-        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
-            const fs::path cel = program / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
-            if (e.is_directory()) fs::create_directories(cel);
-            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
-        }
+        KopiujDaneProgramu();
         SerwerHttp s({Odp(Lista.toStdString()), Odp(TabelaNBP())});
         okna_->uslugi.EdytujKursWaluty = EdycjaKursuWalutyProgramu();
         okno_ = std::make_unique<TMainFrm>(okna_->uslugi);

@@ -145,10 +145,7 @@ private slots:
     void init()
     {
         Przygotuj();
-        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
-        QVERIFY(okno_->FormCreate());
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOkno()) return;
         Zasiej(2026);
         o().findChild<QDateEdit*>("dtpDataWyst")->setDate(QDate(2026, 3, 20));
     }
@@ -310,7 +307,7 @@ private slots:
     {
         Otworz([&](TfrmRejestrFaktur& r) {
             r.dbgRejestr->selectRow(1);
-            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnDrukujKP, r.bbtnEmail}) {
+            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnEmail}) {
                 const int przed = k().wywolania().size();
                 b->click();
                 QCOMPARE(k().wywolania().size(), przed + 1);

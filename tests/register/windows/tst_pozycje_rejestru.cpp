@@ -142,10 +142,7 @@ private slots:
     void init()
     {
         Przygotuj();
-        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
-        QVERIFY(okno_->FormCreate());
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOkno()) return;
         Zasiej();
         ZasiejNaglowek(2026, Klucz, 3, 5);
     }

@@ -113,9 +113,7 @@ private slots:
     void init()
     {
         Przygotuj();
-        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
-        QVERIFY(okno_->FormCreate());
+        if (!UtworzOkno()) return;
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
         QVERIFY(okno_->FormShow());
         okno_->resize(1280, 760);

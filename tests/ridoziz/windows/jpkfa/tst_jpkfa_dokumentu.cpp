@@ -122,12 +122,7 @@ private slots:
     void init()
     {
         Przygotuj();
-        const fs::path forms = *katalog_ / "program";
-        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
-            const fs::path cel = forms / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
-            if (e.is_directory()) fs::create_directories(cel);
-            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
-        }
+        KopiujDaneProgramu();
         QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
         // the GTU and part 1 dialogs as the program installs them, the rest scripted
         okna_->uslugi.EdytujKodyGTU = [](bool& wewnetrzny) { return EdytujKodyGTUDokumentu(wewnetrzny); };

@@ -202,16 +202,10 @@ private slots:
     {
         Przygotuj();
         // the shipped forms: root (up to 2010), form2011/ and form2013/
+        KopiujDaneProgramu();
         const fs::path program = *katalog_ / "program";
-        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
-            const fs::path cel = program / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
-            if (e.is_directory()) fs::create_directories(cel);
-            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
-        }
         fs::copy_file(program / "form2013" / "Faktura.fkt", program / "form2013" / "Paragon.fkt");
-        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
-        QVERIFY(okno_->FormCreate());
+        if (!UtworzOkno()) return;
         auto& s = Ustawienia.Sprzedawca;
         s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
         s.NazwaSprzedawcy2 = QStringLiteral("Spółka z o.o.");
