@@ -2,6 +2,7 @@
 // in by hand, on fresh data folders; the copies read back by python3-dbfread.
 #include "KatalogiRejestru.h"
 #include "KopiowanieDokumentow.h"
+#include "Procesy.h"
 #include "Rejestr.h"
 
 #include "Globalne.h"
@@ -380,28 +381,7 @@ TEST_F(kopiowanie, kopiowanieRownoczesnieZWystawianiem)
             p.PierwszyNumer += 3;
         }
     };
-    std::vector<pid_t> dzieci;
-    for (const std::function<void()>& praca : {std::function<void()>(wystawianie), std::function<void()>(kopiuj)}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int kod = 0;
-            try {
-                praca();
-            } catch (const std::exception& e) {
-                fprintf(stderr, "%s\n", e.what());
-                kod = 1;
-            }
-            _exit(kod);
-        }
-        dzieci.push_back(pid);
-    }
-    for (pid_t pid : dzieci) {
-        int stan = 0;
-        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
-        ASSERT_TRUE(WIFEXITED(stan));
-        EXPECT_EQ(WEXITSTATUS(stan), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(WykonajWProcesach({wystawianie, kopiuj}));
     const auto n = Naglowki(2025);
     ASSERT_EQ(n.size(), 66u);
     std::set<int64_t> klucze, numery;

@@ -1,5 +1,6 @@
 #include "KatalogiRejestru.h"
 #include "ObrotyKontrahenta.h"
+#include "Procesy.h"
 #include "Rejestr.h"
 #include "Sollix.h"
 
@@ -550,28 +551,7 @@ TEST_F(Rejestr, DwaProcesyNigdyNieDublujaNumeruAniKlucza)
     };
     // the tables exist before the race starts, as on a used data folder
     BlokadaRejestru(u, 2024);
-    std::vector<pid_t> dzieci;
-    for (int p = 0; p < 2; ++p) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int kod = 0;
-            try {
-                stanowisko();
-            } catch (const std::exception& e) {
-                fprintf(stderr, "%s\n", e.what());
-                kod = 1;
-            }
-            _exit(kod);
-        }
-        dzieci.push_back(pid);
-    }
-    for (pid_t pid : dzieci) {
-        int stan = 0;
-        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
-        ASSERT_TRUE(WIFEXITED(stan));
-        EXPECT_EQ(WEXITSTATUS(stan), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(WykonajWProcesach({stanowisko, stanowisko}));
     std::set<int64_t> klucze, numery;
     xb::Tabela t = Otworz("N_reje24.dbf");
     int ile = 0;
@@ -594,19 +574,14 @@ TEST_F(Rejestr, ZabityWTrakcieNieZostawiaNaglowkaBezPozycji)
 {
     BlokadaRejestru(u, 2024);
     for (int proba = 0; proba < 8; ++proba) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const auto praca = [&] {
             DokumentDoRejestru d = Dokument();
             // many items: a kill lands inside a document's items now and then
             for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
             for (int64_t n = 1;; ++n) DodajDoRejestru(u, d, n, nullptr, chwila);
-        }
+        };
         // long enough for a few postings, at a different moment each time
-        ::usleep(useconds_t(80000 + 23000 * proba));
-        ::kill(pid, SIGKILL);
-        int stan = 0;
-        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+        ASSERT_NO_FATAL_FAILURE(ZabijPo(praca, useconds_t(80000 + 23000 * proba)));
     }
     xb::Tabela t = Otworz("N_reje24.dbf");
     int naglowkow = 0;

@@ -2,6 +2,7 @@
 // python3-dbfread and the log entries compared whole.
 #include "KatalogiRejestru.h"
 #include "KursyWalut.h"
+#include "Procesy.h"
 #include "Rejestr.h"
 #include "UtrzymanieRejestru.h"
 
@@ -610,9 +611,7 @@ TEST_F(Utrzymanie, ZabityWTrakcieUsuwaniaNieZostawiaNaglowkaBezPozycji)
 {
     Dodaj(Dokument(), 1);
     for (int proba = 0; proba < 20; ++proba) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const auto praca = [&] {
             DokumentDoRejestru d = Dokument();
             for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
             // a few entries to delete, then post and delete in turn
@@ -620,12 +619,9 @@ TEST_F(Utrzymanie, ZabityWTrakcieUsuwaniaNieZostawiaNaglowkaBezPozycji)
                 const int64_t klucz = Dodaj(d, n);
                 if (n % 3 != 0) UsunWpis(u, 2024, klucz, QString());
             }
-        }
+        };
         // long enough for a few postings and deletes, a different moment each time
-        ::usleep(useconds_t(60000 + 13000 * proba));
-        ::kill(pid, SIGKILL);
-        int stan = 0;
-        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+        ASSERT_NO_FATAL_FAILURE(ZabijPo(praca, useconds_t(60000 + 13000 * proba)));
     }
     std::map<int64_t, int> pozycje;
     for (const QJsonValue& v : Czytaj("P_reje24.dbf")) ++pozycje[v.toObject().value("DO_KLUCZ").toString().toLongLong()];

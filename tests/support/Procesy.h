@@ -1,0 +1,59 @@
+// Jobs in child processes of their own: two workstations at one data folder,
+// or a job killed at a random moment. Gtest assertions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Each job in a child of its own, all at once; every child must end with 0
+// (a job that throws prints why and ends with 1). Call it inside
+// ASSERT_NO_FATAL_FAILURE.
+inline void WykonajWProcesach(const std::vector<std::function<void()>>& prace)
+{
+    std::vector<pid_t> dzieci;
+    for (const std::function<void()>& praca : prace) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int kod = 0;
+            try {
+                praca();
+            } catch (const std::exception& e) {
+                fprintf(stderr, "%s\n", e.what());
+                kod = 1;
+            }
+            _exit(kod);
+        }
+        dzieci.push_back(pid);
+    }
+    for (pid_t pid : dzieci) {
+        int stan = 0;
+        ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+        ASSERT_TRUE(WIFEXITED(stan));
+        EXPECT_EQ(WEXITSTATUS(stan), 0);
+    }
+}
+
+// `praca`, which never ends by itself, in a child killed after `po`
+// microseconds. Call it inside ASSERT_NO_FATAL_FAILURE.
+inline void ZabijPo(const std::function<void()>& praca, useconds_t po)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        praca();
+        _exit(0);
+    }
+    ::usleep(po);
+    ::kill(pid, SIGKILL);
+    int stan = 0;
+    ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+}
