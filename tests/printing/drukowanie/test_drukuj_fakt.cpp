@@ -1,6 +1,7 @@
 #include "DrukujFakt.h"
 #include "PomocWydruku.h"
 
+#include "DrukarkaPdf.h"
 #include "Formaty.h"
 #include "Komunikaty.h"
 #include "Kwoty.h"
@@ -65,15 +66,6 @@ protected:
     }
 
     fs::path pdf() const { return kat / "wydruk.pdf"; }
-    std::unique_ptr<QPrinter> DrukarkaPdf()
-    {
-        auto d = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        d->setOutputFormat(QPrinter::PdfFormat);
-        d->setResolution(300);
-        d->setPageSize(QPageSize(QPageSize::A4));
-        d->setOutputFileName(Q(pdf()));
-        return d;
-    }
     void Pozycje(int ile)
     {
         std::vector<PozycjaDokumentu> p;
@@ -87,7 +79,7 @@ protected:
 TEST_F(DrukujFaktTest, SzablonGraficznyDrukujeStronyNaDrukarce)
 {
     Pozycje(120);
-    auto drukarka = DrukarkaPdf();
+    auto drukarka = DrukarkaPdf(pdf());
     const QString wzor = Szablon({"PRT", "TEX,0,0,3000,300,ARI,NOR,10,BLK,\"Faktura Żółć\"",
                                   "PZC,0,400,ARI,8,100,LPO,200,R,Lp,TW1,1000,L,Nazwa"});
     DrukujFakt(dok, wzor, {drukarka.get(), &kolejka, "tekstowa", {}});
@@ -118,7 +110,7 @@ TEST_F(DrukujFaktTest, LogoIKodQRSaObrazamiNaStronie)
     dok.Ustawienia.Lokalne.PlikLogo = Q(kat / "logo.bmp");
     dok.Ustawienia.Wspolne.DrukowacQRCode = true;
     dok.Ustawienia.Wspolne.DrukujProducenta = true;
-    auto drukarka = DrukarkaPdf();
+    auto drukarka = DrukarkaPdf(pdf());
     DrukujFakt(dok, Szablon({"PRT", "LOG,0,0", "TEX,0,0,3000,300,ARI,NOR,10,BLK,\"pod logo\""}),
                {drukarka.get(), &kolejka, {}, {}});
 
@@ -153,7 +145,7 @@ TEST_F(DrukujFaktTest, ForceNewPageWPdfZachowujeWszystkieStrony)
         SCOPED_TRACE(osobno);
         dok.Ustawienia.Wspolne.ForceNewPage = osobno;
         fs::remove(pdf());
-        auto drukarka = DrukarkaPdf();
+        auto drukarka = DrukarkaPdf(pdf());
         DrukujFakt(dok, wzor, {drukarka.get(), &kolejka, {}, {}});
         const int n = Strony(pdf());
         EXPECT_GE(n, 2);
@@ -169,7 +161,7 @@ TEST_F(DrukujFaktTest, ForceNewPageWPdfZachowujeWszystkieStrony)
     }
     // a file takes the pages in one job
     dok.Ustawienia.Wspolne.ForceNewPage = true;
-    auto drukarka = DrukarkaPdf();
+    auto drukarka = DrukarkaPdf(pdf());
     WyjscieDrukarki wyj(*drukarka, dok.Ustawienia);
     ASSERT_EQ(Uruchom(wyj, linie), "");
     EXPECT_EQ(wyj.zadania(), 1);
@@ -182,7 +174,7 @@ TEST_F(DrukujFaktTest, SzablonIglowyIdzieDoKolejkiJakoSurowePlik)
     Pozycje(2);
     dok.edtNazwa1 = "Nabywca";
     dok.Ustawienia.Lokalne.PolskieZnaki = "M";
-    auto drukarka = DrukarkaPdf();
+    auto drukarka = DrukarkaPdf(pdf());
     const QString wzor = Szablon({"<DN1,00>", "<lpo;02> <TW1,10>"}, "Faktura igłowa.fkt");
 
     int pytania = 0;
@@ -257,7 +249,7 @@ TEST_F(DrukujFaktTest, KazdyFormularzGraficznyNaDrukarcePdf)
             const QString wzor = d.filePath(nazwa);
             const QString tresc = QString::fromUtf8(Bajty(wzor.toStdString()).c_str());
             fs::remove(pdf());
-            auto drukarka = DrukarkaPdf();
+            auto drukarka = DrukarkaPdf(pdf());
             drukarka->setResolution(600);
             DrukujFakt(dok, wzor, {drukarka.get(), &kolejka, "tekstowa", {}});
             ASSERT_TRUE(komunikaty->wywolania().isEmpty()) << komunikaty->wywolania()[0].tekst.toStdString();
@@ -330,7 +322,7 @@ TEST_F(DrukujFaktTest, NumerZalacznikaTylkoNaFormularzachZalacznikow)
             ++formularzy;
             PodstawioneKomunikaty komunikaty;
             fs::remove(pdf());
-            auto drukarka = DrukarkaPdf();
+            auto drukarka = DrukarkaPdf(pdf());
             DrukujFakt(dok, d.filePath(nazwa), {drukarka.get(), &kolejka, {}, {}});
             // the one-item form only warns about the three lines
             EXPECT_EQ(komunikaty->wywolania().size(), nazwa.contains("A5") ? 1 : 0);
@@ -511,7 +503,7 @@ TEST_F(DrukujFaktTest, KazdyFormularzNaPapierzeTekstyNieDotykajaRamekAniSiebie)
 TEST_F(DrukujFaktTest, FormularzJednejPozycjiOstrzegaPrzyWieluPozycjach)
 {
     Pozycje(2);
-    auto drukarka = DrukarkaPdf();
+    auto drukarka = DrukarkaPdf(pdf());
     const QString wzor =
         Szablon({"PRT", "PZK,0,0,ARI,8,100,LPO,200,R,Lp,TW1,1000,L,Nazwa,NTT,500,R,Netto"});
     PodstawioneKomunikaty k;

@@ -1,6 +1,7 @@
 #include "NotaWydruk.h"
 #include "PomocWydruku.h"
 
+#include "DrukarkaPdf.h"
 #include "DrukujFakt.h"
 #include "InterpreterFaktur.h"
 
@@ -55,15 +56,6 @@ protected:
         if (!QCoreApplication::instance()) new QApplication(argc, argv);
     }
     fs::path pdf() const { return kat / "nota.pdf"; }
-    std::unique_ptr<QPrinter> DrukarkaPdf()
-    {
-        auto d = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        d->setOutputFormat(QPrinter::PdfFormat);
-        d->setResolution(300);
-        d->setPageSize(QPageSize(QPageSize::A4));
-        d->setOutputFileName(Q(pdf()));
-        return d;
-    }
 };
 
 }  // namespace
@@ -117,7 +109,7 @@ TEST_F(NotaWydrukTest, NotaWPdfMaWszystkieElementy)
         SCOPED_TRACE(folder.toStdString());
         const QString wzor = QDir(QDir(Formularze).filePath(folder)).filePath("Notakor.not");
         fs::remove(pdf());
-        auto d = DrukarkaPdf();
+        auto d = DrukarkaPdf(pdf());
         DrukujNote(*d, dok.Ustawienia, n, wzor);
         const QString t = PdfNaTekst(pdf());
         for (const char* e : {"NOTA KORYGUJĄCA", "NK/7/2026", "Zielonka", "15.12.2026", "WYSTAWCA NOTY", "Alfa Handel",
@@ -135,7 +127,7 @@ TEST_F(NotaWydrukTest, NotaWPdfMaWszystkieElementy)
 TEST_F(NotaWydrukTest, BrakSzablonuZgloszony)
 {
     PodstawioneKomunikatyBezOkien k;
-    auto d = DrukarkaPdf();
+    auto d = DrukarkaPdf(pdf());
     DrukujNote(*d, dok.Ustawienia, PrzykladowaNota(), Q(kat / "brak.not"));
     ASSERT_EQ(k->wywolania().size(), 1u);
     EXPECT_TRUE(k->wywolania()[0].tekst.contains("brak.not"));
