@@ -1,5 +1,6 @@
 #include "KasaKP.h"
 
+#include "Katalogi.h"
 #include "Komunikaty.h"
 #include "Konwersje.h"
 #include "Liczniki.h"
@@ -8,6 +9,9 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <optional>
@@ -78,7 +82,15 @@ WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const Pyta
     // The counter stays ours from the number read to the number stored, so
     // another workstation neither takes the same number nor overwrites ours.
     BlokadaNumeruKP blokada;
-    if (!blokada.zablokowana()) return Komunikat(WynikKP::Stan::Zajety, TekstKPZajety, TytulInformacji);
+    if (!blokada.zablokowana()) {
+        // no data folder is no other workstation
+        if (KatalogDanych.isEmpty() || !QFileInfo(KatalogDanych).isDir())
+            return Komunikat(WynikKP::Stan::Blad,
+                             QStringLiteral("Nie można zablokować pliku ")
+                                 + QDir(KatalogDanych).filePath(QStringLiteral("NumerKP.lck")),
+                             TytulBledu);
+        return Komunikat(WynikKP::Stan::Zajety, TekstKPZajety, TytulInformacji);
+    }
     int64_t przeczytany = 0;
     try {
         przeczytany = PobierzNumerKP();

@@ -221,6 +221,17 @@ TEST_F(KasaKP, uszkodzonyLicznikKPLubTabela)
     EXPECT_EQ(Plik(Licznik()), "41");
 }
 
+// No data folder for the counter: an error naming it, not another workstation.
+TEST_F(KasaKP, brakKataloguLicznikaKP)
+{
+    KatalogDanych = QString::fromStdString((tmp / "brak").string());
+    Skrypt s;
+    const WynikKP w = WystawKP(u, 2024, Klucz, Pytania(s));
+    EXPECT_EQ(w.stan, WynikKP::Stan::Blad);
+    EXPECT_TRUE(w.Tekst.contains(QStringLiteral("brak/NumerKP.lck"))) << w.Tekst.toStdString();
+    EXPECT_EQ(s.zaproponowany, -1);
+}
+
 // Another process holds the counter for its issue: this one is told so and
 // nothing changes.
 TEST_F(KasaKP, odmowaGdyInnyProcesWystawiaKP)
