@@ -1,5 +1,6 @@
 #include "Archiwum.h"
 
+#include "BlokadaBajtu.h"
 #include "Rejestr.h"
 #include "Tabela.h"
 
@@ -35,19 +36,7 @@ constexpr off_t BajtNaglowka = tessavo::xbase::BajtBlokadyNaglowka;
 // How long archiving waits for a table open exclusively elsewhere: 30 s.
 constexpr int ProbyOtwarcia = 600;
 
-int zablokuj(int fd, short typ, off_t bajt, bool czekaj)
-{
-    struct flock fl {};
-    fl.l_type = typ;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = bajt;
-    fl.l_len = 1;
-    int r;
-    do {
-        r = ::fcntl(fd, czekaj ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
-    } while (r != 0 && errno == EINTR);
-    return r == 0 ? 0 : errno;
-}
+using tessavo::xbase::ZablokujBajt;
 
 std::string blad(int e) { return QString::fromLocal8Bit(std::strerror(e)).toStdString(); }
 
@@ -180,7 +169,7 @@ struct ZrodloPliku {
             // as a shared open: waits out an exclusive one (an upgrade, a rebuild),
             // which writes without the header lock, but not for ever
             for (int proba = 0;; ++proba) {
-                const int e = zablokuj(blokada.get(), F_RDLCK, BajtOtwarcia, false);
+                const int e = ZablokujBajt(blokada.get(), F_RDLCK, BajtOtwarcia, false);
                 if (e == 0) break;
                 if ((e != EAGAIN && e != EACCES) || proba >= ProbyOtwarcia)
                     return niepowodzenie("Tabela " + tabela.string()
@@ -188,7 +177,7 @@ struct ZrodloPliku {
                                                                        : ": " + blad(e)));
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (const int e = zablokuj(blokada.get(), F_RDLCK, BajtNaglowka, true))
+            if (const int e = ZablokujBajt(blokada.get(), F_RDLCK, BajtNaglowka, true))
                 return niepowodzenie("Nie można zablokować tabeli " + tabela.string() + ": " + blad(e));
         }
         plik = Deskryptor(::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
@@ -489,7 +478,7 @@ std::vector<Deskryptor> zablokujTabele(const fs::path& dane)
         Deskryptor d(::open(it->path().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
         if (d.get() < 0)
             throw BladDearchiwizacji("Nie można zablokować tabeli " + it->path().string() + ": " + blad(errno));
-        if (const int e = zablokuj(d.get(), F_WRLCK, BajtOtwarcia, false)) {
+        if (const int e = ZablokujBajt(d.get(), F_WRLCK, BajtOtwarcia, false)) {
             if (e == EAGAIN || e == EACCES)
                 throw BladDearchiwizacji("Tabela " + it->path().string()
                                          + " jest otwarta w programie RIDOZIZ (na tym lub innym stanowisku)."

@@ -1,5 +1,6 @@
 #include "Tabela.h"
 
+#include "BlokadaBajtu.h"
 #include "Cp1250.h"
 #include "Indeks.h"
 #include "Pliki.h"
@@ -35,16 +36,9 @@ enum class Wynik { Ok, Zajete, Blad };
 
 Wynik zablokuj(int fd, short typ, off_t start, bool czekaj)
 {
-    struct flock fl {};
-    fl.l_type = typ;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = 1;
-    while (::fcntl(fd, czekaj ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
-        if (errno == EINTR) continue;
-        return (errno == EAGAIN || errno == EACCES) ? Wynik::Zajete : Wynik::Blad;
-    }
-    return Wynik::Ok;
+    const int blad = ZablokujBajt(fd, typ, start, czekaj);
+    if (blad == 0) return Wynik::Ok;
+    return (blad == EAGAIN || blad == EACCES) ? Wynik::Zajete : Wynik::Blad;
 }
 
 void odblokuj(int fd, off_t start)
