@@ -401,6 +401,7 @@ private:
             }
             biezacaY_ += K;
         }
+        zrodlo_.Przywroc();
         naglowek(X, biezacaY_, false);
         int64_t cx = X;
         for (int i = 1; i <= liczbaKolumn_; ++i) {

@@ -45,7 +45,8 @@ public:
     virtual void Pierwszy(bool calyRok) = 0;
     virtual bool Koniec() = 0;
     virtual void Nastepny() = 0;
-    // View, filter and current entry as before the run.
+    // View, filter and current entry as before the run; called after every
+    // table too, so that later codes read the entry current before it.
     virtual void Przywroc() = 0;
 
     // "OPO" / "CPO"; SumaKategorii: nullopt while the items are closed.

@@ -9,6 +9,7 @@
 
 #include "Dane.h"
 #include "Dopisz.h"
+#include "Drukuj.h"
 #include "EksportOkna.h"
 #include "OknaDodatkowe.h"
 #include "PodgladFakt.h"
@@ -32,6 +33,7 @@
 #include "Wersja.h"
 #include "WyborPoczekalni.h"
 #include "WyswietlKomunikat.h"
+#include "ZestawieniaOkna.h"
 #include "KanalKomunikatow.h"
 #include "Pobieranie.h"
 
@@ -405,6 +407,19 @@ void TMainFrm::bbtnRejestrClick()
     uslugi.KopiujDokumenty = miKopiujRidozizClick;
     uslugi.DodajRecznie = DodajRecznieClick;
     UstawEksporty(uslugi);
+    UstawZestawienia(uslugi, [](QWidget*, const QString& rodzaj, const QString& katalog,
+                                const QString& znacznik) -> std::optional<WybranyFormularz> {
+        WyborFormularza w;
+        w.ZnacznikZestawienia = znacznik;
+        ZadanieWyboru z;
+        z.Rodzaj = rodzaj;
+        z.DataOstatniego = z.DataDokumentu = QDate::currentDate();
+        z.KatalogFormularzy = katalog;
+        if (!WybierzFormularz(w, z)) return std::nullopt;
+        const QString* wzor = ZapamietanyFormularz(rodzaj.startsWith(u'@') ? rodzaj.mid(1) : rodzaj);
+        if (!wzor || wzor->isEmpty()) return std::nullopt;
+        return WybranyFormularz{QFileInfo(katalog + *wzor).filePath(), w.ZnacznikZestawienia, w.DrukDoPDF};
+    });
     UstawPowrotZRejestru(uslugi);
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
     PoZamknieciuRejestru();

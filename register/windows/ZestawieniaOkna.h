@@ -1,0 +1,52 @@
+// "Wydruki" and "E-mail" of the register window: a statement of the view
+// printed (or into a PDF file) or sent as page images. The chooser lives with
+// the main window, so it comes in from the caller.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class TfrmRejestrFaktur;
+struct UslugiRejestru;
+struct UstawieniaRejestru;
+class WidokRejestru;
+
+namespace tessavo::wydruk {
+class ZrodloZestawienia;
+}
+
+// What the chooser confirmed.
+struct WybranyFormularz {
+    QString Wzor;                 // full path of the template
+    QString ZnacznikZestawienia;  // the marker that limits the statement
+    bool DrukDoPDF = false;       // the PDF button was used
+};
+
+// The chooser for a kind ("zsv", "zsr", "@zsv", "@zsr") with the forms folder
+// (also set in KatalogFormularzy) and the proposed marker; nullopt when cancelled.
+using WybierzZestawienie = std::function<std::optional<WybranyFormularz>(
+    QWidget* okno, const QString& rodzaj, const QString& katalogFormularzy, const QString& znacznik)>;
+
+// The forms folder of a year: the program folder, "form2011" above 2010,
+// "form2013" above 2012.
+QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok);
+
+// The PDF file's name, asked right after the chooser (dialog "dlgPlikPDF");
+// empty when cancelled.
+QString PodajPlikPDFZestawienia(QWidget* okno);
+
+// The view's rows as a statement reads them, current entry `wiersz`; `rok` and
+// `miesiac` ("I - XII" for the whole year) as the window shows them. The
+// view is only read: its filter and the window's current entry never move.
+std::unique_ptr<tessavo::wydruk::ZrodloZestawienia> ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok,
+                                                                  size_t wiersz, int rok, const QString& miesiac);
+
+void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz);
+void bbtnEmailClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz);
+
+// Fills the seam's "Wydruki" and "E-mail" with the two above.
+void UstawZestawienia(UslugiRejestru& uslugi, WybierzZestawienie wybierz);

@@ -1,0 +1,322 @@
+// Statements of the register view from the window's "Wydruki" and "E-mail",
+// boxes and chooser scripted, on an October 2024 fixture year: the PDF read
+// back by pdftotext (sums exact and equal to the window's labels, view and
+// current entry untouched), a bad template naming file, line and field with
+// the earlier PDF kept, and a three-page statement handed to a fake
+// xdg-email as three GIF pages.
+// Qt first: moc stumbles on <compare> reached before any Qt header.
+#include <QtTest>
+
+#include "FalszywyXdgEmail.h"
+#include "Katalogi.h"
+#include "Komunikaty.h"
+#include "NagrywaneKomunikaty.h"
+#include "RejestrFaktur.h"
+#include "RokRejestru.h"
+#include "SzablonyProgramu.h"
+#include "Tabela.h"
+#include "TymczasowyKatalog.h"
+#include "Ustawienia.h"
+#include "ZestawieniaOkna.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringConverter>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+namespace xb = tessavo::xbase;
+using tessavo::Money;
+
+namespace {
+
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// A statement template of the family, written in CP1250 as the shipped ones.
+void ZapiszWzor(const fs::path& plik, const QString& tekst)
+{
+    QFile f(Q(plik));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    auto kodowanie = QStringEncoder("windows-1250");
+    f.write(kodowanie.encode(tekst));
+}
+
+// A title literal with a comma, a table of the view with three summed
+// columns, and a closing line placed below the table by relative y.
+const QString WzorTabeli = QStringLiteral(
+    "PRT\r\n"
+    "TEX,100,100,4000,300,ARI,BOL,12,BLK,\"Zestawienie, październik\"\r\n"
+    "TEX,100,300,4000,500,ARI,NOR,10,BLK,MSC\r\n"
+    "PZC,100,600,ARI,8,120,,LPO,250,R,Lp,,NRF,900,L,Numer,,DN1,1200,L,Nabywca,,"
+    "SNR,700,R,Netto,S,SVR,700,R,VAT,S,SBR,700,R,Brutto,S\r\n"
+    "POD,600\r\n"
+    "TEX,100,100050,4000,100250,ARI,NOR,10,BLK,\"Podpis: ........\"\r\n");
+
+struct Wpis {
+    int64_t klucz;
+    int dzien;
+    QString numer, nazwa, nip, netto, zaplacono;
+};
+
+struct Instalacja {
+    Instalacja()
+    {
+        program = tmp / "program";
+        dane = tmp / "dane";
+        roboczy = tmp / "rob";
+        UtworzSzablony(program);
+        for (const fs::path& p : {dane, roboczy, tmp / "wzory"}) fs::create_directories(p);
+        KatalogProgramu = Q(program) + u'/';
+        KatalogDanych = Q(dane);
+        KatalogRoboczy = Q(roboczy);
+        KatalogKontrahentow = Q(dane);
+        Ustawienia = TUstawienia{};
+        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Żółw Sp. z o.o.");
+        Ustawienia.Sprzedawca.NazwaSprzedawcy2 = QStringLiteral("ul. Długa 1");
+        Ustawienia.Sprzedawca.NazwaSprzedawcy3 = QStringLiteral("Gdańsk");
+    }
+    ~Instalacja()
+    {
+        Ustawienia = TUstawienia{};
+        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy, &KatalogKontrahentow}) k->clear();
+    }
+    void Zasiej(const std::vector<Wpis>& wpisy) const
+    {
+        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+        RokRejestru r(u, 2024);
+        QVERIFY(r.OtworzRok(2024));
+        xb::Tabela& t = r.Rejestr();
+        for (const Wpis& w : wpisy) {
+            t.dopisz();
+            t.ustawCalkowita("KLUCZ", w.klucz);
+            t.ustawCalkowita("NUMER", w.klucz % 1000);
+            t.ustawTekst("NUMERFAKT", w.numer.toStdString());
+            t.ustawCalkowita("MIESIAC", 10);
+            t.ustawCalkowita("DZIEN", w.dzien);
+            t.ustawDate("DATASPRZ", xb::Data(2024, 10, w.dzien));
+            t.ustawTekst("NAZWA1", w.nazwa.toStdString());
+            t.ustawTekst("NIP", w.nip.toStdString());
+            t.ustawCalkowita("TERMIN", 14);
+            t.ustawPieniadze("NETTO_23", *Money::parse(w.netto.toStdString()));
+            t.ustawPieniadze("ZAPLACONO", *Money::parse(w.zaplacono.toStdString()));
+            t.zatwierdz();
+        }
+    }
+    // The register window on October 2024, the chooser answering `wzor`.
+    std::unique_ptr<TfrmRejestrFaktur> Okno(const fs::path& wzor, bool doPDF)
+    {
+        UslugiRejestru uslugi;
+        UstawZestawienia(uslugi, [this, wzor, doPDF](QWidget*, const QString& rodzaj, const QString& katalog,
+                                                     const QString&) -> std::optional<WybranyFormularz> {
+            rodzaje << rodzaj;
+            katalogi << katalog;
+            if (wzor.empty()) return std::nullopt;
+            return WybranyFormularz{Q(wzor), QString(), doPDF};
+        });
+        auto o = std::make_unique<TfrmRejestrFaktur>(uslugi);
+        o->BiezacyRok = 2024;
+        if (!o->OtworzRok(2024)) return nullptr;
+        o->cbMiesiac->setCurrentIndex(9);
+        o->FiltrujMiesiac(10);
+        return o;
+    }
+
+    TymczasowyKatalog tmp;
+    fs::path program, dane, roboczy;
+    QStringList rodzaje, katalogi;
+};
+
+// The PDF name dialog answered with `plik`.
+void PodajPlik(NagrywaneKomunikaty& k, const fs::path& plik)
+{
+    k.ObsluzOkno([plik](QDialog& d) {
+        auto* fd = qobject_cast<QFileDialog*>(&d);
+        QVERIFY(fd);
+        QCOMPARE(fd->objectName(), QStringLiteral("dlgPlikPDF"));
+        fd->selectFile(Q(plik));
+        d.accept();
+    });
+}
+
+QString Pdftotext(const fs::path& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Q(pdf), QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int StronyPdf(const fs::path& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {Q(pdf)});
+    p.waitForFinished(60000);
+    const QString t = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(t);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString BezTwardych(QString s) { return s.replace(QChar(0x00A0), u' '); }
+
+const std::vector<Wpis> TrzyWpisy = {
+    {2024100101, 1, QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"), QStringLiteral("5260001246"),
+     QStringLiteral("100.0050"), QStringLiteral("0.00")},
+    {2024100502, 5, QStringLiteral("2/10/2024"), QStringLiteral("Piekarnia Żak"), QStringLiteral("7773322110"),
+     QStringLiteral("200.0050"), QStringLiteral("246.01")},
+    {2024101003, 10, QStringLiteral("3/10/2024"), QStringLiteral("Zakład Ćma"), QStringLiteral(""),
+     QStringLiteral("0.0050"), QStringLiteral("0.00")},
+};
+
+}  // namespace
+
+class TestZestawienia : public QObject {
+    Q_OBJECT
+
+private slots:
+    // "Wydruki" into a PDF: the rows, the sums equal to the window's labels,
+    // the literal with its comma, the closing line; view and current entry
+    // as they were.
+    void zestawienieDoPdf()
+    {
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        const fs::path wzor = inst.tmp / "wzory" / "Zestawienie.zsv";
+        ZapiszWzor(wzor, WzorTabeli);
+        auto okno = inst.Okno(wzor, true);
+        QVERIFY(okno);
+        QCOMPARE(okno->LiczbaWierszy(), 3);
+        QVERIFY(okno->UstawBiezacy(2024100502));
+        const fs::path pdf = inst.tmp / "wynik.pdf";
+        PodstawioneKomunikaty k;
+        PodajPlik(*k, pdf);
+        okno->bbtnDrukuj->click();
+
+        QCOMPARE(k->okna(), QStringList{QStringLiteral("dlgPlikPDF")});
+        QVERIFY2(k->wywolania().isEmpty(), qPrintable(k->wywolania().value(0).tekst));
+        QCOMPARE(inst.rodzaje, QStringList{QStringLiteral("zsv")});
+        QCOMPARE(inst.katalogi, QStringList{Q(inst.program) + QStringLiteral("/form2013/")});
+        const QString t = BezTwardych(Pdftotext(pdf));
+        QVERIFY2(t.contains(QStringLiteral("Zestawienie, październik")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("październik")));
+        for (const char* s : {"1/10/2024", "Łódzka Spółka", "2/10/2024", "Piekarnia Żak", "3/10/2024", "Podpis:"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+        // the rows as the window computes them, and their exact sums
+        QVERIFY(t.contains(QStringLiteral("100,01")));
+        QVERIFY(t.contains(QStringLiteral("200,01")));
+        QVERIFY(t.contains(QStringLiteral("0,01")));
+        // 300.0150 exactly; the printed texts would give 300,03
+        QCOMPARE(BezTwardych(okno->lblSumaNetto->text()), QStringLiteral("300,02"));
+        QVERIFY(!t.contains(QStringLiteral("300,03")));
+        QVERIFY2(t.contains(BezTwardych(okno->lblSumaNetto->text())), qPrintable(t));
+        QVERIFY2(t.contains(BezTwardych(okno->lblSumaBrutto->text())), qPrintable(okno->lblSumaBrutto->text()));
+        QVERIFY2(t.contains(BezTwardych(okno->lblSumaVAT->text())), qPrintable(okno->lblSumaVAT->text()));
+        // numbered rows
+        const QRegularExpression lp(QStringLiteral("\\b3\\s+3/10/2024"));
+        QVERIFY2(lp.match(t).hasMatch(), qPrintable(t));
+        QCOMPARE(okno->LiczbaWierszy(), 3);
+        QCOMPARE(okno->BiezacyKlucz(), int64_t(2024100502));
+        QCOMPARE(StronyPdf(pdf), 1);
+    }
+
+    // Cancel of the chooser or of the PDF name changes nothing; a template with
+    // a non-number names file, line and field and keeps the earlier PDF.
+    void zestawienieOdmowyIBledy()
+    {
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        const fs::path pdf = inst.tmp / "wynik.pdf";
+        std::ofstream(pdf) << "poprzedni";
+        {
+            auto okno = inst.Okno({}, true);
+            PodstawioneKomunikaty k;
+            okno->bbtnDrukuj->click();
+            QVERIFY(k->okna().isEmpty());
+            QVERIFY(k->wywolania().isEmpty());
+        }
+        const fs::path wzor = inst.tmp / "wzory" / "Zly.zsv";
+        ZapiszWzor(wzor, QStringLiteral("PRT\r\nTEX,100,100,4000,300,ARI,NOR,10,BLK,\"a\"\r\nLIN,100,1x0,200,200,SOL,4,BLK\r\n"));
+        {
+            auto okno = inst.Okno(wzor, true);
+            PodstawioneKomunikaty k;
+            k->ObsluzOkno([](QDialog& d) { d.reject(); });
+            okno->bbtnDrukuj->click();
+            QCOMPARE(k->okna(), QStringList{QStringLiteral("dlgPlikPDF")});
+            QVERIFY(k->wywolania().isEmpty());
+        }
+        {
+            auto okno = inst.Okno(wzor, true);
+            PodstawioneKomunikaty k;
+            PodajPlik(*k, pdf);
+            k->Odpowiedz(WynikOK);
+            okno->bbtnDrukuj->click();
+            QCOMPARE(k->wywolania().size(), 1);
+            const QString blad = k->wywolania()[0].tekst;
+            QVERIFY2(blad.contains(Q(wzor)) && blad.contains(QStringLiteral("wiersz 3")) &&
+                         blad.contains(QStringLiteral("pole 2")) && blad.contains(QStringLiteral("1x0")),
+                     qPrintable(blad));
+            QCOMPARE(okno->LiczbaWierszy(), 3);
+        }
+        std::ifstream f(pdf);
+        std::string s;
+        f >> s;
+        QCOMPARE(s, std::string("poprzedni"));
+        QVERIFY(!fs::exists(inst.tmp / "wynik.pdf.tmp"));
+    }
+
+    // "E-mail" of a statement three pages long: three 840 x 1188 GIF files in
+    // the working folder, all attached, named in the body; "Nie" calls nothing.
+    void zestawienieEmailemTrzyStrony()
+    {
+        Instalacja inst;
+        std::vector<Wpis> wpisy;
+        for (int i = 1; i <= 120; ++i)
+            wpisy.push_back({2024100000 + i, 1 + i % 28, QStringLiteral("%1/10/2024").arg(i),
+                             QStringLiteral("Firma %1").arg(i), QStringLiteral("5260001246"), QStringLiteral("1.00"),
+                             QStringLiteral("0.00")});
+        inst.Zasiej(wpisy);
+        const fs::path wzor = inst.tmp / "wzory" / "Zestawienie.zsv";
+        ZapiszWzor(wzor, WzorTabeli);
+        FalszywyXdgEmail xdg;
+        {
+            auto okno = inst.Okno(wzor, false);
+            PodstawioneKomunikaty k;
+            k->Odpowiedz(WynikNie);
+            okno->bbtnEmail->click();
+            QCOMPARE(k->wywolania().size(), 1);
+            QCOMPARE(xdg.liczbaWywolan(), 0);
+        }
+        auto okno = inst.Okno(wzor, false);
+        PodstawioneKomunikaty k;
+        k->Odpowiedz(WynikTak);
+        okno->bbtnEmail->click();
+        QCOMPARE(inst.rodzaje.last(), QStringLiteral("@zsv"));
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tekst, QStringLiteral("Czy na pewno wysłać dokument przez e-mail ?"));
+        QCOMPARE(xdg.liczbaWywolan(), 1);
+        const QStringList argv = xdg.argumenty(1);
+        QStringList zalaczniki;
+        for (int i = 1; i <= 3; ++i) {
+            const QString gif = Q(inst.roboczy / ("strona" + std::to_string(i) + ".gif"));
+            const QImage obraz(gif);
+            QVERIFY2(!obraz.isNull(), qPrintable(gif));
+            QCOMPARE(obraz.size(), QSize(840, 1188));
+            zalaczniki << gif;
+        }
+        QVERIFY(!fs::exists(inst.roboczy / "strona4.gif"));
+        const QString wszystko = argv.join(u'\n');
+        QVERIFY2(wszystko.contains(QStringLiteral("strona1, strona2, strona3")), qPrintable(wszystko));
+        QVERIFY(wszystko.contains(QStringLiteral("Dokument")));
+        int zalaczone = 0;
+        for (const QString& a : argv)
+            if (a.endsWith(QStringLiteral(".gif"))) ++zalaczone;
+        QCOMPARE(zalaczone, 3);
+        for (const auto& e : fs::directory_iterator(inst.roboczy)) QVERIFY(e.path().extension() != ".bmp");
+    }
+};
+
+QTEST_MAIN(TestZestawienia)
+#include "tst_zestawienia.moc"
