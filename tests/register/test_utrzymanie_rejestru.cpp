@@ -485,23 +485,6 @@ TEST_F(Utrzymanie, Przenumerowanie)
 
 // ---- Two workstations, kills ---------------------------------------------------------
 
-// Runs `praca` in a child process; the child exits 0 when it returns.
-pid_t Dziecko(const std::function<void()>& praca)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int kod = 0;
-        try {
-            praca();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "%s\n", e.what());
-            kod = 1;
-        }
-        _exit(kod);
-    }
-    return pid;
-}
-
 TEST_F(Utrzymanie, DwaProcesyWystawianieIUtrzymanie)
 {
     Dodaj(Dokument(), 1);  // the tables exist before the race starts

@@ -13,25 +13,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Each job in a child of its own, all at once; every child must end with 0
-// (a job that throws prints why and ends with 1). Call it inside
-// ASSERT_NO_FATAL_FAILURE.
+// Runs `praca` in a child process: it ends with 0 when the job returns, with 1
+// (saying why) when it throws. The child's pid, -1 when none could be made.
+inline pid_t Dziecko(const std::function<void()>& praca)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int kod = 0;
+        try {
+            praca();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "%s\n", e.what());
+            kod = 1;
+        }
+        _exit(kod);
+    }
+    return pid;
+}
+
+// Each job in a child of its own, all at once; every child must end with 0.
+// Call it inside ASSERT_NO_FATAL_FAILURE.
 inline void WykonajWProcesach(const std::vector<std::function<void()>>& prace)
 {
     std::vector<pid_t> dzieci;
     for (const std::function<void()>& praca : prace) {
-        const pid_t pid = fork();
+        const pid_t pid = Dziecko(praca);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int kod = 0;
-            try {
-                praca();
-            } catch (const std::exception& e) {
-                fprintf(stderr, "%s\n", e.what());
-                kod = 1;
-            }
-            _exit(kod);
-        }
         dzieci.push_back(pid);
     }
     for (pid_t pid : dzieci) {
