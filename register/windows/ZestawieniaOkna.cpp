@@ -249,12 +249,13 @@ wd::KontekstZestawienia Kontekst(QWidget* okno, const QString& znacznik)
     k.ZnacznikZestawienia = znacznik;
     k.KategoriaZestawienia = &KategoriaZestawienia;
     k.PodajKategorie = [okno](const QString& obecna) -> std::optional<QString> {
-        bool ok = false;
-        const QString t = QInputDialog::getText(okno, QStringLiteral("Wybór kategorii towarów do zestawienia"),
-                                                QStringLiteral("Proszę podać kategorię (maks. 3 litery):"),
-                                                QLineEdit::Normal, obecna, &ok);
-        if (!ok) return std::nullopt;
-        return t;
+        QInputDialog d(okno);
+        d.setObjectName(QStringLiteral("dlgKategoria"));
+        d.setWindowTitle(QStringLiteral("Wybór kategorii towarów do zestawienia"));
+        d.setLabelText(QStringLiteral("Proszę podać kategorię (maks. 3 litery):"));
+        d.setTextValue(obecna);
+        if (SerwisKomunikatowProgramu().WykonajOkno(d) != QDialog::Accepted) return std::nullopt;
+        return d.textValue();
     };
     k.PokazInformacje = [](const QString& t) { PokazInformacje(t); };
     return k;

@@ -18,9 +18,11 @@
 #include "TymczasowyKatalog.h"
 #include "Ustawienia.h"
 #include "ZestawieniaOkna.h"
+#include "Zrzuty.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -220,6 +222,66 @@ private slots:
         QCOMPARE(okno->LiczbaWierszy(), 3);
         QCOMPARE(okno->BiezacyKlucz(), int64_t(2024100502));
         QCOMPARE(StronyPdf(pdf), 1);
+    }
+
+    // Every shipped statement form of form2013 into a PDF on the fixture, the
+    // second entry current: what each must show and leave out.
+    void zestawieniaFormularzyProgramu_data()
+    {
+        QTest::addColumn<QString>("plik");
+        QTest::addColumn<QStringList>("sa");
+        QTest::addColumn<QStringList>("brak");
+        const QStringList wiersze{QStringLiteral("1/10/2024"), QStringLiteral("2/10/2024"), QStringLiteral("3/10/2024")};
+        QTest::newRow("zestawienie") << QStringLiteral("Zestawienie faktur.zsv")
+                                     << (wiersze + QStringList{QStringLiteral("ZESTAWIENIE FAKTUR"), QStringLiteral("Żółw Sp. z o.o."),
+                                                               QStringLiteral("październik"), QStringLiteral("2024"),
+                                                               QStringLiteral("300,02"), QStringLiteral("5260001246"),
+                                                               QStringLiteral("Sporządził(a):")})
+                                     << QStringList{QStringLiteral("300,03")};
+        QTest::newRow("niezapłacone") << QStringLiteral("Wykaz niezapłaconych faktur.zsv")
+                                      << QStringList{QStringLiteral("1/10/2024"), QStringLiteral("3/10/2024"),
+                                                     QStringLiteral("WYKAZ DOKUMENTÓW NIEZAPŁACONYCH")}
+                                      << QStringList{QStringLiteral("2/10/2024")};
+        QTest::newRow("wezwanie") << QStringLiteral("Wezwanie do zapłaty.zsv")
+                                  << QStringList{QStringLiteral("WEZWANIE DO ZAPŁATY"), QStringLiteral("1/10/2024"),
+                                                 QStringLiteral("Łódzka Spółka"), QStringLiteral("123,01")}
+                                  << QStringList{QStringLiteral("2/10/2024"), QStringLiteral("3/10/2024")};
+        QTest::newRow("kategorie") << QStringLiteral("Zestawienie kategorii.zsv")
+                                   << (wiersze + QStringList{QStringLiteral("ABC")}) << QStringList{};
+    }
+    void zestawieniaFormularzyProgramu()
+    {
+        QFETCH(QString, plik);
+        QFETCH(QStringList, sa);
+        QFETCH(QStringList, brak);
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        const fs::path wzor = fs::path(TESSAVO_DANE_PROGRAMU) / "form2013" / plik.toStdString();
+        QVERIFY(fs::exists(wzor));
+        auto okno = inst.Okno(wzor, true);
+        QVERIFY(okno);
+        QVERIFY(okno->UstawBiezacy(2024100101));
+        const fs::path pdf = inst.tmp / "forma.pdf";
+        PodstawioneKomunikaty k;
+        PodajPlik(*k, pdf);
+        if (plik.contains(QStringLiteral("kategorii")))
+            k->ObsluzOkno([](QDialog& d) {
+                QCOMPARE(d.objectName(), QStringLiteral("dlgKategoria"));
+                static_cast<QInputDialog&>(d).setTextValue(QStringLiteral("ABC"));
+                d.accept();
+            });
+        okno->bbtnDrukuj->click();
+        QVERIFY2(k->wywolania().isEmpty(), qPrintable(k->wywolania().value(0).tekst));
+        const QString t = BezTwardych(Pdftotext(pdf));
+        for (const QString& s : sa) QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral("\n") + t));
+        for (const QString& s : brak) QVERIFY2(!t.contains(s), qPrintable(s));
+        QCOMPARE(okno->LiczbaWierszy(), 3);
+        QCOMPARE(okno->BiezacyKlucz(), int64_t(2024100101));
+        // a page to look at
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                           QStringLiteral("1"), QStringLiteral("-singlefile"), Q(pdf),
+                           SciezkaZrzutu(QStringLiteral("zestawienie_") + QString::fromLatin1(QTest::currentDataTag()))});
     }
 
     // Cancel of the chooser or of the PDF name changes nothing; a template with
