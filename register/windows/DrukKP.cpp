@@ -5,11 +5,65 @@
 #include "KasaKP.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "ModeleRejestru.h"
 #include "Pomocnicze.h"
+#include "RejestrFaktur.h"
+#include "RokRejestru.h"
+#include "Ustawienia.h"
 #include "UslugiRejestru.h"
 #include "UtrzymanieRejestru.h"
+#include "Zestawienie.h"
+#include "ZestawieniaOkna.h"
 
+#include <QComboBox>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QFile>
+#include <QPrinter>
+#include <QTableView>
+
+namespace wd = tessavo::wydruk;
+
+void DrukujKPZOkna(QWidget* okno, int rok, int64_t klucz, const WybranyKP& wybor, int64_t numer, const QDate& data)
+{
+    auto* o = dynamic_cast<TfrmRejestrFaktur*>(okno);
+    if (!o) throw std::logic_error("Druk KP bez okna rejestru");
+    // the view shows OSTATWPLAT as it was before the receipt
+    o->FormActivate();
+    o->UstawBiezacy(klucz);
+    auto* model = dynamic_cast<ModelRejestru*>(o->dbgRejestr->model());
+    if (!model || !model->widok()) throw std::runtime_error("Brak widoku rejestru.");
+    WidokRejestru& widok = *model->widok();
+    const auto wiersz = widok.ZnajdzKlucz(klucz);
+    if (!wiersz) throw std::runtime_error("Dokumentu nie ma w widoku rejestru.");
+    const QString miesiac = o->cbCalyRok->isChecked() ? QStringLiteral("I - XII") : o->cbMiesiac->currentText();
+    auto zrodlo = ZrodloZWidoku(model->Ustawienia(), widok, *wiersz, rok, miesiac);
+    wd::KontekstZestawienia k;
+    k.Ustawienia = Ustawienia;
+    k.BiezacyNumerKP = numer;
+    k.BiezacaDataKP = data;
+    QPrinter drukarka(QPrinter::HighResolution);
+    if (wybor.PlikPDF.isEmpty()) {
+        wd::DrukujZestawienie(drukarka, k, wybor.Wzor, *zrodlo);
+        return;
+    }
+    // written beside and renamed: a failed run keeps the earlier file
+    const QString tymczasowy = wybor.PlikPDF + QStringLiteral(".tmp");
+    QFile::remove(tymczasowy);
+    drukarka.setOutputFormat(QPrinter::PdfFormat);
+    drukarka.setOutputFileName(tymczasowy);
+    try {
+        wd::DrukujZestawienie(drukarka, k, wybor.Wzor, *zrodlo);
+    } catch (...) {
+        QFile::remove(tymczasowy);
+        throw;
+    }
+    QFile::remove(wybor.PlikPDF);
+    if (!QFile::rename(tymczasowy, wybor.PlikPDF)) {
+        QFile::remove(tymczasowy);
+        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1.").arg(wybor.PlikPDF).toStdString());
+    }
+}
 
 void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k)
 {
@@ -53,6 +107,8 @@ void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k)
         case WynikKP::Stan::Anulowano:
             break;
         }
+    } catch (const wd::BladWydruku& e) {
+        PokazBlad(e.tekst());
     } catch (const std::exception& e) {
         PokazBlad(QString::fromUtf8(e.what()));
     }

@@ -34,6 +34,10 @@ struct UslugiKP {
         Drukuj;
 };
 
+// The print of the register window `okno` (a TfrmRejestrFaktur): the entry
+// re-read from the view, into the PDF file when one is named; throws on failure.
+void DrukujKPZOkna(QWidget* okno, int rok, int64_t klucz, const WybranyKP& wybor, int64_t numer, const QDate& data);
+
 void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k);
 
 // Fills the seam's "Druk KP" with the above.

@@ -9,6 +9,7 @@
 
 #include "Dane.h"
 #include "Dopisz.h"
+#include "DrukKP.h"
 #include "Drukuj.h"
 #include "EksportOkna.h"
 #include "OknaDodatkowe.h"
@@ -420,6 +421,30 @@ void TMainFrm::bbtnRejestrClick()
         if (!wzor || wzor->isEmpty()) return std::nullopt;
         return WybranyFormularz{QFileInfo(katalog + *wzor).filePath(), w.ZnacznikZestawienia, w.DrukDoPDF};
     });
+    UslugiKP kp;
+    kp.WybierzFormularz = [](QWidget* okno, const QString& katalog, int64_t& numer,
+                             tessavo::Money& kwota) -> std::optional<WybranyKP> {
+        WyborFormularza w;
+        w.NumerDokumentu = numer - 1;  // the chooser proposes the one after
+        w.Kwota = kwota;
+        ZadanieWyboru z;
+        z.Rodzaj = QStringLiteral("wzo");
+        z.DataOstatniego = z.DataDokumentu = QDate::currentDate();
+        z.KatalogFormularzy = katalog;
+        if (!WybierzFormularz(w, z)) return std::nullopt;
+        const QString* wzor = ZapamietanyFormularz(QStringLiteral("wzo"));
+        if (!wzor || wzor->isEmpty()) return std::nullopt;
+        WybranyKP wybrany{QFileInfo(katalog + *wzor).filePath(), {}};
+        if (w.DrukDoPDF) {
+            wybrany.PlikPDF = PodajPlikPDFZestawienia(okno);
+            if (wybrany.PlikPDF.isEmpty()) return std::nullopt;
+        }
+        numer = w.NumerDokumentu;
+        kwota = w.Kwota;
+        return wybrany;
+    };
+    kp.Drukuj = DrukujKPZOkna;
+    UstawDrukKP(uslugi, std::move(kp));
     UstawPowrotZRejestru(uslugi);
     OtworzRejestr(wystawiona.year(), wystawiona.month(), uslugi, this);
     PoZamknieciuRejestru();
