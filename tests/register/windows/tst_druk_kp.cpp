@@ -41,6 +41,7 @@ Money M(const char* s) { return *Money::parse(s); }
 
 constexpr int64_t Klucz = 301000001;
 constexpr int64_t KluczKorekty = 310000002;
+constexpr int64_t KluczZw = 320000003;  // gross 100.004
 
 struct Instalacja {
     Instalacja()
@@ -58,7 +59,8 @@ struct Instalacja {
         const auto wzor = [&](const char* n) { return tessavo::pliki::rozwiaz(program / n); };
         PrzygotujTabele(dane / "N_reje26.dbf", wzor("Rejestr"), QStringLiteral("t"), xb::tagiRejestru(), IndeksujRejestr);
         BlokadaRejestru b(u, 2026);
-        for (auto [klucz, netto, uwagi] : {std::tuple{Klucz, "100", ""}, std::tuple{KluczKorekty, "-10", "KOR"}}) {
+        for (auto [klucz, netto, uwagi] : {std::tuple{Klucz, "100", ""}, std::tuple{KluczKorekty, "-10", "KOR"},
+                                           std::tuple{KluczZw, "", ""}}) {
             ZapisDokumentu z;
             z.Naglowek = [=](xb::Tabela& t) {
                 t.ustawCalkowita("NUMER", 1);
@@ -68,7 +70,8 @@ struct Instalacja {
                 t.ustawDate("DATASPRZ", xb::Data{2026, 3, 2});
                 t.ustawTekst("UWAGI", uwagi);
                 t.ustawTekst("NAZWA1", "Zakład Łąkowy");
-                t.ustawPieniadze("NETTO_23", M(netto));
+                if (*netto) t.ustawPieniadze("NETTO_23", M(netto));
+                else t.ustawPieniadze("NETTO_ZW", M("100.004"));
                 t.ustawPieniadze("OSTATWPLAT", M("50"));
             };
             ZapiszDokument(u, b, klucz, z);
@@ -113,6 +116,7 @@ struct Druk {
     QList<Wydruk> wydruki;
     std::optional<Money> kwota;  // typed in the chooser
     bool potwierdz = true;
+    QString pdf;  // not empty: the shipped form printed into it through the window
 };
 
 UslugiRejestru Uslugi(Druk& d)
@@ -124,10 +128,13 @@ UslugiRejestru Uslugi(Druk& d)
         d.kwotaWe = kwota;
         if (d.kwota) kwota = *d.kwota;
         if (!d.potwierdz) return std::nullopt;
+        if (!d.pdf.isEmpty())
+            return WybranyKP{QStringLiteral(TESSAVO_DANE_PROGRAMU "/form2013/KP - dowód wpłaty.wzo"), d.pdf};
         return WybranyKP{katalog + QStringLiteral("kp.wzo"), {}};
     };
-    k.Drukuj = [&d](QWidget*, int rok, int64_t klucz, const WybranyKP& w, int64_t numer, const QDate& data) {
+    k.Drukuj = [&d](QWidget* okno, int rok, int64_t klucz, const WybranyKP& w, int64_t numer, const QDate& data) {
         d.wydruki.push_back({rok, klucz, numer, w.Wzor, data});
+        if (!d.pdf.isEmpty()) DrukujKPZOkna(okno, rok, klucz, w, numer, data);
     };
     UslugiRejestru s;
     UstawDrukKP(s, std::move(k));
@@ -248,6 +255,48 @@ private slots:
         QCOMPARE(k->wywolania()[0].flagi, 48);
         QCOMPARE(d.proponowany, -1);
         QCOMPARE(inst.Licznik(), QStringLiteral("41"));
+    }
+
+    // Through the window into a PDF: the amount just stored is printed, and
+    // the title is partial only when the payment in whole grosze is below the
+    // gross in whole grosze.
+    void drukKPDoPdfTytul_data()
+    {
+        QTest::addColumn<QString>("kwota");
+        QTest::addColumn<QString>("tytul");
+        QTest::addColumn<QString>("slownie");
+        QTest::newRow("100,00 z 100,004") << "100.00" << "zapłata za FV/1" << "sto";
+        QTest::newRow("99,99 z 100,004") << "99.99" << "częściowa zapłata za FV/1" << "dziewięćdziesiąt";
+    }
+    void drukKPDoPdfTytul()
+    {
+        QFETCH(QString, kwota);
+        QFETCH(QString, tytul);
+        QFETCH(QString, slownie);
+        Instalacja inst;
+        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sklep Bławatek");
+        Ustawienia.Sprzedawca.MiejsceWystawienia = QStringLiteral("Poznań");
+        Druk d;
+        d.kwota = M(kwota.toLatin1().constData());
+        d.pdf = QString::fromStdString((inst.tmp.sciezka() / "kp.pdf").string());
+        auto o = Okno(d);
+        QVERIFY(o);
+        QVERIFY(o->UstawBiezacy(KluczZw));
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([](QDialog& dlg) {
+            auto& f = dynamic_cast<TfrmDataKP&>(dlg);
+            f.dtpDataKP->setDate(QDate(2026, 3, 9));
+            f.bbtnOK->click();
+        });
+        o->bbtnDrukujKP->click();
+        QCOMPARE(k->wywolania().size(), 0);
+        const QString t = PdfNaTekst(d.pdf);
+        for (const QString& s : {QStringLiteral("Numer: 42"), QStringLiteral("09.03.2026"), QStringLiteral("Poznań"),
+                                 QStringLiteral("Sklep Bławatek"), QStringLiteral("Zakład Łąkowy"), tytul,
+                                 QString(kwota).replace(u'.', u',') + QStringLiteral(" "), slownie})
+            QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral(" | ") + t));
+        QCOMPARE(t.contains(QStringLiteral("częściowa")), tytul.startsWith(QStringLiteral("częściowa")));
+        QCOMPARE(inst.Licznik(), QStringLiteral("42"));
     }
 
     // Each shipped receipt form prints number, place, date, both parties
