@@ -302,16 +302,16 @@ private slots:
         Otworz([&](TfrmRejestrFaktur& r) { QCOMPARE(r.dbgRejestr->columnWidth(2), 211); });
     }
 
-    // Commands of windows not there yet say so and change nothing.
+    // "E-mail" opens the form chooser; cancelled, nothing is told or sent.
     void poleceniaNiedostepne()
     {
         Otworz([&](TfrmRejestrFaktur& r) {
             r.dbgRejestr->selectRow(1);
-            for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{r.bbtnEmail}) {
+            {
                 const int przed = k().wywolania().size();
-                b->click();
-                QCOMPARE(k().wywolania().size(), przed + 1);
-                QCOMPARE(k().wywolania().last().tekst, TekstNiedostepne);
+                r.bbtnEmail->click();
+                QCOMPARE(k().okna().last(), QStringLiteral("frmDrukuj"));
+                QCOMPARE(k().wywolania().size(), przed);
             }
             // JPK is there: its dialog opens; cancelled, nothing is told
             const int przed = k().wywolania().size();
