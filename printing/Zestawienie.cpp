@@ -453,6 +453,13 @@ struct PrzywrocZrodlo {
 
 }  // namespace
 
+void WykonajZestawienie(WyjscieWydruku& wyjscie, const KontekstZestawienia& k, const QString& wzor,
+                        ZrodloZestawienia& zrodlo, bool drukarka)
+{
+    PrzywrocZrodlo przywroc{zrodlo};
+    PrzebiegZestawienia(k, wyjscie, zrodlo, drukarka).wykonaj(wzor);
+}
+
 void DrukujZestawienie(QPrinter& drukarka, const KontekstZestawienia& k, const QString& wzor,
                        ZrodloZestawienia& zrodlo)
 {

@@ -7,6 +7,7 @@
 #include "Money.h"
 #include "Szablon.h"
 #include "Ustawienia.h"
+#include "Wyjscie.h"
 
 #include <QDate>
 #include <QPrinter>
@@ -73,6 +74,11 @@ struct KontekstZestawienia {
 // `LpPozycji` is advanced by "LPO". Unknown codes give the empty text.
 QString ZmiennaZestawienia(const QString& kod, ZrodloZestawienia& zrodlo, const KontekstZestawienia& k,
                            int& LpPozycji);
+
+// Draws the template on any output (`drukarka`: "KAT", "OPO" and "CPO" act,
+// as on the printer). Throws like DrukujZestawienie.
+void WykonajZestawienie(WyjscieWydruku& wyjscie, const KontekstZestawienia& k, const QString& wzor,
+                        ZrodloZestawienia& zrodlo, bool drukarka);
 
 // Prints the template on `drukarka` (into its PDF file when it is pointed at
 // one). Throws BladWydruku (a BladLiczbySzablonu names file, line and field)
