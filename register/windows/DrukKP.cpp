@@ -6,7 +6,6 @@
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "ModeleRejestru.h"
-#include "Pomocnicze.h"
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "Ustawienia.h"
@@ -17,7 +16,6 @@
 
 #include <QComboBox>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QFile>
 #include <QPrinter>
 #include <QTableView>
@@ -70,8 +68,9 @@ void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k)
     if (klucz == 0) return;
     const UstawieniaRejestru u = UstawieniaRejestruProgramu();
     if (auto o = OstrzezenieSollix(u)) PokazInformacje(*o, TytulOstrzezeniaSollix);
-    // forms by the year shown: the program folder, "form2011/" above 2010, "form2013/" above 2012
-    const QString katalog = UstalKatalogFormularzy(QDateTime(QDate(rok, 1, 1), QTime(0, 0, 1)), KatalogProgramu);
+    // forms by the year shown, as the statements take them; the chooser lists this folder
+    KatalogFormularzy = KatalogFormularzyRoku(KatalogProgramu, rok);
+    const QString katalog = KatalogFormularzy;
 
     std::optional<WybranyKP> wybor;
     PytaniaKP p;
