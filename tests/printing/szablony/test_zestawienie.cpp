@@ -96,6 +96,8 @@ struct Przypadek {
     std::vector<const char*> sa, brak;
 };
 
+void PrintTo(const Przypadek& p, std::ostream* os) { *os << p.nazwa; }
+
 class Zestawienie : public ::testing::TestWithParam<Przypadek> {};
 
 TEST_P(Zestawienie, zestawienieRysujeCoTrzeba)
@@ -144,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 0, {"Zestawienie, rok", "de,f"}, {}},
         // foreign currencies out with the setting off; paid entries in; the sum is
         // of the exact amounts (the texts would give 301,00)
-        Przypadek{"waluty wyłączone", Zwykla.c_str(), false, 0, {"1/2026", "2/2026", "4/2026", "301,01"}, {"3/2026", "301,00"}},
+        Przypadek{"waluty wylaczone", Zwykla.c_str(), false, 0, {"1/2026", "2/2026", "4/2026", "301,01"}, {"3/2026", "301,00"}},
         // with it on listed but not summed
-        Przypadek{"waluty włączone", Zwykla.c_str(), true, 0, {"3/2026", "301,01"}, {"351,01"}},
+        Przypadek{"waluty wlaczone", Zwykla.c_str(), true, 0, {"3/2026", "301,01"}, {"351,01"}},
         // NRZ leaves out the paid one
         Przypadek{"NRZ", Nrz.c_str(), false, 0, {"1/2026", "4/2026", "101,01"}, {"2/2026"}},
         // NRP: unpaid, overdue, same NIP; codes after it read the captured entry
