@@ -284,6 +284,35 @@ private slots:
                            SciezkaZrzutu(QStringLiteral("zestawienie_") + QString::fromLatin1(QTest::currentDataTag()))});
     }
 
+    // A long statement into a PDF with ForceNewPage on: every page kept, each
+    // with the table's header, the last row and the sum on the last page.
+    void zestawienieWieloStronicoweDoPdf()
+    {
+        Instalacja inst;
+        std::vector<Wpis> wpisy;
+        for (int i = 1; i <= 120; ++i)
+            wpisy.push_back({2024100000 + i, 1 + i % 28, QStringLiteral("%1/10/2024").arg(i),
+                             QStringLiteral("Firma %1").arg(i), QStringLiteral("5260001246"), QStringLiteral("1.00"),
+                             QStringLiteral("0.00")});
+        inst.Zasiej(wpisy);
+        Ustawienia.Wspolne.ForceNewPage = true;
+        const fs::path wzor = inst.tmp / "wzory" / "Zestawienie.zsv";
+        ZapiszWzor(wzor, WzorTabeli);
+        auto okno = inst.Okno(wzor, true);
+        QVERIFY(okno);
+        const fs::path pdf = inst.tmp / "dlugie.pdf";
+        PodstawioneKomunikaty k;
+        PodajPlik(*k, pdf);
+        okno->bbtnDrukuj->click();
+        QVERIFY(k->wywolania().isEmpty());
+        const int strony = StronyPdf(pdf);
+        QVERIFY2(strony >= 2, qPrintable(QString::number(strony)));
+        const QString t = BezTwardych(Pdftotext(pdf));
+        QCOMPARE(t.count(QStringLiteral("Nabywca")), strony);
+        QVERIFY(t.contains(QStringLiteral("120/10/2024")));
+        QVERIFY(t.contains(QStringLiteral("120,00")));
+    }
+
     // Cancel of the chooser or of the PDF name changes nothing; a template with
     // a non-number names file, line and field and keeps the earlier PDF.
     void zestawienieOdmowyIBledy()
