@@ -9,6 +9,7 @@
 #include "Wersja.h"
 #include "Zaokraglanie.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -447,9 +448,13 @@ struct InterpreterFaktur::Przebieg {
             dy += pionowo(350);
         }
         czcionkaPol(l);
+        // a value holding a line break (the rate line of a correction) goes on
+        // as many lines
         auto wiersz = [&](const QString& t, int wysokosc) {
-            pisz(QPointF(dx, dy), std::nullopt, t);
-            dy += pionowo(wysokosc);
+            for (const QString& linia : t.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+                pisz(QPointF(dx, dy), std::nullopt, linia);
+                dy += pionowo(wysokosc);
+            }
         };
         if (ust.Wspolne.DodatkoweSplitPayment && dok.cbSplitPayment)
             wiersz(QStringLiteral("************ Mechanizm podzielonej płatności (SPLIT PAYMENT) ************"), 200);

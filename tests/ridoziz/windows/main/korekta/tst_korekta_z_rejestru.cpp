@@ -427,6 +427,10 @@ private slots:
         QVERIFY2(tekst.contains(QStringLiteral("kurs f.korygowanej: 4")) && tekst.contains(QStringLiteral("2000)")),
                  qPrintable(tekst));
         QVERIFY2(tekst.contains(QStringLiteral("006/A/NBP/2026")), qPrintable(tekst));
+        // the corrected invoice's rate goes on a line of its own under the table line
+        for (const QString& linia : tekst.split(u'\n'))
+            if (linia.contains(QStringLiteral("kurs f.korygowanej")))
+                QVERIFY2(!linia.contains(QStringLiteral("Tabela kursów")), qPrintable(linia));
         QVERIFY2(tekst.contains(QStringLiteral("Wartość VAT: -273,70 PLN")), qPrintable(tekst));
         QFile::remove(SciezkaZrzutu(QStringLiteral("korekta-z-rejestru-eur.pdf")));
         QFile::copy(pdf, SciezkaZrzutu(QStringLiteral("korekta-z-rejestru-eur.pdf")));
