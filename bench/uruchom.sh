@@ -13,7 +13,7 @@ build=${TESSAVO_BENCH_BUILD:-$zrodla/build-bench}
 
 cmake -S "$zrodla" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAVO_BENCH=ON -DTESSAVO_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_xbase bench_rejestr bench_towary bench_rejestr_widok bench_jpk_wejscie bench_jpkfa_wejscie bench_pozycje_rejestru \
-  bench_konwerter bench_konwerter_fa
+  bench_konwerter bench_konwerter_fa bench_zestawienia
 
 wyniki=$build/bench_xbase.json
 # three repetitions, medians reported: the machine's system calls are noisy
@@ -154,4 +154,7 @@ if maly and duzy:
     print(f"One entry's items: 5 000 rows {maly:.3f} ms, 500 000 rows {duzy:.3f} ms, ratio {duzy / maly:.2f}")
 EOF
 fi
+echo
+# a statement of 1 000 and 10 000 entries into a PDF: us/wpis should stay flat, under 10 s
+"$build/bench-bin/bench_zestawienia" --sprawdz || status=1
 exit $status
