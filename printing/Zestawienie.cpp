@@ -351,7 +351,7 @@ private:
             c.tytul = l.pole(5 * i + 5);
             c.sumowac = l.pole(5 * i + 6).trimmed().toUpper() == u"S";
             c.suma = Money();
-            liczbaKolumn_ = std::max(liczbaKolumn_, i);
+            liczbaKolumn_ = i;  // ascending: the last non-blank column of this table
         }
         czcionka_.styl = StylCzcionki::Normalny;
         naglowek(X, Y, true);

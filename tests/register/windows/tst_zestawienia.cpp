@@ -3,7 +3,8 @@
 // back by pdftotext (sums exact and equal to the window's labels, view and
 // current entry untouched), a bad template naming file, line and field with
 // the earlier PDF kept, and a three-page statement handed to a fake
-// xdg-email as three GIF pages.
+// xdg-email as three GIF pages; the shipped "zsv" and "zsr" forms; page
+// breaks from left-out entries, blank columns, category sums from the items.
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
@@ -164,6 +165,30 @@ int StronyPdf(const fs::path& pdf)
 
 QString BezTwardych(QString s) { return s.replace(QChar(0x00A0), u' '); }
 
+// "Wydruki" of template `wzor` into a PDF from the window on October 2024;
+// the PDF's text and page count. No box may appear but the PDF name and, when
+// `kategoria` is given, the category box answered with it.
+struct Wydruk {
+    QString tekst;
+    int strony = -1;
+};
+Wydruk DrukujDoPdf(Instalacja& inst, const fs::path& wzor, const QString& nazwa, const QString& kategoria = {})
+{
+    auto okno = inst.Okno(wzor, true);
+    if (!okno) return {};
+    const fs::path pdf = inst.tmp / (nazwa.toStdString() + ".pdf");
+    PodstawioneKomunikaty k;
+    PodajPlik(*k, pdf);
+    if (!kategoria.isEmpty())
+        k->ObsluzOkno([kategoria](QDialog& d) {
+            static_cast<QInputDialog&>(d).setTextValue(kategoria);
+            d.accept();
+        });
+    okno->bbtnDrukuj->click();
+    if (!k->wywolania().isEmpty()) return {k->wywolania()[0].tekst, -1};
+    return {BezTwardych(Pdftotext(pdf)), StronyPdf(pdf)};
+}
+
 const std::vector<Wpis> TrzyWpisy = {
     {2024100101, 1, QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"), QStringLiteral("5260001246"),
      QStringLiteral("100.0050"), QStringLiteral("0.00")},
@@ -248,6 +273,22 @@ private slots:
                                   << QStringList{QStringLiteral("2/10/2024"), QStringLiteral("3/10/2024")};
         QTest::newRow("kategorie") << QStringLiteral("Zestawienie kategorii.zsv")
                                    << (wiersze + QStringList{QStringLiteral("ABC")}) << QStringList{};
+        // the forms of a seller outside VAT
+        QTest::newRow("rachunki") << QStringLiteral("Zestawienie rachunków.zsr")
+                                  << (wiersze + QStringList{QStringLiteral("ZESTAWIENIE RACHUNKÓW"), QStringLiteral("Żółw Sp. z o.o."),
+                                                            QStringLiteral("październik"), QStringLiteral("Łódzka Spółka"),
+                                                            QStringLiteral("5260001246"), QStringLiteral("123,01"),
+                                                            QStringLiteral("Sporządził(a):")})
+                                  << QStringList{};
+        QTest::newRow("rachunki niezapłacone") << QStringLiteral("Wykaz niezapłaconych rachunków.zsr")
+                                               << QStringList{QStringLiteral("1/10/2024"), QStringLiteral("3/10/2024"),
+                                                              QStringLiteral("WYKAZ RACHUNKÓW NIEZAPŁACONYCH")}
+                                               << QStringList{QStringLiteral("2/10/2024")};
+        QTest::newRow("wezwanie rachunki") << QStringLiteral("Wezwanie do zapłaty.zsr")
+                                           << QStringList{QStringLiteral("WEZWANIE DO ZAPŁATY"), QStringLiteral("Dłużnik:"),
+                                                          QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"),
+                                                          QStringLiteral("123,01")}
+                                           << QStringList{QStringLiteral("2/10/2024"), QStringLiteral("3/10/2024")};
     }
     void zestawieniaFormularzyProgramu()
     {
@@ -256,6 +297,8 @@ private slots:
         QFETCH(QStringList, brak);
         Instalacja inst;
         inst.Zasiej(TrzyWpisy);
+        const bool rachunki = plik.endsWith(QStringLiteral(".zsr"));
+        Ustawienia.Sprzedawca.ZwolnionyzVAT = rachunki;
         const fs::path wzor = fs::path(TESSAVO_DANE_PROGRAMU) / "form2013" / plik.toStdString();
         QVERIFY(fs::exists(wzor));
         auto okno = inst.Okno(wzor, true);
@@ -272,6 +315,7 @@ private slots:
             });
         okno->bbtnDrukuj->click();
         QVERIFY2(k->wywolania().isEmpty(), qPrintable(k->wywolania().value(0).tekst));
+        QCOMPARE(inst.rodzaje, QStringList{rachunki ? QStringLiteral("zsr") : QStringLiteral("zsv")});
         const QString t = BezTwardych(Pdftotext(pdf));
         for (const QString& s : sa) QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral("\n") + t));
         for (const QString& s : brak) QVERIFY2(!t.contains(s), qPrintable(s));
@@ -406,6 +450,130 @@ private slots:
             if (a.endsWith(QStringLiteral(".gif"))) ++zalaczone;
         QCOMPARE(zalaczone, 3);
         for (const auto& e : fs::directory_iterator(inst.roboczy)) QVERIFY(e.path().extension() != ".bmp");
+    }
+    // The page-break test runs before an entry is left out: when the first
+    // page is full and every later entry is paid, the unpaid list still
+    // starts a second page with its header and no rows.
+    void zestawienieStronyPomijanychWpisow()
+    {
+        const auto wpisy = [](int niezaplaconych) {
+            std::vector<Wpis> w;
+            for (int i = 1; i <= 120; ++i)
+                w.push_back({2024100000 + i, 1, QStringLiteral("%1/10/2024").arg(i), QStringLiteral("Firma %1").arg(i),
+                             QStringLiteral("5260001246"), QStringLiteral("1.00"),
+                             i <= niezaplaconych ? QStringLiteral("0.00") : QStringLiteral("1.23")});
+            return w;
+        };
+        QString t = WzorTabeli;
+        const QString nrz = t.replace(QStringLiteral("PZC,100,600,ARI,8,120,,"), QStringLiteral("PZC,100,600,ARI,8,120,NRZ,"));
+        // the rows of a full first page
+        int naStronie = 0;
+        {
+            Instalacja inst;
+            inst.Zasiej(wpisy(120));
+            const fs::path wzor = inst.tmp / "wzory" / "Niezaplacone.zsv";
+            ZapiszWzor(wzor, nrz);
+            auto okno = inst.Okno(wzor, true);
+            QVERIFY(okno);
+            const fs::path pdf = inst.tmp / "pelne.pdf";
+            PodstawioneKomunikaty k;
+            PodajPlik(*k, pdf);
+            okno->bbtnDrukuj->click();
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                  QStringLiteral("1"), Q(pdf), QStringLiteral("-")});
+            QVERIFY(p.waitForFinished(60000));
+            naStronie = QString::fromUtf8(p.readAllStandardOutput()).count(QStringLiteral("/10/2024"));
+            QVERIFY2(naStronie > 10 && naStronie < 120, qPrintable(QString::number(naStronie)));
+        }
+        Instalacja inst;
+        inst.Zasiej(wpisy(naStronie));
+        const fs::path wzor = inst.tmp / "wzory" / "Niezaplacone.zsv";
+        ZapiszWzor(wzor, nrz);
+        const Wydruk n = DrukujDoPdf(inst, wzor, QStringLiteral("nrz"));
+        QCOMPARE(n.strony, 2);
+        QCOMPARE(n.tekst.count(QStringLiteral("Nabywca")), 2);
+        QCOMPARE(n.tekst.count(QStringLiteral("/10/2024")), naStronie);
+        QVERIFY(n.tekst.contains(QStringLiteral("%1/10/2024").arg(naStronie)));
+        QVERIFY(!n.tekst.contains(QStringLiteral("%1/10/2024").arg(naStronie + 1)));
+    }
+
+    // Columns 1, 2 and 4 with a blank 3: the fourth printed and summed; a later
+    // table of the run keeps what the earlier one left in a blank column, and
+    // shows no more columns than its last non-blank one.
+    void zestawienieKolumnyZLuka_data()
+    {
+        QTest::addColumn<QString>("wzor");
+        QTest::addColumn<QStringList>("sa");
+        QTest::addColumn<QStringList>("razy");  // text and how many times, alternately
+        const QString pierwsza = QStringLiteral("PZC,100,600,ARI,8,120,,NRF,900,L,Numer,,DN1,1200,L,Nabywca,,,,,,,"
+                                                "SNR,700,R,Netto,S\r\n");
+        QTest::newRow("luka") << pierwsza
+                              << QStringList{QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"), QStringLiteral("100,01"),
+                                             QStringLiteral("300,02")}
+                              << QStringList{QStringLiteral("Netto"), QStringLiteral("1")};
+        const QString cztery = QStringLiteral("PZC,100,600,ARI,8,120,,NRF,900,L,Numer,,DN1,1200,L,Nabywca,,"
+                                              "DNP,900,L,NIPnabywcy,,SNR,700,R,Netto,S\r\n");
+        QTest::newRow("luka po czterech") << cztery + QStringLiteral("PZC,100,3000,ARI,8,120,,NRF,900,L,Numer,,SBR,1200,R,Brutto,S,,,,,,"
+                                                                     "ZAP,700,R,Zapłacono,S\r\n")
+                                          << QStringList{QStringLiteral("Brutto"), QStringLiteral("Zapłacono"), QStringLiteral("246,01")}
+                                          << QStringList{QStringLiteral("NIPnabywcy"), QStringLiteral("2"), QStringLiteral("5260001246"),
+                                                         QStringLiteral("2"), QStringLiteral("Netto"), QStringLiteral("1")};
+        QTest::newRow("dwie po czterech") << cztery + QStringLiteral("PZC,100,3000,ARI,8,120,,NRF,900,L,Numer,,SBR,1200,R,Brutto,S\r\n")
+                                          << QStringList{QStringLiteral("Brutto")}
+                                          << QStringList{QStringLiteral("NIPnabywcy"), QStringLiteral("1"), QStringLiteral("5260001246"),
+                                                         QStringLiteral("1"), QStringLiteral("Netto"), QStringLiteral("1")};
+    }
+    void zestawienieKolumnyZLuka()
+    {
+        QFETCH(QString, wzor);
+        QFETCH(QStringList, sa);
+        QFETCH(QStringList, razy);
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        const fs::path plik = inst.tmp / "wzory" / "Luka.zsv";
+        ZapiszWzor(plik, QStringLiteral("PRT\r\n") + wzor);
+        const Wydruk w = DrukujDoPdf(inst, plik, QStringLiteral("luka"));
+        QCOMPARE(w.strony, 1);
+        for (const QString& s : sa) QVERIFY2(w.tekst.contains(s), qPrintable(s + QStringLiteral("\n") + w.tekst));
+        for (qsizetype i = 0; i + 1 < razy.size(); i += 2)
+            QVERIFY2(w.tekst.count(razy[i]) == razy[i + 1].toInt(), qPrintable(razy[i] + QStringLiteral("\n") + w.tekst));
+    }
+
+    // "SKT" with the items open: per entry the net of its items of the chosen
+    // category (quantity times unit net), other categories and entries left
+    // out, the column summed.
+    void zestawienieSumyKategoriiZPozycji()
+    {
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        {
+            RokRejestru r(UstawieniaRejestruProgramu(), 2024);
+            QVERIFY(r.OtworzRok(2024));
+            auto t = xb::Tabela::otworzPlik(r.PlikPozycji(), xb::Tryb::Wylaczny);
+            struct P {
+                int64_t klucz;
+                const char* kategoria;
+                double ilosc;
+                const char* cena;
+            };
+            for (const P& p : {P{2024100101, "ABC", 3, "33.33"}, P{2024100101, "ABC", 2.5, "10.00"},
+                               P{2024100101, "XYZ", 1, "7.77"}, P{2024100502, "ABC", 1, "0.01"},
+                               P{2024100502, "AB", 1, "5.55"}}) {
+                t.dopisz();
+                t.ustawCalkowita("DO_KLUCZ", p.klucz);
+                t.ustawTekst("KATEGORIA", p.kategoria);
+                t.ustawLiczbe("ILOSC", p.ilosc);
+                t.ustawPieniadze("C_JEDN_NET", *Money::parse(p.cena));
+                t.zatwierdz();
+            }
+        }
+        const fs::path wzor = fs::path(TESSAVO_DANE_PROGRAMU) / "form2013" / "Zestawienie kategorii.zsv";
+        const Wydruk w = DrukujDoPdf(inst, wzor, QStringLiteral("kategorie"), QStringLiteral("ABC"));
+        QCOMPARE(w.strony, 1);
+        for (const char* s : {"124,99", "0,01", "0,00", "125,00", "ABC"})
+            QVERIFY2(w.tekst.contains(QLatin1String(s)), qPrintable(QString::fromLatin1(s) + u'\n' + w.tekst));
+        for (const char* s : {"7,77", "5,55", "132,76", "130,55"}) QVERIFY2(!w.tekst.contains(QLatin1String(s)), s);
     }
 };
 
