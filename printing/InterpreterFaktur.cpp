@@ -22,18 +22,6 @@ namespace {
 
 const QColor Czarny(0, 0, 0);
 
-std::optional<QColor> KolorSlowa(const QString& slowo)
-{
-    const QString s = slowo.toUpper();
-    if (s == u"RED") return QColor(255, 0, 0);
-    if (s == u"BLK") return QColor(0, 0, 0);
-    if (s == u"BLU") return QColor(0, 0, 255);
-    if (s == u"GRE") return QColor(0, 128, 0);
-    if (s == u"YEL") return QColor(255, 255, 0);
-    if (s == u"GRA") return QColor(128, 128, 128);
-    return std::nullopt;
-}
-
 // The text of a literal: its first and last characters removed.
 QString Literal(const QString& v) { return v.size() >= 2 ? v.mid(1, v.size() - 2) : QString(); }
 
@@ -125,29 +113,9 @@ struct InterpreterFaktur::Przebieg {
 
     // ---- keywords ----------------------------------------------------------------
 
-    void ustawKroj(const QString& v)
-    {
-        const QString s = v.toUpper();
-        if (s == u"ARI") czcionka.kroj = KrojCzcionki::Arial;
-        else if (s == u"TIM") czcionka.kroj = KrojCzcionki::TimesNewRoman;
-        else if (s == u"COU") czcionka.kroj = KrojCzcionki::CourierNew;
-    }
-    void ustawStyl(const QString& v)
-    {
-        const QString s = v.toUpper();
-        if (s == u"BOL") czcionka.styl = StylCzcionki::Pogrubiony;
-        else if (s == u"ITA") czcionka.styl = StylCzcionki::Kursywa;
-        else if (s == u"NOR") czcionka.styl = StylCzcionki::Normalny;
-    }
-    void ustawStylPiora(const QString& v)
-    {
-        const QString s = v.toUpper();
-        if (s == u"SOL") pioro.styl = StylPiora::Ciagle;
-        else if (s == u"DAS") pioro.styl = StylPiora::Kreskowe;
-        else if (s == u"DOT") pioro.styl = StylPiora::Kropkowe;
-        else if (s == u"DDO") pioro.styl = StylPiora::KreskaKropka;
-        else if (s == u"DDD") pioro.styl = StylPiora::KreskaKropkaKropka;
-    }
+    void ustawKroj(const QString& v) { UstawKroj(czcionka, v); }
+    void ustawStyl(const QString& v) { UstawStyl(czcionka, v); }
+    void ustawStylPiora(const QString& v) { UstawStylPiora(pioro, v); }
     // Colours act only with DrukujKolor and on outputs that have them.
     QColor kolor(const QString& v) const
     {
@@ -188,16 +156,7 @@ struct InterpreterFaktur::Przebieg {
         ustawStyl(l.pole(6));
         czcionka.rozmiar = l.liczba(7);
         const QColor k = kolor(l.pole(8));
-        const QString t = tekstPola(l.pole(9), pustyWiersz);
-        if (t.isEmpty()) return;
-        if (doPrawej) {
-            const double w = wyj.szerokoscTekstu(t, czcionka);
-            if (w < double(x2 - x1)) {
-                pisz(QPointF(x2 - w, y1), Ramka(x2 - w, y1, x2, y2), t, k);
-                return;
-            }
-        }
-        pisz(QPointF(x1, y1), Ramka(x1, y1, x2, y2), t, k);
+        RysujTekstWRamce(wyj, x1, y1, x2, y2, tekstPola(l.pole(9), pustyWiersz), czcionka, k, doPrawej);
     }
 
     void linie(const LiniaSzablonu& l, bool prostokat)
@@ -206,8 +165,7 @@ struct InterpreterFaktur::Przebieg {
         ustawStylPiora(l.pole(5));
         pioro.szerokosc = poziomo(l.liczba(6));
         pioro.kolor = kolor(l.pole(7));
-        if (prostokat) wyj.prostokat(Ramka(x1, y1, x2, y2), pioro);
-        else linia(x1, y1, x2, y2);
+        RysujLinie(wyj, x1, y1, x2, y2, pioro, prostokat);
         pioro.kolor = Czarny;
     }
 

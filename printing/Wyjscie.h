@@ -98,4 +98,18 @@ public:
     virtual void przerwij() = 0;
 };
 
+// The commands every family of templates shares ("TEX", "TXP", "LIN", "REC")
+// and their keywords, in one place. A keyword not known leaves the value as
+// it was; the caller trims a field when its family does.
+void UstawKroj(Czcionka& czcionka, const QString& slowo);
+void UstawStyl(Czcionka& czcionka, const QString& slowo);
+void UstawStylPiora(Pioro& pioro, const QString& slowo);
+std::optional<QColor> KolorSlowa(const QString& slowo);
+// "TEX" / "TXP": the text clipped to the box between two corners; "TXP" puts
+// it against the right edge when it fits.
+void RysujTekstWRamce(WyjscieWydruku& wyj, double x1, double y1, double x2, double y2, const QString& tekst,
+                      const Czcionka& czcionka, const QColor& kolor, bool doPrawej);
+// "LIN" / "REC".
+void RysujLinie(WyjscieWydruku& wyj, double x1, double y1, double x2, double y2, const Pioro& pioro, bool prostokat);
+
 }  // namespace tessavo::wydruk

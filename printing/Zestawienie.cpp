@@ -19,18 +19,6 @@ namespace {
 
 const QColor Czarny(0, 0, 0);
 
-std::optional<QColor> KolorSlowaZestawienia(const QString& v)
-{
-    const QString s = v.trimmed().toUpper();
-    if (s == u"RED") return QColor(255, 0, 0);
-    if (s == u"BLK") return QColor(0, 0, 0);
-    if (s == u"BLU") return QColor(0, 0, 255);
-    if (s == u"GRE") return QColor(0, 128, 0);
-    if (s == u"YEL") return QColor(255, 255, 0);
-    if (s == u"GRA") return QColor(128, 128, 128);
-    return std::nullopt;
-}
-
 QRectF Ramka(double x1, double y1, double x2, double y2) { return QRectF(QPointF(x1, y1), QPointF(x2, y2)); }
 
 // A printed text adds to a sum only when it is exactly an amount: digits
@@ -174,33 +162,14 @@ private:
         return ZmiennaZestawienia(v, zrodlo_, k_, LpPozycji_);
     }
 
-    void ustawKroj(const QString& v)
-    {
-        const QString s = v.trimmed().toUpper();
-        if (s == u"ARI") czcionka_.kroj = KrojCzcionki::Arial;
-        else if (s == u"TIM") czcionka_.kroj = KrojCzcionki::TimesNewRoman;
-        else if (s == u"COU") czcionka_.kroj = KrojCzcionki::CourierNew;
-    }
-    void ustawStyl(const QString& v)
-    {
-        const QString s = v.trimmed().toUpper();
-        if (s == u"BOL") czcionka_.styl = StylCzcionki::Pogrubiony;
-        else if (s == u"ITA") czcionka_.styl = StylCzcionki::Kursywa;
-        else if (s == u"NOR") czcionka_.styl = StylCzcionki::Normalny;
-    }
-    void ustawStylPiora(const QString& v)
-    {
-        const QString s = v.trimmed().toUpper();
-        if (s == u"SOL") pioro_.styl = StylPiora::Ciagle;
-        else if (s == u"DAS") pioro_.styl = StylPiora::Kreskowe;
-        else if (s == u"DOT") pioro_.styl = StylPiora::Kropkowe;
-        else if (s == u"DDO") pioro_.styl = StylPiora::KreskaKropka;
-        else if (s == u"DDD") pioro_.styl = StylPiora::KreskaKropkaKropka;
-    }
+    // this family's keywords may stand between blanks
+    void ustawKroj(const QString& v) { UstawKroj(czcionka_, v.trimmed()); }
+    void ustawStyl(const QString& v) { UstawStyl(czcionka_, v.trimmed()); }
+    void ustawStylPiora(const QString& v) { UstawStylPiora(pioro_, v.trimmed()); }
     QColor kolor(const QString& v) const
     {
         if (!ust_.Lokalne.DrukujKolor || !cechy_.kolory) return Czarny;
-        return KolorSlowaZestawienia(v).value_or(Czarny);
+        return KolorSlowa(v.trimmed()).value_or(Czarny);
     }
 
     void pisz(QPointF p, const std::optional<QRectF>& obciecie, const QString& t)
@@ -218,16 +187,7 @@ private:
         ustawStyl(l.pole(6));
         czcionka_.rozmiar = l.liczba(7);
         const QColor k = kolor(l.pole(8));
-        const QString t = wartosc(pole(l, 9));
-        if (t.isEmpty()) return;
-        if (doPrawej) {
-            const double w = wyj_.szerokoscTekstu(t, czcionka_);
-            if (w < double(x2 - x1)) {
-                wyj_.tekst(QPointF(x2 - w, y1), Ramka(x2 - w, y1, x2, y2), t, czcionka_, k);
-                return;
-            }
-        }
-        wyj_.tekst(QPointF(x1, y1), Ramka(x1, y1, x2, y2), t, czcionka_, k);
+        RysujTekstWRamce(wyj_, x1, y1, x2, y2, wartosc(pole(l, 9)), czcionka_, k, doPrawej);
     }
 
     void linie(const LiniaSzablonu& l, bool prostokat)
@@ -236,8 +196,7 @@ private:
         ustawStylPiora(l.pole(5));
         pioro_.szerokosc = poziomo(l.liczba(6));
         pioro_.kolor = kolor(l.pole(7));
-        if (prostokat) wyj_.prostokat(Ramka(x1, y1, x2, y2), pioro_);
-        else linia(x1, y1, x2, y2);
+        RysujLinie(wyj_, x1, y1, x2, y2, pioro_, prostokat);
         pioro_.kolor = Czarny;
     }
 
