@@ -14,15 +14,6 @@ namespace tessavo::wydruk {
 
 namespace {
 
-QString NazwaKroju(KrojCzcionki k)
-{
-    switch (k) {
-    case KrojCzcionki::TimesNewRoman: return QStringLiteral("Times New Roman");
-    case KrojCzcionki::CourierNew: return QStringLiteral("Courier New");
-    default: return QStringLiteral("Arial");
-    }
-}
-
 Qt::PenStyle StylQt(StylPiora s)
 {
     switch (s) {

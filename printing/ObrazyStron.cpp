@@ -70,15 +70,7 @@ bool WyslijStrony(const WidokDokumentu& dok, const QString& adres, const QList<i
     QStringList gify;
     try {
         KursorOczekiwania kursor;
-        for (qsizetype i = 0; i < strony.size(); ++i) {
-            const QImage obraz(strony[i]);
-            if (obraz.isNull())
-                throw BladWydruku(QStringLiteral("Nie można wczytać pliku ") + Natywnie(strony[i]));
-            const QString gif = PlikWKatalogu(katalog, QStringLiteral("strona%1.gif").arg(numery[i]));
-            ZapiszGif(obraz, gif);
-            gify << gif;
-            QFile::remove(strony[i]);
-        }
+        gify = GifyStron(katalog, strony, numery);
     } catch (const BladWydruku& e) {
         PokazBlad(e.tekst());
         return false;
@@ -101,6 +93,20 @@ bool WyslijStrony(const WidokDokumentu& dok, const QString& adres, const QList<i
 }
 
 }  // namespace
+
+QStringList GifyStron(const QString& katalog, const QStringList& strony, const QList<int>& numery)
+{
+    QStringList gify;
+    for (qsizetype i = 0; i < strony.size(); ++i) {
+        const QImage obraz(strony[i]);
+        if (obraz.isNull()) throw BladWydruku(QStringLiteral("Nie można wczytać pliku ") + Natywnie(strony[i]));
+        const QString gif = PlikWKatalogu(katalog, QStringLiteral("strona%1.gif").arg(numery[i]));
+        ZapiszGif(obraz, gif);
+        gify << gif;
+        QFile::remove(strony[i]);
+    }
+    return gify;
+}
 
 QImage NowyObrazStrony(bool pionowo)
 {

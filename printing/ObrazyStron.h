@@ -28,6 +28,10 @@ QImage NowyObrazStrony(bool pionowo);
 
 // "plik" + n + ".bmp"
 QString NazwaObrazuStrony(int numer);
+// The page bitmaps `strony` (their page numbers in `numery`) as
+// "strona<n>.gif" in `katalog`, each bitmap deleted once its GIF is written.
+// A page that cannot be read is thrown (BladWydruku).
+QStringList GifyStron(const QString& katalog, const QStringList& strony, const QList<int>& numery);
 
 class WyjscieObrazowStron : public WyjscieWydruku {
 public:

@@ -10,15 +10,6 @@ namespace tessavo::wydruk {
 
 namespace {
 
-QString nazwaKroju(KrojCzcionki k)
-{
-    switch (k) {
-    case KrojCzcionki::TimesNewRoman: return QStringLiteral("Times New Roman");
-    case KrojCzcionki::CourierNew: return QStringLiteral("Courier New");
-    default: return QStringLiteral("Arial");
-    }
-}
-
 TFontStyles styl(StylCzcionki s)
 {
     switch (s) {
@@ -49,7 +40,7 @@ QSize WyjsciePodgladu::rozmiarStrony() const
 
 void WyjsciePodgladu::ustawCzcionke(const Czcionka& c, bool zawsze)
 {
-    const QString nazwa = nazwaKroju(c.kroj);
+    const QString nazwa = NazwaKroju(c.kroj);
     if (zawsze || p_.GetFontName() != nazwa) p_.SetFontName(nazwa);
     if (zawsze || p_.GetFontStyle() != styl(c.styl)) p_.SetFontStyle(styl(c.styl));
     if (zawsze || p_.GetFontSize() != c.rozmiar) p_.SetFontSize(c.rozmiar);

@@ -36,6 +36,15 @@ CechyWyjscia CechyPodgladu(bool LogoNaPodgladzie)
     return c;
 }
 
+QString NazwaKroju(KrojCzcionki k)
+{
+    switch (k) {
+    case KrojCzcionki::TimesNewRoman: return QStringLiteral("Times New Roman");
+    case KrojCzcionki::CourierNew: return QStringLiteral("Courier New");
+    default: return QStringLiteral("Arial");
+    }
+}
+
 void UstawKroj(Czcionka& czcionka, const QString& slowo)
 {
     const QString s = slowo.toUpper();

@@ -101,6 +101,8 @@ public:
 // The commands every family of templates shares ("TEX", "TXP", "LIN", "REC")
 // and their keywords, in one place. A keyword not known leaves the value as
 // it was; the caller trims a field when its family does.
+// The system font family of a typeface.
+QString NazwaKroju(KrojCzcionki kroj);
 void UstawKroj(Czcionka& czcionka, const QString& slowo);
 void UstawStyl(Czcionka& czcionka, const QString& slowo);
 void UstawStylPiora(Pioro& pioro, const QString& slowo);

@@ -439,20 +439,12 @@ QStringList ObrazyZestawienia(const KontekstZestawienia& k, const QString& wzor,
         for (const QString& s : wyjscie.zapisane()) QFile::remove(s);
         throw;
     }
-    QStringList gify;
-    const QStringList& strony = wyjscie.zapisane();
-    for (qsizetype i = 0; i < strony.size(); ++i) {
-        const QImage obraz(strony[i]);
-        if (obraz.isNull()) {
-            for (const QString& s : strony) QFile::remove(s);
-            throw BladWydruku(QStringLiteral("Nie można wczytać pliku ") + QDir::toNativeSeparators(strony[i]));
-        }
-        const QString gif = QDir(katalogRoboczy).filePath(QStringLiteral("strona%1.gif").arg(wyjscie.numery()[i]));
-        ZapiszGif(obraz, gif);
-        gify << gif;
-        QFile::remove(strony[i]);
+    try {
+        return GifyStron(katalogRoboczy, wyjscie.zapisane(), wyjscie.numery());
+    } catch (...) {
+        for (const QString& s : wyjscie.zapisane()) QFile::remove(s);
+        throw;
     }
-    return gify;
 }
 
 }  // namespace tessavo::wydruk

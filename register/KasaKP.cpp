@@ -25,11 +25,6 @@ using tessavo::Money;
 
 namespace {
 
-fs::path PlikRejestru(const UstawieniaRejestru& u, int rok)
-{
-    return tessavo::pliki::rozwiaz(P(u.KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf")));
-}
-
 WynikKP Komunikat(WynikKP::Stan stan, const QString& tekst, const QString& tytul)
 {
     WynikKP w;
@@ -67,7 +62,7 @@ std::optional<xb::Tabela> OtworzWpis(const fs::path& plik, int64_t klucz)
 
 WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const PytaniaKP& p)
 {
-    const fs::path plik = PlikRejestru(u, rok);
+    const fs::path plik = PlikDanych(u, QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
     Money kwota;
     try {
         auto t = OtworzWpis(plik, klucz);
