@@ -1,5 +1,6 @@
 #include "Drukuj.h"
 
+#include "Formaty.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "Kwoty.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +33,14 @@ QString NazwaDrukarki;
 namespace {
 
 const QString Brak = QStringLiteral("BRAK");
+
+// Two decimals, or as many as the amount really has (up to four).
+QString TekstKwoty(tessavo::Money kwota)
+{
+    int miejsc = 2;
+    while (miejsc < tessavo::Money::MaksMiejsc && kwota.zaokraglij(miejsc) != kwota) ++miejsc;
+    return FormatujLiczbe(kwota, miejsc, false);
+}
 
 QString TekstDaty(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -132,11 +140,9 @@ TfrmDrukuj::TfrmDrukuj(QWidget* rodzic) : QDialog(rodzic)
     pnlKwota = new QWidget(this);
     nazwij(pnlKwota, "pnlKwota");
     auto* uk = new QGridLayout(pnlKwota);
-    rxceKwota = new QDoubleSpinBox(pnlKwota);
+    rxceKwota = new QLineEdit(pnlKwota);
     nazwij(rxceKwota, "rxceKwota");
-    rxceKwota->setRange(-1e12, 1e12);
-    rxceKwota->setDecimals(2);
-    rxceKwota->setGroupSeparatorShown(true);
+    rxceKwota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rxseNumer = new QSpinBox(pnlKwota);
     nazwij(rxseNumer, "rxseNumer");
     rxseNumer->setRange(0, 999999);
@@ -344,6 +350,13 @@ void TfrmDrukuj::bbtnOKClick()
         PokazBlad(QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."), QStringLiteral("Błąd"));
         return;
     }
+    if (!pnlKwota->isHidden() && !CzytajKwote(rxceKwota->text())) {
+        PokazBlad(QStringLiteral("Błędnie podana kwota. Kwotę proszę podać z przecinkiem, najwyżej z czterema "
+                                 "miejscami po przecinku."),
+                  QStringLiteral("Błąd"));
+        rxceKwota->setFocus();
+        return;
+    }
     accept();
 }
 
@@ -478,7 +491,7 @@ bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
 
     f.speMargGorny->setValue(wl.MarginesGorny);
     f.speMargLewy->setValue(wl.MarginesLewy);
-    f.rxceKwota->setValue(wybor.Kwota.toDouble());
+    f.rxceKwota->setText(TekstKwoty(wybor.Kwota));
     f.edtZnacznik->setText(wybor.ZnacznikZestawienia);
     f.ZaladujListe();
 
@@ -564,7 +577,7 @@ bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
                              && f.rxseBiezacyNr->value() == propozycja;
     } else if (rodzaj == u"wzo") {
         wybor.NumerDokumentu = f.rxseNumer->value();
-        wybor.Kwota = ZaokraglijDoMiejsc(4, f.rxceKwota->value());
+        wybor.Kwota = *CzytajKwote(f.rxceKwota->text());
         *zapamietany = plik;
     }
     return true;

@@ -10,7 +10,6 @@
 #include "WyborFormularza.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,7 +44,8 @@ public:
     QWidget* pnlFormularze;
     QListWidget* FileListBox1;
     QWidget* pnlKwota;
-    QDoubleSpinBox* rxceKwota;
+    // Typed as text and read exactly: a spin box would round through a double.
+    QLineEdit* rxceKwota;
     QSpinBox* rxseNumer;
     QWidget* pnlZnacznik;
     QCheckBox* cbZnacznik;

@@ -63,7 +63,7 @@ private slots:
             k().ObsluzOkno([](QDialog& wybor) {
                 auto& f = dynamic_cast<TfrmDrukuj&>(wybor);
                 QCOMPARE(f.rxseNumer->value(), 42);
-                QCOMPARE(f.rxceKwota->value(), 61.5);
+                QCOMPARE(f.rxceKwota->text(), QStringLiteral("61,50"));
                 const auto kp = f.FileListBox1->findItems(QStringLiteral("KP - dowód wpłaty.wzo"), Qt::MatchExactly);
                 QCOMPARE(kp.size(), 1);
                 f.FileListBox1->setCurrentItem(kp[0]);

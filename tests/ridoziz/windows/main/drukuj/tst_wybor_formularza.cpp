@@ -461,10 +461,10 @@ private slots:
             QVERIFY(f.pnlKwota->isVisible());
             QVERIFY(!f.gbNadajNumer->isVisible());
             QCOMPARE(f.rxseNumer->value(), 6);
-            QCOMPARE(f.rxceKwota->value(), 10.5);
+            QCOMPARE(f.rxceKwota->text(), QStringLiteral("10,50"));
             QCOMPARE(f.WybranyPlik(), QStringLiteral("KP.wzo"));
             f.rxseNumer->setValue(9);
-            f.rxceKwota->setValue(12.34);
+            f.rxceKwota->setText(QStringLiteral("12,34"));
             f.bbtnOK->click();
         });
         auto w = Poczatek(5, Money::zSurowej(105000));
@@ -472,6 +472,59 @@ private slots:
         QCOMPARE(w.NumerDokumentu, qint64(9));
         QCOMPARE(w.Kwota, Money::zSurowej(123400));
         QCOMPARE(Ustawienia.Lokalne.FormularzDokumentu, QStringLiteral("KP.wzo"));
+    }
+
+    // The amount is text read exactly: no double between what is stored or typed
+    // and what the receipt prints; a bad text keeps the window open.
+    void cashAmountExact_data()
+    {
+        QTest::addColumn<qint64>("zapisana");
+        QTest::addColumn<QString>("pokazana");
+        QTest::addColumn<QString>("wpisana");
+        QTest::addColumn<qint64>("wynik");  // 1/10000
+        QTest::addColumn<bool>("przyjeta");
+        QTest::newRow("four decimals kept") << qint64(1000040) << "100,004" << "100,004" << qint64(1000040) << true;
+        QTest::newRow("typed four decimals") << qint64(0) << "0,00" << "0,0001" << qint64(1) << true;
+        QTest::newRow("thousands blanks") << qint64(12345000) << "1234,50" << "1 234,5" << qint64(12345000) << true;
+        QTest::newRow("no-break thousands") << qint64(0) << "0,00" << "1\u00A0234,56" << qint64(12345600) << true;
+        QTest::newRow("negative") << qint64(-5000) << "-0,50" << "-0,5" << qint64(-5000) << true;
+        QTest::newRow("big beyond a double's cents") << qint64(0) << "0,00" << "92233720368,5477"
+                                                      << qint64(922337203685477) << true;
+        QTest::newRow("fifth decimal") << qint64(0) << "0,00" << "1,00001" << qint64(0) << false;
+        QTest::newRow("letters") << qint64(0) << "0,00" << "12zł" << qint64(0) << false;
+        QTest::newRow("empty") << qint64(0) << "0,00" << "" << qint64(0) << false;
+    }
+    void cashAmountExact()
+    {
+        QFETCH(qint64, zapisana);
+        QFETCH(QString, pokazana);
+        QFETCH(QString, wpisana);
+        QFETCH(qint64, wynik);
+        QFETCH(bool, przyjeta);
+        PodstawioneKomunikaty k;
+        bool otwarte = false;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            QCOMPARE(f.rxceKwota->text(), pokazana);
+            f.rxceKwota->setText(wpisana);
+            f.bbtnOK->click();
+            otwarte = f.isVisible();
+            if (otwarte) {
+                f.rxceKwota->setText(QStringLiteral("7,00"));
+                f.bbtnOK->click();
+            }
+        });
+        auto w = Poczatek(5, Money::zSurowej(zapisana));
+        QVERIFY(Wybierz(w, QStringLiteral("wzo"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QCOMPARE(otwarte, !przyjeta);
+        if (!przyjeta) {
+            QCOMPARE(k->wywolania().size(), 1);
+            QVERIFY(k->wywolania()[0].tekst.startsWith(QStringLiteral("Błędnie podana kwota.")));
+            QCOMPARE(w.Kwota, Money::zSurowej(70000));
+        } else {
+            QCOMPARE(k->wywolania().size(), 0);
+            QCOMPARE(w.Kwota, Money::zSurowej(wynik));
+        }
     }
 
     void statementMarkerTrimmed()
