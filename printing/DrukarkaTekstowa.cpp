@@ -153,8 +153,9 @@ QByteArray RozwinSzablonTekstowy(const WidokDokumentu& dok, const QString& sciez
                 if (korekta) wiersze = &*korekta;
             }
             if (sprawdzana.contains(u"<p2p,00>")) wiersze = &dok.Pozycje;  // totals are those of Pozycje
+            // notes reach the printer in its own letters, like the rest of the job
             if (sprawdzana.contains(u"<dop,00>"))
-                for (const QString& d : dopiski) wynik += NaCp1250(d) + "\r\n";
+                for (const QString& d : dopiski) wynik += konwertuj(d) + "\r\n";
         }
 
         // Expands the line: `wartosc` gives a tag's text.
