@@ -3,6 +3,7 @@
 #include "InterpreterFaktur.h"
 #include "Komunikaty.h"
 #include "Szablon.h"
+#include "Zaokraglanie.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -100,7 +101,7 @@ QSize WyjscieDrukarki::rozmiarStrony() const
 std::optional<int64_t> WyjscieDrukarki::dolnaGranica() const
 {
     return int64_t(rozmiarStrony().height()) -
-           int64_t(std::lround(double(pktMarginesDolny_) * drukarka_.resolution() / 600.0));
+           ZaokraglijDoParzystej(__int128(pktMarginesDolny_) * drukarka_.resolution(), 600);
 }
 
 void WyjscieDrukarki::nowaStrona()

@@ -123,6 +123,32 @@ TEST_F(DrukujFaktTest, LogoIKodQRSaObrazamiNaStronie)
     EXPECT_TRUE(tekst.contains("Tessavo")) << tekst;
 }
 
+// The printer's lower page limit lies pktMarginesDolny units above the bottom
+// of the printable page, rounded to the nearest pixel with halves to even.
+TEST_F(DrukujFaktTest, DolnaGranicaDrukarkiZaokraglonaDoParzystej)
+{
+    struct Przypadek {
+        int dpi, pktMarginesDolny;
+        int64_t odDolu;
+    };
+    const Przypadek przypadki[] = {
+        {300, 300, 150}, {300, 301, 150},  // 150.5 -> 150
+        {300, 303, 152},                   // 151.5 -> 152
+        {300, 302, 151}, {600, 301, 301}, {300, 0, 0},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(testing::Message() << p.dpi << " dpi, " << p.pktMarginesDolny);
+        auto drukarka = DrukarkaPdf(pdf());
+        drukarka->setResolution(p.dpi);
+        dok.Ustawienia.Wspolne.pktMarginesDolny = p.pktMarginesDolny;
+        WyjscieDrukarki wyjscie(*drukarka, dok.Ustawienia);
+        wyjscie.rozpocznij(true);
+        ASSERT_TRUE(wyjscie.dolnaGranica().has_value());
+        EXPECT_EQ(int64_t(wyjscie.rozmiarStrony().height()) - *wyjscie.dolnaGranica(), p.odDolu);
+        wyjscie.zakoncz();
+    }
+}
+
 // The rows of an item table in the text of a PDF, in the order they stand.
 std::vector<int> NumeryTowarow(const QString& tekst)
 {
