@@ -137,7 +137,6 @@ QByteArray RozwinSzablonTekstowy(const WidokDokumentu& dok, const QString& sciez
         ++nr;
         // lines outside the format are cut rather than read past
         if (linia.size() > 254) linia.truncate(254);
-        const bool komentarz = linia.startsWith(u';');
         const bool sterujacy = !linia.trimmed().startsWith(u';');
         const QString male = linia.toLower();
 
@@ -145,7 +144,11 @@ QByteArray RozwinSzablonTekstowy(const WidokDokumentu& dok, const QString& sciez
             if (male.contains(u"<lof,00>")) pomijaj = true;
             if (pomijaj) linia.clear();
             if (male.contains(u"<lon,00>")) pomijaj = false;
+        } else if (pomijaj) {
+            linia.clear();
         }
+        // a skipped line, comment or not, keeps its place as an empty line
+        const bool komentarz = linia.startsWith(u';');
         const QString sprawdzana = linia.toLower();
         if (sterujacy) {
             if (sprawdzana.contains(u"<k2p,00>")) {

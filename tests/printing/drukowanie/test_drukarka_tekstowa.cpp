@@ -116,6 +116,27 @@ TEST_F(DrukarkaTekstowa, PelnySzablonZgodnyZWzorcem)
     }
 }
 
+// With the signatures switched off every line of the block, a comment line
+// too, becomes an empty output line, so the job keeps its line count.
+TEST_F(DrukarkaTekstowa, BlokPodpisowZostawiaPusteWierszeTakzeZaKomentarze)
+{
+    dok.Ustawienia.Lokalne.PolskieZnaki = "";
+    const QStringList wzor = {"a", "<lof,00>", ";uwaga", "  ;wciety", "podpis", "<lon,00>", ";poza", "b"};
+    struct Przypadek {
+        bool WylaczycPodpisy;
+        QByteArray wynik;
+    };
+    const Przypadek przypadki[] = {
+        {true, "a\r\n\r\n\r\n\r\n\r\n\r\nb\r\n"},
+        {false, "a\r\n\r\n  ;wciety\r\npodpis\r\n\r\nb\r\n"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.WylaczycPodpisy);
+        dok.Ustawienia.Lokalne.WylaczycPodpisy = p.WylaczycPodpisy;
+        EXPECT_EQ(Rozwin(wzor), Poczatek() + p.wynik);
+    }
+}
+
 TEST_F(DrukarkaTekstowa, NazwyWKolumnieTylkoGdyUstawione)
 {
     PozycjaDokumentu a = Pozycja("A", 1, "1.00");
