@@ -1,7 +1,6 @@
 #include "Zadanie.h"
 
 #include "Bledy.h"
-#include "Cp1250.h"
 
 #include <ctime>
 #include <exception>
@@ -49,7 +48,7 @@ void dopiszLinie(std::string& blok, std::string_view tekst)
         const size_t kon = tekst.find('\n', poz);
         std::string_view l = tekst.substr(poz, kon == std::string_view::npos ? std::string_view::npos : kon - poz);
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        blok += kodowanie::utf8NaCp1250(l);
+        blok += l;
         blok += "\r\n";
         if (kon == std::string_view::npos) break;
         poz = kon + 1;

@@ -67,8 +67,8 @@ private:
 };
 
 // A refused run's failure line and reasons appended to the main program's
-// error report `zadanie.plikRaportuBledow()` in `katalogRoboczy` (code page
-// 1250, CR LF; created without a header when missing). Nothing for a job
+// error report `zadanie.plikRaportuBledow()` in `katalogRoboczy` (UTF-8 like
+// the report itself, CR LF; created without a header when missing). Nothing for a job
 // without such a report or a run that wrote its file. False when the report
 // cannot be written.
 bool DopiszDoRaportuBledow(const fs::path& katalogRoboczy, std::string_view program, const Zadanie& zadanie,

@@ -1,6 +1,5 @@
 #include "JpkVatWejscie.h"
 
-#include "Cp1250.h"
 #include "JpkWspolne.h"
 #include "Katalogi.h"
 #include "KursyWalut.h"
@@ -142,11 +141,13 @@ private:
     std::map<QString, QString> adresy_;
 };
 
+// The reports are opened in the user's editor only, so they are UTF-8 as
+// every such file on Linux; code page 1250 would show garbled Polish letters.
 QByteArray Raport(const QStringList& linie)
 {
     QByteArray b;
     for (const QString& l : linie) {
-        b += QByteArray::fromStdString(tessavo::kodowanie::utf8NaCp1250(l.toStdString()));
+        b += l.toUtf8();
         b += "\r\n";
     }
     return b;

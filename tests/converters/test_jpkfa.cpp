@@ -421,7 +421,7 @@ TEST(RaportBledowJpkVat, OdrzuconyPrzebiegDopisujeDobryNie)
     const fs::path roboczy = k.sciezka() / "roboczy";
     fs::create_directories(roboczy);
     const fs::path raport = roboczy / "Raport_błędów_JPK_VAT.txt";
-    const std::string naglowek = tessavo::kodowanie::utf8NaCp1250("Zestawienie pozycji\r\n=====\r\n");
+    const std::string naglowek = "Zestawienie pozycji\r\n=====\r\n";
     std::ofstream(raport, std::ios::binary) << naglowek;
 
     // A good month: the report stays as it was.
@@ -435,15 +435,14 @@ TEST(RaportBledowJpkVat, OdrzuconyPrzebiegDopisujeDobryNie)
     ASSERT_EQ(dobry.kod, 0) << dobry.wyjscie;
     EXPECT_EQ(czytaj(raport), naglowek);
 
-    // A refused one (no sales table): its line and reasons are appended, CP1250, CR LF.
+    // A refused one (no sales table): its line and reasons are appended, UTF-8 like the report, CR LF.
     fs::remove(dane / "JPKVATSprzed.dbf");
     const Przebieg zly = uruchom("telmarik2", {dane.string(), roboczy.string()});
     ASSERT_EQ(zly.kod, 1);
     const std::string oczekiwany = naglowek
-                                   + tessavo::kodowanie::utf8NaCp1250(
-                                       std::string(51, '-') + "\r\n"
-                                       + "Konwerter telmarik2: Tworzenie pliku JPK VAT zakończone niepowodzeniem.\r\n"
-                                       + "Brak pliku " + (dane / "JPKVATSprzed.dbf").string() + ".\r\n");
+                                   + std::string(51, '-') + "\r\n"
+                                   + "Konwerter telmarik2: Tworzenie pliku JPK VAT zakończone niepowodzeniem.\r\n"
+                                   + "Brak pliku " + (dane / "JPKVATSprzed.dbf").string() + ".\r\n";
     EXPECT_EQ(czytaj(raport), oczekiwany);
 
     // Missing: created without a header.

@@ -178,7 +178,7 @@ TEST_F(JpkWejscie, MiesiacWzorcowyDajePlikiTabeleIRaporty)
         "Błąd/brak kodu JPK VAT w dokumencie: FV 5/03/2022\r\n"
         "Pozycja towarowa: Lampa\r\n"
         "===================================================\r\n");
-    EXPECT_EQ(TekstCp1250(RaportBledow()), bledy);
+    EXPECT_EQ(TekstUtf8(RaportBledow()), bledy);
     EXPECT_EQ(w.RaportBledow.toStdString(), RaportBledow().string());
     const QString ostrzezenia = QStringLiteral(
         "Zestawienie dokumentów, dla których mogły nie zostać przypisane kody GTU i inne\r\n"
@@ -193,7 +193,7 @@ TEST_F(JpkWejscie, MiesiacWzorcowyDajePlikiTabeleIRaporty)
         "\r\n"
         "Możliwy brak kodów GTU i innych w dokumencie: FV 2/03/2022\r\n"
         "===========================================================\r\n");
-    EXPECT_EQ(TekstCp1250(RaportOstrzezen()), ostrzezenia);
+    EXPECT_EQ(TekstUtf8(RaportOstrzezen()), ostrzezenia);
     EXPECT_EQ(w.RaportOstrzezen.toStdString(), RaportOstrzezen().string());
 }
 

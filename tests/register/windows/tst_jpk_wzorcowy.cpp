@@ -228,7 +228,7 @@ private slots:
             {okno.RaportOstrzezen(), QStringLiteral("Możliwy brak kodów GTU i innych w dokumencie: FV 2/03/2022")}};
         for (const auto& [raport, wiersz] : raporty) {
             QVERIFY2(fs::exists(raport), raport.c_str());
-            QVERIFY(Linie(raport).contains(wiersz));
+            QVERIFY(TekstUtf8(raport).split(QStringLiteral("\r\n")).contains(wiersz));
         }
         QVERIFY(Bajty(okno.RaportBledow()) == Bajty(bez.RaportBledow()));
         QVERIFY(Bajty(okno.RaportOstrzezen()) == Bajty(bez.RaportOstrzezen()));
