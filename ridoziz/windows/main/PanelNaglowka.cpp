@@ -421,6 +421,7 @@ void PanelNaglowka::sbListaClick()
     WczytajKontrahenta(kod);
     WydrukKontrahentaWgKodu(kod);
     emit korektaDoSkasowania();
+    UstawNazweDoPoczekalni();
     WyjdzZTrybuPonownegoWydruku();
     UstawDomyslneJpkFa();
 }
@@ -441,6 +442,10 @@ void PanelNaglowka::KasujNaglowek(bool pytaj)
     Ustawienia.Nabywca.Upust = 0;
     emit upustZmieniony();
     Ustawienia.Nabywca.Email.clear();
+    // the last buyer's bank, account and information would print on the next document
+    Ustawienia.Nabywca.Info.clear();
+    Ustawienia.Nabywca.NabywcyBank.clear();
+    Ustawienia.Nabywca.NabywcyKonto.clear();
     lblUpust->clear();
     edtKomentarz->clear();
     auto& pl = Ustawienia.Platnik;
@@ -452,6 +457,7 @@ void PanelNaglowka::KasujNaglowek(bool pytaj)
     UstawPrzyciskPlatnika();
     emit korektaDoSkasowania();
     KasujDopisek();
+    UstawNazweDoPoczekalni();
     UstawDomyslneJpkFa();
     WydrukKontrahenta.clear();
 }

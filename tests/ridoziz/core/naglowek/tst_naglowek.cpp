@@ -15,6 +15,9 @@
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
+#include "Kontrahe.h"
+#include "PomocniczeUstawien.h"
+#include "Siatka.h"
 #include "PoleLiczbowe.h"
 #include "ModelPozycji.h"
 #include "GUS.h"
@@ -31,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -207,6 +211,56 @@ private slots:
         QVERIFY(Kontrolka<QComboBox>(o(), "cbRodzajRidoziz")->currentText().startsWith("ZAL:"));
         QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
         QVERIFY(!QFile::exists(dopisz));
+    }
+
+    // Whatever ends the buyer of the last document: its bank, account and
+    // information (printed by the forms) go with it, and the waiting-room name
+    // starts again.
+    void clearingTheHeaderForgetsTheLastBuyer_data()
+    {
+        QTest::addColumn<QString>("przycisk");
+        QTest::addColumn<bool>("zwolniony");
+        QTest::addColumn<QString>("nabywca");
+        QTest::newRow("kasuj") << "sbKasuj" << false << "";
+        QTest::newRow("kasuj, sprzedawca zwolniony") << "sbKasuj" << true << "";
+        QTest::newRow("Nowy dokument") << "SpeedButton1" << false << "";
+        QTest::newRow("lista") << "sbLista" << false << "Mały Sklep";
+        QTest::newRow("lista, sprzedawca zwolniony") << "sbLista" << true << "Mały Sklep";
+    }
+    void clearingTheHeaderForgetsTheLastBuyer()
+    {
+        QFETCH(QString, przycisk);
+        QFETCH(bool, zwolniony);
+        QFETCH(QString, nabywca);
+        Ustawienia.Sprzedawca.ZwolnionyzVAT = zwolniony;
+        QVERIFY(o().panelNaglowka().WczytajKontrahenta(7));
+        QCOMPARE(o().DokumentWToku().NabywcyKonto, QStringLiteral("12 3456"));
+        NazwaWPoczekalni = QStringLiteral("Bławatek zamówienie");
+        if (przycisk == u"sbLista") {
+            bool wybrano = false;
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& okno = static_cast<TFrmKontrahenci&>(d);
+                okno.rbWszystkich->click();
+                const QStringList wiersze = KolumnaSiatki(okno.dbgKontrahenci, 0);
+                const int wiersz = int(wiersze.indexOf(QStringLiteral("Mały Sklep")));
+                QVERIFY(wiersz >= 0);
+                okno.dbgKontrahenci->setCurrentIndex(okno.dbgKontrahenci->model()->index(wiersz, 0));
+                wybrano = true;
+                okno.bbtnWybierz->click();
+            });
+            Kontrolka<QPushButton>(o(), qPrintable(przycisk))->click();
+            QVERIFY(wybrano);
+        } else {
+            k().Odpowiedz(WynikTak);
+            Kontrolka<QPushButton>(o(), qPrintable(przycisk))->click();
+        }
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), nabywca);
+        const tessavo::Dokument d = o().DokumentWToku();
+        QCOMPARE(d.Info, QString());
+        QCOMPARE(d.NabywcyBank, QString());
+        QCOMPARE(d.NabywcyKonto, QString());
+        QCOMPARE(Ustawienia.Nabywca.Email, QString());
+        QCOMPARE(NazwaWPoczekalni, zwolniony ? QStringLiteral("Rachunek dla ") : QStringLiteral("Faktura dla "));
     }
 
     void newDocumentClearsLinesAndHeaderWithOneQuestion()
