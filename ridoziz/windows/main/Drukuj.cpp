@@ -23,9 +23,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 QString NazwaDrukarki;
@@ -300,6 +302,11 @@ void TfrmDrukuj::ZaladujListe()
     for (const QString& p : k.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
         if (QFileInfo(p).suffix().compare(Rodzaj, Qt::CaseInsensitive) == 0) wybrane.append(p);
     FileListBox1->addItems(wybrane);
+    // Names tell the templates apart ("Faktura", "Faktura DUPLIKAT"...): a small
+    // screen narrows the window, but never the list below its longest name.
+    const int nazwy = FileListBox1->sizeHintForColumn(0) + 2 * FileListBox1->frameWidth() +
+                      FileListBox1->verticalScrollBar()->sizeHint().width() + 8;
+    FileListBox1->setMinimumWidth(std::clamp(nazwy, 120, 420));
 }
 
 void TfrmDrukuj::FileListBox1Change()

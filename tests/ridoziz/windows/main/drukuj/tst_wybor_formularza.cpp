@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -551,20 +552,76 @@ private slots:
         }
     }
 
-    // A picture of the chooser for a person to look at (only when a folder is given).
-    void screenshot()
+    // Every shipped template's name can be read whole in the list, in each
+    // forms folder and for each kind.
+    void templateNamesFitTheList_data()
     {
-        const QString folder = qEnvironmentVariable("TESSAVO_ZRZUTY");
-        if (folder.isEmpty()) QSKIP("TESSAVO_ZRZUTY not set");
-        Ustawienia.Wspolne.NumeracjaRoczna = true;
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("rodzaj");
+        for (const char* folder : {"", "form2011", "form2013"})
+            for (const char* rodzaj : {"fkt", "fkk", "rch", "rck", "zsv", "zsr", "wzo", "@fkt"})
+                QTest::addRow("%s %s", *folder ? folder : "program", rodzaj) << folder << rodzaj;
+    }
+    void templateNamesFitTheList()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, rodzaj);
+        const QDir wzory(QDir(QStringLiteral(TESSAVO_FORMULARZE)).filePath(folder));
+        QVERIFY(wzory.exists());
+        KatalogFormularzy = wzory.path() + QLatin1Char('/');
         PodstawioneKomunikaty k;
+        int ile = 0;
         k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
             d.show();
             QCoreApplication::processEvents();
-            QVERIFY(d.grab().save(QDir(folder).filePath(QStringLiteral("wybor-formularza.png"))));
+            const QFontMetrics fm(f.FileListBox1->font());
+            const int widoczne = f.FileListBox1->viewport()->width();
+            ile = f.FileListBox1->count();
+            for (int i = 0; i < ile; ++i) {
+                const QString nazwa = f.FileListBox1->item(i)->text();
+                QVERIFY2(fm.horizontalAdvance(nazwa) < widoczne,
+                         qPrintable(QStringLiteral("%1: %2 px in %3 px").arg(nazwa).arg(fm.horizontalAdvance(nazwa)).arg(widoczne)));
+            }
         });
-        auto w = Poczatek(16);
-        Wybierz(w, QStringLiteral("fkt"), QDate(2026, 12, 10), QDate(2026, 12, 17));
+        auto w = Poczatek(3);
+        Wybierz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 1));
+        QVERIFY(ile > 0);
+    }
+
+    // Pictures of the chooser for a person to look at (only when a folder is
+    // given), over the shipped templates of 2013 on.
+    void screenshot_data()
+    {
+        QTest::addColumn<QString>("rodzaj");
+        QTest::addColumn<QString>("plik");
+        QTest::addColumn<int>("dni");  // the document's date against the last one's
+        QTest::newRow("wybor-formularza") << "fkt" << "Faktura VAT SAMOFAKTUROWANIE.fkt" << 7;
+        QTest::newRow("wybor-formularza-chronologia") << "fkt" << "Faktura.fkt" << -1;
+        QTest::newRow("wybor-formularza-email") << "@fkk" << "Faktura korygująca.fkk" << 0;
+        QTest::newRow("wybor-formularza-zestawienie") << "zsv" << "Wykaz niezapłaconych faktur.zsv" << 0;
+        QTest::newRow("wybor-formularza-kp") << "wzo" << "KP - dowód wpłaty.wzo" << 0;
+    }
+    void screenshot()
+    {
+        QFETCH(QString, rodzaj);
+        QFETCH(QString, plik);
+        QFETCH(int, dni);
+        const QString folder = qEnvironmentVariable("TESSAVO_ZRZUTY");
+        if (folder.isEmpty()) QSKIP("TESSAVO_ZRZUTY not set");
+        KatalogFormularzy = QDir(QStringLiteral(TESSAVO_FORMULARZE)).filePath(QStringLiteral("form2013/"));
+        Ustawienia.Wspolne.NumeracjaRoczna = true;
+        Ustawienia.Wspolne.CzyNumerReczny = true;
+        Ustawienia.Wspolne.OznaczanieDokumentow = true;
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            Zaznacz(Okno(d), plik);
+            d.show();
+            QCoreApplication::processEvents();
+            QVERIFY(d.grab().save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png")));
+        });
+        auto w = Poczatek(16, Money::zSurowej(1000040));
+        Wybierz(w, rodzaj, QDate(2026, 12, 10), QDate(2026, 12, 10).addDays(dni));
     }
 };
 
