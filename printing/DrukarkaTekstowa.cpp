@@ -177,7 +177,7 @@ QByteArray RozwinSzablonTekstowy(const WidokDokumentu& dok, const QString& sciez
                 if (i + 8 > linia.size()) break;  // an incomplete tag prints nothing
                 const Znacznik z = CzytajZnacznik(linia, i, sciezkaSzablonu, nr);
                 oproznij();
-                wyj += konwertuj(Dopasuj(wartosc(z.kod), z));
+                wyj += konwertuj(Dopasuj(TekstWJednejLinii(wartosc(z.kod)), z));
                 i += 8;
             }
             oproznij();

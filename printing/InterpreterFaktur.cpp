@@ -129,7 +129,7 @@ struct InterpreterFaktur::Przebieg {
     {
         if (v.startsWith(u'"')) return Literal(v);
         if (poleNoty) return poleNoty(v);
-        return WartoscPola(v, dok, wiersz, LpPozycji);
+        return TekstWJednejLinii(WartoscPola(v, dok, wiersz, LpPozycji));
     }
 
     void pisz(QPointF pozycja, const std::optional<QRectF>& obciecie, const QString& t, const QColor& k = Czarny)
@@ -556,6 +556,12 @@ void InterpreterFaktur::UstawRodzineNoty(PoleNoty pole) { p_->poleNoty = std::mo
 bool InterpreterFaktur::BezPZK() const { return p_->BezPZK; }
 bool InterpreterFaktur::LogoWczytane() const { return p_->LogoWczytane; }
 int InterpreterFaktur::LpPozycji() const { return p_->LpPozycji; }
+
+QString TekstWJednejLinii(QString tekst)
+{
+    if (!tekst.contains(u'\n') && !tekst.contains(u'\r')) return tekst;
+    return tekst.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+}
 
 bool SzablonDrukarkiIglowej(const QString& sciezka)
 {

@@ -52,6 +52,11 @@ private:
     std::unique_ptr<Przebieg> p_;
 };
 
+// A field value on one printed line: every line break of a multi-line value
+// (the correction texts of the header memos) becomes a blank, so its lines
+// neither run together nor move a text printer's paper.
+QString TekstWJednejLinii(QString tekst);
+
 // A text-printer template: its file name (without the folder) contains "igłowa".
 bool SzablonDrukarkiIglowej(const QString& sciezka);
 

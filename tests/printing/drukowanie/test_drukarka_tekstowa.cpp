@@ -65,6 +65,28 @@ TEST_F(DrukarkaTekstowa, ZnacznikiWyrownujaIObcinaja)
     }
 }
 
+// A multi-line value (the correction texts) stays on its template line: a
+// bare line feed would move the paper in the middle of a printed line.
+TEST_F(DrukarkaTekstowa, WartoscWieluLiniiWJednymWierszu)
+{
+    dok.Ustawienia.Lokalne.PolskieZnaki = "";
+    struct Przypadek {
+        QString memo, linia;
+        QByteArray wynik;
+    };
+    const Przypadek przypadki[] = {
+        {"Cena\r\nIlość", "<KRK,00>|", "Cena Ilo\x9C\xE6|"},
+        {"ab\ncd", "<KRK,05>|", "ab cd|"},
+        {"ab\ncd", "<KRK;04>|", "b cd|"},
+        {"a\rb", "<KRK,00>", "a b"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.linia.toStdString());
+        dok.memKorekta = p.memo;
+        EXPECT_EQ(Rozwin({p.linia}), Poczatek() + p.wynik + "\r\n");
+    }
+}
+
 TEST_F(DrukarkaTekstowa, BlednaSzerokoscPrzerywaBezPliku)
 {
     const QString wzor = Szablon({"<DN1,x5>"}, "Faktura igłowa.fkt");

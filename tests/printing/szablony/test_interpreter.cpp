@@ -73,6 +73,31 @@ TEST_F(Interpreter, PoleTekstuToLiteralAlboKodPola)
     EXPECT_TRUE(w.teksty().isEmpty());
 }
 
+// The correction texts come from multi-line memos: their lines are printed
+// one after the other on the text's line, never run together.
+TEST_F(Interpreter, WartoscWieluLiniiDrukowanaWJednejLinii)
+{
+    struct Przypadek {
+        QString memo;
+        QString tekst;
+    };
+    const Przypadek przypadki[] = {
+        {"Cena 10,00 zł\nIlość 2 szt.", "Cena 10,00 zł Ilość 2 szt."},
+        {"Cena\r\nIlość", "Cena Ilość"},
+        {"Cena\rIlość", "Cena Ilość"},
+        {"Cena\n\nIlość", "Cena  Ilość"},
+        {"Cena", "Cena"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.memo.toStdString());
+        dok.memKorekta = p.memo;
+        for (auto w : {Drukarka(), Podglad()}) {
+            ASSERT_EQ(Uruchom(w, {"TEX,0,0,4000,200,ARI,NOR,8,BLK,KRK", "TXP,0,300,4000,500,ARI,NOR,8,BLK,krk"}), "");
+            EXPECT_EQ(w.teksty(), QStringList({p.tekst, p.tekst}));
+        }
+    }
+}
+
 TEST_F(Interpreter, JednostkiIMarginesyNaKazdymWyjsciu)
 {
     dok.Ustawienia.Lokalne.MarginesLewy = 5;
