@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
@@ -149,6 +150,9 @@ void TfrmMain::FormCreate()
     connect(bbtnArchiwizacja, &QPushButton::clicked, this, &TfrmMain::bbtnArchiwizacjaClick);
     connect(bbtnDearchiwizacja, &QPushButton::clicked, this, &TfrmMain::bbtnDearchiwizacjaClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmMain::BitBtn2Click);
+    // BitBtn2 is the window's cancel button: Escape presses it (not while a run has it disabled)
+    auto* anuluj = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(anuluj, &QShortcut::activated, BitBtn2, &QPushButton::click);
 }
 
 void TfrmMain::showEvent(QShowEvent* e)

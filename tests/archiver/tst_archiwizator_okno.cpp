@@ -93,6 +93,28 @@ private slots:
         QVERIFY(!okno.isVisible());
     }
 
+    // "Pomiń wykonywanie archiwizacji" is the cancel button: Escape closes the
+    // window, but not while a run has the button switched off.
+    void escapePressesTheCancelButton_data()
+    {
+        QTest::addColumn<bool>("wlaczony");
+        QTest::newRow("idle") << true;
+        QTest::newRow("during a run") << false;
+    }
+    void escapePressesTheCancelButton()
+    {
+        QFETCH(bool, wlaczony);
+        Skrypt s;
+        TfrmMain okno(QStringLiteral("/nie/ma"), std::make_unique<SkryptowaneDialogi>(s));
+        okno.show();
+        QApplication::setActiveWindow(&okno);
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        okno.BitBtn2->setEnabled(wlaczony);
+        QTest::keyClick(okno.focusWidget() ? okno.focusWidget() : static_cast<QWidget*>(&okno), Qt::Key_Escape);
+        QCOMPARE(okno.isVisible(), !wlaczony);
+        QVERIFY(s.tytuly.isEmpty());  // no file dialog was opened
+    }
+
     void proposesTodaysNameInDocuments()
     {
         const QString p = PropozycjaArchiwum(QDate(2024, 3, 5));
