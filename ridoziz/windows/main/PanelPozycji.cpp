@@ -13,6 +13,7 @@
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "Log.h"
+#include "Naglowek.h"
 #include "Ustawienia.h"
 
 #include <QAction>
@@ -391,6 +392,13 @@ void PanelPozycji::UsunWszystkiePozycje(bool pytaj)
         return;
     }
     ZapiszLog(QString(), QStringLiteral("Usuwanie wszystkich pozycji ridoziz"), QString());
+    KasujStanDokumentu();
+}
+
+void PanelPozycji::KasujStanDokumentu()
+{
+    WyjdzZTrybuPonownegoWydruku();
+    emit stanWydaniaDoSkasowania();
     // the synthetic invoice is abandoned with its source lines
     for (const char* nazwa : {"PozycjeSum.dbf", "PozycjeOrg.dbf"})
         if (const auto p = pliki::znajdzWKatalogu(P(KatalogRoboczy), nazwa)) {
@@ -398,7 +406,9 @@ void PanelPozycji::UsunWszystkiePozycje(bool pytaj)
             fs::remove(*p, ec);
         }
     if (UstawZaplaconoWUstawieniach(Money())) emit stanNaglowkaZmieniony();
+    // the box and the MPP flag posted with the document go together
     Ustawienia.Kontrolki.Lokalne.SplitPayment = false;
+    Ustawienia.JPK.jpk_GTU = UstawSplitPaymentWFlagach(Ustawienia.JPK.jpk_GTU, false);
     emit stanNaglowkaZmieniony();
     emit korektaDoSkasowania();
     PoZmianiePozycji(0);

@@ -43,6 +43,10 @@ public:
     void PoprawPozycje();
     void UsunPozycje();
     void UsunWszystkiePozycje(bool pytaj);
+    // What deleting all lines clears besides the lines (reprint numbers, the
+    // issue's state, the synthetic invoice, paid amount, split payment, the
+    // correction), also for a document that has no lines.
+    void KasujStanDokumentu();
     void WstawPozycje();
     void UstawUpustPozycji();
     void UstawStawkiZwolnionego();
