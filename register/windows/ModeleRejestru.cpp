@@ -152,7 +152,9 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
         return {};
     }
     if (rola == Qt::TextAlignmentRole) {
-        if (k.typ == 'M' || k.typ == 'N' || k.pole == "Netto" || k.pole == "Brutto" || k.pole == "Pozostalo")
+        // the number as printed stands right-aligned under "Numer"
+        if (k.typ == 'M' || k.typ == 'N' || k.pole == "Netto" || k.pole == "Brutto" || k.pole == "Pozostalo"
+            || k.pole == "NrFakt")
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -200,6 +202,13 @@ const QStringList TytulyPozycji = {
 ModelPozycjiRejestru::ModelPozycjiRejestru(const UstawieniaRejestru& u, std::filesystem::path plik) : u_(u), plik_(std::move(plik)) {}
 
 ModelPozycjiRejestru::~ModelPozycjiRejestru() = default;
+
+void ModelPozycjiRejestru::Odswiez()
+{
+    const int64_t klucz = klucz_;
+    klucz_ = -1;
+    UstawKlucz(klucz);
+}
 
 void ModelPozycjiRejestru::UstawKlucz(int64_t klucz)
 {

@@ -56,6 +56,8 @@ public:
     ModelPozycjiRejestru(const UstawieniaRejestru& u, std::filesystem::path plik);
     ~ModelPozycjiRejestru() override;
     void UstawKlucz(int64_t klucz);
+    // Reads the items of the same entry again (changed by a command or elsewhere).
+    void Odswiez();
 
     int rowCount(const QModelIndex& rodzic = {}) const override;
     int columnCount(const QModelIndex& rodzic = {}) const override;

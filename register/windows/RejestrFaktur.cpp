@@ -296,7 +296,14 @@ void TfrmRejestrFaktur::ZbudujOkno()
             return;
         WidokRejestru& w = *model_->widok();
         const SumyRejestru s = PoliczSumy(w);
-        const ZyskMiesiaca z = ::SumaZyskow(w, s);
+        ZyskMiesiaca z;
+        try {
+            z = ::SumaZyskow(w, s);
+        } catch (const std::exception& e) {
+            // an unreadable items table or a report that cannot be written: told, no profit shown
+            PokazBlad(QString::fromUtf8(e.what()));
+            return;
+        }
         PokazSumeZyskow(TekstOkresuZysku(MiesiacWybrany(), rok_), FormatujLiczbe(z.Zysk, 2, true),
                         z.ZeroweCenyZakupu, QDir(KatalogRoboczy).filePath(PlikZerowychCen), this);
     });
@@ -378,6 +385,9 @@ void TfrmRejestrFaktur::Odswiez()
     lblSumaBrutto->setText(FormatujLiczbe(s.SumaBrutto, 2, true));
     lblSumaVAT->setText(FormatujLiczbe(s.SumaVAT, 2, true));
     lblSumaPozostalo->setText(FormatujLiczbe(s.SumaPozostalo, 2, true));
+    // the items of the same entry may have changed too (items window, another workstation)
+    if (pozycje_)
+        pozycje_->Odswiez();
     PokazWpis();
 }
 

@@ -560,6 +560,49 @@ private slots:
         });
     }
 
+    // F3 when the report cannot be written or an item cannot be read: the
+    // error is told, no profit is shown, and the window goes on working.
+    void zyskBezRaportu_data()
+    {
+        QTest::addColumn<bool>("katalogRaportu");
+        QTest::addColumn<bool>("zlaPozycja");
+        QTest::addColumn<QString>("poczatek");
+        QTest::newRow("raport nie do zapisu") << true << false << QStringLiteral("Nie można zapisać pliku");
+        QTest::newRow("nieczytelna pozycja") << false << true << QString();
+    }
+    void zyskBezRaportu()
+    {
+        QFETCH(bool, katalogRaportu);
+        QFETCH(bool, zlaPozycja);
+        QFETCH(QString, poczatek);
+        if (katalogRaportu)
+            QVERIFY(QDir().mkpath(QDir(KatalogRoboczy).filePath(QStringLiteral("zerowe ceny zakupu.txt"))));
+        if (zlaPozycja) {
+            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+            RokRejestru rok(u, 2026);
+            QVERIFY(rok.OtworzRok(2026));
+            auto t = tessavo::xbase::Tabela::otworzPlik(rok.PlikPozycji(), tessavo::xbase::Tryb::Wspolny,
+                                                        &tessavo::xbase::tagiPozycjiRejestru(), "DO_KLUCZ");
+            t.dopisz();
+            t.ustawTekst("TOWAR1", "Chleb");
+            t.ustawLiczbe("ILOSC", 1);
+            t.ustawCalkowita("DO_KLUCZ", 2026030502);
+            t.ustawSurowe("ZAKUP", std::string(size_t(t.szerokosc("ZAKUP")) - 4, ' ') + "1x,5");
+            t.zatwierdz();
+        }
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const qsizetype przed = k().wywolania().size();
+            const qsizetype oknaPrzed = k().okna().size();
+            r.SumaZyskow->trigger();
+            QVERIFY(!k().okna().mid(oknaPrzed).contains(QStringLiteral("frmInfoZysk")));
+            QCOMPARE(k().wywolania().size(), przed + 1);
+            QVERIFY2(k().wywolania().last().tekst.startsWith(poczatek), qPrintable(k().wywolania().last().tekst));
+            QVERIFY(!k().wywolania().last().tekst.isEmpty());
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("360,00"));
+        });
+    }
+
     // An entry with an unreadable field: told once naming it, out of the totals, still deletable.
     void blednyZapis()
     {
@@ -621,6 +664,48 @@ private slots:
             QCOMPARE(m->data(m->index(0, 7)).toString(), QStringLiteral("10,00"));
             UstawBiezacy(r, 2026030101);
             QCOMPARE(m->rowCount(), 0);
+        });
+    }
+
+    // An item renamed in the items window shows renamed in the preview at
+    // once; the number stands right-aligned under "Numer".
+    void podgladPoKorekciePozycji()
+    {
+        Ustawienia.Lokalne.PodgladTowarow = true;
+        {
+            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+            RokRejestru rok(u, 2026);
+            QVERIFY(rok.OtworzRok(2026));
+            auto t = tessavo::xbase::Tabela::otworzPlik(rok.PlikPozycji(), tessavo::xbase::Tryb::Wspolny,
+                                                        &tessavo::xbase::tagiPozycjiRejestru(), "DO_KLUCZ");
+            t.dopisz();
+            t.ustawTekst("TOWAR1", "Chleb");
+            t.ustawLiczbe("ILOSC", 2);
+            t.ustawPieniadze("C_JEDN_NET", M("5.00"));
+            t.ustawTekst("VAT", "23");
+            t.ustawCalkowita("DO_KLUCZ", 2026030502);
+            t.zatwierdz();
+        }
+        Otworz([&](TfrmRejestrFaktur& r) {
+            auto* g = r.dbgRejestr->model();
+            const int numer = Kolumna(r, "NrFakt");
+            QVERIFY(g->data(g->index(0, numer), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+            UstawBiezacy(r, 2026030502);
+            auto* m = r.dbgPozRejestrClient->model();
+            QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Chleb"));
+            bool byl = false;
+            k().ObsluzOkno([&](QDialog& d) {
+                auto* p = dynamic_cast<TfrmPozRejestr*>(&d);
+                QVERIFY(p);
+                byl = true;
+                Wpisz(QStringLiteral("Chleb razowy"));
+                p->miKorektaNazwy->trigger();
+            });
+            r.miPozycje->trigger();
+            QVERIFY(byl);
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+            QCOMPARE(m->rowCount(), 1);
+            QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Chleb razowy"));
         });
     }
 
