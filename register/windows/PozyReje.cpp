@@ -90,11 +90,19 @@ TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza
     l->addWidget(dbgPozRejestr);
 }
 
-TfrmPozRejestr::~TfrmPozRejestr()
+TfrmPozRejestr::~TfrmPozRejestr() = default;
+
+void TfrmPozRejestr::done(int wynik)
 {
-    QList<int> szer;
-    for (int i = 0; i < dbgPozRejestr->columnCount(); ++i) szer << dbgPozRejestr->columnWidth(i);
-    ZapiszSzerokosciKolumn(szer, SekcjaWidoku, plikWidoku_);
+    // on closing, not in the destructor: a failed write is told and the window still closes
+    try {
+        QList<int> szer;
+        for (int i = 0; i < dbgPozRejestr->columnCount(); ++i) szer << dbgPozRejestr->columnWidth(i);
+        ZapiszSzerokosciKolumn(szer, SekcjaWidoku, plikWidoku_);
+    } catch (const std::exception& e) {
+        PokazBlad(QStringLiteral("Nie udało się zapisać szerokości kolumn:\r\n") + QString::fromUtf8(e.what()));
+    }
+    QDialog::done(wynik);
 }
 
 int TfrmPozRejestr::Kolumna(const char* pole) const

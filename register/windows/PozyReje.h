@@ -50,6 +50,10 @@ public:
     QAction* miKorektaJPK = nullptr;
     QAction* miKorektaNazwy = nullptr;
 
+protected:
+    // Keeps the column widths; a widths file that cannot be written is told.
+    void done(int wynik) override;
+
 private:
     // Shows a failed correction, else reads the grid again on the same item.
     void PoKorekcie(const WynikKorekty& w, uint32_t rekord);

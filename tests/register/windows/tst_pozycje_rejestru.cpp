@@ -378,6 +378,54 @@ private slots:
         Pokaz([&](TfrmPozRejestr& o) { QCOMPARE(Komorka(o, "TOWAR1"), QStringLiteral("Śrubokręt")); });
     }
 
+    // Column widths are kept on closing; a "widok.ini" that cannot take them
+    // is told and the window still closes.
+    void szerokosciPrzyZamknieciu_data()
+    {
+        QTest::addColumn<int>("rodzaj");  // 0 none, 1 damaged file, 2 a folder of that name
+        QTest::addColumn<bool>("blad");
+        QTest::newRow("brak pliku") << 0 << false;
+        QTest::newRow("uszkodzony") << 1 << true;
+        QTest::newRow("katalog") << 2 << true;
+    }
+    void szerokosciPrzyZamknieciu()
+    {
+        QFETCH(int, rodzaj);
+        QFETCH(bool, blad);
+        const QString widok = QDir(KatalogRoboczy).filePath(QStringLiteral("widok.ini"));
+        QFile::remove(widok);
+        const QByteArray uszkodzony = QByteArrayLiteral("[Pozycje towarowe w rejestrze\r\n0=120\r\n");
+        if (rodzaj == 1) {
+            QFile f(widok);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(uszkodzony);
+        } else if (rodzaj == 2) {
+            QVERIFY(QDir().mkpath(widok));
+        }
+        const qsizetype przed = k().wywolania().size();
+        int ilosc = -1;
+        Pokaz([&](TfrmPozRejestr& o) {
+            ilosc = o.Kolumna("ILOSC");
+            o.dbgPozRejestr->setColumnWidth(ilosc, 77);
+        });
+        QCOMPARE(k().wywolania().size(), przed + (blad ? 1 : 0));
+        if (blad) {
+            QVERIFY(k().wywolania().back().tekst.startsWith(QStringLiteral("Nie udało się zapisać szerokości kolumn")));
+        } else {
+            QFile f(widok);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray t = f.readAll();
+            QVERIFY(t.contains("[Pozycje towarowe w rejestrze]"));
+            QVERIFY(t.contains(QByteArray::number(ilosc) + "=77"));
+        }
+        if (rodzaj == 1) {
+            QFile f(widok);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), uszkodzony);
+        }
+        if (rodzaj == 2) QVERIFY(QDir().rmdir(widok));
+    }
+
     // A year without items table: the message, no window.
     void brakTabeli()
     {
