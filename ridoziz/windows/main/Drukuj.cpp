@@ -3,9 +3,11 @@
 #include "Formaty.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "Konwersje.h"
 #include "Kwoty.h"
 #include "Marza.h"
 #include "Money.h"
+#include "Pliki.h"
 #include "PomocniczeUstawien.h"
 #include "Ustawienia.h"
 
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 QString NazwaDrukarki;
@@ -48,9 +51,17 @@ QString TekstDaty(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy
 
 QString Numer(qint64 n, bool korekta, const QDate& data) { return NumerWgUstawien(n, korekta, data); }
 
-bool JestWzor(const QString& nazwa)
+// The template's name as the forms folder spells it; empty when the folder has
+// no such file. Names match whatever their letter case (settings and the
+// contractors file come from systems that ignore it), and only names in the
+// folder count, never a path out of it.
+QString NazwaWzoru(const QString& nazwa)
 {
-    return !nazwa.isEmpty() && QFileInfo(QDir(KatalogFormularzy).filePath(nazwa)).isFile();
+    if (nazwa.isEmpty() || nazwa.contains(u'/') || nazwa == u"." || nazwa == u"..") return {};
+    const auto p = tessavo::pliki::znajdzWKatalogu(konwersje::P(KatalogFormularzy), nazwa.toStdString());
+    std::error_code ec;
+    if (!p || !std::filesystem::is_regular_file(*p, ec)) return {};
+    return QString::fromStdString(p->filename().string());
 }
 
 struct Podpisy {
@@ -517,15 +528,14 @@ bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
         const auto e = f.FileListBox1->findItems(nazwa, Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (!e.isEmpty()) f.FileListBox1->setCurrentItem(e.first());
     };
-    QString wstepny;
-    if (zapamietany && JestWzor(*zapamietany)) wstepny = *zapamietany;
-    else if (rodzaj == u"fkt" && JestWzor(QStringLiteral("Faktura.fkt"))) wstepny = QStringLiteral("Faktura.fkt");
-    else if (rodzaj == u"rch" && JestWzor(QStringLiteral("Rachunek.rch"))) wstepny = QStringLiteral("Rachunek.rch");
+    QString wstepny = zapamietany ? NazwaWzoru(*zapamietany) : QString();
+    if (wstepny.isEmpty() && rodzaj == u"fkt") wstepny = NazwaWzoru(QStringLiteral("Faktura.fkt"));
+    if (wstepny.isEmpty() && rodzaj == u"rch") wstepny = NazwaWzoru(QStringLiteral("Rachunek.rch"));
     if (rodzaj == u"fkt" || rodzaj == u"rch") {
-        const QString glowny = wl.MainFormWydruk.trimmed();
-        if (!glowny.isEmpty() && JestWzor(glowny)) wstepny = glowny;
-        const QString kontrahenta = zadanie.WydrukKontrahenta.trimmed();
-        if (!kontrahenta.isEmpty() && JestWzor(kontrahenta)) wstepny = kontrahenta;
+        const QString glowny = NazwaWzoru(wl.MainFormWydruk.trimmed());
+        if (!glowny.isEmpty()) wstepny = glowny;
+        const QString kontrahenta = NazwaWzoru(zadanie.WydrukKontrahenta.trimmed());
+        if (!kontrahenta.isEmpty()) wstepny = kontrahenta;
     }
     if (!wstepny.isEmpty()) zaznacz(wstepny);
     if (!f.FileListBox1->currentItem() && f.FileListBox1->count() > 0) f.FileListBox1->setCurrentRow(0);

@@ -164,6 +164,13 @@ private slots:
                                     << "Faktura DUPLIKAT.fkt";
         QTest::newRow("buyer missing") << "fkt" << "" << "" << "Nie ma.fkt" << "Faktura.fkt";
         QTest::newRow("correction first") << "fkk" << "" << "Faktura RR.fkt" << "" << "Korekta PARAGON.fkk";
+        // names match whatever their letter case, as they did where the settings came from
+        QTest::newRow("remembered, other case") << "fkt" << "inna.FKT" << "" << "" << "Inna.fkt";
+        QTest::newRow("main, other case") << "fkt" << "Inna.fkt" << "faktura rr.fkt" << "" << "Faktura RR.fkt";
+        QTest::newRow("buyer, other case") << "fkt" << "" << "" << "FAKTURA DUPLIKAT.FKT" << "Faktura DUPLIKAT.fkt";
+        // a buyer's template is a name in the forms folder, never a way out of it
+        QTest::newRow("buyer outside the folder")
+            << "fkt" << "Inna.fkt" << "" << "../" + QDir(katalog_.path()).dirName() + "/Faktura RR.fkt" << "Inna.fkt";
     }
     void preselekcja()
     {
