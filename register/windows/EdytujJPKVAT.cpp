@@ -173,7 +173,7 @@ void TfrmEdytujJPKVAT::ZbudujOkno()
     dtpDataUrodzenia = new QDateEdit(gbPodatnik);
     dtpDataUrodzenia->setObjectName(QStringLiteral("dtpDataUrodzenia"));
     dtpDataUrodzenia->setCalendarPopup(true);
-    dtpDataUrodzenia->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDataUrodzenia->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));  // the program's own, as every date field
     dtpDataUrodzenia->setMinimumDate(QDate(1900, 1, 1));
     g->addWidget(lblDataUrodzenia, w, 0);
     g->addWidget(dtpDataUrodzenia, w, 1);

@@ -161,6 +161,8 @@ private slots:
         for (const auto& [pole, limit] : limity) QCOMPARE(pole->maxLength(), limit);
         QCOMPARE(f.rxseCelZlozeniaFa->minimum(), 1);
         QCOMPARE(f.rxseCelZlozeniaFa->maximum(), 2);
+        // the birth date in the program's own date format, as every other date field
+        QCOMPARE(f.dtpDataUrodzenia->text(), QStringLiteral("01.05.1970"));
         // an empty country code shows "PL"
         DaneJPK d = Dane(2022, 3);
         d.Podatnik.KodKraju.clear();
