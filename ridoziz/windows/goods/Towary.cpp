@@ -186,9 +186,16 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     resize(1100, 620);
     SzukajRekordu = uslugi.SzukajKontrahenta;
     WybierzPlikCSV = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Eksport towarów do pliku CSV"),
-                                            KatalogRoboczy + QStringLiteral("/Towary.csv"),
-                                            QStringLiteral("Pliki CSV (*.csv)"));
+        QFileDialog okno(this, QStringLiteral("Eksport towarów do pliku CSV"), KatalogRoboczy,
+                         QStringLiteral("Pliki CSV (*.csv)"));
+        okno.setObjectName(QStringLiteral("dlgEksportCSV"));
+        okno.setAcceptMode(QFileDialog::AcceptSave);
+        // a name typed without an extension gets ".csv"
+        okno.setDefaultSuffix(QStringLiteral("csv"));
+        okno.selectFile(QStringLiteral("Towary"));
+        if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return QString();
+        const QStringList wybrane = okno.selectedFiles();
+        return wybrane.isEmpty() ? QString() : wybrane.first();
     };
 
     cbRodzaj = new QComboBox(this);

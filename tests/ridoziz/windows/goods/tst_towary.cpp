@@ -20,6 +20,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -347,6 +350,48 @@ private slots:
     }
 
     // "Szukaj" through the record search the program installs in the context
+    void csvFileDialog_data()
+    {
+        QTest::addColumn<QString>("wpisana");  // empty: the proposed name stays
+        QTest::addColumn<bool>("zatwierdz");
+        QTest::addColumn<QString>("plik");     // empty: nothing written
+        QTest::newRow("proposed name") << QString() << true << QStringLiteral("Towary.csv");
+        QTest::newRow("typed without extension") << QStringLiteral("spis") << true << QStringLiteral("spis.csv");
+        QTest::newRow("typed with extension") << QStringLiteral("spis.csv") << true << QStringLiteral("spis.csv");
+        QTest::newRow("other extension kept") << QStringLiteral("spis.txt") << true << QStringLiteral("spis.txt");
+        QTest::newRow("cancelled") << QStringLiteral("spis") << false << QString();
+    }
+    void csvFileDialog()
+    {
+        QFETCH(QString, wpisana);
+        QFETCH(bool, zatwierdz);
+        QFETCH(QString, plik);
+        Typowe();
+        PodstawioneKomunikaty k;
+        QString okno;
+        k->ObsluzOkno([&](QDialog& d) { Okno(d).bbtnEksportCSV->click(); });
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = static_cast<QFileDialog&>(d);
+            okno = f.objectName() + u'|' + f.windowTitle() + u'|' + f.nameFilters().join(u';') + u'|'
+                   + QFileInfo(f.selectedFiles().value(0)).fileName();
+            if (!wpisana.isEmpty()) f.selectFile(wpisana);
+            d.done(zatwierdz ? QDialog::Accepted : QDialog::Rejected);
+        });
+        OtworzTowary(false, QString());
+        QCOMPARE(okno, N("dlgEksportCSV|Eksport towarów do pliku CSV|Pliki CSV (*.csv)|Towary.csv"));
+        const QStringList pliki = QDir(Q(f_->roboczy)).entryList({"*.csv", "spis*"}, QDir::Files);
+        if (plik.isEmpty()) {
+            QVERIFY2(pliki.isEmpty(), qPrintable(pliki.join(u',')));
+            QCOMPARE(k->wywolania().size(), 0);
+            return;
+        }
+        QCOMPARE(pliki, QStringList{plik});
+        const QString pelna = QDir(Q(f_->roboczy)).filePath(plik);
+        QVERIFY(QFileInfo(pelna).size() > 0);
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tekst, N("Eksport wykonany do pliku\r\n") + pelna);
+    }
+
     void recordSearchFromTheContext()
     {
         Typowe();

@@ -4,6 +4,7 @@
 
 #include "Liczniki.h"
 #include "SrodowiskoPozycji.h"
+#include "Zrzuty.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -452,6 +453,7 @@ private slots:
             o.btnOblicz1->click();
             Wpisz(o.edtStan, QStringLiteral("15"));
             o.rbTowar->setChecked(true);
+            QVERIFY(o.grab().save(SciezkaZrzutu("edytor-kartoteki.png"), "PNG"));
         });
         QVERIFY(EdytujPozycje(b, true));
         QCOMPARE(b.Netto1, M("20"));
@@ -477,6 +479,7 @@ private slots:
             QVERIFY(o.lblUwaga->text().startsWith(QStringLiteral("==== UWAGA ====>")));
             QCOMPARE(o.bbtnOK->text(), QStringLiteral("OK - dodaj do ridoziz"));
             QCOMPARE(o.chbEwidencja->text(), QStringLiteral("Odjąć ze stanu magazynowego zadaną ILOŚĆ"));
+            QVERIFY(o.grab().save(SciezkaZrzutu("edytor-pozycji.png"), "PNG"));
             o.btnPomoc->click();
         });
         QVERIFY(EdytujPozycje(b, false));
