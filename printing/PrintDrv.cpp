@@ -13,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -1143,15 +1142,32 @@ void TMWPrintObject::SetPageNumberInfo(float yPosition, const QString& text, int
 
 QString TMWPrintObject::PageNumberText(int page) const
 {
-    static const QRegularExpression liczba(QStringLiteral("%(-?)(\\d*)d"));
-    const QRegularExpressionMatch m = liczba.match(pageNumber_.text);
-    if (!m.hasMatch()) return {};
-    const int szer = m.captured(2).toInt();
-    QString n = QString::number(page);
-    n = m.captured(1).isEmpty() ? n.rightJustified(szer, ' ') : n.leftJustified(szer, ' ');
-    QString t = pageNumber_.text;
-    t.replace(m.capturedStart(), m.capturedLength(), n);
-    t.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    // "%%" is a percent sign; exactly one "%[-][width]d" takes the number. Any
+    // other placeholder, or a second one, cannot take one integer.
+    const QString& wzor = pageNumber_.text;
+    QString t;
+    int miejsca = 0;
+    for (qsizetype i = 0; i < wzor.size(); ++i) {
+        if (wzor[i] != u'%') {
+            t += wzor[i];
+            continue;
+        }
+        qsizetype j = i + 1;
+        if (j < wzor.size() && wzor[j] == u'%') {
+            t += u'%';
+            i = j;
+            continue;
+        }
+        const bool doLewej = j < wzor.size() && wzor[j] == u'-';
+        if (doLewej) ++j;
+        int szer = 0;
+        for (; j < wzor.size() && wzor[j].isDigit(); ++j) szer = std::min(240, szer * 10 + wzor[j].digitValue());
+        if (j >= wzor.size() || wzor[j].toLower() != u'd' || ++miejsca > 1) return {};
+        const QString n = QString::number(page);
+        t += doLewej ? n.leftJustified(szer, u' ') : n.rightJustified(szer, u' ');
+        i = j;
+    }
+    if (miejsca != 1) return {};
     if (ShowTotalPages) t += QStringLiteral(" of ") + QString::number(totalPages_);
     return t;
 }

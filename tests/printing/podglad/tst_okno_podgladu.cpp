@@ -333,6 +333,38 @@ private slots:
         QCOMPARE(k->wywolania()[0].flagi, FlagiBledu);
     }
 
+    // Pictures of the progress window with "Przerwij" and of a three-page
+    // preview at 60 % with its page buttons, for a person to look at.
+    void zrzutyOkien()
+    {
+        PodstawioneKomunikaty k;
+        auto p = UtworzPodgladGlowny();
+        p->ShowCancelBtn = true;
+        p->Tag = 1;
+        QVERIFY(p->Start());
+        TPrintBarForm* postep = p->ProgressForm();
+        QVERIFY(postep);
+        p->UpdateBar(40);
+        QVERIFY(postep->grab().save(SciezkaZrzutu(QStringLiteral("podglad-postep.png"))));
+        for (int i = 1; i <= 3; ++i) {
+            if (i > 1) p->NewPage();
+            p->SetFontSize(14);
+            p->WriteLine(20, 20, QStringLiteral("Strona %1 z 3 — zażółć gęślą jaźń").arg(i));
+            p->DrawBox(20, 30, 190, 60, 1);
+        }
+        k->ObsluzOkno([&](QDialog& d) {
+            d.resize(900, 700);
+            d.show();
+            auto* skala = d.findChild<QComboBox*>("ZoomFactor");
+            skala->setCurrentIndex(0);
+            F(d).ApplyZoom();
+            F(d).ShowPage(2);
+            QCoreApplication::processEvents();
+            QVERIFY(d.grab().save(SciezkaZrzutu(QStringLiteral("podglad-60-strona2.png"))));
+        });
+        p->Quit();
+    }
+
     // The shipped invoice with three lines, as the preview shows it.
     void fakturaZeSzablonuDostarczonego()
     {

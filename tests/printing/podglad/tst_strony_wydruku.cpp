@@ -293,6 +293,14 @@ private slots:
         QTest::newRow("bez liczby stron") << "Strona %d" << false << "Strona 2";
         QTest::newRow("szerokosc") << "-%3d-" << false << "-  2-";
         QTest::newRow("bez miejsca na liczbe") << "Strona" << true << "";
+        QTest::newRow("procent") << "100%% - %d" << false << "100% - 2";
+        QTest::newRow("procent przed d") << "%%d" << false << "";
+        QTest::newRow("dwie liczby") << "Strona %d z %d" << false << "";
+        QTest::newRow("tekst zamiast liczby") << "Strona %s" << false << "";
+        QTest::newRow("do lewej") << "[%-4d]" << true << "[2   ] of 3";
+        QTest::newRow("wielka litera") << "Strona %D" << false << "Strona 2";
+        QTest::newRow("szerokosc ponad tekst") << "%999999999d" << false << QString(239, ' ') + "2";
+        QTest::newRow("procent na koncu") << "Strona %d %" << false << "";
     }
     void tekstNumeruStrony()
     {
