@@ -19,6 +19,7 @@
 #include "Ustawienia.h"
 #include "Wersja.h"
 #include "ZablokowanyKatalog.h"
+#include "Zrzuty.h"
 
 #include <QCloseEvent>
 #include <QProcess>
@@ -148,6 +149,17 @@ private slots:
         QCOMPARE(komunikaty->wywolania().last().tekst, "Wersja: " + WersjaPelna());
         okno.Label3Click();
         QCOMPARE(powloka_->otwarte.size(), 1);
+
+        // the splash as a user sees it: every text whole inside the box
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        for (QLabel* l : okno.findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            const QRect r(l->mapTo(&okno, QPoint(0, 0)), l->size());
+            QVERIFY2(okno.rect().contains(r), qPrintable(l->objectName()));
+            if (!l->wordWrap()) QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+        }
+        QVERIFY(okno.grab().save(SciezkaZrzutu(QStringLiteral("o-programie.png"))));
     }
 
     void startsAndEndsInOrder()
