@@ -1,15 +1,23 @@
 #include "TfrmMain.h"
 
 #include <QFont>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessavo::konwertery {
+
+namespace {
+constexpr int MaksWysokoscPowodow = 360;
+}  // namespace
 
 TfrmMain::TfrmMain(Zadanie& zadanie, std::filesystem::path katalogDanych, QWidget* rodzic)
     : QDialog(rodzic, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -28,11 +36,19 @@ TfrmMain::TfrmMain(Zadanie& zadanie, std::filesystem::path katalogDanych, QWidge
     Label1->setWordWrap(true);
     Label1->setVisible(false);
 
-    lblPowody = new QLabel(this);
+    lblPowody = new QLabel;
     lblPowody->setObjectName("lblPowody");
     lblPowody->setWordWrap(true);
+    lblPowody->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPowody->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblPowody->setVisible(false);
+    // a long list of reasons scrolls, so the window and its OK stay on the screen
+    obszarPowodow = new QScrollArea(this);
+    obszarPowodow->setObjectName("obszarPowodow");
+    obszarPowodow->setFrameShape(QFrame::NoFrame);
+    obszarPowodow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    obszarPowodow->setWidgetResizable(true);
+    obszarPowodow->setWidget(lblPowody);
+    obszarPowodow->setVisible(false);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName("BitBtn1");
@@ -41,7 +57,7 @@ TfrmMain::TfrmMain(Zadanie& zadanie, std::filesystem::path katalogDanych, QWidge
 
     auto* uklad = new QVBoxLayout(this);
     uklad->addWidget(Label1, 1);
-    uklad->addWidget(lblPowody);
+    uklad->addWidget(obszarPowodow);
     uklad->addWidget(BitBtn1, 0, Qt::AlignHCenter);
     setFixedSize(334, zadanie_.wysokoscOkna());
 }
@@ -69,9 +85,12 @@ void TfrmMain::UtworzPlikJPK()
         QStringList powody;
         for (const auto& p : wynik_.powody) powody << QString::fromStdString(p);
         lblPowody->setText(powody.join('\n'));
-        lblPowody->setVisible(true);
-        // room for the reasons below the result line
-        setFixedSize(520, zadanie_.wysokoscOkna() + lblPowody->heightForWidth(480));
+        obszarPowodow->setVisible(true);
+        // room for the reasons below the result line, up to a height that
+        // leaves the window on a small screen; beyond it they scroll
+        const int wysokosc = std::min(lblPowody->heightForWidth(480), MaksWysokoscPowodow);
+        setFixedSize(520, zadanie_.wysokoscOkna() + wysokosc);
+        if (const QScreen* ekran = screen()) move(ekran->availableGeometry().center() - rect().center());
     }
     emit zakonczone();
 }

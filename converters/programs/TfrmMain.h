@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace tessavo::konwertery {
 
@@ -39,6 +40,7 @@ private:
     bool pokazane_ = false;
     QLabel* Label1 = nullptr;
     QLabel* lblPowody = nullptr;
+    QScrollArea* obszarPowodow = nullptr;
     QPushButton* BitBtn1 = nullptr;
 };
 

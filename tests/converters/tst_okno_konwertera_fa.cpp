@@ -4,8 +4,10 @@
 #include "TfrmMain.h"
 #include "TymczasowyKatalog.h"
 #include "WejscieFa.h"
+#include "Zrzuty.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -54,6 +56,40 @@ private slots:
         QCOMPARE(std::filesystem::exists(k / "JPK_FA.xml"), poprawne);
         if (poprawne) QCOMPARE(okno.size(), QSize(334, 138));
         else QVERIFY(okno.findChild<QLabel*>("lblPowody")->text().contains(QStringLiteral("wiersz 15")));
+    }
+
+    // A long list of reasons (here 80 refused invoices) scrolls below the
+    // result line: the window stays on a small screen with OK inside it.
+    void wielePowodowPrzewijaSie()
+    {
+        TymczasowyKatalog k;
+        WejscieFa w = WejscieFa::domyslne(k / "JPK_FA.xml");
+        w.faktury.clear();
+        w.wiersze.clear();
+        for (int i = 1; i <= 80; ++i) {
+            const std::string nr = "FV " + std::to_string(i) + "/2022";
+            Pola f = WejscieFa::faktura(nr);
+            f["RODZAJFAKT"] = "XYZ";
+            w.faktury.push_back(f);
+            w.wiersze.push_back(WejscieFa::wiersz(nr));
+        }
+        w.zapisz(k / "Dane");
+        auto zadanie = UtworzZadanieJpkFa(RodzajFormularza::JpkFa4);
+        TfrmMain okno(*zadanie, k / "Dane");
+        QSignalSpy koniec(&okno, &TfrmMain::zakonczone);
+        okno.show();
+        QVERIFY(koniec.wait(10000));
+        QVERIFY(!okno.wynik().zapisany);
+        QVERIFY(okno.wynik().powody.size() >= 80);
+        auto* powody = okno.findChild<QLabel*>("lblPowody");
+        QVERIFY(powody->isVisible());
+        QCOMPARE(powody->text().count(u'\n') + 1, qsizetype(okno.wynik().powody.size()));
+        QVERIFY2(okno.height() <= 600, qPrintable(QString::number(okno.height())));
+        auto* ok = okno.findChild<QPushButton*>("BitBtn1");
+        QVERIFY(ok->isVisible());
+        QVERIFY(okno.rect().contains(ok->geometry()));
+        // picture of the scrolled list
+        QVERIFY(okno.grab().save(SciezkaZrzutu(QStringLiteral("konwerter-fa-wiele-powodow.png"))));
     }
 };
 
