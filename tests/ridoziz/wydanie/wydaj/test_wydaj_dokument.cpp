@@ -87,6 +87,16 @@ public:
         return c;
     }
     void PrzeliczKorekte(Dokument&) override { ++korekty; }
+    bool DaneJpkFA1(Dokument&) override
+    {
+        dziennik << QStringLiteral("JPK FA 1");
+        return false;
+    }
+    bool DaneJpkFA2(Dokument&) override
+    {
+        dziennik << QStringLiteral("JPK FA 2");
+        return false;
+    }
     bool WybierzFormularz(WyborFormularza& w, const ZadanieWyboru& z,
                           const std::function<wd::WidokDokumentu(const WyborFormularza&)>&) override
     {
@@ -433,6 +443,91 @@ TEST_F(WydanieBezOkna, TheSplitPaymentAnswerIsTheDocuments)
     EXPECT_TRUE(SplitPaymentWFlagach(w.Dokument.jpk_GTU)) << w.Dokument.jpk_GTU.toStdString();
     EXPECT_FALSE(d.SplitPayment);  // the caller's document is not touched
     EXPECT_FALSE(SplitPaymentWFlagach(Ustawienia.JPK.jpk_GTU));
+}
+
+// Each JPK_FA flag set without its texts is asked for, in this order, with
+// the part 2 dialog after its box; the issue then goes on.
+TEST_F(WydanieBezOkna, JpkFaFlagsWithoutTheirTextsAreAskedFor)
+{
+    const QString marza = QStringLiteral("INFO: Proszę uzupełnić informacje o rodzaju procedury marży.");
+    const QString zwolnienia = QStringLiteral("INFO: Proszę uzupełnić informacje o zwolnieniach.");
+    const QString organ = QStringLiteral("INFO: Proszę uzupełnić informacje o organie egzekucyjnym lub komorniku");
+    const QString przedstawiciel = QStringLiteral("INFO: Proszę uzupełnić informacje o przedstawicielu podatkowym.");
+    const QString dialog = QStringLiteral("JPK FA 2");
+    struct Przypadek {
+        const char* nazwa;
+        std::function<void(Dokument&)> ustaw;
+        QStringList oczekiwane;
+    };
+    const Przypadek przypadki[] = {
+        {"no flag, no texts", [](Dokument&) {}, {}},
+        {"margin without its kind", [](Dokument& x) { x.P_106E_3 = true; }, {marza, dialog}},
+        {"margin kind of blanks", [](Dokument& x) { x.P_106E_3 = true, x.P_106E_3A = QStringLiteral("  "); },
+         {marza, dialog}},
+        {"margin with its kind", [](Dokument& x) { x.P_106E_3 = true, x.P_106E_3A = QStringLiteral("towary używane"); },
+         {}},
+        {"exemption without texts", [](Dokument& x) { x.P_19 = true; }, {zwolnienia, dialog}},
+        {"exemption with its third text", [](Dokument& x) { x.P_19 = true, x.P_19C = QStringLiteral("dyrektywa"); }, {}},
+        {"enforcement without texts", [](Dokument& x) { x.P_20 = true; }, {organ, dialog}},
+        {"enforcement with its authority", [](Dokument& x) { x.P_20 = true, x.P_20A = QStringLiteral("komornik"); }, {}},
+        {"representative without texts", [](Dokument& x) { x.P_21 = true; }, {przedstawiciel, dialog}},
+        {"representative with a name", [](Dokument& x) { x.P_21 = true, x.P_21A = QStringLiteral("Jan Nowak"); }, {}},
+        {"texts without their flags", [](Dokument& x) { x.P_19A = x.P_20A = x.P_21A = x.P_106E_3A = QString(); }, {}},
+        {"all four, in order",
+         [](Dokument& x) { x.P_106E_3 = x.P_19 = x.P_20 = x.P_21 = true; },
+         {marza, dialog, zwolnienia, dialog, organ, dialog, przedstawiciel, dialog}},
+    };
+    for (const Przypadek& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        const Dokument dobry = d;
+        c.ustaw(d);
+        p.dziennik.clear();
+        const WynikWydania w = Wydaj();
+        d = dobry;
+        EXPECT_TRUE(w.Wydano) << p.dziennik.join('\n').toStdString();
+        QStringList zapytane;
+        for (const QString& t : p.dziennik)
+            if (t.startsWith(u"INFO: Proszę uzupełnić") || t.startsWith(u"JPK FA")) zapytane << t;
+        EXPECT_EQ(zapytane, c.oczekiwane);
+    }
+}
+
+// An e-mail prepares the document the same way but asks nothing of the
+// issue: no split payment, no JPK_FA prompts, no advance question, no
+// after-correction lines, no number check; nothing is posted.
+TEST_F(WydanieBezOkna, AnEmailAsksNothingOfTheIssue)
+{
+    // 20 x 1000.00 at 23 %: gross above 15 000.00
+    d.Pozycje = {Linia(QStringLiteral("Maszyna"), 20, "1000.00", "23")};
+    d.Sumy = PrzeliczSumy(std::span<const PozycjaDokumentu>(d.Pozycje), UstawieniaSum{});
+    d.P_19 = d.P_20 = d.P_21 = d.P_106E_3 = true;
+    d.RodzajRidoziz = QStringLiteral("ZAL");
+    d.OpisDokumentuKorygowanego = QStringLiteral("1/2026 z dnia 02.03.2026 - data sprzedaży: 02.03.2026");
+    QStringList adresy;
+    k.Uslugi.WydrukGraficzny = [&](const wd::WidokDokumentu&, const QString&, const QString& adres, int& strona) {
+        adresy << adres;
+        ++strona;
+        return true;
+    };
+    // a number already in the register is not checked either
+    p.wybor = [](WyborFormularza& w, const ZadanieWyboru&) {
+        w.NumerDokumentu = 1;
+        return true;
+    };
+    k.Rejestr = UstawieniaRejestruProgramu();
+    p.tak = {false, false};  // the issue's split-payment and advance questions
+    ASSERT_TRUE(WydajDokument(d, k, p).Wydano) << p.dziennik.join('\n').toStdString();
+    const QJsonArray przed = Rejestr();
+    p.dziennik.clear();
+    const WynikWydania w = WyslijDokument(d, k, p);
+    EXPECT_TRUE(w.Wydano);
+    EXPECT_EQ(p.dziennik, QStringList()) << p.dziennik.join('\n').toStdString();
+    EXPECT_EQ(p.korekty, 1);  // the one of the issue before
+    EXPECT_EQ(adresy.size(), 1);
+    EXPECT_EQ(p.zadania.last().Rodzaj, QStringLiteral("@fkk"));
+    EXPECT_FALSE(w.Dokument.SplitPayment);
+    EXPECT_FALSE(w.Dokument.FakturaZaliczkowa);
+    EXPECT_EQ(Rejestr(), przed);
 }
 
 // Printed through page images: no printer, no PDF; the pages of the copies
