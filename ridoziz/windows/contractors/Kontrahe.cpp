@@ -256,9 +256,10 @@ void TFrmKontrahenci::Ustaw(QChar rodzaj, bool wybor)
     KryterFiltr = kryterium;
     sprzedawcy_ = rodzaj == u'W';
     model_->UstawUwagi(sprzedawcy_);
-    dbgKontrahenci->setColumnWidth(0, 280);
-    dbgKontrahenci->setColumnWidth(1, 170);
-    if (sprzedawcy_) dbgKontrahenci->setColumnWidth(2, 220);
+    // with the remarks column the first three narrow so that "Uwagi" shows without scrolling
+    dbgKontrahenci->setColumnWidth(0, sprzedawcy_ ? 230 : 280);
+    dbgKontrahenci->setColumnWidth(1, sprzedawcy_ ? 130 : 170);
+    if (sprzedawcy_) dbgKontrahenci->setColumnWidth(2, 200);
 }
 
 void TFrmKontrahenci::showEvent(QShowEvent* zdarzenie)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -426,6 +427,7 @@ private slots:
             QCOMPARE(r.rxseRok->minimum(), 2000);
             QCOMPARE(r.rxseRok->maximum(), 2099);
             r.rxseRok->setValue(2024);
+            QVERIFY(r.grab().save(SciezkaZrzutu(QStringLiteral("obroty.png"))));
             r.bbtnOK->click();
         });
         OtworzKontrahentow(u'A', false);
@@ -561,6 +563,19 @@ private slots:
             QVERIFY(o.grab().save(SciezkaZrzutu(QStringLiteral("kontrahenci.png"))));
         });
         OtworzKontrahentow(u'A', true);
+        // the sellers' view with its remarks column
+        k->ObsluzOkno([&](QDialog& d) {
+            TFrmKontrahenci& o = Okno(d);
+            QCoreApplication::processEvents();
+            // the remarks column shows whole, without scrolling sideways
+            const QHeaderView* h = o.dbgKontrahenci->horizontalHeader();
+            QVERIFY(!o.dbgKontrahenci->isColumnHidden(3));
+            QVERIFY(h->sectionSize(3) >= h->fontMetrics().horizontalAdvance(QStringLiteral("Uwagi")));
+            QVERIFY(h->sectionViewportPosition(3) + h->sectionSize(3) <= o.dbgKontrahenci->viewport()->width());
+            QCOMPARE(o.dbgKontrahenci->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(o.grab().save(SciezkaZrzutu(QStringLiteral("kontrahenci-sprzedawcy.png"))));
+        });
+        OtworzKontrahentow(u'W', false);
     }
 };
 
