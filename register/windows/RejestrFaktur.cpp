@@ -55,6 +55,9 @@ QPushButton* Przycisk(const QString& tekst, const char* nazwa, QWidget* rodzic)
 {
     auto* b = new QPushButton(tekst, rodzic);
     b->setObjectName(QString::fromLatin1(nazwa));
+    // the window has no default button: Enter after typing a year or in the
+    // grid must not press "Spłata" or whatever button held the focus last
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -339,6 +342,11 @@ bool TfrmRejestrFaktur::OtworzRok(int rok)
         dbgRejestr->setModel(model_.get());
         for (int k = 0; k < model_->columnCount(); ++k)
             dbgRejestr->setColumnHidden(k, model_->DomyslnieUkryta(k));
+        // names and addresses get room for a usual name until the user's widths are read
+        const int znak = dbgRejestr->fontMetrics().horizontalAdvance(QLatin1Char('n'));
+        for (const char* pole : {"NAZWA1", "PLATNAZWA1", "SPRZNAZWA1", "ADRES"})
+            if (const int k = model_->KolumnaPola(QString::fromLatin1(pole)); k >= 0)
+                dbgRejestr->setColumnWidth(k, 28 * znak);
         // a reset of the view must not lose the layout of the columns
         connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, &TfrmRejestrFaktur::ZachowajKolumny);
         connect(model_.get(), &QAbstractItemModel::modelReset, this, &TfrmRejestrFaktur::PrzywrocKolumny);

@@ -668,7 +668,7 @@ private slots:
     }
 
     // An item renamed in the items window shows renamed in the preview at
-    // once; the number stands right-aligned under "Numer".
+    // once; the number stands right-aligned under "Numer"; names have room.
     void podgladPoKorekciePozycji()
     {
         Ustawienia.Lokalne.PodgladTowarow = true;
@@ -690,6 +690,9 @@ private slots:
             auto* g = r.dbgRejestr->model();
             const int numer = Kolumna(r, "NrFakt");
             QVERIFY(g->data(g->index(0, numer), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+            // with no stored widths a usual contractor's name is not cut
+            QVERIFY(r.dbgRejestr->columnWidth(Kolumna(r, "NAZWA1"))
+                    > r.dbgRejestr->fontMetrics().horizontalAdvance(QStringLiteral("Zakład Łąkowy Sp. z o.o.")));
             UstawBiezacy(r, 2026030502);
             auto* m = r.dbgPozRejestrClient->model();
             QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Chleb"));
@@ -706,6 +709,37 @@ private slots:
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
             QCOMPARE(m->rowCount(), 1);
             QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Chleb razowy"));
+        });
+    }
+
+    // Enter that ends typing a year, or in the month list, only changes the
+    // view: no button of the window is pressed by it.
+    void enterWPoluRokuNieNaciskaPrzycisku()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const qsizetype okna = k().okna().size();
+            const qsizetype boxy = k().wywolania().size();
+            r.rxseRok->setFocus();
+            r.rxseRok->selectAll();
+            QTest::keyClicks(r.rxseRok, QStringLiteral("2025"));
+            QTest::keyClick(r.rxseRok, Qt::Key_Return);
+            QCOMPARE(r.Rok(), 2025);
+            QCOMPARE(r.LiczbaWierszy(), 0);
+            r.rxseRok->setFocus();
+            r.rxseRok->selectAll();
+            QTest::keyClicks(r.rxseRok, QStringLiteral("2026"));
+            QTest::keyClick(r.rxseRok, Qt::Key_Enter);
+            QCOMPARE(r.Rok(), 2026);
+            r.cbMiesiac->setFocus();
+            QTest::keyClick(r.cbMiesiac, Qt::Key_Return);
+            r.bbtnSplata->setFocus();
+            r.cbCalyRok->setFocus();
+            QTest::keyClick(r.cbCalyRok, Qt::Key_Return);
+            QCOMPARE(k().okna().mid(okna), QStringList());
+            QCOMPARE(k().wywolania().size(), boxy);
+            QVERIFY(r.isVisible());
+            for (QPushButton* b : r.findChildren<QPushButton*>())
+                QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
         });
     }
 
