@@ -183,7 +183,8 @@ TFrmTowary::TFrmTowary(QWidget* wlasciciel, const Uslugi& uslugi) : QDialog(wlas
     setObjectName("FrmTowary");
     setWindowTitle(QStringLiteral("Towary i usługi"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1100, 620);
+    // every column of the default layout fits beside the buttons on a 1366 wide screen
+    resize(1200, 620);
     SzukajRekordu = uslugi.SzukajKontrahenta;
     WybierzPlikCSV = [this] {
         QFileDialog okno(this, QStringLiteral("Eksport towarów do pliku CSV"), KatalogRoboczy,
@@ -349,7 +350,7 @@ void TFrmTowary::UstawKolumny()
     lblCena2Etykieta->setText(zwolniony ? QStringLiteral("Cena II:") : QStringLiteral("Cena netto II:"));
 
     const int znak = dbgTowary->fontMetrics().averageCharWidth();
-    const int domyslne[LiczbaKolumn] = {8, 36, 14, 14, 12, 6, 12, 12, 8, 4, 4, 12, 12, 10, 10};
+    const int domyslne[LiczbaKolumn] = {8, 36, 12, 12, 12, 6, 12, 12, 8, 4, 4, 12, 12, 10, 10};
     for (int k = 0; k < LiczbaKolumn; ++k) dbgTowary->setColumnWidth(k, domyslne[k] * znak + 12);
     const auto zapisane = CzytajKolumnyTowarow(P(KatalogRoboczy) / "TowaryCol.dat");
     const auto& nazwy = KolumnyTowarow();

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -252,6 +253,9 @@ private slots:
             QCOMPARE(o.lblCena1->text(), netto);
             QCOMPARE(o.lblCena1Etykieta->text(), "Cena netto I:");
             QVERIFY(o.lblVAT->isVisible());
+            // at the window's first size every shown column fits without scrolling sideways
+            QCoreApplication::processEvents();
+            QCOMPARE(o.dbgTowary->horizontalScrollBar()->maximum(), 0);
             if (miejsca == 4) Zrzut(o, QStringLiteral("towary.png"));
         });
         OtworzTowary(false, QString());
