@@ -246,6 +246,8 @@ private slots:
                      zwolniony ? QStringLiteral("Razem wartość:") : QStringLiteral("Wartość brutto:"));
             Wpisz(o.edtNetto2, QStringLiteral("10"));
             if (zwolniony) QCOMPARE(o.edtWartoscBrutto->text(), QStringLiteral("10,00"));
+            if (QByteArray(QTest::currentDataTag()) == "outside VAT")
+                QVERIFY(o.grab().save(SciezkaZrzutu("edytor-pozycji-zwolniony.png"), "PNG"));
         });
         QVERIFY(EdytujPozycje(b, false));
         // K_19 came in; the self-billing rule at opening, the rate rule when the code is derived
