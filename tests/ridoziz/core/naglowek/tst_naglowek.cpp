@@ -18,6 +18,7 @@
 #include "Kontrahe.h"
 #include "PomocniczeUstawien.h"
 #include "Siatka.h"
+#include "Zrzuty.h"
 #include "PoleLiczbowe.h"
 #include "ModelPozycji.h"
 #include "GUS.h"
@@ -567,7 +568,7 @@ private slots:
         Kontrolka<QLineEdit>(o(), "edtKomentarz")->setText(QStringLiteral("Dostawa marcowa"));
         DopiszLinie("Usługa", "1000.00", "23");
         o().show();
-        QVERIFY(o().grab().save(QStringLiteral("/tmp/tessavo-naglowek.png")));
+        QVERIFY(o().grab().save(SciezkaZrzutu(QStringLiteral("naglowek.png"))));
     }
 };
 
