@@ -1117,7 +1117,14 @@ void TMWPrintObject::writeLines(const Ramka& r, const std::vector<LiniaNaglowka>
     RestoreCurrentFont();
 }
 
-void TMWPrintObject::WriteHeader() { writeLines(header_, headerLines_); }
+void TMWPrintObject::WriteHeader()
+{
+    // written at a page end: a line on the next line must not break the page again
+    const bool a = AutomaticPaging;
+    AutomaticPaging = false;
+    writeLines(header_, headerLines_);
+    AutomaticPaging = a;
+}
 
 void TMWPrintObject::WriteFooter()
 {

@@ -5,6 +5,7 @@
 
 #include <QPrinterInfo>
 #include <QTest>
+#include <functional>
 
 Q_DECLARE_METATYPE(CommandSet)
 
@@ -383,6 +384,44 @@ private slots:
         p->WriteHeader();
         QCOMPARE(Rodzaju(p->Pages()->Get(1), CommandSet::commFillRect).size(), 1);
         p->Abort();
+    }
+
+    // Header and footer lines are written at a page end: one placed on the next
+    // or the current line (Y -1, -2) never breaks the page again itself.
+    void naglowekNaKoncuStrony_data()
+    {
+        QTest::addColumn<float>("y");
+        QTest::addColumn<bool>("stopka");
+        QTest::newRow("naglowek, nastepna linia") << -1.f << false;
+        QTest::newRow("naglowek, biezaca linia") << -2.f << false;
+        QTest::newRow("stopka, nastepna linia") << -1.f << true;
+        QTest::newRow("stopka, biezaca linia") << -2.f << true;
+        QTest::newRow("naglowek w miejscu") << 10.f << false;
+    }
+    void naglowekNaKoncuStrony()
+    {
+        QFETCH(float, y);
+        QFETCH(bool, stopka);
+        auto strony = [](const std::function<void(TMWPrintObject&)>& uklad) {
+            auto p = Silnik();
+            p->Start();
+            p->SetAutoPaging(true);
+            p->SetDetailTopBottom(20, 60);
+            uklad(*p);
+            for (int i = 0; i < 30; ++i) p->WriteLine(20, -1, QStringLiteral("Wiersz %1").arg(i));
+            const int n = p->TotalPages();
+            p->Abort();
+            return n;
+        };
+        const int bez = strony([](TMWPrintObject&) {});
+        const int z = strony([&](TMWPrintObject& p) {
+            if (stopka)
+                p.SetFooterInfo(1, y, QStringLiteral("Stopka"), 0, TMWFontInfo{});
+            else
+                p.SetHeaderInfo(1, y, QStringLiteral("Nagłówek"), 0, TMWFontInfo{});
+        });
+        QVERIFY(bez > 1);
+        QCOMPARE(z, bez);
     }
 
     void styleIPioraZapisane()
