@@ -273,10 +273,10 @@ private slots:
             QVERIFY(!Widoczna(r, "KLUCZ"));
             QCOMPARE(r.pnlDolnyPasek->height(), 60);
             QVERIFY(!r.dbgPozRejestrClient->isVisible());
-            if (ustawienie == 0) {
+            if (ustawienie <= 1) {
                 r.resize(1100, 600);
                 r.dbgRejestr->selectRow(1);
-                Zapisz(r, QStringLiteral("rejestr-miesiac.png"));
+                Zapisz(r, zw ? QStringLiteral("rejestr-zwolniony.png") : QStringLiteral("rejestr-miesiac.png"));
             }
         });
     }
@@ -735,6 +735,10 @@ private slots:
             r.bbtnSplata->setFocus();
             r.cbCalyRok->setFocus();
             QTest::keyClick(r.cbCalyRok, Qt::Key_Return);
+            // Delete while editing the year deletes a digit, not an entry
+            r.rxseRok->setFocus();
+            QTest::keyClick(r.rxseRok, Qt::Key_Home);
+            QTest::keyClick(r.rxseRok, Qt::Key_Delete);
             QCOMPARE(k().okna().mid(okna), QStringList());
             QCOMPARE(k().wywolania().size(), boxy);
             QVERIFY(r.isVisible());
