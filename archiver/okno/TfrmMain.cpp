@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,8 +174,18 @@ void TfrmMain::ZipForge1OverallProgress(int procent)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    if (zajety_) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
 void TfrmMain::Zajety(bool zajety)
 {
+    zajety_ = zajety;
     bbtnArchiwizacja->setEnabled(!zajety);
     bbtnDearchiwizacja->setEnabled(!zajety);
     BitBtn2->setEnabled(!zajety);

@@ -49,6 +49,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Refused while a run works: the run cannot be stopped, and a hidden
+    // window would end the program without its closing message.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate();
@@ -56,4 +59,5 @@ private:
 
     QString katalogDanych_;
     std::unique_ptr<DialogiPlikow> dialogi_;
+    bool zajety_ = false;
 };

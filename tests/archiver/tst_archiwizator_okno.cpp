@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -145,10 +147,18 @@ private slots:
 
         QList<int> wartosci;
         bool przyciskiWylaczone = true;
+        // a close asked for during the run (the title bar's X) is refused: the
+        // window stays until the run ends and its message is shown
+        bool zamkniecieWyslane = false, widoczneCalyCzas = true;
         connect(okno.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
             wartosci << v;
             przyciskiWylaczone = przyciskiWylaczone && !okno.bbtnArchiwizacja->isEnabled()
                                  && !okno.bbtnDearchiwizacja->isEnabled() && !okno.BitBtn2->isEnabled();
+            widoczneCalyCzas = widoczneCalyCzas && okno.isVisible();
+            if (v >= 20 && !zamkniecieWyslane) {
+                zamkniecieWyslane = true;
+                QCoreApplication::postEvent(okno.windowHandle(), new QCloseEvent);
+            }
             if (v >= 40 && !QFile::exists(SciezkaZrzutu("archiwizator.png")))
                 okno.grab().save(SciezkaZrzutu("archiwizator.png"));
         });
@@ -157,6 +167,8 @@ private slots:
         QVERIFY(!wartosci.isEmpty());
         QCOMPARE(wartosci.last(), 100);
         QVERIFY(przyciskiWylaczone);
+        QVERIFY(zamkniecieWyslane);
+        QVERIFY(widoczneCalyCzas);
         QCOMPARE(okno.lblInfo->text(), QStringLiteral("Pakowanie danych zakończone."));
         QCOMPARE(komunikaty->wywolania().size(), 1);
         QCOMPARE(komunikaty->wywolania().last().tekst, QStringLiteral("Archiwizacja zakończona powodzeniem."));
