@@ -213,13 +213,17 @@ void PanelNaglowka::Zbuduj()
     prawa->addWidget(lblWaluta, r, 2);
     prawa->addWidget(cbWaluta, r++, 3);
     prawa->addWidget(cbRodzajRidoziz, r++, 0, 1, 4);
-    prawa->addWidget(checkb_P_16, r, 0);
-    prawa->addWidget(checkb_P_17, r, 1);
-    prawa->addWidget(checkb_P_18, r, 2);
-    prawa->addWidget(checkb_DTUPTK, r++, 3);
-    prawa->addWidget(cbSplitPayment, r, 0, 1, 2);
-    prawa->addWidget(cbFP, r, 2);
-    prawa->addWidget(cbVAT_RR, r++, 3);
+    // two boxes a row: four in one made the window wider than a 1280-pixel screen
+    auto* pola = new QGridLayout;
+    pola->addWidget(checkb_P_16, 0, 0);
+    pola->addWidget(checkb_P_17, 0, 1);
+    pola->addWidget(checkb_P_18, 1, 0);
+    pola->addWidget(checkb_DTUPTK, 1, 1);
+    pola->addWidget(cbSplitPayment, 2, 0);
+    pola->addWidget(cbFP, 2, 1);
+    pola->addWidget(cbVAT_RR, 3, 0);
+    pola->setColumnStretch(2, 1);
+    prawa->addLayout(pola, r++, 0, 1, 4);
     siatka->addLayout(prawa, 1, 5, w - 1, 1);
     siatka->setColumnStretch(1, 1);
 

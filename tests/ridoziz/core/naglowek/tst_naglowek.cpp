@@ -30,6 +30,7 @@
 #include "TagiTabel.h"
 
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -557,6 +558,30 @@ private slots:
         QCOMPARE(CzytajPrzezDbfread(plik).size(), 2);
         QCOMPARE(bledy, QStringList());
         QCOMPARE(W().size(), 0);
+    }
+
+    // With every optional header control shown, the window still fits a
+    // 1280-pixel screen, and at its smallest no header text is cut.
+    void theWindowFitsA1280PixelScreen()
+    {
+        auto& w = Ustawienia.Wspolne;
+        w.RidozizWalutowe = w.OznaczanieDokumentow = w.RozszerzNazwaKontrah = true;
+        o().UkladNaglowka();
+        o().panelNaglowka().PokazKorekte(true);
+        o().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&o()));
+        QVERIFY2(o().minimumSizeHint().width() <= 1280, qPrintable(QString::number(o().minimumSizeHint().width())));
+        o().resize(o().minimumSizeHint());
+        QCoreApplication::processEvents();
+        QCOMPARE(o().width(), o().minimumSizeHint().width());
+        int sprawdzone = 0;
+        for (QWidget* k : o().panelNaglowka().findChildren<QWidget*>()) {
+            if (!k->isVisible() || !(qobject_cast<QAbstractButton*>(k) || qobject_cast<QLabel*>(k))) continue;
+            const QString nazwa = k->objectName() + u' ' + k->property("text").toString();
+            QVERIFY2(k->width() >= k->minimumSizeHint().width(), qPrintable(nazwa));
+            ++sprawdzone;
+        }
+        QVERIFY(sprawdzone > 30);
     }
 
     void screenshotOfAFilledHeader()
