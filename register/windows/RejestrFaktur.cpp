@@ -379,7 +379,7 @@ void TfrmRejestrFaktur::ZmianaRoku(int rok)
         dbgRejestr->setFocus();
 }
 
-void TfrmRejestrFaktur::Odswiez()
+void TfrmRejestrFaktur::Odswiez(bool pokazBlad)
 {
     if (!model_ || !model_->widok())
         return;
@@ -387,7 +387,7 @@ void TfrmRejestrFaktur::Odswiez()
     const SumyRejestru s = PoliczSumy(*model_->widok());
     // after the totals: they have read every row
     const QString blad = model_->widok()->WezBlad();
-    if (!blad.isEmpty())
+    if (!blad.isEmpty() && pokazBlad)
         PokazBlad(blad);
     lblSumaNetto->setText(FormatujLiczbe(s.SumaNetto, 2, true));
     lblSumaBrutto->setText(FormatujLiczbe(s.SumaBrutto, 2, true));
@@ -410,14 +410,14 @@ void TfrmRejestrFaktur::FiltrujMiesiac(int miesiac)
     Odswiez();
 }
 
-void TfrmRejestrFaktur::FiltrujMiesiacKlucz(int64_t klucz)
+void TfrmRejestrFaktur::FiltrujMiesiacKlucz(int64_t klucz, bool pokazBlad)
 {
     if (!model_ || !model_->widok())
         return;
     model_->Filtruj([](WidokRejestru& w) { w.Odswiez(); });
     if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
-    Odswiez();
+    Odswiez(pokazBlad);
 }
 
 void TfrmRejestrFaktur::ZachowajKolumny()
@@ -664,9 +664,11 @@ void TfrmRejestrFaktur::changeEvent(QEvent* e)
 
 void TfrmRejestrFaktur::FormActivate()
 {
-    // positioning belongs to the first show; later activations keep the entry
+    // positioning belongs to the first show; later activations keep the entry.
+    // The box about an unreadable entry is not shown again here: its own
+    // closing activates the window, and it would come back without end.
     if (pokazane_)
-        FiltrujMiesiacKlucz(BiezacyKlucz());
+        FiltrujMiesiacKlucz(BiezacyKlucz(), false);
 }
 
 void TfrmRejestrFaktur::done(int wynik)

@@ -123,7 +123,9 @@ private:
     void ZmianaRoku(int rok);
     void FiltrujKontrahenta();
     void PokazWpis();
-    void Odswiez();
+    // `pokazBlad` false: an unreadable entry is not told again (the refresh
+    // of an activation, which follows the closing of that very box).
+    void Odswiez(bool pokazBlad = true);
     void Polecenie(const UslugiRejestru::Polecenie& p);
     void bbtnSplataClick();
     void UsunClick();
@@ -134,7 +136,7 @@ private:
     void actPoprawNIPExecute();
     int MiesiacWybrany() const;
     // Re-reads the view; `klucz` stays current when still shown, else the last row.
-    void FiltrujMiesiacKlucz(int64_t klucz);
+    void FiltrujMiesiacKlucz(int64_t klucz, bool pokazBlad = true);
     void ZachowajKolumny();
     void PrzywrocKolumny();
     struct WpisOkna {

@@ -634,6 +634,42 @@ private slots:
         QVERIFY(RekordKlucza(PlikRejestru(2026), 2026030502).isEmpty());
     }
 
+    // Closing the box about an unreadable entry activates the window again:
+    // that activation re-reads the view without bringing the box back, while
+    // a month chosen again tells it once more.
+    void blednyZapisNieWracaPrzyAktywacji()
+    {
+        {
+            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+            RokRejestru rok(u, 2026);
+            QVERIFY(rok.OtworzRok(2026));
+            auto& t = rok.Rejestr();
+            t.pierwszy();
+            while (!t.eof() && t.calkowita("KLUCZ") != 2026031003) t.nastepny();
+            QVERIFY(!t.eof());
+            t.edytuj();
+            t.ustawSurowe("NETTO_23", std::string(size_t(t.szerokosc("NETTO_23")) - 6, ' ') + "12x.45");
+            t.zatwierdz();
+        }
+        const auto bledy = [this] {
+            int n = 0;
+            for (const auto& w : k().wywolania())
+                if (w.tekst.startsWith(TekstBlednegoZapisu)) ++n;
+            return n;
+        };
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QCOMPARE(bledy(), 1);
+            for (int i = 0; i < 3; ++i) r.FormActivate();
+            QCOMPARE(bledy(), 1);
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("310,00"));
+            r.cbMiesiac->setCurrentIndex(3);
+            QCOMPARE(bledy(), 1);
+            r.cbMiesiac->setCurrentIndex(2);
+            QCOMPARE(bledy(), 2);
+        });
+    }
+
     // With the item preview on, the current entry's items are shown.
     void podgladPozycji()
     {
