@@ -55,8 +55,9 @@ QPushButton* Przycisk(const QString& tekst, const char* nazwa, QWidget* rodzic)
 {
     auto* b = new QPushButton(tekst, rodzic);
     b->setObjectName(QString::fromLatin1(nazwa));
-    // the window has no default button: Enter after typing a year or in the
-    // grid must not press "Spłata" or whatever button held the focus last
+    // the window has no default button: Enter after typing a year must not
+    // press "Spłata" or whatever button held the focus last (keyPressEvent
+    // lets Enter press only the button that has the focus)
     b->setAutoDefault(false);
     return b;
 }
@@ -632,6 +633,17 @@ bool TfrmRejestrFaktur::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TfrmRejestrFaktur::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Enter presses the button that has the focus and nothing else
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled() && b->isVisible())
+            b->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TfrmRejestrFaktur::showEvent(QShowEvent* e)

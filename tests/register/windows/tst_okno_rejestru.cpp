@@ -749,7 +749,7 @@ private slots:
     }
 
     // Enter that ends typing a year, or in the month list, only changes the
-    // view: no button of the window is pressed by it.
+    // view: no button of the window is pressed by it; on a button, it presses that one.
     void enterWPoluRokuNieNaciskaPrzycisku()
     {
         Otworz([&](TfrmRejestrFaktur& r) {
@@ -780,6 +780,10 @@ private slots:
             QVERIFY(r.isVisible());
             for (QPushButton* b : r.findChildren<QPushButton*>())
                 QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
+            // Enter on the button that has the focus still presses it
+            r.bbtnSplata->setFocus();
+            QTest::keyClick(r.bbtnSplata, Qt::Key_Return);
+            QCOMPARE(k().okna().mid(okna), QStringList{QStringLiteral("frmRozlicz")});
         });
     }
 
