@@ -62,6 +62,7 @@ void TfrmRejestrFaktur::bbtnSplataClick()
         nowa = wynik.Zaplacono;
     }
     FiltrujMiesiacKlucz(e.klucz);
+    dbgRejestr->setFocus();
 }
 
 void TfrmRejestrFaktur::UsunClick()

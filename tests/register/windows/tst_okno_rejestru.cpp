@@ -345,9 +345,12 @@ private slots:
                 Zapisz(z, QStringLiteral("rejestr-splata.png"));
                 z.bbtnOK->click();
             });
+            r.bbtnSplata->setFocus();
             r.bbtnSplata->click();
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
             QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Tak"));
+            // then the grid takes the focus
+            QCOMPARE(r.focusWidget(), r.dbgRejestr);
         });
         const QJsonObject z = RekordKlucza(PlikRejestru(2026), 2026030502);
         QCOMPARE(z.value("ZAPLACONO").toString(), QStringLiteral("246.0000"));
