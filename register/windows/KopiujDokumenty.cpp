@@ -204,6 +204,8 @@ TfrmDodajWpis::TfrmDodajWpis(int rok, QWidget* rodzic) : QDialog(rodzic), zwolni
     dtpDataSprz = Nazwany(new QDateEdit(dzis, this), "dtpDataSprz");
     for (QDateEdit* d : {dtpDataWyst, dtpDataSprz}) {
         d->setCalendarPopup(true);
+        // the calendar's month and day names are Polish whatever the machine's locale
+        d->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     }
     f->addRow(QStringLiteral("Data wystawienia"), dtpDataWyst);

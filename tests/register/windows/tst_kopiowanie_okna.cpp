@@ -3,6 +3,8 @@
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
+#include <QCalendarWidget>
+
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "KopiujDokumenty.h"
@@ -293,6 +295,11 @@ private slots:
             QVERIFY(!f.cbParagon->isHidden());
             QCOMPARE(f.dtpDataWyst->minimumDate(), QDate(2026, 1, 1));
             QCOMPARE(f.dtpDataWyst->maximumDate(), QDate(2026, 12, 31));
+            // the calendars speak Polish on a machine set to another language
+            for (QDateEdit* e : {f.dtpDataWyst, f.dtpDataSprz}) {
+                QVERIFY(e->calendarWidget());
+                QCOMPARE(e->calendarWidget()->locale().monthName(3), QStringLiteral("marca"));
+            }
             f.rxseNumer->setValue(44);
             f.dtpDataWyst->setDate(QDate(2026, 3, 12));
             f.dtpDataSprz->setDate(QDate(2026, 3, 11));
