@@ -492,6 +492,38 @@ TEST_F(WydanieBezOkna, JpkFaFlagsWithoutTheirTextsAreAskedFor)
     }
 }
 
+// A correction gets its after-correction lines, and the part 1 dialog when
+// any of the corrected invoice's three JPK_FA texts is blank.
+TEST_F(WydanieBezOkna, ACorrectionMissingItsJpkFaTextsOpensPartOne)
+{
+    struct Przypadek {
+        const char* nazwa;
+        const char *przyczyna, *numer, *okres;
+        bool dialog;
+    };
+    const Przypadek przypadki[] = {
+        {"all three given", "zwrot towaru", "7/2026", "03.2026", false},
+        {"no reason", "", "7/2026", "03.2026", true},
+        {"number of blanks", "zwrot towaru", "   ", "03.2026", true},
+        {"no period", "zwrot towaru", "7/2026", "", true},
+        {"none", "", "", "", true},
+    };
+    d.OpisDokumentuKorygowanego = QStringLiteral("7/2026 z dnia 02.03.2026 - data sprzedaży: 02.03.2026");
+    int korekty = 0;
+    for (const Przypadek& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        d.PrzyczynaKorekty = QString::fromUtf8(c.przyczyna);
+        d.NrFaKorygowanej = QString::fromUtf8(c.numer);
+        d.OkresFaKorygowanej = QString::fromUtf8(c.okres);
+        p.dziennik.clear();
+        const WynikWydania w = Wydaj();
+        EXPECT_TRUE(w.Wydano) << p.dziennik.join('\n').toStdString();
+        EXPECT_EQ(p.korekty, ++korekty);
+        EXPECT_EQ(p.dziennik.contains(QStringLiteral("JPK FA 1")), c.dialog);
+        EXPECT_FALSE(p.dziennik.contains(QStringLiteral("JPK FA 2")));
+    }
+}
+
 // An e-mail prepares the document the same way but asks nothing of the
 // issue: no split payment, no JPK_FA prompts, no advance question, no
 // after-correction lines, no number check; nothing is posted.
