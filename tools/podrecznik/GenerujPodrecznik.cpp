@@ -1,6 +1,8 @@
-// Build-time tool: turns the user guide (Markdown, UTF-8) into the PDF that F1 opens.
+// Build-time tool: turns a help text of the program folder (Markdown, UTF-8) into
+// its PDF: the user guide that F1 opens, the corrections help.
 // Usage: generuj_podrecznik <guide.md> <output.pdf>
 // Images are looked up beside the guide; wide ones are scaled down to the page width.
+// The PDF's title is the guide's first top-level heading.
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,8 +20,11 @@
 
 namespace {
 
-// Width of the printed text in document units (QTextDocument::print lays pages out at 96 dpi).
-constexpr double kSzerokoscStrony = 600.0;
+// Page margins of the PDF, in millimetres.
+constexpr double kMarginesMm = 18.0;
+// Width of the printed text in image units (1/96 inch): A4 less the page margins and
+// the 2 cm that QTextDocument::print adds on each side. A wider image would be cut off.
+constexpr double kSzerokoscStrony = (210.0 - 2 * kMarginesMm - 2 * 20.0) / 25.4 * 96.0;
 
 bool DopasujObrazy(QTextDocument& doc, const QString& katalog)
 {
@@ -49,6 +54,14 @@ bool DopasujObrazy(QTextDocument& doc, const QString& katalog)
     return wszystkie;
 }
 
+// The text of the first top-level heading; empty when there is none.
+QString Tytul(const QTextDocument& doc)
+{
+    for (QTextBlock blok = doc.begin(); blok.isValid(); blok = blok.next())
+        if (blok.blockFormat().headingLevel() == 1) return blok.text().trimmed();
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,7 +69,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "użycie: generuj_podrecznik <podrecznik.md> <podrecznik.pdf>\n");
+        std::fprintf(stderr, "użycie: generuj_podrecznik <plik.md> <plik.pdf>\n");
         return 2;
     }
     const QString wejscie = QString::fromLocal8Bit(argv[1]);
@@ -79,7 +92,7 @@ int main(int argc, char** argv)
     doc.setMarkdown(tekst);
     if (!DopasujObrazy(doc, katalog)) return 1;
 
-    // Written beside and renamed: a failed run keeps the earlier manual.
+    // Written beside and renamed: a failed run keeps the earlier PDF.
     QSaveFile cel(wyjscie);
     if (!cel.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "Nie można zapisać %s\n", argv[2]);
@@ -87,10 +100,11 @@ int main(int argc, char** argv)
     }
     {
         QPdfWriter pdf(&cel);
-        pdf.setTitle(QStringLiteral("Tessavo – podręcznik użytkownika"));
+        const QString tytul = Tytul(doc);
+        pdf.setTitle(tytul.isEmpty() ? QStringLiteral("Tessavo") : tytul);
         pdf.setCreator(QStringLiteral("Tessavo"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+        pdf.setPageMargins(QMarginsF(kMarginesMm, kMarginesMm, kMarginesMm, kMarginesMm), QPageLayout::Millimeter);
         pdf.setResolution(300);
         doc.print(&pdf);
     }
