@@ -10,6 +10,7 @@
 #include "Dokument.h"
 #include "Drukuj.h"
 #include "Kontrolki.h"
+#include "NagrywanaPowloka.h"
 #include "Naglowek.h"
 #include "MainFrm.h"
 #include "PanelNaglowka.h"
@@ -322,6 +323,16 @@ private slots:
         o().PokazDokument(d);
         QVERIFY(pnl->isHidden());
         QVERIFY(gb->isHidden());
+    }
+
+    // "Korekta - pomoc" hands the program folder's corrections help to the desktop.
+    void pomocKorekty()
+    {
+        PodstawionaPowloka powloka;
+        PodstawioneKomunikaty k;
+        Kontrolka<QPushButton>(o(), "sbKorekta")->click();
+        QCOMPARE(powloka.otwarte, QStringList{KatalogProgramu + QStringLiteral("korekty.pdf")});
+        QCOMPARE(k->wywolania().size(), 0);
     }
 
     // A damaged "korekta.dbf": the error names it and "pokorekcie.dbf" is not written.
