@@ -222,7 +222,9 @@ bool TMainFrm::FormShow()
         }
     }
 
-    if (!naglowek_->UstawDaty()) close();
+    // Closed before the event loop runs, the window would leave the program
+    // running with nothing on screen: the start ends here instead.
+    if (!naglowek_->UstawDaty() && close()) return false;
     sumy_->PrzeliczSumy();
 
     naglowek_->PokazUpust();
