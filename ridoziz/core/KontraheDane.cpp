@@ -179,6 +179,8 @@ QString TekstKontrahentaNoty(const xb::Tabela& t)
 
 QString WydrukKontrahentaWgNazwy(const QString& katalog, const QString& nazwa)
 {
+    // a blank name would seek the first contractor of the file
+    if (nazwa.trimmed().isEmpty()) return {};
     xb::Tabela t = xb::Tabela::otworz(konwersje::P(katalog), "kontrah", xb::Tryb::Wspolny, &xb::tagiKontrahentow(), "NAZWA1");
     const QString wydruk = t.szukaj(nazwa.toLower().toStdString()) ? QString::fromStdString(t.tekst("WYDRUK")) : QString();
     t.zamknij();

@@ -85,6 +85,6 @@ QString TekstSprzedawcyNoty();
 QString TekstKontrahentaNoty(const tessavo::xbase::Tabela& t);
 
 // The buyer's own template (WYDRUK) of the contractor named `nazwa` in the
-// contractors file of `katalog`; empty when there is none. A file that cannot
-// be opened is thrown.
+// contractors file of `katalog`; empty when there is none or the name is
+// blank. A file that cannot be opened is thrown.
 QString WydrukKontrahentaWgNazwy(const QString& katalog, const QString& nazwa);

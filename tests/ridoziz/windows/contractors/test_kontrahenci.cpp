@@ -218,6 +218,39 @@ TEST(Kontrahenci, CorrectionNoteTexts)
     EXPECT_EQ(TekstKontrahentaNoty(t), S("Kowalski#Leśna 2#DE123456789012345678#"));
 }
 
+// The buyer's own form found by name line 1; a blank name is no buyer and
+// must not take the form of the first contractor in name order.
+TEST(Kontrahenci, OwnFormByNameNeedsAName)
+{
+    Foldery f;
+    f.Dodaj({{1, "Mały Sklep"}, {2, "Apteka Pod Lipą"}, {3, "Zakład Bez Wzoru"}});
+    {
+        xb::Tabela t = f.Kontrahenci();
+        for (const auto& [kod, wzor] : {std::pair{1, "Sklep.fkt"}, std::pair{2, "Apteka.fkt"}}) {
+            ASSERT_TRUE(Foldery::IdzDoKodu(t, kod));
+            t.edytuj();
+            t.ustawTekst("WYDRUK", wzor);
+            t.zatwierdz();
+        }
+    }
+    struct {
+        const char* nazwa;
+        const char* wzor;
+    } const tabela[] = {
+        {"", ""},
+        {"   ", ""},
+        {"Mały Sklep", "Sklep.fkt"},
+        {"MAŁY SKLEP", "Sklep.fkt"},
+        {"Apteka Pod Lipą", "Apteka.fkt"},
+        {"Zakład Bez Wzoru", ""},
+        {"Nieznany", ""},
+    };
+    for (const auto& w : tabela) {
+        SCOPED_TRACE(w.nazwa);
+        EXPECT_EQ(WydrukKontrahentaWgNazwy(KatalogKontrahentow, S(w.nazwa)), S(w.wzor));
+    }
+}
+
 TEST(Kontrahenci, TurnoverStatementGolden)
 {
     Foldery f;

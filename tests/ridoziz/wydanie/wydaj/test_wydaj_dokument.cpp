@@ -9,6 +9,7 @@
 #include "Katalogi.h"
 #include "PomocniczeUstawien.h"
 #include "SumyDokumentu.h"
+#include "TagiTabel.h"
 #include "Ustawienia.h"
 #include "Wydanie.h"
 #include "Wyjscie.h"
@@ -428,6 +429,44 @@ TEST_F(WydanieBezOkna, ADocumentThatCannotBeIssuedIsToldWhy)
         EXPECT_TRUE(p.dziennik[0].startsWith(QString::fromUtf8(c.poczatek))) << p.dziennik[0].toStdString();
         EXPECT_TRUE(p.zadania.isEmpty());
         EXPECT_EQ(Rejestr().size(), 0);
+    }
+}
+
+// The chooser is offered the buyer's own form by name; a document without a
+// buyer offers none, not the form of the first contractor in name order.
+TEST_F(WydanieBezOkna, TheBuyersOwnFormNeedsABuyer)
+{
+    {
+        tessavo::xbase::Tabela t = tessavo::xbase::Tabela::otworz(dane, "kontrah", tessavo::xbase::Tryb::Wspolny,
+                                                                    &tessavo::xbase::tagiKontrahentow(), "NAZWA1");
+        for (const auto& [nazwa, wzor] : {std::pair{"Aaa Pierwszy", "Paragon.fkt"}, std::pair{"Zakład Łąkowy", "Faktura.fkt"}}) {
+            t.dopisz();
+            t.ustawTekst("NAZWA1", nazwa);
+            t.ustawTekst("WYDRUK", wzor);
+            t.zatwierdz();
+        }
+    }
+    Ustawienia.Nabywca.DopuszczajBrakNabywcy = true;
+    struct {
+        const char* nabywca;
+        const char* wzor;
+    } const tabela[] = {
+        {"", ""},
+        {"  ", ""},
+        {"Zakład Łąkowy", "Faktura.fkt"},
+        {"Aaa Pierwszy", "Paragon.fkt"},
+        {"Nikt Taki", ""},
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(c.nabywca);
+        d.Nabywca.Nazwa1 = QString::fromUtf8(c.nabywca);
+        d.Nabywca.NIP.clear();
+        d.Nabywca.Adres.clear();
+        p.zadania.clear();
+        p.wybor = nullptr;  // the chooser cancelled: nothing posted
+        Wydaj();
+        ASSERT_EQ(p.zadania.size(), 1) << p.dziennik.join('\n').toStdString();
+        EXPECT_EQ(p.zadania[0].WydrukKontrahenta, QString::fromUtf8(c.wzor));
     }
 }
 
