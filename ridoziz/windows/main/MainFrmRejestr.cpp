@@ -18,6 +18,7 @@
 
 #include <QApplication>
 
+#include <cmath>
 #include <system_error>
 
 using namespace tessavo;
@@ -35,6 +36,14 @@ QString FlagiGTU(const QString& zapisane, bool p18a)
     if (g.size() < 28) g = g.leftJustified(28, u'0');
     if (bezMPP) g = UstawSplitPaymentWFlagach(g, p18a);
     return g;
+}
+
+// A handed-back discount shows when it times 100 rounds (halves to even) to a
+// non-zero integer; a picked buyer's discount truncates instead.
+QString TekstUpustuZRejestru(double upust)
+{
+    if (std::nearbyint(upust * 100) == 0) return QString();
+    return QStringLiteral("Upust: ") + QString::number(upust, 'g', 15).replace(u'.', u',') + QStringLiteral(" %");
 }
 
 }  // namespace
@@ -58,6 +67,12 @@ void TMainFrm::PrzejmijDokumentZRejestru(const DokumentZRejestru& r)
     d.Nabywca.Nazwa3 = r.Nazwa3;
     d.Nabywca.NIP = r.NIP;
     d.Nabywca.Adres = r.Adres;
+    // the register keeps no buyer's information, bank, account or e-mail:
+    // the last buyer's would print on this document or receive it by e-mail
+    d.Info.clear();
+    d.NabywcyBank.clear();
+    d.NabywcyKonto.clear();
+    Ustawienia.Nabywca.Email.clear();
     d.Platnosc = r.Platnosc;
     d.Dni = r.Termin;
     if (R) d.Zaplacono = r.Zaplacono;
@@ -147,7 +162,7 @@ void TMainFrm::PrzejmijDokumentZRejestru(const DokumentZRejestru& r)
 
     PokazDokument(d);
     Ustawienia.Nabywca.Upust = r.Upust;
-    naglowek_->PokazUpust();
+    naglowek_->PokazTekstUpustu(TekstUpustuZRejestru(r.Upust));
 }
 
 bool TMainFrm::PrzejmijPozycjeZRejestru()
@@ -214,7 +229,11 @@ bool TMainFrm::PrzejmijPozycjeZRejestru()
     pozycje_->UstawPrzyciskiPozycji();
     naglowek_->UstawPrzyciskPlatnika();
     naglowek_->UstawZnacznikiDokumentu();
-    naglowek_->WydrukKontrahentaWgNazwy(Ustawienia.Kontrolki.Nabywca.NazwaNabywcy1);
+    // a document without a buyer has no buyer's own form (a blank name would
+    // find the first contractor)
+    const QString nabywca = Ustawienia.Kontrolki.Nabywca.NazwaNabywcy1;
+    if (nabywca.trimmed().isEmpty()) naglowek_->WydrukKontrahenta.clear();
+    else naglowek_->WydrukKontrahentaWgNazwy(nabywca);
     return true;
 }
 

@@ -748,6 +748,8 @@ void PanelNaglowka::PokazMiejsceWystawienia() { edtMiejWystaw->setText(Ustawieni
 
 void PanelNaglowka::PokazUpust() { lblUpust->setText(TekstUpustu(Ustawienia.Nabywca.Upust)); }
 
+void PanelNaglowka::PokazTekstUpustu(const QString& tekst) { lblUpust->setText(tekst); }
+
 void PanelNaglowka::PokazKorekte(bool jest)
 {
     sbKorekta->setVisible(jest);

@@ -79,6 +79,8 @@ public:
     void PokazStanNaglowka();
     void PokazMiejsceWystawienia();
     void PokazUpust();
+    // The discount label with a text worked out by the caller.
+    void PokazTekstUpustu(const QString& tekst);
     // False when the year cannot be worked in (told; the window closes).
     bool UstawDaty();
     // The header's share of the window layout for the settings.

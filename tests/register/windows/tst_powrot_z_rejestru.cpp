@@ -11,6 +11,7 @@
 #include "Drukuj.h"
 #include "Kontrolki.h"
 #include "MainFrm.h"
+#include "PanelNaglowka.h"
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "PowrotZRejestru.h"
@@ -36,11 +37,13 @@
 
 #include <fstream>
 #include <map>
+#include <tuple>
 
 class TestPowrotZRejestru : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
     QList<qint64> kopie_;  // the number printed on each copy
+    QStringList nabywcaKopii_;  // the buyer's information, bank and account printed on the last copy
     qsizetype poczatek_ = 0;
 
     QStringList TekstyOkien()
@@ -109,10 +112,15 @@ class TestPowrotZRejestru : public QObject, SrodowiskoOknaGlownego {
         kopie_.clear();
     }
 
-    // Another document begun: other buyer, other date, no lines.
+    // Another document begun: other buyer (with his information, bank,
+    // account and e-mail), other date, no lines.
     void InnyDokument()
     {
         Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Inny nabywca"));
+        Ustawienia.Nabywca.Info = QStringLiteral("Stały klient");
+        Ustawienia.Nabywca.NabywcyBank = QStringLiteral("Bank Inny");
+        Ustawienia.Nabywca.NabywcyKonto = QStringLiteral("99 8888 7777");
+        Ustawienia.Nabywca.Email = QStringLiteral("inny@example.com");
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 20));
         o().apPozycje.zeruj();
         o().panelPozycji().UstawPrzyciskiPozycji();
@@ -160,6 +168,7 @@ private slots:
         okna_->uslugi.Wydanie.DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString&,
                                                      const QString&) {
             kopie_.append(w.NumerDokumentu);
+            nabywcaKopii_ = {w.Info, w.NabywcyBank, w.NabywcyKonto};
             return QString();
         };
         okna_->uslugi.Wydanie.OtworzRejestr = OtworzRejestrOknaGlownego;
@@ -251,6 +260,7 @@ private slots:
         QCOMPARE(k().pozostaleOdpowiedzi(), 0);
         QCOMPARE(kopie_.size(), 1);
         QCOMPARE(kopie_[0], qint64(1));
+        QCOMPARE(nabywcaKopii_, QStringList({QString(), QString(), QString()}));
         QVERIFY(Migawka() == przed);
         QCOMPARE(CzytajPrzezDbfread(Dane() / "N_reje26.dbf").size(), 1);
         QVERIFY(!o().SzybkiWydruk());
@@ -434,6 +444,112 @@ private slots:
         QCOMPARE(Ustawienia.JPK.jpk_GTU, gtu);
         QVERIFY(Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked());
         QCOMPARE(Kontrolka<QLabel>(o(), "lblUpust")->text(), QStringLiteral("Upust: 2,5 %"));
+    }
+
+    // The register keeps no buyer's information, bank, account or e-mail:
+    // whatever the hand-back, none of the previous buyer's stays.
+    void takeOverForgetsThePreviousBuyer_data()
+    {
+        QTest::addColumn<QString>("polecenie");
+        QTest::addColumn<bool>("daty");
+        QTest::newRow("reuse, Tak") << "bbtnReUse" << true;
+        QTest::newRow("reuse, Nie") << "bbtnReUse" << false;
+        QTest::newRow("correction Z") << "btnZwrot" << false;
+        QTest::newRow("correction K") << "btnKorektaCeny" << false;
+    }
+    void takeOverForgetsThePreviousBuyer()
+    {
+        QFETCH(QString, polecenie);
+        QFETCH(bool, daty);
+        Wystaw();
+        InnyDokument();
+        QCOMPARE(o().DokumentWToku().NabywcyKonto, QStringLiteral("99 8888 7777"));
+        if (polecenie == u"bbtnReUse") {
+            k().Odpowiedz(WynikTak);
+            k().Odpowiedz(daty ? WynikTak : WynikNie);
+            WRejestrze([](TfrmRejestrFaktur& r) { r.bbtnReUse->click(); });
+        } else {
+            WRejestrze([&](TfrmRejestrFaktur& r) {
+                k().ObsluzOkno([&](QDialog& d) { d.findChild<QPushButton*>(polecenie)->click(); });
+                r.bbtnKorekta->click();
+            });
+        }
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text(), QStringLiteral("Zakład Łąkowy"));
+        const tessavo::Dokument d = o().DokumentWToku();
+        QCOMPARE(d.Info, QString());
+        QCOMPARE(d.NabywcyBank, QString());
+        QCOMPARE(d.NabywcyKonto, QString());
+        QCOMPARE(Ustawienia.Nabywca.Email, QString());
+        const tessavo::wydruk::WidokDokumentu w = tessavo::wydruk::WidokZDokumentu(d, {});
+        QCOMPARE(w.NabywcyBank, QString());
+        QCOMPARE(w.NabywcyKonto, QString());
+    }
+
+    // The buyer's own form is looked up by the handed-back name; an entry
+    // without a buyer has none, not the first contractor's.
+    void ownFormOfTheHandedBackBuyer_data()
+    {
+        QTest::addColumn<QString>("nabywca");
+        QTest::addColumn<QString>("wzor");
+        QTest::newRow("no buyer") << "" << "";
+        QTest::newRow("blank buyer") << "   " << "";
+        QTest::newRow("a contractor") << "Zakład Łąkowy" << "Paragon.fkt";
+        QTest::newRow("no such contractor") << "Nikt Taki" << "";
+    }
+    void ownFormOfTheHandedBackBuyer()
+    {
+        QFETCH(QString, nabywca);
+        QFETCH(QString, wzor);
+        const fs::path kontrah = *tessavo::pliki::znajdzWKatalogu(fs::path(KatalogKontrahentow.toStdString()), "kontrah.dbf");
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(kontrah, xb::Tryb::Wspolny, &xb::tagiKontrahentow(), "NAZWA1");
+            for (const auto& [kod, nazwa, wydruk] : {std::tuple{901, "Aaa Pierwszy", "Faktura.fkt"},
+                                                     std::tuple{902, "Zakład Łąkowy", "Paragon.fkt"}}) {
+                t.dopisz();
+                t.ustawCalkowita("KOD", kod);
+                t.ustawTekst("NAZWA1", nazwa);
+                t.ustawTekst("WYDRUK", wydruk);
+                t.zatwierdz();
+            }
+        }
+        Wystaw();
+        ZmienWpis([&](xb::Tabela& t) { t.ustawTekst("NAZWA1", nabywca.toStdString()); });
+        InnyDokument();
+        o().panelNaglowka().WydrukKontrahenta = QStringLiteral("Stary.fkt");
+        k().Odpowiedz(WynikTak);
+        k().Odpowiedz(WynikNie);
+        WRejestrze([](TfrmRejestrFaktur& r) { r.bbtnReUse->click(); });
+        QCOMPARE(Kontrolka<QLineEdit>(o(), "edtNazwa1")->text().trimmed(), nabywca.trimmed());
+        QCOMPARE(o().panelNaglowka().WydrukKontrahenta.trimmed(), wzor);
+    }
+
+    // The discount label of a handed-back document shows the discount when
+    // it times 100 rounds (halves to even) to a non-zero integer.
+    void discountLabelAfterTakeOver_data()
+    {
+        QTest::addColumn<double>("upust");
+        QTest::addColumn<QString>("etykieta");
+        QTest::newRow("0") << 0.0 << "";
+        QTest::newRow("2.5") << 2.5 << "Upust: 2,5 %";
+        QTest::newRow("0.01") << 0.01 << "Upust: 0,01 %";
+        QTest::newRow("0.007 rounds to 1") << 0.007 << "Upust: 0,007 %";
+        QTest::newRow("-0.006 rounds to -1") << -0.006 << "Upust: -0,006 %";
+        QTest::newRow("0.005 is a half: to 0") << 0.005 << "";
+        QTest::newRow("0.004") << 0.004 << "";
+        QTest::newRow("-0.004") << -0.004 << "";
+    }
+    void discountLabelAfterTakeOver()
+    {
+        QFETCH(double, upust);
+        QFETCH(QString, etykieta);
+        DokumentZRejestru r;
+        r.Nazwa1 = QStringLiteral("Zakład Łąkowy");
+        r.RodzajFakt = QStringLiteral("VAT");
+        r.Upust = upust;
+        Kontrolka<QLabel>(o(), "lblUpust")->setText(QStringLiteral("Upust: 9 %"));
+        o().PrzejmijDokumentZRejestru(r);
+        QCOMPARE(Ustawienia.Nabywca.Upust, upust);
+        QCOMPARE(Kontrolka<QLabel>(o(), "lblUpust")->text(), etykieta);
     }
 
     // A damaged "reuse.dbf" left in the working folder: told by name, the lines kept.
