@@ -457,7 +457,10 @@ void TMainFrm::NowyDokument()
 {
     WylaczTrybPonownegoWydruku();
     trzymanyZPoczekalni_.Zwolnij();
-    if (pozycje_->LiczbaPozycji() > 0) pozycje_->UsunWszystkiePozycje(false);
+    if (pozycje_->LiczbaPozycji() > 0)
+        pozycje_->UsunWszystkiePozycje(false);
+    else
+        pozycje_->KasujStanDokumentu();
     naglowek_->KasujNaglowek(false);
     sumy_->KasujFundusz();
 }

@@ -11,6 +11,9 @@
 #include "PanelPozycji.h"
 #include "PanelSum.h"
 #include "Kontrolki.h"
+#include "Dokument.h"
+#include "Dopisz.h"
+#include "Naglowek.h"
 #include "ModelPozycji.h"
 #include "PlikiTekstowe.h"
 #include "PozycjeDokumentu.h"
@@ -20,6 +23,7 @@
 #include "Start.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -254,6 +258,61 @@ private slots:
             QCOMPARE(k().wywolania()[i].tytul, QStringLiteral("Usuwanie pozycji ridoziz"));
             QCOMPARE(k().wywolania()[i].flagi, FlagiBledu);
         }
+    }
+
+    // "Usuń wszystkie" and "Nowy dokument" (with or without lines) end what
+    // the previous document left: split payment with its MPP flag, the advance
+    // invoice, the synthetic invoice's files, the paid amount, reprint numbers.
+    void deleteAllAndNewDocumentClearTheDocumentState_data()
+    {
+        QTest::addColumn<QString>("przycisk");
+        QTest::addColumn<bool>("zLiniami");
+        QTest::newRow("delete all") << "bbtnUsunAll" << true;
+        QTest::newRow("new document with lines") << "SpeedButton1" << true;
+        QTest::newRow("new document without lines") << "SpeedButton1" << false;
+    }
+    void deleteAllAndNewDocumentClearTheDocumentState()
+    {
+        QFETCH(QString, przycisk);
+        QFETCH(bool, zLiniami);
+        if (zLiniami) {
+            Dopisz({"Papier A4", 2, "12.50", "23"});
+            o().panelPozycji().UstawPrzyciskiPozycji();
+        }
+        auto* split = Kontrolka<QCheckBox>(o(), "cbSplitPayment");
+        split->click();
+        QVERIFY(split->isChecked());
+        QVERIFY(SplitPaymentWFlagach(Ustawienia.JPK.jpk_GTU));
+        QVERIFY(SplitPaymentWFlagach(o().DokumentWToku().jpk_GTU));
+        FakturaZaliczkowa = true;
+        Ustawienia.Wspolne.NumerRidozizPonownie = 12;
+        Ustawienia.Kontrolki.Nabywca.Zaplacono = M("10.00");
+        o().panelNaglowka().PokazStanNaglowka();
+        QCOMPARE(o().panelNaglowka().Zaplacono(), M("10.00"));
+        for (const char* plik : {"/PozycjeSum.dbf", "/PozycjeOrg.dbf"}) QFile(KatalogRoboczy + plik).open(QIODevice::WriteOnly);
+
+        const int przed = k().wywolania().size();
+        k().Odpowiedz(WynikTak);
+        Kontrolka<QPushButton>(o(), przycisk.toLatin1().constData())->click();
+
+        // the question only, never "Brak pozycji do usunięcia"
+        QCOMPARE(k().wywolania().size(), przed + 1);
+        QVERIFY(k().wywolania().last().tekst.startsWith(QStringLiteral("Czy ")));
+        QCOMPARE(Kontrolka<QTableView>(o(), "dbgPozycje")->model()->rowCount(), 0);
+        QVERIFY(!split->isChecked());
+        QVERIFY(!Ustawienia.Kontrolki.Lokalne.SplitPayment);
+        QVERIFY(!SplitPaymentWFlagach(Ustawienia.JPK.jpk_GTU));
+        const tessavo::Dokument d = o().DokumentWToku();
+        QVERIFY(!d.SplitPayment);
+        QVERIFY(!SplitPaymentWFlagach(d.jpk_GTU));
+        QVERIFY(!FakturaZaliczkowa);
+        QCOMPARE(Ustawienia.Wspolne.NumerRidozizPonownie, 0);
+        QCOMPARE(o().panelNaglowka().Zaplacono(), Money());
+        QVERIFY(!QFile::exists(KatalogRoboczy + "/PozycjeSum.dbf"));
+        QVERIFY(!QFile::exists(KatalogRoboczy + "/PozycjeOrg.dbf"));
+        // a document without lines leaves no log entry of a deletion
+        const auto log = CzytajLinie(KatalogRoboczy + "/Proglog.txt");
+        QCOMPARE(log && log->join('\n').contains("Usuwanie wszystkich pozycji ridoziz"), zLiniami);
     }
 
     void newLineRateAndCode()
