@@ -65,6 +65,9 @@ void TMainFrm::PrzejmijDokumentZRejestru(const DokumentZRejestru& r)
     d.Nabywca.Nazwa1 = r.Nazwa1;
     d.Nabywca.Nazwa2 = r.Nazwa2;
     d.Nabywca.Nazwa3 = r.Nazwa3;
+    // lines 4 and 5 are not in the register: the last buyer's would print here
+    d.Nabywca.Nazwa4.clear();
+    d.Nabywca.Nazwa5.clear();
     d.Nabywca.NIP = r.NIP;
     d.Nabywca.Adres = r.Adres;
     // the register keeps no buyer's information, bank, account or e-mail:

@@ -403,10 +403,7 @@ void PanelNaglowka::WydrukKontrahentaWgNazwy(const QString& nazwa)
 {
     WydrukKontrahenta.clear();
     try {
-        xb::Tabela t = xb::Tabela::otworz(P(KatalogKontrahentow), "kontrah", xb::Tryb::Wspolny,
-                                          &xb::tagiKontrahentow(), "NAZWA1");
-        if (t.szukaj(nazwa.toLower().toStdString())) WydrukKontrahenta = Q(t.tekst("WYDRUK"));
-        t.zamknij();
+        WydrukKontrahenta = ::WydrukKontrahentaWgNazwy(KatalogKontrahentow, nazwa);
     } catch (const std::exception& e) {
         PokazBlad(Q(e.what()));
     }

@@ -117,6 +117,10 @@ class TestPowrotZRejestru : public QObject, SrodowiskoOknaGlownego {
     void InnyDokument()
     {
         Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Inny nabywca"));
+        tessavo::Dokument d = o().DokumentWToku();
+        d.Nabywca.Nazwa4 = QStringLiteral("Dział zakupów");
+        d.Nabywca.Nazwa5 = QStringLiteral("ul. Inna 4");
+        o().PokazDokument(d);
         Ustawienia.Nabywca.Info = QStringLiteral("Stały klient");
         Ustawienia.Nabywca.NabywcyBank = QStringLiteral("Bank Inny");
         Ustawienia.Nabywca.NabywcyKonto = QStringLiteral("99 8888 7777");
@@ -464,6 +468,7 @@ private slots:
         Wystaw();
         InnyDokument();
         QCOMPARE(o().DokumentWToku().NabywcyKonto, QStringLiteral("99 8888 7777"));
+        QCOMPARE(o().DokumentWToku().Nabywca.Nazwa5, QStringLiteral("ul. Inna 4"));
         if (polecenie == u"bbtnReUse") {
             k().Odpowiedz(WynikTak);
             k().Odpowiedz(daty ? WynikTak : WynikNie);
@@ -479,6 +484,8 @@ private slots:
         QCOMPARE(d.Info, QString());
         QCOMPARE(d.NabywcyBank, QString());
         QCOMPARE(d.NabywcyKonto, QString());
+        QCOMPARE(d.Nabywca.Nazwa4, QString());
+        QCOMPARE(d.Nabywca.Nazwa5, QString());
         QCOMPARE(Ustawienia.Nabywca.Email, QString());
         const tessavo::wydruk::WidokDokumentu w = tessavo::wydruk::WidokZDokumentu(d, {});
         QCOMPARE(w.NabywcyBank, QString());
