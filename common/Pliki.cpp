@@ -169,6 +169,7 @@ BlokadaPliku::BlokadaPliku(const fs::path& sciezka, Rodzaj rodzaj, bool czekaj)
         r = ::fcntl(fd, czekaj ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
+        zajeta_ = errno == EAGAIN || errno == EACCES;
         ::close(fd);
         return;
     }

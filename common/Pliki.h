@@ -45,10 +45,14 @@ public:
     BlokadaPliku& operator=(const BlokadaPliku&) = delete;
 
     bool zablokowana() const { return fd_ >= 0; }
+    // Not had because another holder has it, not because the file could not
+    // be opened: only then is "busy" the truth to tell the user.
+    bool zajeta() const { return zajeta_; }
     int deskryptor() const { return fd_; }
 
 private:
     int fd_ = -1;
+    bool zajeta_ = false;
 };
 
 }  // namespace tessavo::pliki

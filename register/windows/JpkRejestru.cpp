@@ -235,8 +235,16 @@ bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program)
 BlokadaJPK::BlokadaJPK(const QString& katalogDanych)
     : b_(std::make_unique<tessavo::pliki::BlokadaPliku>(
           std::filesystem::path(QFile::encodeName(QDir(katalogDanych).filePath(PlikBlokadyJPK)).toStdString()),
-          tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna, false))
+          tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna, false)),
+      plik_(QDir(katalogDanych).filePath(PlikBlokadyJPK))
 {
+}
+
+QString BlokadaJPK::powod() const
+{
+    if (b_->zajeta()) return TekstZajetegoJPK;
+    return QStringLiteral("Nie można zablokować pliku ") + QDir::toNativeSeparators(plik_)
+           + QStringLiteral(".\r\nPlik JPK nie zostanie utworzony.");
 }
 
 BlokadaJPK::~BlokadaJPK() = default;
@@ -286,7 +294,7 @@ void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
     if (wybor == 2) {
         BlokadaJPK blokada(KatalogDanych);
         if (!blokada.zablokowana()) {
-            PokazBlad(TekstZajetegoJPK);
+            PokazBlad(blokada.powod());
             return;
         }
         UtworzJPKFA(s, blokada, rodzic);
@@ -296,7 +304,7 @@ void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
     for (const QString& o : OstrzezeniaWersjiJPK(s.ProgramJPKVAT, s.RokJPK, s.MiesiacJPK)) PokazOstrzezenie(o);
     BlokadaJPK blokada(KatalogDanych);
     if (!blokada.zablokowana()) {
-        PokazBlad(TekstZajetegoJPK);
+        PokazBlad(blokada.powod());
         return;
     }
     UtworzJPKVAT(s, blokada);

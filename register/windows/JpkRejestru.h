@@ -53,9 +53,13 @@ public:
     BlokadaJPK& operator=(const BlokadaJPK&) = delete;
     bool zablokowana() const;
     int deskryptor() const;
+    // Why it was not had: TekstZajetegoJPK when another run holds it, else
+    // that the lock file cannot be used (named).
+    QString powod() const;
 
 private:
     std::unique_ptr<tessavo::pliki::BlokadaPliku> b_;
+    QString plik_;
 };
 inline const QString TekstZajetegoJPK =
     QStringLiteral("Plik JPK jest właśnie przygotowywany na innym stanowisku lub w innym oknie programu.\r\n"

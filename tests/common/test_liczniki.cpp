@@ -1,5 +1,6 @@
 #include "Katalogi.h"
 #include "Liczniki.h"
+#include "Pliki.h"
 #include "TymczasowyKatalog.h"
 
 #include <gtest/gtest.h>
@@ -277,4 +278,28 @@ TEST_F(Liczniki, FileSizeIsMinusOneForWhatIsNotAFile)
         SCOPED_TRACE(p.nazwa);
         EXPECT_EQ(RozmiarPliku(Q(dane_ / p.nazwa)), p.rozmiar);
     }
+}
+
+// "Busy" only when another holder has the lock; a file that cannot be opened
+// (here a folder in its place) is not busy, so callers name the file instead.
+TEST(BlokadaPliku, ZajetaTylkoGdyTrzymaInny)
+{
+    using tessavo::pliki::BlokadaPliku;
+    TymczasowyKatalog tmp;
+    const fs::path plik = tmp.sciezka() / "x.lck";
+    {
+        const BlokadaPliku wolna(plik, BlokadaPliku::Rodzaj::Wylaczna, false);
+        EXPECT_TRUE(wolna.zablokowana());
+        EXPECT_FALSE(wolna.zajeta());
+        const BlokadaPliku druga(plik, BlokadaPliku::Rodzaj::Wylaczna, false);
+        EXPECT_FALSE(druga.zablokowana());
+        EXPECT_TRUE(druga.zajeta());
+    }
+    fs::create_directory(tmp.sciezka() / "folder.lck");
+    const BlokadaPliku folder(tmp.sciezka() / "folder.lck", BlokadaPliku::Rodzaj::Wylaczna, false);
+    EXPECT_FALSE(folder.zablokowana());
+    EXPECT_FALSE(folder.zajeta());
+    const BlokadaPliku brak(tmp.sciezka() / "nie ma" / "x.lck", BlokadaPliku::Rodzaj::Wylaczna, false);
+    EXPECT_FALSE(brak.zablokowana());
+    EXPECT_FALSE(brak.zajeta());
 }

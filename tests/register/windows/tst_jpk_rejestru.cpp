@@ -480,6 +480,25 @@ private slots:
         QVERIFY(BlokadaJPK(KatalogDanych).zablokowana());
     }
 
+    // A lock file that cannot be opened is not "another workstation": the
+    // message names the file, and nothing is written or started.
+    void plikBlokadyNieDoOtwarcia()
+    {
+        Instalacja inst;
+        inst.Wpis(2022030001, 3, "FV 1/03/2022");
+        fs::create_directory(inst.dane / PlikBlokadyJPK.toStdString());
+        PodstawioneKomunikaty k;
+        Dialog(*k, "bbtnOK");
+        UtworzJPK(2022, 3, UslugiTestu());
+        QCOMPARE(k->wywolania().size(), 1);
+        QVERIFY(k->wywolania()[0].tekst != TekstZajetegoJPK);
+        QVERIFY(k->wywolania()[0].tekst.startsWith(QStringLiteral("Nie można zablokować pliku ")));
+        QVERIFY(k->wywolania()[0].tekst.contains(PlikBlokadyJPK));
+        QTest::qWait(300);
+        QVERIFY(!fs::exists(inst.dane / "argumenty"));
+        QVERIFY(!fs::exists(inst.dane / "JPKVAT.txt"));
+    }
+
     // Two processes, March here and April in another process, one data folder:
     // while March's converter runs the other is told and writes nothing; then
     // each XML holds its own month.
