@@ -26,6 +26,25 @@ bool PokazKursorQt()
 
 void UkryjKursorQt() { QApplication::restoreOverrideCursor(); }
 
+// A box or dialog waits for the user: it shows the normal pointer, not the
+// hourglass of the work that opened it, which comes back when it closes.
+class ZwyklyKursor {
+public:
+    ZwyklyKursor() : aktywny_(QApplication::overrideCursor() != nullptr)
+    {
+        if (aktywny_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ZwyklyKursor()
+    {
+        if (aktywny_) QApplication::restoreOverrideCursor();
+    }
+    ZwyklyKursor(const ZwyklyKursor&) = delete;
+    ZwyklyKursor& operator=(const ZwyklyKursor&) = delete;
+
+private:
+    bool aktywny_;
+};
+
 }  // namespace
 
 int SerwisKomunikatowQt::PokazKomunikat(const QString& tekst, const QString& tytul, int flagi)
@@ -33,11 +52,16 @@ int SerwisKomunikatowQt::PokazKomunikat(const QString& tekst, const QString& tyt
     // No windows to show it in: the text still reaches someone.
     if (!JestAplikacjaOkienkowa()) return SerwisKomunikatowBezOkien::PokazKomunikat(tekst, tytul, flagi);
     auto okno = UtworzOknoKomunikatu(tekst, tytul, flagi);
+    const ZwyklyKursor kursor;
     okno->exec();
     return KodWybranegoPrzycisku(*okno, flagi);
 }
 
-int SerwisKomunikatowQt::WykonajOkno(QDialog& okno) { return okno.exec(); }
+int SerwisKomunikatowQt::WykonajOkno(QDialog& okno)
+{
+    const ZwyklyKursor kursor;
+    return okno.exec();
+}
 
 std::unique_ptr<QMessageBox> UtworzOknoKomunikatu(const QString& tekst, const QString& tytul, int flagi,
                                                   QWidget* wlasciciel)

@@ -9,6 +9,8 @@ bool ZaladujTlumaczeniaQt(QCoreApplication& aplikacja)
 {
     // the program is Polish whatever the machine's locale
     const QLocale polski(QLocale::Polish, QLocale::Poland);
+    // calendars name months in Polish and number fields take "," on any machine
+    QLocale::setDefault(polski);
     const QString katalog = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // "qt_pl" pulls in the modules' files (qtbase_pl...) beside it
     auto* t = new QTranslator(&aplikacja);

@@ -3,5 +3,6 @@
 
 class QCoreApplication;
 
-// Installs Qt's Polish translations in `aplikacja`; false when they are not installed.
+// Makes Polish the default locale and installs Qt's Polish translations in
+// `aplikacja`; false when the translations are not installed.
 bool ZaladujTlumaczeniaQt(QCoreApplication& aplikacja);

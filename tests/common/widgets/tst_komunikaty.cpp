@@ -245,6 +245,31 @@ private slots:
         QCOMPARE(okno->parentWidget(), &glowne);
     }
 
+    // Under the hourglass of running work a box and a dialog show the normal
+    // pointer; the hourglass is back when they close.
+    void oknoPokazujeZwyklyKursor()
+    {
+        SerwisKomunikatowQt serwis;
+        KursorOczekiwania klepsydra;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        Qt::CursorShape wOknie = Qt::BlankCursor;
+        auto zamknijAktywne = [&] {
+            wOknie = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BlankCursor;
+            if (auto* o = QApplication::activeModalWidget()) o->close();
+        };
+        QTimer::singleShot(50, zamknijAktywne);
+        serwis.PokazKomunikat(QStringLiteral("?"), QStringLiteral("t"), 64);
+        QCOMPARE(wOknie, Qt::ArrowCursor);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+        wOknie = Qt::BlankCursor;
+        QDialog d;
+        QTimer::singleShot(50, zamknijAktywne);
+        serwis.WykonajOkno(d);
+        QCOMPARE(wOknie, Qt::ArrowCursor);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+
     void kursorWracaGdyZapisSieNieUda()
     {
         QTemporaryDir katalog;

@@ -2,6 +2,9 @@
 #include "TlumaczeniaQt.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -33,6 +36,19 @@ private slots:
         const QStringList t = TekstyPrzyciskow(d);
         QVERIFY2(t.contains(QStringLiteral("Anuluj")), qPrintable(t.join(u'|')));
         QVERIFY2(t.contains(QStringLiteral("Zachowaj")) || t.contains(QStringLiteral("Zapisz")), qPrintable(t.join(u'|')));
+    }
+
+    // Date pickers and number fields made without a locale of their own.
+    void widgetsUsePolishLocale()
+    {
+        QDateEdit data(QDate(2026, 3, 5));
+        data.setCalendarPopup(true);
+        QCOMPARE(data.locale().monthName(3, QLocale::LongFormat), QStringLiteral("marca"));
+        QCOMPARE(data.calendarWidget()->locale().standaloneMonthName(3), QStringLiteral("marzec"));
+        QDoubleSpinBox kwota;
+        kwota.setDecimals(2);
+        kwota.setValue(1.5);
+        QCOMPARE(kwota.text(), QStringLiteral("1,50"));
     }
 
     void printDialogSpeaksPolish()
