@@ -6,7 +6,7 @@ PAKIETY=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation2
   libxml2-dev libcurl4-openssl-dev libqrencode-dev libgif-dev libzip-dev libcups2-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libshp-dev
-  python3 python3-dbfread python3-xlrd libreoffice-calc-nogui libxml2-utils poppler-utils zbar-tools xvfb xauth
+  python3 python3-dbfread python3-xlrd libreoffice-calc-nogui libreoffice-base-drivers libxml2-utils poppler-utils zbar-tools xvfb xauth
   xdg-utils python3-pil zip unzip
 )
 brak=()
