@@ -20,8 +20,14 @@
 #include "Ustawienia.h"
 #include "ZestawieniaOkna.h"
 #include "Zrzuty.h"
+#include "DrukujFakt.h"
+#include "WyjscieRejestrujace.h"
+#include "Zestawienie.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPrinter>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -198,12 +204,75 @@ const std::vector<Wpis> TrzyWpisy = {
      QStringLiteral("0.0050"), QStringLiteral("0.00")},
 };
 
+// A view without entries: a statement of it draws only the form's own texts
+// and its tables' titles.
+class BezWpisow : public tessavo::wydruk::ZrodloZestawienia {
+public:
+    QString Pole(const QString&) override { return {}; }
+    std::optional<Money> Kwota(const QString&) override { return std::nullopt; }
+    tessavo::wydruk::FaktyWpisu Fakty() override { return {}; }
+    void Pierwszy(bool) override {}
+    bool Koniec() override { return true; }
+    void Nastepny() override {}
+    void Przywroc() override {}
+};
+
 }  // namespace
 
 class TestZestawienia : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every shipped statement form, in each forms folder, on a 1200 dpi PDF
+    // printer's metrics: no text of the form and no column title is clipped
+    // by its box, and no table reaches past the form's head rule.
+    void formularzeZestawienBezObcietychTytulow()
+    {
+        namespace wd = tessavo::wydruk;
+        Instalacja inst;
+        QPrinter drukarka(QPrinter::HighResolution);
+        drukarka.setOutputFormat(QPrinter::PdfFormat);
+        drukarka.setOutputFileName(Q(inst.tmp / "miara.pdf"));
+        const int dpi = drukarka.resolution();
+        wd::CechyWyjscia cechy;
+        cechy.poziomo = cechy.pionowo = wd::Rozdzielczosc{dpi, 1};
+        // A4 in pixels of that resolution
+        const QSize a4(int(std::lround(210.0 / 25.4 * dpi)), int(std::lround(297.0 / 25.4 * dpi)));
+        const auto miara = [&drukarka](const QString& t, const wd::Czcionka& c) {
+            return QFontMetricsF(wd::CzcionkaQt(c), &drukarka).horizontalAdvance(t);
+        };
+        const QString kategoria;
+        int sprawdzone = 0;
+        for (const QString& folder : {QString(), QStringLiteral("form2011"), QStringLiteral("form2013")}) {
+            const QDir d(QDir(QStringLiteral(TESSAVO_DANE_PROGRAMU)).filePath(folder));
+            for (const QString& plik : d.entryList({QStringLiteral("*.zsv"), QStringLiteral("*.zsr")}, QDir::Files)) {
+                const QString nazwa = folder + u'/' + plik;
+                wd::WyjscieRejestrujace w(cechy, a4, 300 * dpi / 600, miara);
+                wd::KontekstZestawienia k;
+                k.Ustawienia = Ustawienia;
+                BezWpisow zrodlo;
+                wd::WykonajZestawienie(w, k, d.filePath(plik), zrodlo, false);
+                ++sprawdzone;
+                for (const auto& t : w.wpisy(wd::WyjscieRejestrujace::Rodzaj::Tekst)) {
+                    if (!t.obciecie) continue;
+                    const double prawa = t.pozycja.x() + miara(t.tekst, t.czcionka);
+                    QVERIFY2(prawa <= t.obciecie->right() + 0.5,
+                             qPrintable(nazwa + QStringLiteral(": \"") + t.tekst + QStringLiteral("\" obcięty o ") +
+                                        QString::number(prawa - t.obciecie->right(), 'f', 1) + QStringLiteral(" px")));
+                }
+                // the head rule: the first line drawn, across the page
+                const auto linie = w.wpisy(wd::WyjscieRejestrujace::Rodzaj::Linia);
+                QVERIFY2(!linie.isEmpty(), qPrintable(nazwa));
+                const double regula = std::max(linie.first().odcinek.x1(), linie.first().odcinek.x2());
+                for (const auto& r : w.wpisy(wd::WyjscieRejestrujace::Rodzaj::Prostokat))
+                    QVERIFY2(r.ramka.normalized().right() <= regula + 0.5,
+                             qPrintable(nazwa + QStringLiteral(": tabela do ") + QString::number(r.ramka.normalized().right()) +
+                                        QStringLiteral(", linia do ") + QString::number(regula)));
+            }
+        }
+        QCOMPARE(sprawdzone, 21);
+    }
+
     // "Wydruki" into a PDF: the rows, the sums equal to the window's labels,
     // the literal with its comma, the closing line; view and current entry
     // as they were.
