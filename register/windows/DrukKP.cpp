@@ -35,7 +35,7 @@ void DrukujKPZOkna(QWidget* okno, int rok, int64_t klucz, const WybranyKP& wybor
     const auto wiersz = widok.ZnajdzKlucz(klucz);
     if (!wiersz) throw std::runtime_error("Dokumentu nie ma w widoku rejestru.");
     const QString miesiac = o->cbCalyRok->isChecked() ? QStringLiteral("I - XII") : o->cbMiesiac->currentText();
-    auto zrodlo = ZrodloZWidoku(model->Ustawienia(), widok, *wiersz, rok, miesiac);
+    auto zrodlo = ZrodloZWidoku(model->Ustawienia(), widok, *wiersz, rok, miesiac, o->cbMiesiac->currentText());
     wd::KontekstZestawienia k;
     k.Ustawienia = Ustawienia;
     k.BiezacyNumerKP = numer;

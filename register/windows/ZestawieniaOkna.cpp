@@ -58,8 +58,10 @@ int IndeksStawki(QChar c)
 
 class ZrodloWidokuRejestru : public wd::ZrodloZestawienia {
 public:
-    ZrodloWidokuRejestru(const UstawieniaRejestru& u, WidokRejestru& widok, size_t wiersz, int rok, QString miesiac)
-        : u_(u), widok_(widok), start_(wiersz), rok_(rok), miesiac_(std::move(miesiac))
+    ZrodloWidokuRejestru(const UstawieniaRejestru& u, WidokRejestru& widok, size_t wiersz, int rok, QString miesiac,
+                         QString nazwaMiesiaca)
+        : u_(u), widok_(widok), start_(wiersz), rok_(rok), miesiac_(std::move(miesiac)),
+          nazwaMiesiaca_(nazwaMiesiaca.isEmpty() ? miesiac_ : std::move(nazwaMiesiaca))
     {
     }
 
@@ -89,7 +91,7 @@ public:
         if (c == u"TPL") return FormatujDate(p.dTermin);
         if (c == u"MSC") return miesiac_;
         if (c == u"ROK") return QString::number(rok_);
-        if (c == u"DWS") return QString::number(w.DZIEN) + u' ' + miesiac_ + u' ' + QString::number(rok_);
+        if (c == u"DWS") return QString::number(w.DZIEN) + u' ' + nazwaMiesiaca_ + u' ' + QString::number(rok_);
         if (c == u"TYT") {
             const Money ost = ostatnia();
             const bool czesciowa = ost.zaokraglij(2) < p.Brutto.zaokraglij(2);
@@ -202,6 +204,7 @@ private:
     const size_t start_;
     const int rok_;
     const QString miesiac_;
+    const QString nazwaMiesiaca_;  // of the month list, also while the whole year shows
     std::unique_ptr<WidokRejestru> rokCaly_;
     WidokRejestru* biezacy_ = nullptr;  // null: the entry current before the run
     size_t i_ = 0;
@@ -306,9 +309,9 @@ QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok)
 }
 
 std::unique_ptr<wd::ZrodloZestawienia> ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, size_t wiersz,
-                                                     int rok, const QString& miesiac)
+                                                     int rok, const QString& miesiac, const QString& nazwaMiesiaca)
 {
-    return std::make_unique<ZrodloWidokuRejestru>(u, widok, wiersz, rok, miesiac);
+    return std::make_unique<ZrodloWidokuRejestru>(u, widok, wiersz, rok, miesiac, nazwaMiesiaca);
 }
 
 void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz)
@@ -317,7 +320,8 @@ void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz)
     if (!s) return;
     const auto wybor = Wybierz(okno, *s, false, wybierz);
     if (!wybor) return;
-    auto zrodlo = ZrodloZWidoku(s->model->Ustawienia(), *s->widok, s->wiersz, okno.Rok(), MiesiacOkna(okno));
+    auto zrodlo = ZrodloZWidoku(s->model->Ustawienia(), *s->widok, s->wiersz, okno.Rok(), MiesiacOkna(okno),
+                                okno.cbMiesiac->currentText());
     QString plikPDF;
     if (wybor->DrukDoPDF) {
         plikPDF = PodajPlikPDFZestawienia(&okno);
@@ -361,7 +365,8 @@ void bbtnEmailClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz)
     if (!s) return;
     const auto wybor = Wybierz(okno, *s, true, wybierz);
     if (!wybor) return;
-    auto zrodlo = ZrodloZWidoku(s->model->Ustawienia(), *s->widok, s->wiersz, okno.Rok(), MiesiacOkna(okno));
+    auto zrodlo = ZrodloZWidoku(s->model->Ustawienia(), *s->widok, s->wiersz, okno.Rok(), MiesiacOkna(okno),
+                                okno.cbMiesiac->currentText());
     const wd::KontekstZestawienia k = Kontekst(&okno, wybor->ZnacznikZestawienia);
     QStringList gify;
     try {

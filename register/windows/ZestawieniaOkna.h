@@ -40,10 +40,13 @@ QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok);
 QString PodajPlikPDFZestawienia(QWidget* okno);
 
 // The view's rows as a statement reads them, current entry `wiersz`; `rok` and
-// `miesiac` ("I - XII" for the whole year) as the window shows them. The
-// view is only read: its filter and the window's current entry never move.
+// `miesiac` ("I - XII" for the whole year) as the window shows them, and
+// `nazwaMiesiaca` the name in its month list, which DWS prints also while the
+// whole year shows (empty: `miesiac`). The view is only read: its filter and
+// the window's current entry never move.
 std::unique_ptr<tessavo::wydruk::ZrodloZestawienia> ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok,
-                                                                  size_t wiersz, int rok, const QString& miesiac);
+                                                                  size_t wiersz, int rok, const QString& miesiac,
+                                                                  const QString& nazwaMiesiaca = {});
 
 void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz);
 void bbtnEmailClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz);

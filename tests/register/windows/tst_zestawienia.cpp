@@ -24,6 +24,7 @@
 #include "WyjscieRejestrujace.h"
 #include "Zestawienie.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
@@ -223,6 +224,49 @@ class TestZestawienia : public QObject {
     Q_OBJECT
 
 private slots:
+    // MSC names the period the window shows; DWS the entry's day with the name
+    // in the month list, also while the whole year shows.
+    void zestawienieMiesiacIData_data()
+    {
+        QTest::addColumn<bool>("calyRok");
+        QTest::addColumn<QString>("msc");
+        QTest::addColumn<QString>("dws");
+        QTest::newRow("miesiąc") << false << QStringLiteral("październik") << QStringLiteral("5 październik 2024");
+        QTest::newRow("cały rok") << true << QStringLiteral("I - XII") << QStringLiteral("5 październik 2024");
+    }
+    void zestawienieMiesiacIData()
+    {
+        QFETCH(bool, calyRok);
+        QFETCH(QString, msc);
+        QFETCH(QString, dws);
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        const fs::path wzor = inst.tmp / "wzory" / "daty.zsv";
+        ZapiszWzor(wzor, QStringLiteral("PRT\r\n"
+                                        "TEX,100,100,4000,300,ARI,NOR,10,BLK,\"Okres: \"\r\n"
+                                        "TEX,1000,100,4000,300,ARI,NOR,10,BLK,MSC\r\n"
+                                        "TEX,100,400,1000,600,ARI,NOR,10,BLK,\"Dnia: \"\r\n"
+                                        "TEX,1000,400,4000,600,ARI,NOR,10,BLK,DWS\r\n"));
+        auto okno = inst.Okno(wzor, true);
+        QVERIFY(okno);
+        if (calyRok) okno->cbCalyRok->click();
+        QCOMPARE(okno->cbCalyRok->isChecked(), calyRok);
+        QVERIFY(okno->UstawBiezacy(2024100502));
+        const fs::path pdf = inst.tmp / "daty.pdf";
+        PodstawioneKomunikaty k;
+        PodajPlik(*k, pdf);
+        okno->bbtnDrukuj->click();
+        QVERIFY2(k->wywolania().isEmpty(), qPrintable(k->wywolania().value(0).tekst));
+        const QStringList linie = BezTwardych(Pdftotext(pdf)).split(u'\n');
+        auto linia = [&](const QString& poczatek) {
+            for (const QString& l : linie)
+                if (l.trimmed().startsWith(poczatek)) return l.trimmed().mid(poczatek.size()).trimmed();
+            return QStringLiteral("(brak)");
+        };
+        QCOMPARE(linia(QStringLiteral("Okres:")), msc);
+        QCOMPARE(linia(QStringLiteral("Dnia:")), dws);
+    }
+
     // Every shipped statement form, in each forms folder, on a 1200 dpi PDF
     // printer's metrics: no text of the form and no column title is clipped
     // by its box, and no table reaches past the form's head rule.
