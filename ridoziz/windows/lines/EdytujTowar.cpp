@@ -69,6 +69,16 @@ QString KluczNazwy(const xb::Tabela& t, const QString& t1, const QString& t2, co
 
 const QString TytulDodania = QStringLiteral("Dodanie towaru do kartoteki");
 
+// A row shown in an open window does not make it grow when another row's
+// height follows its width (the wrapped note): the rows are squeezed instead.
+void RozciagnijDoTresci(QWidget& okno)
+{
+    if (!okno.isVisible() || !okno.layout()) return;
+    okno.layout()->activate();
+    const int potrzeba = std::max(okno.heightForWidth(okno.width()), okno.layout()->totalMinimumSize().height());
+    if (potrzeba > okno.height()) okno.resize(okno.width(), potrzeba);
+}
+
 }  // namespace
 
 // ---- Building --------------------------------------------------------------------
@@ -582,6 +592,7 @@ void TfrmEdytujTowar::PrzelaczZakup()
     lblZakup->show();
     edtZakup->show();
     if (edtStan->isReadOnly()) btnMarza->show();
+    RozciagnijDoTresci(*this);
 }
 
 void TfrmEdytujTowar::UstawKolorStanu()
@@ -616,6 +627,7 @@ void TfrmEdytujTowar::WybierzTowar()
         btnDodajDoKartoteki->hide();
         rbTowar->hide();
         rbUsluga->hide();
+        RozciagnijDoTresci(*this);
 
         laduje_ = true;
         edtTowar1->setText(Q(towary_.tekst("TOWAR1")));

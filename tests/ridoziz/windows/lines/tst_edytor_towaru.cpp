@@ -65,6 +65,15 @@ class TestEdytorTowaru : public QObject {
         return w;
     }
 
+    // Rows shown while the editor is open leave every field its full height.
+    static void NicNieScisniete(TfrmEdytujTowar& o)
+    {
+        QCoreApplication::sendPostedEvents();
+        for (QWidget* w : std::initializer_list<QWidget*>{o.edtNetto2, o.edtBrutto2, o.edtWartoscNetto,
+                                                          o.edtWartoscBrutto, o.edtIlosc, o.edtZakup})
+            if (w->isVisible()) QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName()));
+    }
+
     static BuforPozycji NowaLinia()
     {
         BuforPozycji b;
@@ -169,6 +178,7 @@ private slots:
             QTest::keyClick(o.edtTowar1, Qt::Key_F3);
             QVERIFY(o.edtZakup->isVisible());
             QVERIFY(o.btnMarza->isVisible());
+            NicNieScisniete(o);
             Wpisz(o.edtNetto2, QStringLiteral("100"));
             Wpisz(o.edtZakup, QStringLiteral("80"));
             o.btnMarza->click();
@@ -323,6 +333,9 @@ private slots:
             QVERIFY(!o.btnDodajDoKartoteki->isVisible());
             QVERIFY(!o.rbTowar->isVisible() && !o.rbUsluga->isVisible());
             QCOMPARE(o.lblNazwaTowaru->text(), o.edtTowar1->text());
+            // the name line shown must not squeeze the price fields out of sight
+            NicNieScisniete(o);
+            QVERIFY(o.grab().save(SciezkaZrzutu("edytor-pozycji-z-kartoteki.png"), "PNG"));
         });
         QVERIFY(EdytujPozycje(b, false, true, nullptr, okna.uslugi));
         QCOMPARE(b.KodTowaru, kod);
