@@ -77,6 +77,13 @@ void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k)
     p.WybierzFormularz = [&](int64_t& numer, tessavo::Money& kwota) {
         if (!k.WybierzFormularz) return false;
         wybor = k.WybierzFormularz(okno, katalog, numer, kwota);
+        // a refused PDF name is a cancel: the counter keeps the number read
+        if (wybor && !wybor->PlikPDF.isEmpty()) {
+            if (const QString odmowa = OdmowaPlikuPDF(u, wybor->PlikPDF); !odmowa.isEmpty()) {
+                PokazBlad(odmowa);
+                wybor.reset();
+            }
+        }
         return wybor.has_value();
     };
     p.PodajDate = [&](QDate& data) {

@@ -1,6 +1,7 @@
 #include "ZestawieniaOkna.h"
 
 #include "EksportOkna.h"
+#include "EksportRejestru.h"
 #include "Email.h"
 #include "Formaty.h"
 #include "Katalogi.h"
@@ -300,6 +301,13 @@ QString PodajPlikPDFZestawienia(QWidget* okno)
     return d.selectedFiles().value(0);
 }
 
+QString OdmowaPlikuPDF(const UstawieniaRejestru& u, const QString& plik)
+{
+    if (!CelWKataloguProgramu(u, std::filesystem::path(plik.toStdString()))) return {};
+    return QStringLiteral("Plik %1 leżałby w folderze danych lub programu. Wydruk nie zapisuje tam plików.")
+        .arg(QDir::toNativeSeparators(plik));
+}
+
 QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok)
 {
     const QDir program(katalogProgramu);
@@ -326,6 +334,11 @@ void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz)
     if (wybor->DrukDoPDF) {
         plikPDF = PodajPlikPDFZestawienia(&okno);
         if (plikPDF.isEmpty()) return;
+        if (const QString odmowa = OdmowaPlikuPDF(s->model->Ustawienia(), plikPDF); !odmowa.isEmpty()) {
+            PokazBlad(odmowa);
+            okno.dbgRejestr->setFocus();
+            return;
+        }
     }
     const wd::KontekstZestawienia k = Kontekst(&okno, wybor->ZnacznikZestawienia);
     try {

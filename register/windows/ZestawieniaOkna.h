@@ -39,6 +39,10 @@ QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok);
 // empty when cancelled.
 QString PodajPlikPDFZestawienia(QWidget* okno);
 
+// A PDF file named inside the data or the program folder is refused: the
+// refusal's text naming it, empty when the file may be written.
+QString OdmowaPlikuPDF(const UstawieniaRejestru& u, const QString& plik);
+
 // The view's rows as a statement reads them, current entry `wiersz`; `rok` and
 // `miesiac` ("I - XII" for the whole year) as the window shows them, and
 // `nazwaMiesiaca` the name in its month list, which DWS prints also while the

@@ -239,6 +239,28 @@ private slots:
         QCOMPARE(inst.OstatniaWplata(Klucz), QStringLiteral("50.0000"));
     }
 
+    // A PDF named inside the data folder is refused as a cancel: nothing
+    // printed or written, the counter and the entry as before.
+    void drukKPOdmowaPlikuPdfWDanych()
+    {
+        Instalacja inst;
+        Druk d;
+        d.kwota = M("1");
+        d.pdf = Q(inst.dane / "kp.pdf");
+        auto o = Okno(d);
+        QVERIFY(o);
+        QVERIFY(o->UstawBiezacy(Klucz));
+        PodstawioneKomunikaty k;
+        o->bbtnDrukujKP->click();
+        QCOMPARE(k->wywolania().size(), 1);
+        QVERIFY2(k->wywolania()[0].tekst.contains(d.pdf), qPrintable(k->wywolania()[0].tekst));
+        QVERIFY(k->wywolania()[0].tekst.contains(QStringLiteral("folderze danych lub programu")));
+        QVERIFY(d.wydruki.isEmpty());
+        QVERIFY(!fs::exists(inst.dane / "kp.pdf"));
+        QCOMPARE(inst.Licznik(), QStringLiteral("41"));
+        QCOMPARE(inst.OstatniaWplata(Klucz), QStringLiteral("50.0000"));
+    }
+
     // A correcting document: the warning box, the chooser never opened.
     void drukKPKorektyOdmowiony()
     {

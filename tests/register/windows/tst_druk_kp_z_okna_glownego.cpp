@@ -53,7 +53,8 @@ private slots:
 
     void drukKPZOknaGlownego()
     {
-        const QString pdf = QDir(KatalogDanych).filePath(QStringLiteral("../kp.pdf"));
+        // beside the program folder: a PDF is never written among the program's files
+        const QString pdf = QDir(KatalogProgramu).filePath(QStringLiteral("../kp.pdf"));
         bool byl = false;
         k().ObsluzOkno([&](QDialog& d) {
             auto* r = dynamic_cast<TfrmRejestrFaktur*>(&d);

@@ -224,6 +224,51 @@ class TestZestawienia : public QObject {
     Q_OBJECT
 
 private slots:
+    // A PDF named inside the data or the program folder (links resolved) is
+    // refused with the file named, and nothing is written; elsewhere it prints.
+    void zestawienieOdmowaPlikuPdf_data()
+    {
+        QTest::addColumn<QString>("przypadek");
+        QTest::addColumn<bool>("odmowa");
+        QTest::newRow("folder danych") << QStringLiteral("dane") << true;
+        QTest::newRow("link do folderu programu") << QStringLiteral("link") << true;
+        QTest::newRow("folder programu") << QStringLiteral("program") << true;
+        QTest::newRow("inny folder") << QStringLiteral("inny") << false;
+    }
+    void zestawienieOdmowaPlikuPdf()
+    {
+        QFETCH(QString, przypadek);
+        QFETCH(bool, odmowa);
+        Instalacja inst;
+        inst.Zasiej(TrzyWpisy);
+        const fs::path wzor = inst.tmp / "wzory" / "t.zsv";
+        ZapiszWzor(wzor, WzorTabeli);
+        fs::path folder = inst.tmp / "inny";
+        if (przypadek == u"dane") folder = inst.dane;
+        else if (przypadek == u"program") folder = inst.program;
+        else if (przypadek == u"link") {
+            folder = inst.tmp / "Moje";
+            fs::create_directory_symlink(inst.program, folder);
+        }
+        fs::create_directories(folder);
+        const fs::path pdf = folder / "zestawienie.pdf";
+        auto okno = inst.Okno(wzor, true);
+        QVERIFY(okno);
+        PodstawioneKomunikaty k;
+        PodajPlik(*k, pdf);
+        okno->bbtnDrukuj->click();
+        if (odmowa) {
+            QCOMPARE(k->wywolania().size(), 1);
+            QVERIFY2(k->wywolania()[0].tekst.contains(Q(pdf)), qPrintable(k->wywolania()[0].tekst));
+            QVERIFY(k->wywolania()[0].tekst.contains(QStringLiteral("folderze danych lub programu")));
+            QVERIFY(!fs::exists(pdf));
+            QVERIFY(!fs::exists(Q(pdf).toStdString() + ".tmp"));
+        } else {
+            QVERIFY2(k->wywolania().isEmpty(), qPrintable(k->wywolania().value(0).tekst));
+            QVERIFY(BezTwardych(Pdftotext(pdf)).contains(QStringLiteral("Zestawienie, październik")));
+        }
+    }
+
     // MSC names the period the window shows; DWS the entry's day with the name
     // in the month list, also while the whole year shows.
     void zestawienieMiesiacIData_data()
