@@ -14,6 +14,7 @@
 #include "Szablon.h"
 #include "UslugiRejestru.h"
 #include "Ustawienia.h"
+#include "Zaokraglanie.h"
 #include "Zestawienie.h"
 #include "Tabela.h"
 
@@ -26,6 +27,8 @@
 #include <QInputDialog>
 #include <QPrinter>
 #include <QTableView>
+
+#include <cmath>
 
 using tessavo::Money;
 namespace wd = tessavo::wydruk;
@@ -191,7 +194,10 @@ public:
             for (t.pierwszy(); !t.eof(); t.nastepny()) {
                 if (t.calkowita("DO_KLUCZ") != klucz) continue;
                 if (QString::fromStdString(t.tekst("KATEGORIA")) != kategoria) continue;
-                suma += t.pieniadze("C_JEDN_NET").razy(t.liczba("ILOSC")).zaokraglij(4);
+                // quantity times unit net to 1/10000, halves to even (0.5 x 0.0001 is 0)
+                const int64_t ilosc = std::llround(t.liczba("ILOSC") * double(Money::Skala));
+                suma += Money::zSurowej(wd::ZaokraglijDoParzystej(
+                    __int128(t.pieniadze("C_JEDN_NET").surowa()) * ilosc, Money::Skala));
             }
         } catch (const std::exception& e) {
             throw wd::BladWydruku(QString::fromUtf8(e.what()));

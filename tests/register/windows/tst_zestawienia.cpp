@@ -699,8 +699,8 @@ private slots:
     }
 
     // "SKT" with the items open: per entry the net of its items of the chosen
-    // category (quantity times unit net), other categories and entries left
-    // out, the column summed.
+    // category (quantity times unit net, each product to 1/10000 with halves
+    // to even), other categories and entries left out, the column summed.
     void zestawienieSumyKategoriiZPozycji()
     {
         Instalacja inst;
@@ -725,13 +725,23 @@ private slots:
                 t.ustawPieniadze("C_JEDN_NET", *Money::parse(p.cena));
                 t.zatwierdz();
             }
+            // 100 x (0.5 x 0.0001): each product is 0 when halves go to even, 0.0001 away from zero
+            for (int i = 0; i < 100; ++i) {
+                t.dopisz();
+                t.ustawCalkowita("DO_KLUCZ", 2024101003);
+                t.ustawTekst("KATEGORIA", "ABC");
+                t.ustawLiczbe("ILOSC", 0.5);
+                t.ustawPieniadze("C_JEDN_NET", *Money::parse("0.0001"));
+                t.zatwierdz();
+            }
         }
         const fs::path wzor = fs::path(TESSAVO_DANE_PROGRAMU) / "form2013" / "Zestawienie kategorii.zsv";
         const Wydruk w = DrukujDoPdf(inst, wzor, QStringLiteral("kategorie"), QStringLiteral("ABC"));
         QCOMPARE(w.strony, 1);
         for (const char* s : {"124,99", "0,01", "0,00", "125,00", "ABC"})
             QVERIFY2(w.tekst.contains(QLatin1String(s)), qPrintable(QString::fromLatin1(s) + u'\n' + w.tekst));
-        for (const char* s : {"7,77", "5,55", "132,76", "130,55"}) QVERIFY2(!w.tekst.contains(QLatin1String(s)), s);
+        for (const char* s : {"7,77", "5,55", "132,76", "130,55", "125,01"})
+            QVERIFY2(!w.tekst.contains(QLatin1String(s)), s);
     }
 };
 
