@@ -263,6 +263,9 @@ wd::KontekstZestawienia Kontekst(QWidget* okno, const QString& znacznik)
         d.setObjectName(QStringLiteral("dlgKategoria"));
         d.setWindowTitle(QStringLiteral("Wybór kategorii towarów do zestawienia"));
         d.setLabelText(QStringLiteral("Proszę podać kategorię (maks. 3 litery):"));
+        // Polish also where Qt's own translations are not installed
+        d.setOkButtonText(QStringLiteral("OK"));
+        d.setCancelButtonText(QStringLiteral("Anuluj"));
         d.setTextValue(obecna);
         if (SerwisKomunikatowProgramu().WykonajOkno(d) != QDialog::Accepted) return std::nullopt;
         return d.textValue();

@@ -468,7 +468,14 @@ private slots:
         if (plik.contains(QStringLiteral("kategorii")))
             k->ObsluzOkno([](QDialog& d) {
                 QCOMPARE(d.objectName(), QStringLiteral("dlgKategoria"));
-                static_cast<QInputDialog&>(d).setTextValue(QStringLiteral("ABC"));
+                auto& f = static_cast<QInputDialog&>(d);
+                QCOMPARE(f.windowTitle(), QStringLiteral("Wybór kategorii towarów do zestawienia"));
+                QCOMPARE(f.labelText(), QStringLiteral("Proszę podać kategorię (maks. 3 litery):"));
+                QCOMPARE(f.cancelButtonText(), QStringLiteral("Anuluj"));
+                f.setTextValue(QStringLiteral("ABC"));
+                f.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&f));
+                QVERIFY(f.grab().save(SciezkaZrzutu(QStringLiteral("zestawienie-kategoria.png"))));
                 d.accept();
             });
         okno->bbtnDrukuj->click();
