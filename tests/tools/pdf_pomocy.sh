@@ -1,0 +1,31 @@
+# What the checks of the help PDFs share: the file read back by poppler's
+# tools into $info, $strony and $tekst. Sourced, not run.
+blad() { echo "BŁĄD: $*" >&2; exit 1; }
+
+# czytaj_pdf PLIK NAJMNIEJ [NAJWIECEJ]: the page count within the bounds (no
+# upper one when it is not given); the text on one line, as a phrase may wrap.
+czytaj_pdf() {
+  local pdf="$1"
+  [ -s "$pdf" ] || blad "brak pliku $pdf"
+  info=$(pdfinfo "$pdf") || blad "pdfinfo nie odczytał $pdf"
+  strony=$(sed -n 's/^Pages: *//p' <<<"$info")
+  [ -n "$strony" ] || blad "pdfinfo nie podał liczby stron $pdf"
+  [ "$strony" -ge "$2" ] || blad "za mało stron: $strony"
+  [ -z "${3:-}" ] || [ "$strony" -le "$3" ] || blad "liczba stron poza $2-$3: $strony"
+  tekst=$(pdftotext -enc UTF-8 "$pdf" -) || blad "pdftotext nie odczytał $pdf"
+  tekst=$(tr -s '[:space:]' ' ' <<<"$tekst")
+}
+
+# The PDF's title: the first heading.
+tytul() { grep -qF "$1" <<<"$info" || blad "tytuł PDF inny niż pierwszy nagłówek"; }
+
+teksty() {
+  local s
+  for s; do grep -qF "$s" <<<"$tekst" || blad "brak tekstu: $s"; done
+}
+
+# Every Polish letter, so a font or code page fault shows.
+litery() {
+  local z
+  for z in ą ć ę ł ń ó ś ź ż; do grep -qF "$z" <<<"$tekst" || blad "brak litery: $z"; done
+}
