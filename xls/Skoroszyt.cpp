@@ -4,6 +4,7 @@
 #include "PlikZlozony.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -269,8 +270,13 @@ void Arkusz::liczba(int wiersz, int kolumna, double wartosc, const Styl& styl)
 
 void Arkusz::kwota(int wiersz, int kolumna, Money wartosc, const Styl& styl)
 {
-    // strtod rounds the exact decimal text correctly
-    liczba(wiersz, kolumna, std::strtod(wartosc.zwykly(4, '.').c_str(), nullptr), styl);
+    // from_chars rounds the exact decimal text correctly and, unlike strtod,
+    // ignores the C locale (a Polish one takes "," and would stop at ".")
+    const std::string t = wartosc.zwykly(4, '.');
+    double d = 0;
+    const auto [koniec, blad] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (blad != std::errc() || koniec != t.data() + t.size()) throw std::invalid_argument("Kwota arkusza: " + t);
+    liczba(wiersz, kolumna, d, styl);
 }
 
 void Arkusz::data(int wiersz, int kolumna, int rok, int miesiac, int dzien, const Styl& styl)

@@ -10,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -201,6 +203,37 @@ TEST(Skoroszyt, EveryCellKindAndFormatReadBack)
 
 // Thousands of texts, single-byte and two-byte ones, many longer than one
 // record: the string table is split into CONTINUE records at every kind of boundary.
+// Amounts keep their decimals whatever the C locale: under a Polish one the
+// decimal mark is "," (Qt applications take the user's locale at start).
+TEST(Skoroszyt, AmountsIgnoreTheCLocale)
+{
+    TymczasowyKatalog tmp;
+    const std::string loc = (tmp / "loc").string();
+    std::filesystem::create_directories(loc);
+    if (std::system(("localedef -i pl_PL -f UTF-8 " + loc + "/pl_PL.UTF-8 >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot make pl_PL.UTF-8 here";
+    setenv("LOCPATH", loc.c_str(), 1);
+    const std::string poprzedni = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pl_PL.UTF-8"), nullptr);
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+
+    x::Skoroszyt s;
+    x::Arkusz& a = s.dodajArkusz("Arkusz1");
+    const std::vector<std::pair<const char*, const char*>> kwoty = {
+        {"1234.5678", "1234.5678"}, {"-0.5", "-0.5"}, {"0.0001", "0.0001"}, {"-1234567.89", "-1234567.89"}, {"0", "0.0"}};
+    for (size_t i = 0; i < kwoty.size(); ++i) a.kwota(int(i), 0, *Money::parse(kwoty[i].first));
+    const auto plik = tmp / "kwoty.xls";
+    s.zapisz(plik);
+    std::setlocale(LC_NUMERIC, poprzedni.c_str());
+    unsetenv("LOCPATH");
+
+    const QJsonObject a0 = Arkusz(CzytajXls(plik), 0);
+    for (size_t i = 0; i < kwoty.size(); ++i) {
+        SCOPED_TRACE(kwoty[i].first);
+        EXPECT_EQ(KomorkaXls(a0, int(i), 0)["wartosc"].toString(), S(kwoty[i].second));
+    }
+}
+
 TEST(Skoroszyt, LongAndManyTextsSurviveTheStringTable)
 {
     TymczasowyKatalog tmp;
