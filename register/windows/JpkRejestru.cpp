@@ -282,6 +282,9 @@ void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
     UstalDaneSprzedawcyJPK();
     s.Podatnik = Ustawienia.JPK;
     const QString katalog = KatalogJPK.isEmpty() ? KatalogSpecjalny(FolderSpecjalny::Dokumenty) : KatalogJPK;
+    // A fresh account may have no Documents folder yet: the converter would
+    // fail to write the proposed file there.
+    QDir().mkpath(katalog);
     const QString okres = DwieCyfry(miesiac) + QString::number(rok) + QStringLiteral(".xml");
     s.PlikJPKVAT = QDir(katalog).filePath(QStringLiteral("JPKVAT") + okres);
     s.PlikJPKFA = QDir(katalog).filePath(QStringLiteral("JPKFA") + okres);

@@ -73,6 +73,7 @@ private slots:
     void miesiacOknaUrzadZListyIKonwerter()
     {
         (*okna_)->wyboryZListy.push_back(QStringLiteral("0202"));
+        QVERIFY(!fs::exists(*katalog_ / "jpk"));
         bool byl = false;
         k().ObsluzOkno([&](QDialog& d) {
             auto* r = dynamic_cast<TfrmRejestrFaktur*>(&d);
@@ -82,6 +83,8 @@ private slots:
                 byl = true;
                 QCOMPARE(jpk.findChild<QLineEdit*>(QStringLiteral("fneJPKVAT"))->text(),
                          KatalogJPK + QStringLiteral("/JPKV7M032022.xml"));
+                // the proposed folder is there for the converter to write into
+                QVERIFY(fs::is_directory(*katalog_ / "jpk"));
                 jpk.findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
                 jpk.findChild<QPushButton*>(QStringLiteral("bbtnOK"))->click();
             });
