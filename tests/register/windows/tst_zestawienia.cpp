@@ -604,6 +604,7 @@ private slots:
             const QImage obraz(gif);
             QVERIFY2(!obraz.isNull(), qPrintable(gif));
             QCOMPARE(obraz.size(), QSize(840, 1188));
+            if (i == 1) QVERIFY(obraz.save(SciezkaZrzutu(QStringLiteral("zestawienie-email-strona1.png"))));
             zalaczniki << gif;
         }
         QVERIFY(!fs::exists(inst.roboczy / "strona4.gif"));
