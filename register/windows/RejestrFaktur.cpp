@@ -192,6 +192,7 @@ void TfrmRejestrFaktur::ZbudujOkno()
     bbtnReUse->setToolTip(QStringLiteral("- wydruk DUPLIKAT\n- ponowny wydruk\n- sporządzenie podobnej ridoziz"));
     bbtnKorekta = Przycisk(QStringLiteral("Dok.korygujący"), "bbtnKorekta", pnlDolnyPasek);
     bbtnEksportDoExcela = Przycisk(QStringLiteral("Eksport"), "bbtnEksportDoExcela", pnlDolnyPasek);
+    bbtnEksportDoExcela->setToolTip(QStringLiteral("Eksport wyników\ndo arkusza Excel"));
     bbtnDoArkusza = Przycisk(QStringLiteral("Do arkusza"), "bbtnDoArkusza", pnlDolnyPasek);
     bbtnJPK = Przycisk(QStringLiteral("JPK"), "bbtnJPK", pnlDolnyPasek);
     lblOstatniWydruk = Etykieta(QString(), pnlDolnyPasek, false, "lblOstatniWydruk");

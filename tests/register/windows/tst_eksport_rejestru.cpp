@@ -251,6 +251,7 @@ private slots:
         QVERIFY(okno);
         QCOMPARE(okno->LiczbaWierszy(), 3);
         QCOMPARE(KatalogDokumentow(), Q(inst.dokumenty));
+        QCOMPARE(okno->bbtnEksportDoExcela->toolTip(), QStringLiteral("Eksport wyników\ndo arkusza Excel"));
         PodstawioneKomunikaty k;
         PodstawionaPowloka powloka;
         WybierzWDialogu(*k, excel, bezPolskich);
