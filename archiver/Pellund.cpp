@@ -2,6 +2,7 @@
 // Pellund [data folder]; without one, the program folder's "dane".
 #include "Archiwum.h"
 #include "TfrmMain.h"
+#include "TlumaczeniaQt.h"
 #include "UslugiPulpitu.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     QApplication aplikacja(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Moduł archiwizacji"));
+    // Qt's own file pickers of archiving and restoring in Polish, as in the main program
+    ZaladujTlumaczeniaQt(aplikacja);
     UstawStylEmerald(aplikacja);
     UstawUslugiPulpitu();
     const QStringList argumenty = QCoreApplication::arguments();
