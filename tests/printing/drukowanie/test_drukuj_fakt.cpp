@@ -2,6 +2,7 @@
 #include "PomocWydruku.h"
 
 #include "DrukarkaPdf.h"
+#include "PomocPdf.h"
 #include "Formaty.h"
 #include "Komunikaty.h"
 #include "Kwoty.h"
@@ -38,22 +39,6 @@ public:
         return true;
     }
 };
-
-QString Program(const QString& program, const QStringList& argumenty)
-{
-    QProcess p;
-    p.start(program, argumenty);
-    EXPECT_TRUE(p.waitForFinished(-1));
-    EXPECT_EQ(p.exitCode(), 0);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int Strony(const fs::path& pdf)
-{
-    for (const QString& l : Program("/usr/bin/pdfinfo", {Q(pdf)}).split('\n'))
-        if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
-    return -1;
-}
 
 class DrukujFaktTest : public Srodowisko {
 protected:
@@ -376,28 +361,6 @@ TEST_F(DrukujFaktTest, NumerZalacznikaTylkoNaFormularzachZalacznikow)
 }
 
 namespace {
-
-// The fonts of the printer output on a 600 dpi page.
-const QImage& Strona600()
-{
-    static const QImage u = [] {
-        QImage i(8, 8, QImage::Format_RGB32);
-        i.setDotsPerMeterX(23622);
-        i.setDotsPerMeterY(23622);
-        return i;
-    }();
-    return u;
-}
-
-QFont CzcionkaDruku(const Czcionka& c)
-{
-    static const char* const kroje[] = {"Arial", "Times New Roman", "Courier New"};
-    QFont f(QString::fromLatin1(kroje[int(c.kroj)]));
-    f.setPointSize(c.rozmiar);
-    f.setBold(c.styl == StylCzcionki::Pogrubiony);
-    f.setItalic(c.styl == StylCzcionki::Kursywa);
-    return f;
-}
 
 // The ink of a text drawn with its top-left corner at its position.
 QRectF Atrament(const WyjscieRejestrujace::Wpis& w)

@@ -5,6 +5,7 @@
 #include "PomocWydruku.h"
 
 #include "DrukarkaPdf.h"
+#include "PomocPdf.h"
 #include "InterpreterFaktur.h"
 #include "NotaWydruk.h"
 
@@ -24,51 +25,13 @@ namespace {
 const QString Formularze = QStringLiteral(TESSAVO_FORMULARZE);
 const QStringList Foldery = {QString(), QStringLiteral("form2011"), QStringLiteral("form2013")};
 
-QString Program(const QString& program, const QStringList& argumenty)
-{
-    QProcess p;
-    p.start(program, argumenty);
-    EXPECT_TRUE(p.waitForFinished(-1));
-    EXPECT_EQ(p.exitCode(), 0);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int Strony(const fs::path& pdf)
-{
-    for (const QString& l : Program("/usr/bin/pdfinfo", {Q(pdf)}).split('\n'))
-        if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
-    return -1;
-}
-
-// The fonts of the outputs measured on a 600 dpi page.
-const QImage& Strona600()
-{
-    static const QImage u = [] {
-        QImage i(8, 8, QImage::Format_RGB32);
-        i.setDotsPerMeterX(23622);
-        i.setDotsPerMeterY(23622);
-        return i;
-    }();
-    return u;
-}
-
-QFont Kroj(const Czcionka& c)
-{
-    static const char* const kroje[] = {"Arial", "Times New Roman", "Courier New"};
-    QFont f(QString::fromLatin1(kroje[int(c.kroj)]));
-    f.setPointSize(c.rozmiar);
-    f.setBold(c.styl == StylCzcionki::Pogrubiony);
-    f.setItalic(c.styl == StylCzcionki::Kursywa);
-    return f;
-}
-
 // Output units per unit of 1/600 inch: 1 on paper at 600 dpi, 25.4/600 in
 // the preview's millimetres.
 double Szerokosc(const QString& t, const Czcionka& c, double skala)
 {
-    return QFontMetricsF(Kroj(c), &Strona600()).horizontalAdvance(t) * skala;
+    return QFontMetricsF(CzcionkaDruku(c), &Strona600()).horizontalAdvance(t) * skala;
 }
-double Wysokosc(const Czcionka& c, double skala) { return QFontMetricsF(Kroj(c), &Strona600()).height() * skala; }
+double Wysokosc(const Czcionka& c, double skala) { return QFontMetricsF(CzcionkaDruku(c), &Strona600()).height() * skala; }
 
 constexpr double Mm = 25.4 / 600;
 
