@@ -4,6 +4,8 @@
 #include "DrukarkaPdf.h"
 #include "DrukujFakt.h"
 #include "InterpreterFaktur.h"
+#include "NotaPrzykladowa.h"
+#include "PomocPdf.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,32 +21,8 @@ namespace {
 
 const QString Formularze = QStringLiteral(TESSAVO_FORMULARZE);
 
-QString PdfNaTekst(const fs::path& pdf)
-{
-    QProcess p;
-    p.start("/usr/bin/pdftotext", {Q(pdf), "-"});
-    EXPECT_TRUE(p.waitForFinished(-1));
-    EXPECT_EQ(p.exitCode(), 0);
-    // one blank between words whatever the layout
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
-
-tessavo::Nota PrzykladowaNota()
-{
-    tessavo::Nota n;
-    n.NumerNoty = "NK/7/2026";
-    n.Miejscowosc = "Zielonka";
-    n.DataWystawienia = QDate(2026, 12, 15);
-    n.Wystawca = {"Alfa Handel", "ul. Długa 5", "NIP 1234563218"};
-    n.Odbiorca = {"Beta Serwis", "ul. Żółta 2", "NIP 5260001246"};
-    n.NumerFaktury = "FV 12/2026";
-    n.DataFaktury = QDate(2026, 12, 1);
-    n.Sprzedawca = {"Gamma Sprzedaż", "ul. Polna 1"};
-    n.Nabywca = {"Delta Zakupy", "ul. Leśna 3"};
-    n.Korygowana = {"Nabywca: Delta SA"};
-    n.Prawidlowa = {"Nabywca: Delta Zakupy"};
-    return n;
-}
+// One blank between words whatever the layout.
+QString PdfNaTekst(const fs::path& pdf) { return Program("/usr/bin/pdftotext", {Q(pdf), "-"}).simplified(); }
 
 class NotaWydrukTest : public Srodowisko {
 protected:

@@ -2,6 +2,7 @@
 // closing) and the invoice preview output on a fixture and a shipped form.
 #include "Zrzuty.h"
 #include "DokumentPodgladu.h"
+#include "PierwszaStrona.h"
 #include "PodgladFakt.h"
 #include "Podglad.h"
 
@@ -389,17 +390,13 @@ private slots:
         d.Pozycje({Towar("Papier ksero A4", 10, "14.50"), Towar("Długopis niebieski", 25, "1.20"),
                    Towar("Segregator A4/75", 4, "8.90", "8")});
         auto p = UtworzPodgladGlowny();
-        p->ShowProgress = false;
-        QStringList polecenia;
-        QImage strona;
-        k->ObsluzOkno([&](QDialog& okno) {
-            polecenia = Polecenia(p->Pages()->Get(1));
-            strona = F(okno).GetCurrentPage();
-            okno.resize(1000, 1200);
-            QCoreApplication::processEvents();
-            okno.grab().save(SciezkaZrzutu(QStringLiteral("podglad-okno.png")));
-        });
-        PodgladFakt(*p, d.dok, QDir(QStringLiteral(TESSAVO_FORMULARZE)).filePath("Faktura.fkt"));
+        const auto [polecenia, strona] = PokazPierwszaStrone(
+            k, *p, [&] { PodgladFakt(*p, d.dok, QDir(QStringLiteral(TESSAVO_FORMULARZE)).filePath("Faktura.fkt")); },
+            [](QDialog& okno) {
+                okno.resize(1000, 1200);
+                QCoreApplication::processEvents();
+                okno.grab().save(SciezkaZrzutu(QStringLiteral("podglad-okno.png")));
+            });
         QCOMPARE(k->okna(), QStringList{"TPreviewForm"});
         QVERIFY2(k->wywolania().isEmpty(), k->wywolania().isEmpty() ? "" : qPrintable(k->wywolania()[0].tekst));
         QVERIFY(!strona.isNull());

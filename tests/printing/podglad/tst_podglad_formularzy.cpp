@@ -3,7 +3,9 @@
 // look at) and where the item number and the box titles land.
 #include "Zrzuty.h"
 #include "DokumentPodgladu.h"
+#include "NotaPrzykladowa.h"
 #include "NotaWydruk.h"
+#include "PierwszaStrona.h"
 #include "PodgladFakt.h"
 #include "Podglad.h"
 
@@ -11,9 +13,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace {
+#include <limits>
 
-TPreviewForm& F(QDialog& d) { return static_cast<TPreviewForm&>(d); }
+namespace {
 
 const QStringList Foldery = {QString(), QStringLiteral("form2011"), QStringLiteral("form2013")};
 
@@ -46,6 +48,20 @@ double Y(const QStringList& polecenia, const QString& tekst)
     return -1;
 }
 
+// The y of the first level LINE below `od` and above `przed`, in millimetres;
+// -1 when there is none.
+double Kreska(const QStringList& polecenia, double od, double przed = std::numeric_limits<double>::infinity())
+{
+    double kreska = -1;
+    const QRegularExpression linia(QStringLiteral("^LINE [\\d.]+,([\\d.]+)-[\\d.]+,([\\d.]+) "));
+    for (const QString& pol : polecenia)
+        if (const auto m = linia.match(pol); m.hasMatch() && m.captured(1) == m.captured(2)) {
+            const double y = m.captured(1).toDouble();
+            if (y > od && y < przed && (kreska < 0 || y < kreska)) kreska = y;
+        }
+    return kreska;
+}
+
 }  // namespace
 
 class TestPodgladFormularzy : public QObject {
@@ -67,14 +83,8 @@ private slots:
             d.dok.NumerDokumentu = 7;
             d.Pozycje({Towar("Papier ksero A4", 10, "14.50"), Towar("Długopis niebieski", 25, "1.20", "8")});
             auto p = UtworzPodgladGlowny();
-            p->ShowProgress = false;
-            QStringList polecenia;
-            QImage strona;
-            k->ObsluzOkno([&](QDialog& okno) {
-                polecenia = Polecenia(p->Pages()->Get(1));
-                strona = F(okno).GetCurrentPage();
-            });
-            PodgladFakt(*p, d.dok, Plik(folder, "Faktura.fkt"));
+            const auto [polecenia, strona] =
+                PokazPierwszaStrone(k, *p, [&] { PodgladFakt(*p, d.dok, Plik(folder, "Faktura.fkt")); });
             QVERIFY(!strona.isNull());
             QVERIFY(strona.save(SciezkaZrzutu(Nazwa(folder, "faktura"))));
             const double jeden = X(polecenia, "1"), nazwa = X(polecenia, "Papier ksero A4");
@@ -89,30 +99,13 @@ private slots:
     // above the rule under it.
     void notaTytulyNadKreska()
     {
-        tessavo::Nota n;
-        n.NumerNoty = "NK/7/2026";
-        n.Miejscowosc = "Zielonka";
-        n.DataWystawienia = QDate(2026, 12, 15);
-        n.Wystawca = {"Alfa Handel", "ul. Długa 5", "NIP 1234563218"};
-        n.Odbiorca = {"Beta Serwis", "ul. Żółta 2", "NIP 5260001246"};
-        n.NumerFaktury = "FV 12/2026";
-        n.DataFaktury = QDate(2026, 12, 1);
-        n.Sprzedawca = {"Gamma Sprzedaż", "ul. Polna 1"};
-        n.Nabywca = {"Delta Zakupy", "ul. Leśna 3"};
-        n.Korygowana = {"Nabywca: Delta SA"};
-        n.Prawidlowa = {"Nabywca: Delta Zakupy"};
+        const tessavo::Nota n = PrzykladowaNota();
         for (const QString& folder : Foldery) {
             PodstawioneKomunikaty k;
             TUstawienia u;
             auto p = UtworzPodgladNoty();
-            p->ShowProgress = false;
-            QStringList polecenia;
-            QImage strona;
-            k->ObsluzOkno([&](QDialog& okno) {
-                polecenia = Polecenia(p->Pages()->Get(1));
-                strona = F(okno).GetCurrentPage();
-            });
-            PodgladNoty(*p, u, n, Plik(folder, "Notakor.not"));
+            const auto [polecenia, strona] =
+                PokazPierwszaStrone(k, *p, [&] { PodgladNoty(*p, u, n, Plik(folder, "Notakor.not")); });
             QVERIFY(!strona.isNull());
             QVERIFY(strona.save(SciezkaZrzutu(Nazwa(folder, "nota"))));
             // title, the rule under it (its left end), the box's first line
@@ -126,13 +119,7 @@ private slots:
                 const double t = Y(polecenia, QString::fromUtf8(r.tytul)), w = Y(polecenia, QString::fromUtf8(r.pierwszy));
                 QVERIFY2(t >= 0 && w > t, r.tytul);
                 // the rule: a level line between the title and the first line
-                double kreska = -1;
-                const QRegularExpression linia(QStringLiteral("^LINE [\\d.]+,([\\d.]+)-[\\d.]+,([\\d.]+) "));
-                for (const QString& pol : polecenia)
-                    if (const auto m = linia.match(pol); m.hasMatch() && m.captured(1) == m.captured(2)) {
-                        const double y = m.captured(1).toDouble();
-                        if (y > t && y < w && (kreska < 0 || y < kreska)) kreska = y;
-                    }
+                const double kreska = Kreska(polecenia, t, w);
                 QVERIFY2(kreska > 0, r.tytul);
                 // 8 points with the line gap are 3.2 mm, 9 points 3.6 mm
                 QVERIFY2(kreska - t >= 4.0, qPrintable(QStringLiteral("%1: %2 / %3").arg(r.tytul).arg(t).arg(kreska)));
@@ -157,14 +144,7 @@ private slots:
             d.dok.edtNazwa1 = "Przedsiębiorstwo Handlowe";
             d.Pozycje({Towar("Papier ksero A4", -2, "14.50")});
             auto p = UtworzPodgladGlowny();
-            p->ShowProgress = false;
-            QStringList polecenia;
-            QImage strona;
-            k->ObsluzOkno([&](QDialog& okno) {
-                polecenia = Polecenia(p->Pages()->Get(1));
-                strona = F(okno).GetCurrentPage();
-            });
-            PodgladFakt(*p, d.dok, Plik({}, formularz));
+            const auto [polecenia, strona] = PokazPierwszaStrone(k, *p, [&] { PodgladFakt(*p, d.dok, Plik({}, formularz)); });
             QVERIFY(!strona.isNull());
             QString plik = formularz;
             plik.replace('/', '-').replace(' ', '_');
@@ -174,13 +154,7 @@ private slots:
                 const double y = Y(polecenia, QString::fromUtf8(tytul));
                 QVERIFY2(y > poprzedni, tytul);
                 // the table's top rule: the first level line below the title
-                double kreska = -1;
-                const QRegularExpression linia(QStringLiteral("^LINE [\\d.]+,([\\d.]+)-[\\d.]+,([\\d.]+) "));
-                for (const QString& pol : polecenia)
-                    if (const auto m = linia.match(pol); m.hasMatch() && m.captured(1) == m.captured(2)) {
-                        const double ly = m.captured(1).toDouble();
-                        if (ly > y && (kreska < 0 || ly < kreska)) kreska = ly;
-                    }
+                const double kreska = Kreska(polecenia, y);
                 // 9 points with the line gap are 3.6 mm
                 QVERIFY2(kreska - y >= 3.6, qPrintable(QStringLiteral("%1: %2 / %3").arg(tytul).arg(y).arg(kreska)));
                 poprzedni = kreska;
