@@ -112,6 +112,42 @@ void Zapisz(QWidget& w, const QString& nazwa)
     QVERIFY(w.grab().save(SciezkaZrzutu(nazwa)));
 }
 
+// Makes the 2026 entry's NETTO_23 unreadable on disk; false when the entry is not there.
+bool ZepsujNetto(int64_t klucz)
+{
+    const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+    RokRejestru rok(u, 2026);
+    if (!rok.OtworzRok(2026)) return false;
+    auto& t = rok.Rejestr();
+    t.pierwszy();
+    while (!t.eof() && t.calkowita("KLUCZ") != klucz) t.nastepny();
+    if (t.eof()) return false;
+    t.edytuj();
+    t.ustawSurowe("NETTO_23", std::string(size_t(t.szerokosc("NETTO_23")) - 6, ' ') + "12x.45");
+    t.zatwierdz();
+    return true;
+}
+
+// Adds to the 2026 entry one item per name: 2 at 5.00 net, 23%.
+bool DopiszPozycje(int64_t klucz, std::initializer_list<const char*> towary)
+{
+    const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+    RokRejestru rok(u, 2026);
+    if (!rok.OtworzRok(2026)) return false;
+    auto t = tessavo::xbase::Tabela::otworzPlik(rok.PlikPozycji(), tessavo::xbase::Tryb::Wspolny,
+                                                &tessavo::xbase::tagiPozycjiRejestru(), "DO_KLUCZ");
+    for (const char* towar : towary) {
+        t.dopisz();
+        t.ustawTekst("TOWAR1", towar);
+        t.ustawLiczbe("ILOSC", 2);
+        t.ustawPieniadze("C_JEDN_NET", M("5.00"));
+        t.ustawTekst("VAT", "23");
+        t.ustawCalkowita("DO_KLUCZ", klucz);
+        t.zatwierdz();
+    }
+    return true;
+}
+
 }  // namespace
 
 class TestOknoRejestru : public QObject, SrodowiskoOknaGlownego {
@@ -129,6 +165,15 @@ class TestOknoRejestru : public QObject, SrodowiskoOknaGlownego {
         });
         o().findChild<QPushButton*>("bbtnRejestr")->click();
         QVERIFY(byl);
+    }
+
+    // How many boxes so far told of an unreadable entry.
+    int BledneZapisy()
+    {
+        int n = 0;
+        for (const auto& w : k().wywolania())
+            if (w.tekst.startsWith(TekstBlednegoZapisu)) ++n;
+        return n;
     }
 
     // The next input box gets `tekst` and OK.
@@ -609,23 +654,9 @@ private slots:
     // An entry with an unreadable field: told once naming it, out of the totals, still deletable.
     void blednyZapis()
     {
-        {
-            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-            RokRejestru rok(u, 2026);
-            QVERIFY(rok.OtworzRok(2026));
-            auto& t = rok.Rejestr();
-            t.pierwszy();
-            while (!t.eof() && t.calkowita("KLUCZ") != 2026030502) t.nastepny();
-            QVERIFY(!t.eof());
-            t.edytuj();
-            t.ustawSurowe("NETTO_23", std::string(size_t(t.szerokosc("NETTO_23")) - 6, ' ') + "12x.45");
-            t.zatwierdz();
-        }
+        QVERIFY(ZepsujNetto(2026030502));
         Otworz([&](TfrmRejestrFaktur& r) {
-            int bledy = 0;
-            for (const auto& w : k().wywolania())
-                if (w.tekst.startsWith(TekstBlednegoZapisu)) ++bledy;
-            QCOMPARE(bledy, 1);
+            QCOMPARE(BledneZapisy(), 1);
             QCOMPARE(r.LiczbaWierszy(), 4);
             QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("160,00"));
             UstawBiezacy(r, 2026030502);
@@ -642,34 +673,17 @@ private slots:
     // a month chosen again tells it once more.
     void blednyZapisNieWracaPrzyAktywacji()
     {
-        {
-            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-            RokRejestru rok(u, 2026);
-            QVERIFY(rok.OtworzRok(2026));
-            auto& t = rok.Rejestr();
-            t.pierwszy();
-            while (!t.eof() && t.calkowita("KLUCZ") != 2026031003) t.nastepny();
-            QVERIFY(!t.eof());
-            t.edytuj();
-            t.ustawSurowe("NETTO_23", std::string(size_t(t.szerokosc("NETTO_23")) - 6, ' ') + "12x.45");
-            t.zatwierdz();
-        }
-        const auto bledy = [this] {
-            int n = 0;
-            for (const auto& w : k().wywolania())
-                if (w.tekst.startsWith(TekstBlednegoZapisu)) ++n;
-            return n;
-        };
+        QVERIFY(ZepsujNetto(2026031003));
         Otworz([&](TfrmRejestrFaktur& r) {
-            QCOMPARE(bledy(), 1);
+            QCOMPARE(BledneZapisy(), 1);
             for (int i = 0; i < 3; ++i) r.FormActivate();
-            QCOMPARE(bledy(), 1);
+            QCOMPARE(BledneZapisy(), 1);
             QCOMPARE(r.LiczbaWierszy(), 4);
             QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("310,00"));
             r.cbMiesiac->setCurrentIndex(3);
-            QCOMPARE(bledy(), 1);
+            QCOMPARE(BledneZapisy(), 1);
             r.cbMiesiac->setCurrentIndex(2);
-            QCOMPARE(bledy(), 2);
+            QCOMPARE(BledneZapisy(), 2);
         });
     }
 
@@ -677,22 +691,7 @@ private slots:
     void podgladPozycji()
     {
         Ustawienia.Lokalne.PodgladTowarow = true;
-        {
-            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-            RokRejestru rok(u, 2026);
-            QVERIFY(rok.OtworzRok(2026));
-            auto t = tessavo::xbase::Tabela::otworzPlik(rok.PlikPozycji(), tessavo::xbase::Tryb::Wspolny,
-                                                        &tessavo::xbase::tagiPozycjiRejestru(), "DO_KLUCZ");
-            for (const char* towar : {"Chleb", "Bułka"}) {
-                t.dopisz();
-                t.ustawTekst("TOWAR1", towar);
-                t.ustawLiczbe("ILOSC", 2);
-                t.ustawPieniadze("C_JEDN_NET", M("5.00"));
-                t.ustawTekst("VAT", "23");
-                t.ustawCalkowita("DO_KLUCZ", 2026030502);
-                t.zatwierdz();
-            }
-        }
+        QVERIFY(DopiszPozycje(2026030502, {"Chleb", "Bułka"}));
         Otworz([&](TfrmRejestrFaktur& r) {
             QVERIFY(r.dbgPozRejestrClient->isVisible());
             UstawBiezacy(r, 2026030502);
@@ -711,20 +710,7 @@ private slots:
     void podgladPoKorekciePozycji()
     {
         Ustawienia.Lokalne.PodgladTowarow = true;
-        {
-            const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-            RokRejestru rok(u, 2026);
-            QVERIFY(rok.OtworzRok(2026));
-            auto t = tessavo::xbase::Tabela::otworzPlik(rok.PlikPozycji(), tessavo::xbase::Tryb::Wspolny,
-                                                        &tessavo::xbase::tagiPozycjiRejestru(), "DO_KLUCZ");
-            t.dopisz();
-            t.ustawTekst("TOWAR1", "Chleb");
-            t.ustawLiczbe("ILOSC", 2);
-            t.ustawPieniadze("C_JEDN_NET", M("5.00"));
-            t.ustawTekst("VAT", "23");
-            t.ustawCalkowita("DO_KLUCZ", 2026030502);
-            t.zatwierdz();
-        }
+        QVERIFY(DopiszPozycje(2026030502, {"Chleb"}));
         Otworz([&](TfrmRejestrFaktur& r) {
             auto* g = r.dbgRejestr->model();
             const int numer = Kolumna(r, "NrFakt");
