@@ -293,21 +293,29 @@ std::optional<WybranyFormularz> Wybierz(TfrmRejestrFaktur& okno, const StanOkna&
 
 }  // namespace
 
-QString PodajPlikPDFZestawienia(QWidget* okno)
+QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany)
 {
     QFileDialog d(okno, QStringLiteral("Zapisz zestawienie do pliku PDF"));
     d.setObjectName(QStringLiteral("dlgPlikPDF"));
     d.setOption(QFileDialog::DontUseNativeDialog);
-    // a box of the dialog's own would bypass the message service; the
-    // earlier file is replaced only after a good run anyway
+    // the dialog's own question would bypass the message service: asked below
     d.setOption(QFileDialog::DontConfirmOverwrite);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setNameFilter(QStringLiteral("Dokument PDF (*.pdf)"));
     d.setDefaultSuffix(QStringLiteral("pdf"));
     d.setDirectory(KatalogDokumentow());
-    d.selectFile(QStringLiteral("Zestawienie.pdf"));
-    if (SerwisKomunikatowProgramu().WykonajOkno(d) != QDialog::Accepted) return {};
-    return d.selectedFiles().value(0);
+    d.selectFile(proponowany);
+    for (;;) {
+        if (SerwisKomunikatowProgramu().WykonajOkno(d) != QDialog::Accepted) return {};
+        const QString plik = d.selectedFiles().value(0);
+        // another statement or receipt saved under this name is not lost unasked
+        if (!QFileInfo::exists(plik)
+            || Zapytaj(QStringLiteral("Plik ") + QDir::toNativeSeparators(plik)
+                           + QStringLiteral(" już istnieje.\r\nCzy chcesz go zastąpić ?"),
+                       d.windowTitle())
+                   == WynikTak)
+            return plik;
+    }
 }
 
 QString OdmowaPlikuPDF(const UstawieniaRejestru& u, const QString& plik)

@@ -35,9 +35,10 @@ using WybierzZestawienie = std::function<std::optional<WybranyFormularz>(
 // "form2013" above 2012.
 QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok);
 
-// The PDF file's name, asked right after the chooser (dialog "dlgPlikPDF");
-// empty when cancelled.
-QString PodajPlikPDFZestawienia(QWidget* okno);
+// The PDF file's name, asked right after the chooser (dialog "dlgPlikPDF")
+// with `proponowany` in the Documents folder; an existing file is replaced
+// only when the user says so. Empty when cancelled.
+QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany = QStringLiteral("Zestawienie.pdf"));
 
 // A PDF file named inside the data or the program folder is refused: the
 // refusal's text naming it, empty when the file may be written.

@@ -438,7 +438,7 @@ void TMainFrm::bbtnRejestrClick()
         if (!wzor || wzor->isEmpty()) return std::nullopt;
         WybranyKP wybrany{QFileInfo(katalog + *wzor).filePath(), {}};
         if (w.DrukDoPDF) {
-            wybrany.PlikPDF = PodajPlikPDFZestawienia(okno);
+            wybrany.PlikPDF = PodajPlikPDFZestawienia(okno, QStringLiteral("KP.pdf"));
             if (wybrany.PlikPDF.isEmpty()) return std::nullopt;
         }
         numer = w.NumerDokumentu;

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -73,6 +74,8 @@ private slots:
             k().ObsluzOkno([&](QDialog& plik) {
                 auto* fd = qobject_cast<QFileDialog*>(&plik);
                 QVERIFY(fd);
+                // a receipt is not proposed under the statements' name, which it would replace
+                QCOMPARE(QFileInfo(fd->selectedFiles().value(0)).fileName(), QStringLiteral("KP.pdf"));
                 fd->selectFile(pdf);
                 plik.accept();
             });

@@ -551,14 +551,30 @@ private slots:
             auto okno = inst.Okno(wzor, true);
             PodstawioneKomunikaty k;
             PodajPlik(*k, pdf);
+            k->Odpowiedz(WynikTak);  // replace the earlier file
             k->Odpowiedz(WynikOK);
             okno->bbtnDrukuj->click();
-            QCOMPARE(k->wywolania().size(), 1);
-            const QString blad = k->wywolania()[0].tekst;
+            QCOMPARE(k->wywolania().size(), 2);
+            QVERIFY(k->wywolania()[0].tekst.contains(QStringLiteral("już istnieje")));
+            const QString blad = k->wywolania()[1].tekst;
             QVERIFY2(blad.contains(Q(wzor)) && blad.contains(QStringLiteral("wiersz 3")) &&
                          blad.contains(QStringLiteral("pole 2")) && blad.contains(QStringLiteral("1x0")),
                      qPrintable(blad));
             QCOMPARE(okno->LiczbaWierszy(), 3);
+        }
+        {
+            // "Nie" to replacing it shows the dialog again; cancelling there writes nothing
+            auto okno = inst.Okno(wzor, true);
+            PodstawioneKomunikaty k;
+            PodajPlik(*k, pdf);
+            k->Odpowiedz(WynikNie);
+            k->ObsluzOkno([](QDialog& d) { d.reject(); });
+            okno->bbtnDrukuj->click();
+            QCOMPARE(k->okna(), (QStringList{QStringLiteral("dlgPlikPDF"), QStringLiteral("dlgPlikPDF")}));
+            QCOMPARE(k->wywolania().size(), 1);
+            QCOMPARE(k->wywolania()[0].tekst,
+                     QStringLiteral("Plik ") + QDir::toNativeSeparators(Q(pdf))
+                         + QStringLiteral(" już istnieje.\r\nCzy chcesz go zastąpić ?"));
         }
         std::ifstream f(pdf);
         std::string s;
