@@ -43,6 +43,34 @@ std::string ProxyPobierania(int metodaPobierania, const QString& proxyServer)
     return proxyServer.trimmed().toStdString();
 }
 
+// The user's words for the failures a bookkeeper meets (no network, a server
+// away or slow, a proxy); anything rarer keeps libcurl's text with its code.
+QString OpisBleduPolaczenia(CURLcode wynik, const char* tekst)
+{
+    switch (wynik) {
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("przekroczony czas oczekiwania na serwer");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("nie można odnaleźć serwera (brak połączenia z internetem lub błędny adres)");
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("nie można odnaleźć serwera pośredniczącego (proxy)");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("nie można połączyć się z serwerem");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("nie można nawiązać bezpiecznego połączenia z serwerem (certyfikat)");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("połączenie z serwerem zostało przerwane");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("błędny adres");
+    default:
+        return QStringLiteral("błąd połączenia %1: ").arg(int(wynik))
+               + QString::fromUtf8(tekst && tekst[0] ? tekst : curl_easy_strerror(wynik));
+    }
+}
+
 bool PobierzPlik(const QString& adres, const QString& cel, const TOpcjePobierania& opcje, QString* powod)
 {
     auto blad = [&](const QString& p) {
@@ -73,10 +101,7 @@ bool PobierzPlik(const QString& adres, const QString& cel, const TOpcjePobierani
     if (zapis.Przekroczony || wynik == CURLE_FILESIZE_EXCEEDED)
         return blad(QStringLiteral("odpowiedź większa niż %1 bajtów").arg(opcje.MaksRozmiar));
     if (zapis.BladZapisu) return blad(plik.errorString());
-    // the user's words for the common case of a slow or absent server
-    if (wynik == CURLE_OPERATION_TIMEDOUT) return blad(QStringLiteral("przekroczony czas oczekiwania na serwer"));
-    if (wynik != CURLE_OK)
-        return blad(QString::fromUtf8(tekst[0] ? tekst : curl_easy_strerror(wynik)));
+    if (wynik != CURLE_OK) return blad(OpisBleduPolaczenia(wynik, tekst));
     long status = 0;
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) return blad(QStringLiteral("HTTP %1").arg(status));

@@ -19,3 +19,7 @@ std::string ProxyPobierania(int metodaPobierania, const QString& proxyServer);
 // `cel`; it is written beside it and renamed, so a failed download leaves the
 // old file as it was. On failure `powod` gets the address and the reason.
 bool PobierzPlik(const QString& adres, const QString& cel, const TOpcjePobierania& opcje, QString* powod = nullptr);
+
+// The reason of a failed transfer in the user's words; `tekst` is libcurl's
+// error buffer, used only for the rare failures.
+QString OpisBleduPolaczenia(CURLcode wynik, const char* tekst);

@@ -139,3 +139,33 @@ TEST(PobierzPlik, AReplySlowerThanTheTotalTimeKeepsTheGoodFile)
     EXPECT_EQ(Czytaj(cel), QByteArray("dobry"));
     EXPECT_EQ(QDir(kat.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plik.xml")});
 }
+
+// What a user reads when the network fails is Polish; only a rare failure
+// keeps libcurl's own words, with its code.
+TEST(PobierzPlik, FailuresAreToldInPolish)
+{
+    struct Przypadek {
+        CURLcode kod;
+        const char* poczatek;
+    };
+    const Przypadek przypadki[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, "nie można odnaleźć serwera"},
+        {CURLE_COULDNT_RESOLVE_PROXY, "nie można odnaleźć serwera pośredniczącego"},
+        {CURLE_COULDNT_CONNECT, "nie można połączyć się z serwerem"},
+        {CURLE_OPERATION_TIMEDOUT, "przekroczony czas oczekiwania"},
+        {CURLE_PEER_FAILED_VERIFICATION, "nie można nawiązać bezpiecznego połączenia"},
+        {CURLE_GOT_NOTHING, "połączenie z serwerem zostało przerwane"},
+        {CURLE_URL_MALFORMAT, "błędny adres"},
+        {CURLE_TOO_MANY_REDIRECTS, "błąd połączenia 47: Number of redirects hit maximum amount"},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_TRUE(OpisBleduPolaczenia(p.kod, "Number of redirects hit maximum amount")
+                        .startsWith(QString::fromUtf8(p.poczatek)))
+            << p.kod << ": " << OpisBleduPolaczenia(p.kod, "").toStdString();
+
+    // end to end: nothing listens on the port
+    QTemporaryDir kat;
+    QString powod;
+    EXPECT_FALSE(PobierzPlik(QStringLiteral("http://127.0.0.1:1/plik"), kat.filePath(QStringLiteral("x")), Szybkie(), &powod));
+    EXPECT_EQ(powod, QStringLiteral("http://127.0.0.1:1/plik: nie można połączyć się z serwerem")) << powod.toStdString();
+}
