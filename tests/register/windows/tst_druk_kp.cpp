@@ -3,6 +3,7 @@
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
+#include "ZrodloBezWpisow.h"
 #include "CzytajDbf.h"
 #include "DialogiRejestru.h"
 #include "DrukKP.h"
@@ -150,7 +151,7 @@ QString PdfNaTekst(const QString& pdf)
 }
 
 // One entry as the register view would give it.
-class WpisKP : public tessavo::wydruk::ZrodloZestawienia {
+class WpisKP : public ZrodloBezWpisow {
 public:
     QString Pole(const QString& kod) override
     {
@@ -164,12 +165,6 @@ public:
         };
         return pola.value(kod);
     }
-    std::optional<Money> Kwota(const QString&) override { return std::nullopt; }
-    tessavo::wydruk::FaktyWpisu Fakty() override { return {}; }
-    void Pierwszy(bool) override {}
-    bool Koniec() override { return true; }
-    void Nastepny() override {}
-    void Przywroc() override {}
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
+#include "ZrodloBezWpisow.h"
 #include "FalszywyXdgEmail.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -207,16 +208,7 @@ const std::vector<Wpis> TrzyWpisy = {
 
 // A view without entries: a statement of it draws only the form's own texts
 // and its tables' titles.
-class BezWpisow : public tessavo::wydruk::ZrodloZestawienia {
-public:
-    QString Pole(const QString&) override { return {}; }
-    std::optional<Money> Kwota(const QString&) override { return std::nullopt; }
-    tessavo::wydruk::FaktyWpisu Fakty() override { return {}; }
-    void Pierwszy(bool) override {}
-    bool Koniec() override { return true; }
-    void Nastepny() override {}
-    void Przywroc() override {}
-};
+using BezWpisow = ZrodloBezWpisow;
 
 }  // namespace
 
