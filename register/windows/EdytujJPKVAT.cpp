@@ -342,6 +342,8 @@ void TfrmEdytujJPKVAT::Zaladuj(const DaneJPK& d)
     fneJPKVAT->setText(d.PlikJPKVAT);
     rxseCelZlozeniaFa->setValue(d.CelZlozeniaFa);
     fneJPKFA->setText(d.PlikJPKFA);
+    katalogVAT_ = QFileInfo(d.PlikJPKVAT).absolutePath();
+    katalogFA_ = QFileInfo(d.PlikJPKFA).absolutePath();
     cbJPKFAKwartalny->setChecked(d.JPKFAKwartalny);
     UstawRodzajOsoby();
 }
@@ -369,9 +371,13 @@ void TfrmEdytujJPKVAT::Odczytaj(DaneJPK& d) const
     p.KodUrzedu = edtKodUrzedu->text();
     p.Email = edtEmail->text();
     p.CelZlozenia = rxseCelZlozenia->value();
-    d.PlikJPKVAT = fneJPKVAT->text();
+    auto wKatalogu = [](const QString& wpisany, const QString& katalog) {
+        if (wpisany.isEmpty() || QDir::isAbsolutePath(wpisany)) return wpisany;
+        return QDir(katalog).filePath(wpisany);
+    };
+    d.PlikJPKVAT = wKatalogu(fneJPKVAT->text(), katalogVAT_);
     d.CelZlozeniaFa = rxseCelZlozeniaFa->value();
-    d.PlikJPKFA = fneJPKFA->text();
+    d.PlikJPKFA = wKatalogu(fneJPKFA->text(), katalogFA_);
     d.JPKFAKwartalny = cbJPKFAKwartalny->isChecked();
     d.ProgramJPKVAT = programVAT_;
     d.ProgramJPKFA = programFA_;

@@ -137,6 +137,9 @@ private:
     UslugiJPK uslugi_;
     int rok_, miesiac_, kwartal_;
     QString programVAT_, programFA_;
+    // where a bare file name typed in a path field goes: the proposed folder,
+    // not the converter's working folder (the program folder)
+    QString katalogVAT_, katalogFA_;
     bool pokazany_ = false;
 };
 

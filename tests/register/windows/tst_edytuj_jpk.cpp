@@ -191,6 +191,15 @@ private slots:
         DaneJPK w;
         f.Odczytaj(w);
         QCOMPARE(w.ProgramJPKVAT, QString());
+        // a bare name or a relative path stays in the proposed folder; an absolute one is kept
+        f.fneJPKVAT->setText(QStringLiteral("moj.xml"));
+        f.fneJPKFA->setText(QStringLiteral("fa/moj.xml"));
+        f.Odczytaj(w);
+        QCOMPARE(w.PlikJPKVAT, QStringLiteral("/dom/jpk/moj.xml"));
+        QCOMPARE(w.PlikJPKFA, QStringLiteral("/dom/jpk/fa/moj.xml"));
+        f.fneJPKVAT->setText(QStringLiteral("/inny/JPK.xml"));
+        f.Odczytaj(w);
+        QCOMPARE(w.PlikJPKVAT, QStringLiteral("/inny/JPK.xml"));
 
         TfrmEdytujJPKVAT maj(Dane(2022, 5), Uslugi());
         maj.UstawNazweJPKFA();
