@@ -8,6 +8,7 @@
 #include "Komunikaty.h"
 #include "Kwoty.h"
 #include "ModeleRejestru.h"
+#include "OknoPlikuPDF.h"
 #include "PolaRejestru.h"
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
@@ -296,15 +297,9 @@ std::optional<WybranyFormularz> Wybierz(TfrmRejestrFaktur& okno, const StanOkna&
 QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany)
 {
     QFileDialog d(okno, QStringLiteral("Zapisz zestawienie do pliku PDF"));
-    d.setObjectName(QStringLiteral("dlgPlikPDF"));
-    d.setOption(QFileDialog::DontUseNativeDialog);
+    UstawOknoPlikuPDF(d, KatalogDokumentow(), proponowany);
     // the dialog's own question would bypass the message service: asked below
     d.setOption(QFileDialog::DontConfirmOverwrite);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setNameFilter(QStringLiteral("Dokument PDF (*.pdf)"));
-    d.setDefaultSuffix(QStringLiteral("pdf"));
-    d.setDirectory(KatalogDokumentow());
-    d.selectFile(proponowany);
     for (;;) {
         if (SerwisKomunikatowProgramu().WykonajOkno(d) != QDialog::Accepted) return {};
         const QString plik = d.selectedFiles().value(0);

@@ -12,6 +12,7 @@
 #include "Drukuj.h"
 #include "DrukujFakt.h"
 #include "OknaDodatkowe.h"
+#include "OknoPlikuPDF.h"
 #include "PodgladFakt.h"
 #include "PowtNum.h"
 #include "Ustaw.h"
@@ -79,13 +80,7 @@ QString BladDrukarkiSystemu(const QString& plikPDF)
 QString WybierzPlikPDFOknem(const QString& proponowany)
 {
     QFileDialog okno(nullptr, QStringLiteral("Zapisz dokument do pliku PDF"));
-    okno.setObjectName(QStringLiteral("dlgPlikPDF"));
-    okno.setOption(QFileDialog::DontUseNativeDialog);
-    okno.setAcceptMode(QFileDialog::AcceptSave);
-    okno.setNameFilter(QStringLiteral("Dokument PDF (*.pdf)"));
-    okno.setDefaultSuffix(QStringLiteral("pdf"));
-    okno.setDirectory(QFileInfo(proponowany).absolutePath());
-    okno.selectFile(QFileInfo(proponowany).fileName());
+    UstawOknoPlikuPDF(okno, QFileInfo(proponowany).absolutePath(), QFileInfo(proponowany).fileName());
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return {};
     return okno.selectedFiles().value(0);
 }
