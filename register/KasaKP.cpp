@@ -11,7 +11,6 @@
 #include "TagiTabel.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <filesystem>
 #include <optional>
@@ -78,8 +77,7 @@ WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const Pyta
     // another workstation neither takes the same number nor overwrites ours.
     BlokadaNumeruKP blokada;
     if (!blokada.zablokowana()) {
-        // no data folder is no other workstation
-        if (KatalogDanych.isEmpty() || !QFileInfo(KatalogDanych).isDir())
+        if (!blokada.zajeta())
             return Komunikat(WynikKP::Stan::Blad,
                              QStringLiteral("Nie można zablokować pliku ")
                                  + QDir(KatalogDanych).filePath(QStringLiteral("NumerKP.lck")),

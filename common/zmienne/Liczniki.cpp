@@ -86,6 +86,9 @@ public:
     TrzymanieLicznika& operator=(const TrzymanieLicznika&) = delete;
 
     bool zablokowana() const { return maMutex_ && l_.blokadaPliku && l_.blokadaPliku->zablokowana(); }
+    // Held by another window of this process or by another workstation, not
+    // merely impossible to take (no folder, a file that cannot be opened).
+    bool zajeta() const { return !maMutex_ || (l_.blokadaPliku && l_.blokadaPliku->zajeta()); }
 
 private:
     Licznik& l_;
@@ -187,6 +190,7 @@ BlokadaNumeruKP::BlokadaNumeruKP()
 BlokadaNumeruKP::~BlokadaNumeruKP() = default;
 
 bool BlokadaNumeruKP::zablokowana() const { return t_->zablokowana(); }
+bool BlokadaNumeruKP::zajeta() const { return t_->zajeta(); }
 
 bool DopiszDoHistorii(const QString& sciezka, const QString& wartosc)
 {

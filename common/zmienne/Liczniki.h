@@ -56,6 +56,9 @@ public:
     BlokadaNumeruKP& operator=(const BlokadaNumeruKP&) = delete;
 
     bool zablokowana() const;
+    // Not had because someone else issues a receipt (not because the lock
+    // file cannot be used).
+    bool zajeta() const;
 
 private:
     std::unique_ptr<class TrzymanieLicznika> t_;
