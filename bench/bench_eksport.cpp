@@ -9,14 +9,7 @@
 //                                documents or 15 s for 65 534 in the workbook)
 #include "EksportRejestru.h"
 #include "Katalogi.h"
-#include "Pliki.h"
 #include "RokRejestru.h"
-
-#include "Tabela.h"
-#include "TagiTabel.h"
-#include "UkladyTabel.h"
-
-#include <QString>
 
 #include <chrono>
 #include <cstdio>
@@ -29,12 +22,12 @@
 #include <unistd.h>
 
 #include "KatalogBenchmarku.h"
+#include "RokBenchmarku.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
-using tessavo::Money;
 
 long PoleStatusu(const char* nazwa)  // kB
 {
@@ -43,46 +36,6 @@ long PoleStatusu(const char* nazwa)  // kB
     while (std::getline(f, l))
         if (l.rfind(nazwa, 0) == 0) return std::stol(l.substr(std::strlen(nazwa)));
     return -1;
-}
-
-// A register year of `n` documents spread over the twelve months.
-UstawieniaRejestru Rok(const fs::path& folder, int n)
-{
-    const fs::path program = folder / "program", dane = folder / "dane", rob = folder / "rob";
-    for (const fs::path& p : {program, dane, rob}) fs::create_directories(p);
-    for (const auto& s : xb::szablony())
-        // "Pozycje" and "pozycje" are one template to the case-insensitive open
-        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
-    UstawieniaRejestru u;
-    u.KatalogProgramu = QString::fromStdString(program.string()) + u'/';
-    u.KatalogDanych = QString::fromStdString(dane.string());
-    u.KatalogRoboczy = QString::fromStdString(rob.string());
-    xb::Tabela::utworz(dane / "N_reje24.dbf", xb::ukladRejestru());
-    {
-        auto t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wylaczny);
-        for (int i = 0; i < n; ++i) {
-            t.dopisz();
-            t.ustawCalkowita("KLUCZ", 2024000000 + i);
-            t.ustawCalkowita("NUMER", i + 1);
-            t.ustawCalkowita("MIESIAC", 1 + i % 12);
-            t.ustawCalkowita("DZIEN", 1 + i % 28);
-            t.ustawDate("DATASPRZ", xb::Data(2024, 1 + i % 12, 1 + i % 28));
-            t.ustawTekst("SPRZNAZWA1", "Żółw Sp. z o.o.");
-            t.ustawTekst("NAZWA1", "Przedsiębiorstwo Handlowe Łąka " + std::to_string(i % 977));
-            t.ustawTekst("NAZWA2", "spółka jawna");
-            t.ustawTekst("ADRES", "ul. Źródlana 12, 90-001 Łódź");
-            t.ustawTekst("NIP", "7773322110");
-            t.ustawTekst("PLATNOSC", "przelew");
-            t.ustawTekst("KODYGTU", "00000000000000000000000001");
-            t.ustawCalkowita("TERMIN", 14);
-            t.ustawPieniadze("NETTO_23", Money::zSurowej(int64_t(12345 + i % 1000) * 100));
-            t.ustawPieniadze("NETTO_8", Money::zSurowej(int64_t(500) * 100));
-            t.ustawPieniadze("ZAPLACONO", Money::zSurowej(int64_t(100) * 100));
-            t.zatwierdz();
-        }
-    }
-    xb::Tabela::przebudujIndeks(dane, "N_reje24.dbf", xb::tagiRejestru());
-    return u;
 }
 
 struct Wynik {
@@ -127,14 +80,14 @@ int main(int argc, char** argv)
     int status = 0;
     for (const Przypadek& p : przypadki) {
         const fs::path folder = katalog.uzyj() / std::to_string(p.n);
-        if (!fs::exists(folder)) Rok(folder, p.n);
-        const UstawieniaRejestru u = [&] {
-            UstawieniaRejestru w;
-            w.KatalogProgramu = QString::fromStdString((folder / "program").string()) + u'/';
-            w.KatalogDanych = QString::fromStdString((folder / "dane").string());
-            w.KatalogRoboczy = QString::fromStdString((folder / "rob").string());
-            return w;
-        }();
+        // the buyer's second line, the seller and the GTU codes: columns the exports carry
+        if (!fs::exists(folder))
+            RokBenchmarku(folder, p.n, [](xb::Tabela& t, int) {
+                t.ustawTekst("SPRZNAZWA1", "Żółw Sp. z o.o.");
+                t.ustawTekst("NAZWA2", "spółka jawna");
+                t.ustawTekst("KODYGTU", "00000000000000000000000001");
+            });
+        const UstawieniaRejestru u = UstawieniaRokuBenchmarku(folder);
         int rury[2];
         if (pipe(rury) != 0) return 2;
         const pid_t dziecko = fork();

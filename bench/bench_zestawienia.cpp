@@ -5,15 +5,10 @@
 // and the PDF's size.
 //   bench_zestawienia [--sprawdz]   (--sprawdz: fail above 10 s for 10 000 entries)
 #include "Katalogi.h"
-#include "Pliki.h"
 #include "RokRejestru.h"
 #include "Ustawienia.h"
 #include "Zestawienie.h"
 #include "ZestawieniaOkna.h"
-
-#include "Tabela.h"
-#include "TagiTabel.h"
-#include "UkladyTabel.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -26,50 +21,12 @@
 #include <string>
 
 #include "KatalogBenchmarku.h"
+#include "RokBenchmarku.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace xb = tessavo::xbase;
 namespace wd = tessavo::wydruk;
-using tessavo::Money;
-
-// A register year of `n` documents spread over the twelve months.
-UstawieniaRejestru Rok(const fs::path& folder, int n)
-{
-    const fs::path program = folder / "program", dane = folder / "dane", rob = folder / "rob";
-    for (const fs::path& p : {program, dane, rob}) fs::create_directories(p);
-    for (const auto& s : xb::szablony())
-        // "Pozycje" and "pozycje" are one template to the case-insensitive open
-        if (!tessavo::pliki::istnieje(program / s.nazwa)) xb::Tabela::utworz(program / s.nazwa, *s.uklad);
-    UstawieniaRejestru u;
-    u.KatalogProgramu = QString::fromStdString(program.string()) + u'/';
-    u.KatalogDanych = QString::fromStdString(dane.string());
-    u.KatalogRoboczy = QString::fromStdString(rob.string());
-    xb::Tabela::utworz(dane / "N_reje24.dbf", xb::ukladRejestru());
-    {
-        auto t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wylaczny);
-        for (int i = 0; i < n; ++i) {
-            t.dopisz();
-            t.ustawCalkowita("KLUCZ", 2024000000 + i);
-            t.ustawCalkowita("NUMER", i + 1);
-            t.ustawCalkowita("MIESIAC", 1 + i % 12);
-            t.ustawCalkowita("DZIEN", 1 + i % 28);
-            t.ustawDate("DATASPRZ", xb::Data(2024, 1 + i % 12, 1 + i % 28));
-            t.ustawTekst("NAZWA1", "Przedsiębiorstwo Handlowe Łąka " + std::to_string(i % 977));
-            t.ustawTekst("ADRES", "ul. Źródlana 12, 90-001 Łódź");
-            t.ustawTekst("NIP", "7773322110");
-            t.ustawTekst("PLATNOSC", "przelew");
-            t.ustawCalkowita("TERMIN", 14);
-            t.ustawPieniadze("NETTO_23", Money::zSurowej(int64_t(12345 + i % 1000) * 100));
-            t.ustawPieniadze("NETTO_8", Money::zSurowej(int64_t(500) * 100));
-            t.ustawPieniadze("ZAPLACONO", Money::zSurowej(int64_t(100) * 100));
-            t.zatwierdz();
-        }
-    }
-    xb::Tabela::przebudujIndeks(dane, "N_reje24.dbf", xb::tagiRejestru());
-    return u;
-}
 
 }  // namespace
 
@@ -85,7 +42,7 @@ int main(int argc, char** argv)
     int status = 0;
     for (const int n : {1000, 10000}) {
         const fs::path folder = katalog.uzyj() / std::to_string(n);
-        const UstawieniaRejestru u = Rok(folder, n);
+        const UstawieniaRejestru u = RokBenchmarku(folder, n);
         KatalogRoboczy = u.KatalogRoboczy;  // the program log's folder
         RokRejestru rok(u, 2024);
         if (!rok.OtworzRok(2024)) return 3;
