@@ -117,6 +117,20 @@ struct Instalacja {
             t.zatwierdz();
         }
     }
+    // 120 entries of one zloty each, more than a page holds, and the table
+    // template for them; gives the template's path.
+    fs::path ZasiejDlugie() const
+    {
+        std::vector<Wpis> wpisy;
+        for (int i = 1; i <= 120; ++i)
+            wpisy.push_back({2024100000 + i, 1 + i % 28, QStringLiteral("%1/10/2024").arg(i),
+                             QStringLiteral("Firma %1").arg(i), QStringLiteral("5260001246"), QStringLiteral("1.00"),
+                             QStringLiteral("0.00")});
+        Zasiej(wpisy);
+        const fs::path wzor = tmp / "wzory" / "Zestawienie.zsv";
+        ZapiszWzor(wzor, WzorTabeli);
+        return wzor;
+    }
     // The register window on October 2024, the chooser answering `wzor`.
     std::unique_ptr<TfrmRejestrFaktur> Okno(const fs::path& wzor, bool doPDF)
     {
@@ -490,15 +504,8 @@ private slots:
     void zestawienieWieloStronicoweDoPdf()
     {
         Instalacja inst;
-        std::vector<Wpis> wpisy;
-        for (int i = 1; i <= 120; ++i)
-            wpisy.push_back({2024100000 + i, 1 + i % 28, QStringLiteral("%1/10/2024").arg(i),
-                             QStringLiteral("Firma %1").arg(i), QStringLiteral("5260001246"), QStringLiteral("1.00"),
-                             QStringLiteral("0.00")});
-        inst.Zasiej(wpisy);
+        const fs::path wzor = inst.ZasiejDlugie();
         Ustawienia.Wspolne.ForceNewPage = true;
-        const fs::path wzor = inst.tmp / "wzory" / "Zestawienie.zsv";
-        ZapiszWzor(wzor, WzorTabeli);
         auto okno = inst.Okno(wzor, true);
         QVERIFY(okno);
         const fs::path pdf = inst.tmp / "dlugie.pdf";
@@ -580,14 +587,7 @@ private slots:
     void zestawienieEmailemTrzyStrony()
     {
         Instalacja inst;
-        std::vector<Wpis> wpisy;
-        for (int i = 1; i <= 120; ++i)
-            wpisy.push_back({2024100000 + i, 1 + i % 28, QStringLiteral("%1/10/2024").arg(i),
-                             QStringLiteral("Firma %1").arg(i), QStringLiteral("5260001246"), QStringLiteral("1.00"),
-                             QStringLiteral("0.00")});
-        inst.Zasiej(wpisy);
-        const fs::path wzor = inst.tmp / "wzory" / "Zestawienie.zsv";
-        ZapiszWzor(wzor, WzorTabeli);
+        const fs::path wzor = inst.ZasiejDlugie();
         FalszywyXdgEmail xdg;
         {
             auto okno = inst.Okno(wzor, false);
