@@ -172,14 +172,24 @@ public:
 class TestDrukKP : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TfrmRejestrFaktur> Okno(Druk& d)
+    // The window on March 2026 with `klucz` current; null when either fails.
+    std::unique_ptr<TfrmRejestrFaktur> Okno(Druk& d, int64_t klucz)
     {
         auto o = std::make_unique<TfrmRejestrFaktur>(Uslugi(d));
         o->BiezacyRok = 2026;
         if (!o->OtworzRok(2026)) return nullptr;
         o->cbMiesiac->setCurrentIndex(2);
         o->FiltrujMiesiac(3);
+        if (!o->UstawBiezacy(klucz)) return nullptr;
         return o;
+    }
+
+    // Nothing printed or stored: the counter and the entry's payment as seeded.
+    static void BezZmian(const Instalacja& inst, const Druk& d)
+    {
+        QVERIFY(d.wydruki.isEmpty());
+        QCOMPARE(inst.Licznik(), QStringLiteral("41"));
+        QCOMPARE(inst.OstatniaWplata(Klucz), QStringLiteral("50.0000"));
     }
 
 private slots:
@@ -191,9 +201,8 @@ private slots:
         Instalacja inst;
         Druk d;
         d.kwota = M("100.004");
-        auto o = Okno(d);
+        auto o = Okno(d, Klucz);
         QVERIFY(o);
-        QVERIFY(o->UstawBiezacy(Klucz));
         PodstawioneKomunikaty k;
         k->ObsluzOkno([](QDialog& dlg) {
             auto& f = dynamic_cast<TfrmDataKP&>(dlg);
@@ -223,15 +232,12 @@ private slots:
         Instalacja inst;
         Druk d;
         d.kwota = M("1");
-        auto o = Okno(d);
+        auto o = Okno(d, Klucz);
         QVERIFY(o);
-        QVERIFY(o->UstawBiezacy(Klucz));
         PodstawioneKomunikaty k;
         k->KliknijWOknie(QStringLiteral("bbtnAnuluj"));
         o->bbtnDrukujKP->click();
-        QVERIFY(d.wydruki.isEmpty());
-        QCOMPARE(inst.Licznik(), QStringLiteral("41"));
-        QCOMPARE(inst.OstatniaWplata(Klucz), QStringLiteral("50.0000"));
+        BezZmian(inst, d);
     }
 
     // A PDF named inside the data folder is refused as a cancel: nothing
@@ -242,18 +248,15 @@ private slots:
         Druk d;
         d.kwota = M("1");
         d.pdf = Q(inst.dane / "kp.pdf");
-        auto o = Okno(d);
+        auto o = Okno(d, Klucz);
         QVERIFY(o);
-        QVERIFY(o->UstawBiezacy(Klucz));
         PodstawioneKomunikaty k;
         o->bbtnDrukujKP->click();
         QCOMPARE(k->wywolania().size(), 1);
         QVERIFY2(k->wywolania()[0].tekst.contains(d.pdf), qPrintable(k->wywolania()[0].tekst));
         QVERIFY(k->wywolania()[0].tekst.contains(QStringLiteral("folderze danych lub programu")));
-        QVERIFY(d.wydruki.isEmpty());
         QVERIFY(!fs::exists(inst.dane / "kp.pdf"));
-        QCOMPARE(inst.Licznik(), QStringLiteral("41"));
-        QCOMPARE(inst.OstatniaWplata(Klucz), QStringLiteral("50.0000"));
+        BezZmian(inst, d);
     }
 
     // A correcting document: the warning box, the chooser never opened.
@@ -261,9 +264,8 @@ private slots:
     {
         Instalacja inst;
         Druk d;
-        auto o = Okno(d);
+        auto o = Okno(d, KluczKorekty);
         QVERIFY(o);
-        QVERIFY(o->UstawBiezacy(KluczKorekty));
         PodstawioneKomunikaty k;
         o->bbtnDrukujKP->click();
         QCOMPARE(k->wywolania().size(), 1);
@@ -296,9 +298,8 @@ private slots:
         Druk d;
         d.kwota = M(kwota.toLatin1().constData());
         d.pdf = QString::fromStdString((inst.tmp.sciezka() / "kp.pdf").string());
-        auto o = Okno(d);
+        auto o = Okno(d, KluczZw);
         QVERIFY(o);
-        QVERIFY(o->UstawBiezacy(KluczZw));
         PodstawioneKomunikaty k;
         k->ObsluzOkno([](QDialog& dlg) {
             auto& f = dynamic_cast<TfrmDataKP&>(dlg);
