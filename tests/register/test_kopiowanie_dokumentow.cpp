@@ -37,6 +37,16 @@ namespace {
 
 Money M(const char* t) { return *Money::parse(t); }
 
+// A copy into `miesiac` of `rok`, numbered from `pierwszyNumer`, of every day.
+ParametryKopiowania DoMiesiaca(int miesiac, int rok, int64_t pierwszyNumer)
+{
+    ParametryKopiowania p;
+    p.Miesiac = miesiac;
+    p.Rok = rok;
+    p.PierwszyNumer = pierwszyNumer;
+    return p;
+}
+
 struct Zrodlo {
     int64_t klucz;
     int dzien;
@@ -162,10 +172,7 @@ protected:
 
 TEST_F(kopiowanie, kopiowanieMarcaDoLutegoRokuPrzestepnego)
 {
-    ParametryKopiowania p;
-    p.Miesiac = 2;
-    p.Rok = 2024;
-    p.PierwszyNumer = 10;
+    ParametryKopiowania p = DoMiesiaca(2, 2024, 10);
     const WynikKopiowania w = KopiujDokumenty(u, 2024, Widok(), p, chwila);
     ASSERT_EQ(w.Klucze.size(), 3u);
     EXPECT_TRUE(w.Bledy.isEmpty());
@@ -209,10 +216,7 @@ TEST_F(kopiowanie, kopiowanieMarcaDoLutegoRokuPrzestepnego)
 
 TEST_F(kopiowanie, naOstatniDzienIZakresDni)
 {
-    ParametryKopiowania p;
-    p.Miesiac = 4;
-    p.Rok = 2024;
-    p.PierwszyNumer = 20;
+    ParametryKopiowania p = DoMiesiaca(4, 2024, 20);
     p.OdDnia = 2;
     p.DoDnia = 30;
     p.NaOstatniDzien = true;
@@ -231,12 +235,9 @@ TEST_F(kopiowanie, dzienZeroZachowujeDateSprzedazy)
 {
     const Zrodlo zero[] = {{300000009, 0, 9, 0, "", "Bez dnia", "1.00", "0.00", 0, false}};
     Zasiej(2024, 3, zero);
-    ParametryKopiowania p;
+    ParametryKopiowania p = DoMiesiaca(5, 2024, 40);
     p.OdDnia = 0;
     p.DoDnia = 1;
-    p.Miesiac = 5;
-    p.Rok = 2024;
-    p.PierwszyNumer = 40;
     const WynikKopiowania w = KopiujDokumenty(u, 2024, {301000001, 300000009}, p, chwila);
     ASSERT_EQ(w.Klucze.size(), 2u);
     EXPECT_EQ(w.Bledy, QStringList{QStringLiteral("Błędny zapis w rejestrze. Proszę go usunąć.")});
@@ -247,10 +248,7 @@ TEST_F(kopiowanie, dzienZeroZachowujeDateSprzedazy)
 
 TEST_F(kopiowanie, zajetyNumerOdmawiaKopiiINicNiePisze)
 {
-    ParametryKopiowania p;
-    p.Miesiac = 2;
-    p.Rok = 2024;
-    p.PierwszyNumer = 10;
+    ParametryKopiowania p = DoMiesiaca(2, 2024, 10);
     KopiujDokumenty(u, 2024, {301000001}, p, chwila);   // number 10 taken in February
     p.PierwszyNumer = 9;
     const auto przed = Naglowki(2024).size();
@@ -269,10 +267,7 @@ TEST_F(kopiowanie, zajetyNumerOdmawiaKopiiINicNiePisze)
 // lookup proposes the number after the copies, a second copy keeps the first.
 TEST_F(kopiowanie, doNastepnegoRokuDwieKopieINumerPoKopiach)
 {
-    ParametryKopiowania p;
-    p.Miesiac = 1;
-    p.Rok = 2025;
-    p.PierwszyNumer = 1;
+    ParametryKopiowania p = DoMiesiaca(1, 2025, 1);
     const WynikKopiowania a = KopiujDokumenty(u, 2024, Widok(), p, chwila);
     EXPECT_FALSE(fs::exists(Plik("n2025.dbf")));
     EXPECT_FALSE(fs::exists(Plik("p2025.dbf")));
@@ -303,10 +298,7 @@ TEST_F(kopiowanie, doNastepnegoRokuDwieKopieINumerPoKopiach)
 // but for the ones the copy sets.
 TEST_F(kopiowanie, wiernoscKopiiWDbfread)
 {
-    ParametryKopiowania p;
-    p.Miesiac = 2;
-    p.Rok = 2025;
-    p.PierwszyNumer = 70;
+    ParametryKopiowania p = DoMiesiaca(2, 2025, 70);
     const WynikKopiowania w = KopiujDokumenty(u, 2024, Widok(), p, chwila);
     ASSERT_EQ(w.Klucze.size(), 3u);
     const QString skrypt = QStringLiteral(
@@ -372,10 +364,7 @@ TEST_F(kopiowanie, kopiowanieRownoczesnieZWystawianiem)
         }
     };
     const auto kopiuj = [&] {
-        ParametryKopiowania p;
-        p.Miesiac = 4;
-        p.Rok = 2025;
-        p.PierwszyNumer = 1000;
+        ParametryKopiowania p = DoMiesiaca(4, 2025, 1000);
         for (int i = 0; i < 5; ++i) {
             KopiujDokumenty(u, 2024, Widok(), p, chwila);
             p.PierwszyNumer += 3;
