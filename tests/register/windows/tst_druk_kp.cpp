@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ZrodloBezWpisow.h"
+#include "KatalogiRejestru2026.h"
 #include "CzytajDbf.h"
 #include "DialogiRejestru.h"
 #include "DrukKP.h"
@@ -44,21 +45,10 @@ constexpr int64_t Klucz = 301000001;
 constexpr int64_t KluczKorekty = 310000002;
 constexpr int64_t KluczZw = 320000003;  // gross 100.004
 
-struct Instalacja {
+struct Instalacja : KatalogiRejestru2026 {
     Instalacja()
     {
-        program = tmp.sciezka() / "program";
-        dane = tmp.sciezka() / "dane";
-        UtworzSzablony(program);
-        fs::create_directories(dane);
-        fs::create_directories(tmp.sciezka() / "rob");
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(tmp.sciezka() / "rob");
-        Ustawienia = TUstawienia{};
         u = UstawieniaRejestruProgramu();
-        const auto wzor = [&](const char* n) { return tessavo::pliki::rozwiaz(program / n); };
-        PrzygotujTabele(dane / "N_reje26.dbf", wzor("Rejestr"), QStringLiteral("t"), xb::tagiRejestru(), IndeksujRejestr);
         BlokadaRejestru b(u, 2026);
         for (auto [klucz, netto, uwagi] : {std::tuple{Klucz, "100", ""}, std::tuple{KluczKorekty, "-10", "KOR"},
                                            std::tuple{KluczZw, "", ""}}) {
@@ -79,11 +69,6 @@ struct Instalacja {
         }
         std::ofstream(dane / "NumerKP.txt") << "41";
     }
-    ~Instalacja()
-    {
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy}) k->clear();
-    }
     QString Licznik() const
     {
         std::ifstream f(dane / "NumerKP.txt");
@@ -99,8 +84,6 @@ struct Instalacja {
         return {};
     }
 
-    TymczasowyKatalog tmp;
-    fs::path program, dane;
     UstawieniaRejestru u;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QCalendarWidget>
 
+#include "KatalogiRejestru2026.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "KopiujDokumenty.h"
@@ -34,8 +35,6 @@ using tessavo::Money;
 
 namespace {
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
 struct Wpis {
     int64_t klucz;
     int dzien;
@@ -51,27 +50,16 @@ const Wpis Marzec[] = {
     {331000004, 31, 3, "", "Sklep Bławatek"},
 };
 
-struct Instalacja {
+struct Instalacja : KatalogiRejestru2026 {
     Instalacja()
     {
-        program = tmp.sciezka() / "program";
-        dane = tmp.sciezka() / "dane";
-        UtworzSzablony(program);
-        fs::create_directories(dane);
-        fs::create_directories(tmp.sciezka() / "rob");
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(tmp.sciezka() / "rob");
-        Ustawienia = TUstawienia{};
         Ustawienia.Wspolne.Platnosc = QStringLiteral("przelew");
         Ustawienia.Wspolne.Termin = 14;
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Sprzedawca");
         u = UstawieniaRejestruProgramu();
-        const auto wzor = [&](const char* n) { return tessavo::pliki::rozwiaz(program / n); };
-        PrzygotujTabele(dane / "N_reje26.dbf", wzor("Rejestr"), QStringLiteral("t"), xb::tagiRejestru(), IndeksujRejestr);
-        PrzygotujTabele(dane / "P_reje26.dbf", wzor("Pozycje"), QStringLiteral("t"), xb::tagiPozycjiRejestru(),
+        PrzygotujTabele(dane / "P_reje26.dbf", Wzor("Pozycje"), QStringLiteral("t"), xb::tagiPozycjiRejestru(),
                         IndeksujPozycjeRejestru);
-        PrzygotujTabele(dane / "JpkFA26.dbf", wzor("JpkFA"), QStringLiteral("t"), xb::tagiJpkFA(), IndeksujJpkFA);
+        PrzygotujTabele(dane / "JpkFA26.dbf", Wzor("JpkFA"), QStringLiteral("t"), xb::tagiJpkFA(), IndeksujJpkFA);
         BlokadaRejestru b(u, 2026);
         for (const Wpis& w : Marzec) {
             ZapisDokumentu z;
@@ -90,11 +78,6 @@ struct Instalacja {
             ZapiszDokument(u, b, w.klucz, z);
         }
     }
-    ~Instalacja()
-    {
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy}) k->clear();
-    }
 
     // Every header of the year: (MIESIAC, DZIEN, NUMER, NAZWA1).
     QStringList Naglowki(int rok) const
@@ -110,8 +93,6 @@ struct Instalacja {
         return w;
     }
 
-    TymczasowyKatalog tmp;
-    fs::path program, dane;
     UstawieniaRejestru u;
 };
 
