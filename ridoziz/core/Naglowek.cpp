@@ -77,9 +77,9 @@ QString UstawSplitPaymentWFlagach(QString flagi, bool zaznaczony)
     return flagi;
 }
 
-QString TekstUpustu(double upust)
+QString TekstUpustu(double upust, bool zaokraglony)
 {
-    if (std::trunc(upust * 100) == 0) return QString();
+    if ((zaokraglony ? std::nearbyint(upust * 100) : std::trunc(upust * 100)) == 0) return QString();
     return QStringLiteral("Upust: ") + QString::number(upust, 'g', 15).replace(u'.', u',') + QStringLiteral(" %");
 }
 

@@ -69,7 +69,9 @@ bool SplitPaymentWFlagach(const QString& flagi);
 QString UstawSplitPaymentWFlagach(QString flagi, bool zaznaczony);
 
 // "Upust: 2,5 %" when the hundredths of the discount are not zero, else empty.
-QString TekstUpustu(double upust);
+// `zaokraglony` (a register take-over): shown when the discount x 100 rounds,
+// halves to even, to a non-zero whole instead of truncating to one.
+QString TekstUpustu(double upust, bool zaokraglony = false);
 // Caption of the payer button.
 QString NapisPrzyciskuPlatnika(const QString& nazwa1, bool odbiorca);
 // The kind code of the invoice-kind combo text: up to its first ":".

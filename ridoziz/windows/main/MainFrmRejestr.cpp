@@ -18,7 +18,6 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <system_error>
 
 using namespace tessavo;
@@ -36,14 +35,6 @@ QString FlagiGTU(const QString& zapisane, bool p18a)
     if (g.size() < 28) g = g.leftJustified(28, u'0');
     if (bezMPP) g = UstawSplitPaymentWFlagach(g, p18a);
     return g;
-}
-
-// A handed-back discount shows when it times 100 rounds (halves to even) to a
-// non-zero integer; a picked buyer's discount truncates instead.
-QString TekstUpustuZRejestru(double upust)
-{
-    if (std::nearbyint(upust * 100) == 0) return QString();
-    return QStringLiteral("Upust: ") + QString::number(upust, 'g', 15).replace(u'.', u',') + QStringLiteral(" %");
 }
 
 }  // namespace
@@ -165,7 +156,7 @@ void TMainFrm::PrzejmijDokumentZRejestru(const DokumentZRejestru& r)
 
     PokazDokument(d);
     Ustawienia.Nabywca.Upust = r.Upust;
-    naglowek_->PokazTekstUpustu(TekstUpustuZRejestru(r.Upust));
+    naglowek_->PokazTekstUpustu(TekstUpustu(r.Upust, true));
 }
 
 bool TMainFrm::PrzejmijPozycjeZRejestru()
