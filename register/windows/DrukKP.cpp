@@ -16,8 +16,6 @@
 
 #include <QComboBox>
 #include <QCheckBox>
-#include <QFile>
-#include <QPrinter>
 #include <QTableView>
 
 namespace wd = tessavo::wydruk;
@@ -40,27 +38,7 @@ void DrukujKPZOkna(QWidget* okno, int rok, int64_t klucz, const WybranyKP& wybor
     k.Ustawienia = Ustawienia;
     k.BiezacyNumerKP = numer;
     k.BiezacaDataKP = data;
-    QPrinter drukarka(QPrinter::HighResolution);
-    if (wybor.PlikPDF.isEmpty()) {
-        wd::DrukujZestawienie(drukarka, k, wybor.Wzor, *zrodlo);
-        return;
-    }
-    // written beside and renamed: a failed run keeps the earlier file
-    const QString tymczasowy = wybor.PlikPDF + QStringLiteral(".tmp");
-    QFile::remove(tymczasowy);
-    drukarka.setOutputFormat(QPrinter::PdfFormat);
-    drukarka.setOutputFileName(tymczasowy);
-    try {
-        wd::DrukujZestawienie(drukarka, k, wybor.Wzor, *zrodlo);
-    } catch (...) {
-        QFile::remove(tymczasowy);
-        throw;
-    }
-    QFile::remove(wybor.PlikPDF);
-    if (!QFile::rename(tymczasowy, wybor.PlikPDF)) {
-        QFile::remove(tymczasowy);
-        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1.").arg(wybor.PlikPDF).toStdString());
-    }
+    DrukujZestawienieDoPDF(wybor.PlikPDF, k, wybor.Wzor, *zrodlo);
 }
 
 void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k)

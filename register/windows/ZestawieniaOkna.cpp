@@ -30,6 +30,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <stdexcept>
 
 using tessavo::Money;
 namespace wd = tessavo::wydruk;
@@ -334,6 +335,35 @@ std::unique_ptr<wd::ZrodloZestawienia> ZrodloZWidoku(const UstawieniaRejestru& u
     return std::make_unique<ZrodloWidokuRejestru>(u, widok, wiersz, rok, miesiac, nazwaMiesiaca);
 }
 
+void DrukujZestawienieDoPDF(const QString& plikPDF, const wd::KontekstZestawienia& k, const QString& wzor,
+                            wd::ZrodloZestawienia& zrodlo)
+{
+    if (plikPDF.isEmpty()) {
+        QPrinter drukarka(QPrinter::HighResolution);
+        wd::DrukujZestawienie(drukarka, k, wzor, zrodlo);
+        return;
+    }
+    const QString tymczasowy = plikPDF + QStringLiteral(".tmp");
+    QFile::remove(tymczasowy);
+    {
+        QPrinter drukarka(QPrinter::HighResolution);
+        drukarka.setOutputFormat(QPrinter::PdfFormat);
+        drukarka.setOutputFileName(tymczasowy);
+        try {
+            wd::DrukujZestawienie(drukarka, k, wzor, zrodlo);
+        } catch (...) {
+            QFile::remove(tymczasowy);
+            throw;
+        }
+    }
+    QFile::remove(plikPDF);
+    if (!QFile::rename(tymczasowy, plikPDF)) {
+        QFile::remove(tymczasowy);
+        throw std::runtime_error(
+            QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(plikPDF)).toStdString());
+    }
+}
+
 void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz)
 {
     const auto s = Stan(okno);
@@ -354,32 +384,11 @@ void bbtnDrukujClick(TfrmRejestrFaktur& okno, const WybierzZestawienie& wybierz)
     }
     const wd::KontekstZestawienia k = Kontekst(&okno, wybor->ZnacznikZestawienia);
     try {
-        if (plikPDF.isEmpty()) {
-            QPrinter drukarka(QPrinter::HighResolution);
-            wd::DrukujZestawienie(drukarka, k, wybor->Wzor, *zrodlo);
-        } else {
-            // written beside and renamed: a failed run keeps the earlier file
-            const QString tymczasowy = plikPDF + QStringLiteral(".tmp");
-            QFile::remove(tymczasowy);
-            {
-                QPrinter drukarka(QPrinter::HighResolution);
-                drukarka.setOutputFormat(QPrinter::PdfFormat);
-                drukarka.setOutputFileName(tymczasowy);
-                try {
-                    wd::DrukujZestawienie(drukarka, k, wybor->Wzor, *zrodlo);
-                } catch (...) {
-                    QFile::remove(tymczasowy);
-                    throw;
-                }
-            }
-            QFile::remove(plikPDF);
-            if (!QFile::rename(tymczasowy, plikPDF)) {
-                QFile::remove(tymczasowy);
-                PokazBlad(QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(plikPDF)));
-            }
-        }
+        DrukujZestawienieDoPDF(plikPDF, k, wybor->Wzor, *zrodlo);
     } catch (const wd::BladWydruku& e) {
         PokazBlad(e.tekst());
+    } catch (const std::runtime_error& e) {
+        PokazBlad(QString::fromStdString(e.what()));
     }
     okno.dbgRejestr->setFocus();
 }

@@ -17,6 +17,7 @@ class WidokRejestru;
 
 namespace tessavo::wydruk {
 class ZrodloZestawienia;
+struct KontekstZestawienia;
 }
 
 // What the chooser confirmed.
@@ -43,6 +44,13 @@ QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany = QStr
 // A PDF file named inside the data or the program folder is refused: the
 // refusal's text naming it, empty when the file may be written.
 QString OdmowaPlikuPDF(const UstawieniaRejestru& u, const QString& plik);
+
+// The statement family's run of `wzor` on the system's printer, or, with a
+// `plikPDF`, into that file: written beside and renamed, so a failed run keeps
+// the earlier file. Throws BladWydruku, or std::runtime_error naming the file
+// when it cannot be renamed in.
+void DrukujZestawienieDoPDF(const QString& plikPDF, const tessavo::wydruk::KontekstZestawienia& k, const QString& wzor,
+                            tessavo::wydruk::ZrodloZestawienia& zrodlo);
 
 // The view's rows as a statement reads them, current entry `wiersz`; `rok` and
 // `miesiac` ("I - XII" for the whole year) as the window shows them, and
