@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "CzytajXls.h"
+#include "KatalogiRejestru2024.h"
 #include "EksportOkna.h"
 #include "EksportRejestru.h"
 #include "Katalogi.h"
@@ -80,21 +81,12 @@ const Wpis Wpisy[] = {
     {2024110104, 11, 1, "4/11/2024", "Listopad", "", "", "", "", "5.00", "0.00", "0.00", 0, "", true},
 };
 
-struct Instalacja {
+struct Instalacja : KatalogiRejestru2024 {
     Instalacja()
     {
-        program = tmp / "program";
-        dane = tmp / "dane";
-        roboczy = tmp / "rob";
         dokumenty = tmp / "Dokumenty";
         bin = tmp / "bin";
-        UtworzSzablony(program);
-        for (const fs::path& p : {dane, roboczy, dokumenty, bin, tmp / "xdg"}) fs::create_directories(p);
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = Q(dane);
-        Ustawienia = TUstawienia{};
+        for (const fs::path& p : {dokumenty, bin, tmp / "xdg"}) fs::create_directories(p);
         UstawDokumenty(dokumenty);
         // a stand-in "soffice" first on PATH
         std::ofstream(bin / "soffice") << "#!/bin/sh\nexit 0\n";
@@ -107,8 +99,6 @@ struct Instalacja {
         qputenv("PATH", sciezka);
         qunsetenv("XDG_DOCUMENTS_DIR");
         qunsetenv("XDG_CONFIG_HOME");
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy, &KatalogKontrahentow}) k->clear();
     }
     void UstawDokumenty(const fs::path& d) const
     {
@@ -118,12 +108,7 @@ struct Instalacja {
     }
     void Zasiej(const std::vector<Wpis>& wpisy) const
     {
-        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-        RokRejestru r(u, 2024);
-        QVERIFY(r.OtworzRok(2024));
-        xb::Tabela& t = r.Rejestr();
-        for (const Wpis& w : wpisy) {
-            t.dopisz();
+        Dopisz(wpisy, [](xb::Tabela& t, const Wpis& w) {
             t.ustawCalkowita("KLUCZ", w.klucz);
             t.ustawCalkowita("NUMER", w.klucz % 100);
             t.ustawTekst("NUMERFAKT", w.numer);
@@ -146,8 +131,7 @@ struct Instalacja {
             t.ustawPieniadze("NETTO_23", M(w.netto23));
             t.ustawPieniadze("NETTO_8", M(w.netto8));
             t.ustawPieniadze("ZAPLACONO", M(w.zaplacono));
-            t.zatwierdz();
-        }
+        });
     }
     // The register window on October 2024.
     std::unique_ptr<TfrmRejestrFaktur> Okno() const
@@ -163,8 +147,7 @@ struct Instalacja {
     }
     fs::path CelDbf() const { return dokumenty / "Rejestr_październik_2024.dbf"; }
 
-    TymczasowyKatalog tmp;
-    fs::path program, dane, roboczy, dokumenty, bin;
+    fs::path dokumenty, bin;
     QByteArray sciezka;
 };
 

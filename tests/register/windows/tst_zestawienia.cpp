@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "ZrodloBezWpisow.h"
+#include "KatalogiRejestru2024.h"
 #include "FalszywyXdgEmail.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -73,36 +74,17 @@ struct Wpis {
     QString numer, nazwa, nip, netto, zaplacono;
 };
 
-struct Instalacja {
+struct Instalacja : KatalogiRejestru2024 {
     Instalacja()
     {
-        program = tmp / "program";
-        dane = tmp / "dane";
-        roboczy = tmp / "rob";
-        UtworzSzablony(program);
-        for (const fs::path& p : {dane, roboczy, tmp / "wzory"}) fs::create_directories(p);
-        KatalogProgramu = Q(program) + u'/';
-        KatalogDanych = Q(dane);
-        KatalogRoboczy = Q(roboczy);
-        KatalogKontrahentow = Q(dane);
-        Ustawienia = TUstawienia{};
+        fs::create_directories(tmp / "wzory");
         Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Żółw Sp. z o.o.");
         Ustawienia.Sprzedawca.NazwaSprzedawcy2 = QStringLiteral("ul. Długa 1");
         Ustawienia.Sprzedawca.NazwaSprzedawcy3 = QStringLiteral("Gdańsk");
     }
-    ~Instalacja()
-    {
-        Ustawienia = TUstawienia{};
-        for (QString* k : {&KatalogProgramu, &KatalogDanych, &KatalogRoboczy, &KatalogKontrahentow}) k->clear();
-    }
     void Zasiej(const std::vector<Wpis>& wpisy) const
     {
-        const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-        RokRejestru r(u, 2024);
-        QVERIFY(r.OtworzRok(2024));
-        xb::Tabela& t = r.Rejestr();
-        for (const Wpis& w : wpisy) {
-            t.dopisz();
+        Dopisz(wpisy, [](xb::Tabela& t, const Wpis& w) {
             t.ustawCalkowita("KLUCZ", w.klucz);
             t.ustawCalkowita("NUMER", w.klucz % 1000);
             t.ustawTekst("NUMERFAKT", w.numer.toStdString());
@@ -114,8 +96,7 @@ struct Instalacja {
             t.ustawCalkowita("TERMIN", 14);
             t.ustawPieniadze("NETTO_23", *Money::parse(w.netto.toStdString()));
             t.ustawPieniadze("ZAPLACONO", *Money::parse(w.zaplacono.toStdString()));
-            t.zatwierdz();
-        }
+        });
     }
     // 120 entries of one zloty each, more than a page holds, and the table
     // template for them; gives the template's path.
@@ -150,8 +131,6 @@ struct Instalacja {
         return o;
     }
 
-    TymczasowyKatalog tmp;
-    fs::path program, dane, roboczy;
     QStringList rodzaje, katalogi;
 };
 
