@@ -47,6 +47,21 @@ protected:
     {
         return UtworzOkno() && QTest::qVerify(okno_->FormShow(), "okno_->FormShow()", "", __FILE__, __LINE__);
     }
+    // The same, made as the seller whose name is given (a second name line and
+    // an account only where given), with the tax number and address every
+    // main-window test issues under, and the window shown.
+    [[nodiscard]] bool UruchomOknoSprzedawcy(const QString& nazwa1, const QString& nazwa2 = {},
+                                             const QString& konto = {})
+    {
+        if (!UtworzOkno()) return false;
+        auto& s = Ustawienia.Sprzedawca;
+        s.NazwaSprzedawcy1 = nazwa1;
+        if (!nazwa2.isEmpty()) s.NazwaSprzedawcy2 = nazwa2;
+        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
+        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
+        if (!konto.isEmpty()) s.Konto = konto;
+        return QTest::qVerify(okno_->FormShow(), "okno_->FormShow()", "", __FILE__, __LINE__);
+    }
     // The window first, the folders last.
     void Zamknij()
     {

@@ -158,12 +158,7 @@ private slots:
     {
         Przygotuj();
         KopiujDaneProgramu();
-        if (!UtworzOkno()) return;
-        auto& s = Ustawienia.Sprzedawca;
-        s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
-        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
-        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOknoSprzedawcy(QStringLiteral("Hurtownia Bławatek"))) return;
         okno_->resize(1280, 760);
         Ustawienia.Lokalne.IloscKopii = 0;
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));

@@ -181,20 +181,8 @@ private slots:
     void init()
     {
         Przygotuj();
-        const fs::path program = *katalog_ / "program";
-        for (const auto& e : fs::recursive_directory_iterator(TESSAVO_DANE_PROGRAMU)) {
-            const fs::path cel = program / fs::relative(e.path(), TESSAVO_DANE_PROGRAMU);
-            if (e.is_directory()) fs::create_directories(cel);
-            else if (!fs::exists(cel)) fs::copy_file(e.path(), cel);
-        }
-        QCOMPARE(StartujProgram(*katalog_), WynikStartu::Dalej);
-        okno_ = std::make_unique<TMainFrm>(okna_->uslugi);
-        QVERIFY(okno_->FormCreate());
-        auto& s = Ustawienia.Sprzedawca;
-        s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
-        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
-        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
-        QVERIFY(okno_->FormShow());
+        KopiujDaneProgramu();
+        if (!UruchomOknoSprzedawcy(QStringLiteral("Hurtownia Bławatek"))) return;
         Ustawienia.Lokalne.IloscKopii = 0;
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
         Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));

@@ -126,14 +126,9 @@ private slots:
     {
         Przygotuj();
         KopiujDaneProgramu();
-        if (!UtworzOkno()) return;
-        auto& s = Ustawienia.Sprzedawca;
-        s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
-        s.NazwaSprzedawcy2 = QStringLiteral("Spółka z o.o.");
-        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
-        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
-        s.Konto = QStringLiteral("12 1020 1026 0000 0402 0123 4567");
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOknoSprzedawcy(QStringLiteral("Hurtownia Bławatek"), QStringLiteral("Spółka z o.o."),
+                                   QStringLiteral("12 1020 1026 0000 0402 0123 4567")))
+            return;
         auto& wl = Ustawienia.Lokalne;
         wl.IloscKopii = 0;
         wl.DrukujPrzezPlikiGraficzne = true;

@@ -205,14 +205,9 @@ private slots:
         KopiujDaneProgramu();
         const fs::path program = *katalog_ / "program";
         fs::copy_file(program / "form2013" / "Faktura.fkt", program / "form2013" / "Paragon.fkt");
-        if (!UtworzOkno()) return;
-        auto& s = Ustawienia.Sprzedawca;
-        s.NazwaSprzedawcy1 = QStringLiteral("Hurtownia Bławatek");
-        s.NazwaSprzedawcy2 = QStringLiteral("Spółka z o.o.");
-        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
-        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
-        s.Konto = QStringLiteral("12 1020 1026 0000 0402 0123 4567");
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOknoSprzedawcy(QStringLiteral("Hurtownia Bławatek"), QStringLiteral("Spółka z o.o."),
+                                   QStringLiteral("12 1020 1026 0000 0402 0123 4567")))
+            return;
         okno_->resize(1280, 760);
         Ustawienia.Lokalne.IloscKopii = 0;
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));

@@ -61,12 +61,7 @@ private slots:
     {
         Przygotuj();
         KopiujDaneProgramu();
-        if (!UtworzOkno()) return;
-        auto& s = Ustawienia.Sprzedawca;
-        s.NazwaSprzedawcy1 = QStringLiteral("Skup Owoców Bławatek");
-        s.NIPSprzedawcy = QStringLiteral("123-456-32-18");
-        s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
-        QVERIFY(okno_->FormShow());
+        if (!UruchomOknoSprzedawcy(QStringLiteral("Skup Owoców Bławatek"))) return;
         Ustawienia.Lokalne.IloscKopii = 1;
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
         Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Jan Sadownik"));
