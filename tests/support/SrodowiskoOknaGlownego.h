@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MainFrm.h"
+#include "Pliki.h"
 #include "SrodowiskoPozycji.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ protected:
         PrzygotujKatalogi(*katalog_);
         k_ = std::make_unique<PodstawioneKomunikaty>();
         okna_ = std::make_unique<PodstawioneOkna>();
+        poczatek_ = 0;
     }
     // Every file the program ships (forms, pictures, lists) in the program
     // folder too; what is already there is kept.
@@ -74,8 +76,26 @@ protected:
     NagrywaneKomunikaty& k() { return **k_; }
     TMainFrm& o() { return *okno_; }
 
+    // The message boxes shown so far are not the test's: it checks those after.
+    void OdTeraz() { poczatek_ = k().wywolania().size(); }
+    QList<NagrywaneKomunikaty::Wywolanie> Wywolania() { return k().wywolania().mid(poczatek_); }
+    QStringList TekstyOkien()
+    {
+        QStringList t;
+        for (const auto& w : Wywolania()) t << w.tekst;
+        return t;
+    }
+    // The data folder's file whatever its letter case.
+    fs::path Dane(const std::string& nazwa) const
+    {
+        const fs::path folder(KatalogDanych.toStdString());
+        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
+        return folder / nazwa;
+    }
+
     std::unique_ptr<TymczasowyKatalog> katalog_;
     std::unique_ptr<PodstawioneKomunikaty> k_;
     std::unique_ptr<PodstawioneOkna> okna_;
     std::unique_ptr<TMainFrm> okno_;
+    qsizetype poczatek_ = 0;
 };

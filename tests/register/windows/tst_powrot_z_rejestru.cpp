@@ -44,15 +44,6 @@ class TestPowrotZRejestru : public QObject, SrodowiskoOknaGlownego {
 
     QList<qint64> kopie_;  // the number printed on each copy
     QStringList nabywcaKopii_;  // the buyer's information, bank and account printed on the last copy
-    qsizetype poczatek_ = 0;
-
-    QStringList TekstyOkien()
-    {
-        QStringList t;
-        for (const auto& w : k().wywolania().mid(poczatek_)) t << w.tekst;
-        return t;
-    }
-    void OdTeraz() { poczatek_ = k().wywolania().size(); }
 
     fs::path Dane() const { return fs::path(KatalogDanych.toStdString()); }
     fs::path Roboczy() const { return fs::path(KatalogRoboczy.toStdString()); }

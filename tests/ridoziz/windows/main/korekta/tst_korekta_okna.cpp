@@ -67,20 +67,7 @@ const QString Opis = QStringLiteral("7/2026 z dnia 2026-03-02 - data sprzedaży:
 class TestKorektaOkna : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    qsizetype poStarcie_ = 0;
-    QStringList TekstyOkien()
-    {
-        QStringList t;
-        for (const auto& w : k().wywolania().mid(poStarcie_)) t << w.tekst;
-        return t;
-    }
     fs::path Roboczy(const char* nazwa) { return fs::path(KatalogRoboczy.toStdString()) / nazwa; }
-    fs::path Dane(const std::string& nazwa)
-    {
-        const fs::path folder(KatalogDanych.toStdString());
-        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
-        return folder / nazwa;
-    }
     QMap<QString, std::string> Migawka()
     {
         QMap<QString, std::string> m;
@@ -165,7 +152,7 @@ private slots:
         Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));
         Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
         okna_->uslugi.Wydanie.PrzeliczKorekte = [this] { o().PrzeliczKorekte(); };
-        poStarcie_ = k().wywolania().size();
+        OdTeraz();
     }
     void cleanup() { Zamknij(); }
 

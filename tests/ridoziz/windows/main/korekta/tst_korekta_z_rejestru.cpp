@@ -44,21 +44,7 @@ Q_DECLARE_METATYPE(QList<Linia>)
 class TestKorektaZRejestru : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    qsizetype poczatek_ = 0;
-    QStringList TekstyOkien()
-    {
-        QStringList t;
-        for (const auto& w : k().wywolania().mid(poczatek_)) t << w.tekst;
-        return t;
-    }
-    void OdTeraz() { poczatek_ = k().wywolania().size(); }
 
-    fs::path Dane(const std::string& nazwa) const
-    {
-        const fs::path folder(KatalogDanych.toStdString());
-        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
-        return folder / nazwa;
-    }
     fs::path Roboczy(const std::string& nazwa) const
     {
         const fs::path folder(KatalogRoboczy.toStdString());

@@ -46,14 +46,6 @@ class TestObrazyStron : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
     std::unique_ptr<PodstawionaPowloka> powloka_;
-    qsizetype poStarcie_ = 0;
-
-    QStringList TekstyOkien()
-    {
-        QStringList t;
-        for (const auto& w : k().wywolania().mid(poStarcie_)) t << w.tekst;
-        return t;
-    }
 
     QString Roboczy(const QString& nazwa) const { return KatalogRoboczy + u'/' + nazwa; }
     QString Wydruki(const QString& nazwa = {}) const
@@ -145,7 +137,7 @@ private slots:
         QVERIFY(okna_->uslugi.Wydanie.WydrukGraficzny && okna_->uslugi.Wydanie.CzyscWydruki);
         powloka_ = std::make_unique<PodstawionaPowloka>();
         DopiszLinie("Śruba M8", 2, "100.00");
-        poStarcie_ = k().wywolania().size();
+        OdTeraz();
     }
 
     void cleanup()
@@ -262,7 +254,7 @@ private slots:
     {
         Drukuj(QStringLiteral("Faktura igłowa.fkt"));
         QCOMPARE(TekstyOkien(), QStringList{"Nie można wysłać tego formularza przez e-mail"});
-        QCOMPARE(k().wywolania().mid(poStarcie_).first().tytul, QStringLiteral(" INFORMACJA"));
+        QCOMPARE(Wywolania().first().tytul, QStringLiteral(" INFORMACJA"));
         QCOMPARE(Pliki(Wydruki(), "*"), QStringList());
         // a refused run opens no folder and no page that is not there
         QCOMPARE(powloka_->otwarte, QStringList());

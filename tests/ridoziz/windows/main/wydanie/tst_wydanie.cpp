@@ -61,23 +61,6 @@ class TestWydanie : public QObject, SrodowiskoOknaGlownego {
     QStringList adresy_;
     QList<int> strony_;  // the first page number of each page-image run
 
-    qsizetype poStarcie_ = 0;
-    QList<NagrywaneKomunikaty::Wywolanie> W() { return k().wywolania().mid(poStarcie_); }
-    QStringList TekstyOkien()
-    {
-        QStringList t;
-        for (const auto& w : W()) t << w.tekst;
-        return t;
-    }
-
-    // The data folder's file whatever its letter case.
-    fs::path Dane(const std::string& nazwa)
-    {
-        const fs::path folder(KatalogDanych.toStdString());
-        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
-        return folder / nazwa;
-    }
-
     void DopiszLinie(const Linia& l)
     {
         xb::Tabela& t = o().apPozycje;
@@ -229,7 +212,7 @@ private slots:
             adresy_.append(adres + u'|' + QFileInfo(wzor).fileName());
             return true;
         };
-        poStarcie_ = k().wywolania().size();
+        OdTeraz();
     }
 
     void cleanup()
@@ -357,9 +340,9 @@ private slots:
         k().Odpowiedz(WynikTak);  // split payment
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        QVERIFY(!W().isEmpty());
-        QVERIFY(W()[0].tekst.startsWith(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona")));
-        QCOMPARE(W().size(), 1);
+        QVERIFY(!Wywolania().isEmpty());
+        QVERIFY(Wywolania()[0].tekst.startsWith(QStringLiteral("Wartość tej ridoziz wskazuje, że MOŻE ona")));
+        QCOMPARE(Wywolania().size(), 1);
         QVERIFY(Kontrolka<QCheckBox>(o(), "cbSplitPayment")->isChecked());
         QCOMPARE(kopie_.size(), 0);
 
@@ -394,7 +377,7 @@ private slots:
         // the user is told why nothing happened
         QCOMPARE(TekstyOkien(), QStringList{"Dokument w walucie EUR wymaga kursu waluty do przeliczenia na PLN, a kurs "
                                             "nie został podany.\r\nDokument nie został wystawiony."});
-        QCOMPARE(W()[0].flagi, FlagiBledu);
+        QCOMPARE(Wywolania()[0].flagi, FlagiBledu);
     }
 
     void numberingByYearMonthAndDay_data()
@@ -517,7 +500,7 @@ private slots:
         const QMap<QString, QByteArray> przed = Migawka();
         QVERIFY(przed.size() > 3);
         const qsizetype okien = k().okna().size();
-        const qsizetype komunikatow = W().size();
+        const qsizetype komunikatow = Wywolania().size();
 
         qint64 proponowany = 0;
         Wybierz(wzor, [&proponowany](TfrmDrukuj& f) { proponowany = f.rxseBiezacyNr->value(); }, "BitBtn1");
@@ -529,7 +512,7 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(k().okna().last(), QStringLiteral("dlgPlikPDF"));
         QCOMPARE(k().okna().size(), okien + (wzor.startsWith(u"WZ") ? 3 : 2));
-        QCOMPARE(W().size(), komunikatow);  // cancelled by the user: nothing to tell
+        QCOMPARE(Wywolania().size(), komunikatow);  // cancelled by the user: nothing to tell
         QCOMPARE(kopie_.size(), 0);
         PorownajZMigawka(przed);
         QCOMPARE(Ustawienia.Wspolne.NumerWZki, QStringLiteral("5"));
@@ -551,7 +534,7 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList{"Nie można otworzyć drukarki.\r\n"
                                             "Dokument nie został dodany do rejestru ani wydrukowany."});
-        QCOMPARE(W()[0].flagi, FlagiBledu);
+        QCOMPARE(Wywolania()[0].flagi, FlagiBledu);
         QCOMPARE(sprawdzone, QStringList{QString()});
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
         QCOMPARE(kopie_.size(), 0);
@@ -596,7 +579,7 @@ private slots:
                                             "Dokument nr 1/2026 został dodany do rejestru; można go wydrukować "
                                             "ponownie.\r\n"
                                             "Pozostałe egzemplarze nie zostały wydrukowane."});
-        QCOMPARE(W()[0].flagi, FlagiBledu);
+        QCOMPARE(Wywolania()[0].flagi, FlagiBledu);
     }
 
     // The number the chooser proposed, posted by another workstation while
@@ -634,7 +617,7 @@ private slots:
                                                            "stanowisku.\r\n")
                                             + (paragon ? QStringLiteral("Paragon") : QStringLiteral("Dokument"))
                                             + QStringLiteral(" otrzymał następny wolny numer: 2/2026.")});
-        QCOMPARE(W()[0].flagi, FlagiInformacji);
+        QCOMPARE(Wywolania()[0].flagi, FlagiInformacji);
         QCOMPARE(kopie_.size(), 1);
         QCOMPARE(kopie_[0].numer, qint64(2));
 
@@ -685,7 +668,7 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList{"Brak nazwy sprzedawcy. Proszę ją uzupełnić w oknie \"Dane sprzedawcy i "
                                             "inne ustawienia\".\r\nDokument nie został wystawiony."});
-        QCOMPARE(W()[0].flagi, FlagiBledu);
+        QCOMPARE(Wywolania()[0].flagi, FlagiBledu);
         QCOMPARE(k().okna(), QStringList());
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
         QCOMPARE(kopie_.size(), 0);
@@ -737,7 +720,7 @@ private slots:
         QVERIFY(b);
         b->click();
         QCOMPARE(TekstyOkien(), komunikat.isEmpty() ? QStringList() : QStringList{komunikat});
-        if (!komunikat.isEmpty()) QCOMPARE(W()[0].flagi, FlagiInformacji);
+        if (!komunikat.isEmpty()) QCOMPARE(Wywolania()[0].flagi, FlagiInformacji);
         QCOMPARE(otwarte, przycisk == u"SpeedButton2" && zainstalowane ? 1 : 0);
         QCOMPARE(k().okna(), czesc != 0 ? QStringList{"frmIfy"} : QStringList());
     }
@@ -927,7 +910,7 @@ private slots:
         k().Odpowiedz(WynikTak);
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), (QStringList{"Czy drukować pierwszy egzemplarz ?", "Czy drukować kolejny egzemplarz ?"}));
-        QCOMPARE(W()[0].tytul, QStringLiteral("Drukowanie"));
+        QCOMPARE(Wywolania()[0].tytul, QStringLiteral("Drukowanie"));
         QCOMPARE(kopie_.size(), 1);
         QCOMPARE(kopie_[0].wording, QStringLiteral("kolejny egzemplarz"));
     }
@@ -974,9 +957,9 @@ private slots:
         k().ObsluzOkno([](QDialog& d) { d.reject(); });  // the note dialog
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        QCOMPARE(W().size(), 3);
-        QCOMPARE(W()[1].tekst, QStringLiteral("Wykryta możliwa nieprawidłowość: ZAPŁACONO = 0.00"));
-        QVERIFY(W()[2].tekst.endsWith(QStringLiteral("Należy to zrobić w następnym polu: DOPISZ POD FAKTURĄ")));
+        QCOMPARE(Wywolania().size(), 3);
+        QCOMPARE(Wywolania()[1].tekst, QStringLiteral("Wykryta możliwa nieprawidłowość: ZAPŁACONO = 0.00"));
+        QVERIFY(Wywolania()[2].tekst.endsWith(QStringLiteral("Należy to zrobić w następnym polu: DOPISZ POD FAKTURĄ")));
         QCOMPARE(k().okna().first(), QStringLiteral("frmDopisz"));
         QVERIFY(FakturaZaliczkowa);
         QCOMPARE(jpk, 1);

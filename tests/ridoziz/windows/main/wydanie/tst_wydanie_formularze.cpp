@@ -35,12 +35,6 @@ QString PdfNaTekst(const QString& pdf)
 class TestWydanieFormularzy : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    fs::path Dane(const std::string& nazwa)
-    {
-        const fs::path folder(KatalogDanych.toStdString());
-        if (const auto p = tessavo::pliki::znajdzWKatalogu(folder, nazwa)) return *p;
-        return folder / nazwa;
-    }
 
     void DopiszLinie(const char* nazwa, double ilosc, const char* cena, const char* vat)
     {
