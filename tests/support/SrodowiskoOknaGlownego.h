@@ -2,13 +2,18 @@
 // and other windows, and the main window the test opens on them.
 #pragma once
 
+#include "Drukuj.h"
 #include "MainFrm.h"
 #include "Pliki.h"
 #include "SrodowiskoPozycji.h"
 
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class SrodowiskoOknaGlownego {
@@ -84,6 +89,21 @@ protected:
         QStringList t;
         for (const auto& w : Wywolania()) t << w.tekst;
         return t;
+    }
+    // The next form chooser: `plik` selected, `ustaw` plays the user, then `przycisk`.
+    void WybierzFormularz(const QString& plik, std::function<void(TfrmDrukuj&)> ustaw = {},
+                          const char* przycisk = "bbtnOK")
+    {
+        k().ObsluzOkno([=](QDialog& d) {
+            auto* f = qobject_cast<TfrmDrukuj*>(&d);
+            QVERIFY2(f, qPrintable(d.objectName()));
+            const auto e = f->FileListBox1->findItems(plik, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            QVERIFY2(!e.isEmpty(), qPrintable(plik));
+            f->FileListBox1->setCurrentItem(e.first());
+            f->FileListBox1Change();
+            if (ustaw) ustaw(*f);
+            f->findChild<QPushButton*>(przycisk)->click();
+        });
     }
     // The data folder's file whatever its letter case.
     fs::path Dane(const std::string& nazwa) const

@@ -117,19 +117,6 @@ class TestKorektaOkna : public QObject, SrodowiskoOknaGlownego {
         o().panelSum().PrzeliczSumy();
     }
 
-    void Wybierz(const QString& plik, bool nieDrukuj = false)
-    {
-        k().ObsluzOkno([=](QDialog& d) {
-            auto* f = qobject_cast<TfrmDrukuj*>(&d);
-            QVERIFY2(f, qPrintable(d.objectName()));
-            const auto e = f->FileListBox1->findItems(plik, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-            QVERIFY2(!e.isEmpty(), qPrintable(plik));
-            f->FileListBox1->setCurrentItem(e.first());
-            f->FileListBox1Change();
-            if (nieDrukuj) f->cbNieDrukuj->setChecked(true);
-            f->findChild<QPushButton*>(nieDrukuj ? "bbtnOK" : "BitBtn1")->click();
-        });
-    }
     void OpisSyntetycznej(const QString& opis, bool ok = true)
     {
         k().ObsluzOkno([=](QDialog& d) {
@@ -213,7 +200,7 @@ private slots:
         okna_->uslugi.Wydanie.DrukujKopie = nullptr;  // the real print engine
         const QString pdf = Q(*katalog_ / "korekta.pdf");
         okna_->uslugi.Wydanie.WybierzPlikPDF = [&](const QString&) { return pdf; };
-        Wybierz(QStringLiteral("Faktura korygująca.fkk"));
+        WybierzFormularz(QStringLiteral("Faktura korygująca.fkk"), {}, "BitBtn1");
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList());
 
@@ -264,7 +251,8 @@ private slots:
         okna_->uslugi.Wydanie.DrukujKopie = [](const tessavo::wydruk::WidokDokumentu&, const QString&, const QString&) {
             return QString();
         };
-        Wybierz(QStringLiteral("Faktura korygująca.fkk"), true);
+        WybierzFormularz(QStringLiteral("Faktura korygująca.fkk"),
+                         [](TfrmDrukuj& f) { f.cbNieDrukuj->setChecked(true); });
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList());
         QCOMPARE(o().panelNaglowka().NettoPLN, M("-2.25"));

@@ -44,7 +44,6 @@ Q_DECLARE_METATYPE(QList<Linia>)
 class TestKorektaZRejestru : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-
     fs::path Roboczy(const std::string& nazwa) const
     {
         const fs::path folder(KatalogRoboczy.toStdString());
@@ -108,15 +107,7 @@ class TestKorektaZRejestru : public QObject, SrodowiskoOknaGlownego {
             okna_->uslugi.Wydanie.DrukujKopie = [](const tessavo::wydruk::WidokDokumentu&, const QString&,
                                                    const QString&) { return QString(); };
         okna_->uslugi.Wydanie.WybierzPlikPDF = [pdf](const QString&) { return pdf; };
-        k().ObsluzOkno([=](QDialog& d) {
-            auto* f = qobject_cast<TfrmDrukuj*>(&d);
-            QVERIFY2(f, qPrintable(d.objectName()));
-            const auto e = f->FileListBox1->findItems(plik, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-            QVERIFY2(!e.isEmpty(), qPrintable(plik));
-            f->FileListBox1->setCurrentItem(e.first());
-            f->FileListBox1Change();
-            f->findChild<QPushButton*>(pdf.isEmpty() ? "bbtnOK" : "BitBtn1")->click();
-        });
+        WybierzFormularz(plik, {}, pdf.isEmpty() ? "bbtnOK" : "BitBtn1");
     }
 
     // The register opened by the main window's button; `klucz` (0 = as it

@@ -89,27 +89,14 @@ class TestObrazyStron : public QObject, SrodowiskoOknaGlownego {
     }
 
     // The next chooser: `plik` selected, then its OK ("Wyślij" for e-mail).
-    void Wybierz(const QString& plik)
-    {
-        k().ObsluzOkno([=](QDialog& d) {
-            auto* f = qobject_cast<TfrmDrukuj*>(&d);
-            QVERIFY2(f, qPrintable(d.objectName()));
-            const auto e = f->FileListBox1->findItems(plik, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-            QVERIFY2(!e.isEmpty(), qPrintable(plik));
-            f->FileListBox1->setCurrentItem(e.first());
-            f->FileListBox1Change();
-            f->bbtnOK->click();
-        });
-    }
-
     void Drukuj(const QString& plik)
     {
-        Wybierz(plik);
+        WybierzFormularz(plik);
         o().bbtnDrukujClick();
     }
     void Wyslij(const QString& plik)
     {
-        Wybierz(plik);
+        WybierzFormularz(plik);
         o().bbtnEmailClick();
     }
 

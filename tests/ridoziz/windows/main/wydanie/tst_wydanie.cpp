@@ -94,23 +94,9 @@ class TestWydanie : public QObject, SrodowiskoOknaGlownego {
         Kontrolka<QLineEdit>(o(), "edtKomentarz")->setText(QStringLiteral("pilne"));
     }
 
-    // The next chooser: `plik` selected, `ustaw` plays the user, then `przycisk`.
-    void Wybierz(const QString& plik, std::function<void(TfrmDrukuj&)> ustaw = {}, const char* przycisk = "bbtnOK")
-    {
-        k().ObsluzOkno([=](QDialog& d) {
-            auto* f = qobject_cast<TfrmDrukuj*>(&d);
-            QVERIFY2(f, qPrintable(d.objectName()));
-            const auto e = f->FileListBox1->findItems(plik, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-            QVERIFY2(!e.isEmpty(), qPrintable(plik));
-            f->FileListBox1->setCurrentItem(e.first());
-            f->FileListBox1Change();
-            if (ustaw) ustaw(*f);
-            f->findChild<QPushButton*>(przycisk)->click();
-        });
-    }
     void NieDrukujWybierz(const QString& plik = QStringLiteral("Faktura.fkt"))
     {
-        Wybierz(plik, [](TfrmDrukuj& f) { f.cbNieDrukuj->setChecked(true); });
+        WybierzFormularz(plik, [](TfrmDrukuj& f) { f.cbNieDrukuj->setChecked(true); });
     }
 
     // The same-number dialog answered with the button of that name.
@@ -168,7 +154,7 @@ class TestWydanie : public QObject, SrodowiskoOknaGlownego {
     qint64 NastepnaPropozycja()
     {
         qint64 n = 0;
-        Wybierz(QStringLiteral("Faktura.fkt"), [&n](TfrmDrukuj& f) { n = f.rxseBiezacyNr->value(); }, "bbtnAnuluj");
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [&n](TfrmDrukuj& f) { n = f.rxseBiezacyNr->value(); }, "bbtnAnuluj");
         o().bbtnDrukujClick();
         return n;
     }
@@ -251,7 +237,7 @@ private slots:
         Ustawienia.JPK.jpk_GTU = QStringLiteral("0010000000000000000000000000");
         o().panelSum().ZmianaZaplacono(M("100.00"));
         ZapiszLinie(KatalogRoboczy + QStringLiteral("/Dopisz.txt"), {QStringLiteral("Dziękujemy"), QStringLiteral("Zapraszamy")});
-        Wybierz(QStringLiteral("Faktura.fkt"), {}, "BitBtn1");
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), {}, "BitBtn1");
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList());
         QCOMPARE(QFileInfo(proponowany).fileName(), QStringLiteral("1_2026.pdf"));
@@ -418,7 +404,7 @@ private slots:
     {
         Ustawienia.Wspolne.OddzielnaNumeracjaParagonow = true;
         DopiszLinie({"Chleb", 1, "4.00", "5"});
-        Wybierz(QStringLiteral("Paragon.fkt"));
+        WybierzFormularz(QStringLiteral("Paragon.fkt"));
         o().bbtnDrukujClick();
         const QJsonArray n = Tabela("N_reje26.dbf");
         QCOMPARE(n.size(), 1);
@@ -427,7 +413,7 @@ private slots:
         QCOMPARE(kopie_.size(), 1);
         QCOMPARE(kopie_[0].wzor, QStringLiteral("Paragon.fkt"));
         // the next receipt is proposed 2 and the invoice series is untouched
-        Wybierz(QStringLiteral("Paragon.fkt"));
+        WybierzFormularz(QStringLiteral("Paragon.fkt"));
         o().bbtnDrukujClick();
         QCOMPARE(Tabela("N_reje26.dbf")[1].toObject()["NUMERPAR"].toString(), QStringLiteral("2"));
     }
@@ -448,7 +434,7 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
         OdpowiedzNaPowtorzenie(przycisk);
         o().bbtnDrukujClick();
         QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
@@ -469,14 +455,14 @@ private slots:
         DopiszLinie({"Towar", 1, "10.00", "23"});
         NieDrukujWybierz();
         o().bbtnDrukujClick();
-        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); }, "BitBtn1");
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); }, "BitBtn1");
         // the file is asked before the number is checked
         okna_->uslugi.Wydanie.WybierzPlikPDF = [this](const QString&) { return Q(*katalog_ / "faktura.pdf"); };
         OdpowiedzNaPowtorzenie(QStringLiteral("btnAnuluj"));
         o().bbtnDrukujClick();
         QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
         Ustawienia.Lokalne.IloscKopii = 1;
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QCOMPARE(kopie_.size(), 2);
         QCOMPARE(kopie_[0].pdf, QString());
@@ -503,7 +489,7 @@ private slots:
         const qsizetype komunikatow = Wywolania().size();
 
         qint64 proponowany = 0;
-        Wybierz(wzor, [&proponowany](TfrmDrukuj& f) { proponowany = f.rxseBiezacyNr->value(); }, "BitBtn1");
+        WybierzFormularz(wzor, [&proponowany](TfrmDrukuj& f) { proponowany = f.rxseBiezacyNr->value(); }, "BitBtn1");
         if (wzor.startsWith(u"WZ")) k().ObsluzOkno([](QDialog& d) { d.accept(); });  // the counter confirmed
         k().ObsluzOkno([](QDialog& d) {
             QCOMPARE(d.objectName(), QStringLiteral("dlgPlikPDF"));
@@ -530,7 +516,7 @@ private slots:
             sprawdzone << pdf;
             return QStringLiteral("Nie można otworzyć drukarki.");
         };
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList{"Nie można otworzyć drukarki.\r\n"
                                             "Dokument nie został dodany do rejestru ani wydrukowany."});
@@ -550,7 +536,7 @@ private slots:
         okna_->uslugi.Wydanie.DrukujKopie = nullptr;  // the real print engine
         Ustawienia.Lokalne.IloscKopii = 1;
         TrzyLinie();
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QCOMPARE(TekstyOkien(), QStringList{"Nie można otworzyć drukarki: w systemie nie ma zainstalowanej drukarki.\r\n"
                                             "Dokument nie został dodany do rejestru ani wydrukowany."});
@@ -568,7 +554,7 @@ private slots:
         okna_->uslugi.Wydanie.SprawdzDrukarke = [&sprawdzenia](const QString&) {
             return ++sprawdzenia <= 2 ? QString() : QStringLiteral("Drukarka nie odpowiada.");
         };
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QCOMPARE(Tabela("N_reje26.dbf").size(), 1);
         QCOMPARE(Tabela("P_reje26.dbf").size(), 3);
@@ -603,7 +589,7 @@ private slots:
         QString proponowanyPDF;
         // the proposed file name accepted as it was
         okna_->uslugi.Wydanie.WybierzPlikPDF = [&proponowanyPDF](const QString& p) { return proponowanyPDF = p; };
-        Wybierz(paragon ? QStringLiteral("Paragon.fkt") : QStringLiteral("Faktura.fkt"), [&](TfrmDrukuj& f) {
+        WybierzFormularz(paragon ? QStringLiteral("Paragon.fkt") : QStringLiteral("Faktura.fkt"), [&](TfrmDrukuj& f) {
             proponowany = f.rxseBiezacyNr->value();
             PostujZInnegoStanowiska(proponowany, paragon);
         }, pdf ? "BitBtn1" : "bbtnOK");
@@ -648,7 +634,7 @@ private slots:
         NieDrukujWybierz();
         o().bbtnDrukujClick();
         Ustawienia.Wspolne.NumerRidozizPonownie = 1;
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         OdpowiedzNaPowtorzenie(QStringLiteral("btnAnuluj"));
         o().bbtnDrukujClick();
         QCOMPARE(k().okna().last(), QStringLiteral("frmPowtNumer"));
@@ -800,8 +786,8 @@ private slots:
         o().UstawSzybkiWydruk(true);
         int rejestr = 0;
         okna_->uslugi.Wydanie.OtworzRejestr = [&] { return ++rejestr < 2; };  // hands one document back
-        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
-        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.rxseBiezacyNr->setValue(1); });
         o().bbtnDrukujClick();
         QCOMPARE(rejestr, 2);
         QCOMPARE(kopie_.size(), 2);
@@ -827,7 +813,7 @@ private slots:
         j.OkresFaKorygowanej = QStringLiteral("03.2026");
         int korekty = 0;
         okna_->uslugi.Wydanie.PrzeliczKorekte = [&] { ++korekty; };
-        Wybierz(QStringLiteral("Faktura korygująca.fkk"));
+        WybierzFormularz(QStringLiteral("Faktura korygująca.fkk"));
         o().bbtnDrukujClick();
         QCOMPARE(korekty, 1);
         const QJsonArray n = Tabela("N_reje26.dbf");
@@ -852,7 +838,7 @@ private slots:
     void duplicateTemplatePrintsWithoutPosting()
     {
         DopiszLinie({"Towar", 1, "10.00", "23"});
-        Wybierz(QStringLiteral("Faktura DUPLIKAT.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura DUPLIKAT.fkt"));
         o().bbtnDrukujClick();
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
         QCOMPARE(kopie_.size(), 1);
@@ -881,7 +867,7 @@ private slots:
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(data);
         Ustawienia.Lokalne.IloscKopii = quint8(ilosc);
         DopiszLinie({"Towar", 1, "10.00", "23"});
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QStringList teksty, angielskie;
         for (const Kopia& c : kopie_) {
@@ -892,7 +878,7 @@ private slots:
         QTEST(angielskie, "angielskie");
         // the next document starts again from the first copy's wording
         kopie_.clear();
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QVERIFY(!kopie_.isEmpty());
         QCOMPARE(kopie_[0].wording, teksty.value(0));
@@ -905,7 +891,7 @@ private slots:
         Ustawienia.Lokalne.PokazKomunikatyPrzedWydrukiem = true;
         Ustawienia.Lokalne.IloscKopii = 1;
         DopiszLinie({"Towar", 1, "10.00", "23"});
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         k().Odpowiedz(WynikNie);
         k().Odpowiedz(WynikTak);
         o().bbtnDrukujClick();
@@ -934,7 +920,7 @@ private slots:
             Kontrolka<QLineEdit>(o(), "edtNazwa1")->clear();
         }
         if (przypadek == 1) DopiszLinie({"Klej", 1, "10.00", "15"});
-        if (przypadek == 2) Wybierz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
+        if (przypadek == 2) WybierzFormularz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
         o().bbtnDrukujClick();
         QFETCH(QString, komunikat);
         QCOMPARE(TekstyOkien(), komunikat.isEmpty() ? QStringList() : QStringList{komunikat});
@@ -982,7 +968,7 @@ private slots:
         Ustawienia.Wspolne.DrukowacQRCode = true;
         Ustawienia.Wspolne.CzyNumerReczny = reczny;
         TrzyLinie();
-        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) {
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) {
             f.cbNieDrukuj->setChecked(true);
             f.edtDrukujNumer->setText(QStringLiteral("FV 77/A"));
         });
@@ -1010,7 +996,7 @@ private slots:
             return true;
         });
         DopiszLinie({"Towar", 1, "20000.00", "23"});
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnEmailClick();
         QCOMPARE(TekstyOkien(), QStringList());  // no split-payment question by e-mail
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
@@ -1085,7 +1071,7 @@ private slots:
         o().apPozycje.ustawLogiczna("EWIDENCJA", true);
         o().apPozycje.zatwierdz();
         if (odpowiedz != 0) k().Odpowiedz(odpowiedz);
-        Wybierz(wzor);
+        WybierzFormularz(wzor);
         if (odpowiedz != 0) k().ObsluzOkno([](QDialog& d) { d.accept(); });  // the goods-issue counter
         o().bbtnDrukujClick();
         xb::Tabela t = xb::Tabela::otworz(KatalogDanych.toStdString(), "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(),
@@ -1099,7 +1085,7 @@ private slots:
     void chooserPreviewShowsTheDocument()
     {
         TrzyLinie();
-        Wybierz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.bbtnPodglad->click(); }, "bbtnAnuluj");
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), [](TfrmDrukuj& f) { f.bbtnPodglad->click(); }, "bbtnAnuluj");
         k().ObsluzOkno([](QDialog& d) { d.reject(); });
         o().bbtnDrukujClick();
         QCOMPARE(k().okna(), (QStringList{"frmDrukuj", "TPreviewForm"}));
@@ -1118,7 +1104,7 @@ private slots:
         d.NumerReczny = QStringLiteral("stary");
         o().PokazDokument(d);
         const tessavo::Dokument przed = o().DokumentWToku();
-        Wybierz(QStringLiteral("WZ (nn).fkt"), [](TfrmDrukuj& f) {
+        WybierzFormularz(QStringLiteral("WZ (nn).fkt"), [](TfrmDrukuj& f) {
             f.cbNieDrukuj->setChecked(true);
             f.edtDrukujNumer->setText(QStringLiteral("A/9"));
             f.speMargGorny->setValue(15);
@@ -1142,7 +1128,7 @@ private slots:
         QVERIFY(!fs::exists(Dane("N_reje26.dbf")) || Tabela("N_reje26.dbf").isEmpty());
         QCOMPARE(kopie_.size(), 0);
         // the next run starts afresh: printed, on paper, under the number it is given
-        Wybierz(QStringLiteral("Faktura.fkt"));
+        WybierzFormularz(QStringLiteral("Faktura.fkt"));
         o().bbtnDrukujClick();
         QCOMPARE(kopie_.size(), 1);
         QCOMPARE(kopie_[0].pdf, QString());
@@ -1190,7 +1176,7 @@ private slots:
         o().bbtnDrukujClick();
         QCOMPARE(rejestr(), QStringLiteral("Ostatnio drukowana: 2"));
         // a chooser cancelled changes nothing
-        Wybierz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
+        WybierzFormularz(QStringLiteral("Faktura.fkt"), {}, "bbtnAnuluj");
         o().bbtnDrukujClick();
         QCOMPARE(rejestr(), QStringLiteral("Ostatnio drukowana: 2"));
     }

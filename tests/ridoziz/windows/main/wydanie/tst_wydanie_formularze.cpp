@@ -35,7 +35,6 @@ QString PdfNaTekst(const QString& pdf)
 class TestWydanieFormularzy : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-
     void DopiszLinie(const char* nazwa, double ilosc, const char* cena, const char* vat)
     {
         xb::Tabela& t = o().apPozycje;
@@ -107,16 +106,8 @@ private slots:
         const QString pdf = Q(*katalog_ / "forma.pdf");
         okna_->uslugi.Wydanie.WybierzPlikPDF = [&](const QString&) { return pdf; };
         QString bledy;
-        k().ObsluzOkno([&](QDialog& d) {
-            auto* f = qobject_cast<TfrmDrukuj*>(&d);
-            QVERIFY2(f, qPrintable(d.objectName()));
-            // found by the chooser among the forms of the day
-            const auto e = f->FileListBox1->findItems(wzor, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-            QVERIFY2(!e.isEmpty(), qPrintable(wzor));
-            f->FileListBox1->setCurrentItem(e.first());
-            f->FileListBox1Change();
-            f->findChild<QPushButton*>("BitBtn1")->click();
-        });
+        // found by the chooser among the forms of the day
+        WybierzFormularz(wzor, {}, "BitBtn1");
         o().bbtnDrukujClick();
         for (const auto& w : k().wywolania()) bledy += w.tekst + u'\n';
         QVERIFY2(QFile::exists(pdf), qPrintable(bledy));
