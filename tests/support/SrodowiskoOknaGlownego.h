@@ -3,11 +3,14 @@
 #pragma once
 
 #include "Drukuj.h"
+#include "Kontrolki.h"
 #include "MainFrm.h"
 #include "Pliki.h"
 #include "SrodowiskoPozycji.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -68,6 +71,15 @@ protected:
         s.AdresSprzedawcy = QStringLiteral("ul. Żurawia 3, 90-001 Łódź");
         if (!konto.isEmpty()) s.Konto = konto;
         return QTest::qVerify(okno_->FormShow(), "okno_->FormShow()", "", __FILE__, __LINE__);
+    }
+    // The document the correction and hand-back tests start from: no copies
+    // printed, dated 05.03.2026, for "Zakład Łąkowy" with its tax number.
+    void DokumentZakladuLakowego()
+    {
+        Ustawienia.Lokalne.IloscKopii = 0;
+        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
+        Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));
+        Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
     }
     // The window first, the folders last.
     void Zamknij()

@@ -150,10 +150,7 @@ private slots:
         Przygotuj();
         KopiujDaneProgramu();
         if (!UruchomOknoSprzedawcy(QStringLiteral("Hurtownia Bławatek"))) return;
-        Ustawienia.Lokalne.IloscKopii = 0;
-        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
-        Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));
-        Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
+        DokumentZakladuLakowego();
         kopie_.clear();
         okna_->uslugi.Wydanie.DrukujKopie = [this](const tessavo::wydruk::WidokDokumentu& w, const QString&,
                                                      const QString&) {

@@ -134,10 +134,7 @@ private slots:
         KopiujDaneProgramu();
         if (!UruchomOknoSprzedawcy(QStringLiteral("Hurtownia Bławatek"))) return;
         okno_->resize(1280, 760);
-        Ustawienia.Lokalne.IloscKopii = 0;
-        Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
-        Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));
-        Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
+        DokumentZakladuLakowego();
         okna_->uslugi.Wydanie.PrzeliczKorekte = [this] { o().PrzeliczKorekte(); };
         OdTeraz();
     }
