@@ -12,6 +12,7 @@
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
+#include "WpisPiekarni.h"
 #include "Tabela.h"
 
 #include <QComboBox>
@@ -30,15 +31,9 @@ void Zasiej()
     QVERIFY(r.OtworzRok(2022));
     tessavo::xbase::Tabela& t = r.Rejestr();
     for (int miesiac : {3, 4}) {
-        t.dopisz();
-        t.ustawCalkowita("KLUCZ", 2022000000 + miesiac * 10000 + 1);
-        t.ustawCalkowita("NUMER", miesiac);
-        t.ustawCalkowita("MIESIAC", miesiac);
-        t.ustawCalkowita("DZIEN", 5);
-        t.ustawTekst("NAZWA1", "Piekarnia Żak");
+        DopiszWpisPiekarni(t, 2022000000 + miesiac * 10000 + 1, miesiac, miesiac, 5);
         t.ustawTekst("NIP", "7773322110");
         t.ustawTekst("KODYGTU", "0000000000000");
-        t.ustawPieniadze("NETTO_23", M("100.00"));
         t.zatwierdz();
     }
 }

@@ -13,6 +13,7 @@
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
+#include "WpisPiekarni.h"
 #include "Tabela.h"
 
 #include <QAction>
@@ -34,16 +35,10 @@ void Zasiej()
     RokRejestru r(u, 2022);
     QVERIFY(r.OtworzRok(2022));
     tessavo::xbase::Tabela& t = r.Rejestr();
-    t.dopisz();
-    t.ustawCalkowita("KLUCZ", Klucz);
-    t.ustawCalkowita("NUMER", 1);
-    t.ustawCalkowita("MIESIAC", 3);
-    t.ustawCalkowita("DZIEN", 5);
-    t.ustawTekst("NAZWA1", "Piekarnia Żak");
+    DopiszWpisPiekarni(t, Klucz, 1, 3, 5);
     t.ustawTekst("NIP", "7773322110");
     t.ustawTekst("WALUTA", "PLN");
     t.ustawTekst("TYPDOKUMEN", "WEW");
-    t.ustawPieniadze("NETTO_23", M("100.00"));
     t.zatwierdz();
 }
 

@@ -8,6 +8,7 @@
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
+#include "WpisPiekarni.h"
 #include "Tabela.h"
 
 #include <QAction>
@@ -26,13 +27,7 @@ void Zasiej()
     QVERIFY(r.OtworzRok(2026));
     tessavo::xbase::Tabela& t = r.Rejestr();
     for (int dzien : {3, 17}) {
-        t.dopisz();
-        t.ustawCalkowita("KLUCZ", 300000000 + dzien * 1000000);
-        t.ustawCalkowita("NUMER", dzien);
-        t.ustawCalkowita("MIESIAC", 3);
-        t.ustawCalkowita("DZIEN", dzien);
-        t.ustawTekst("NAZWA1", "Piekarnia Żak");
-        t.ustawPieniadze("NETTO_23", M("100.00"));
+        DopiszWpisPiekarni(t, 300000000 + dzien * 1000000, dzien, 3, dzien);
         t.zatwierdz();
     }
 }
