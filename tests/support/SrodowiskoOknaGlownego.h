@@ -5,6 +5,8 @@
 #include "Drukuj.h"
 #include "Kontrolki.h"
 #include "MainFrm.h"
+#include "PanelPozycji.h"
+#include "PanelSum.h"
 #include "Pliki.h"
 #include "SrodowiskoPozycji.h"
 
@@ -80,6 +82,21 @@ protected:
         Kontrolka<QDateEdit>(o(), "dtpDataWyst")->setDate(QDate(2026, 3, 5));
         Kontrolka<QLineEdit>(o(), "edtNazwa1")->setText(QStringLiteral("Zakład Łąkowy"));
         Kontrolka<QLineEdit>(o(), "edtNIP")->setText(QStringLiteral("526-000-12-46"));
+    }
+    // A line appended to the window's items, the buttons and totals brought up to date.
+    void DopiszLinie(const char* nazwa, double ilosc, const char* cena, const char* vat = "23",
+                     const char* jm = "szt")
+    {
+        tessavo::xbase::Tabela& t = o().apPozycje;
+        t.dopisz();
+        t.ustawTekst("TOWAR1", nazwa);
+        t.ustawLiczbe("ILOSC", ilosc);
+        t.ustawTekst("JM", jm);
+        t.ustawPieniadze("C_JEDN_NET", M(cena));
+        t.ustawTekst("VAT", vat);
+        t.zatwierdz();
+        o().panelPozycji().UstawPrzyciskiPozycji();
+        o().panelSum().PrzeliczSumy();
     }
     // The window first, the folders last.
     void Zamknij()

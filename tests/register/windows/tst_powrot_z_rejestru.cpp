@@ -64,20 +64,6 @@ class TestPowrotZRejestru : public QObject, SrodowiskoOknaGlownego {
         return QString::fromLatin1(f.readAll());
     }
 
-    void DopiszLinie(const char* nazwa, double ilosc, const char* cena, const char* vat)
-    {
-        xb::Tabela& t = o().apPozycje;
-        t.dopisz();
-        t.ustawTekst("TOWAR1", nazwa);
-        t.ustawLiczbe("ILOSC", ilosc);
-        t.ustawTekst("JM", "szt");
-        t.ustawPieniadze("C_JEDN_NET", M(cena));
-        t.ustawTekst("VAT", vat);
-        t.zatwierdz();
-        o().panelPozycji().UstawPrzyciskiPozycji();
-        o().panelSum().PrzeliczSumy();
-    }
-
     // The next chooser: "Faktura.fkt", OK.
     void Wybierz()
     {

@@ -74,20 +74,6 @@ class TestObrazyStron : public QObject, SrodowiskoOknaGlownego {
         ZapiszLinie(KatalogProgramu + QStringLiteral("form2013/") + nazwa, linie);
     }
 
-    void DopiszLinie(const char* nazwa, double ilosc, const char* cena)
-    {
-        xb::Tabela& t = o().apPozycje;
-        t.dopisz();
-        t.ustawTekst("TOWAR1", nazwa);
-        t.ustawLiczbe("ILOSC", ilosc);
-        t.ustawTekst("JM", "szt");
-        t.ustawPieniadze("C_JEDN_NET", M(cena));
-        t.ustawTekst("VAT", "23");
-        t.zatwierdz();
-        o().panelPozycji().UstawPrzyciskiPozycji();
-        o().panelSum().PrzeliczSumy();
-    }
-
     // The next chooser: `plik` selected, then its OK ("Wyślij" for e-mail).
     void Drukuj(const QString& plik)
     {

@@ -35,20 +35,6 @@ QString PdfNaTekst(const QString& pdf)
 class TestWydanieFormularzy : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
-    void DopiszLinie(const char* nazwa, double ilosc, const char* cena, const char* vat)
-    {
-        xb::Tabela& t = o().apPozycje;
-        t.dopisz();
-        t.ustawTekst("TOWAR1", nazwa);
-        t.ustawLiczbe("ILOSC", ilosc);
-        t.ustawTekst("JM", "kg");
-        t.ustawPieniadze("C_JEDN_NET", M(cena));
-        t.ustawTekst("VAT", vat);
-        t.zatwierdz();
-        o().panelPozycji().UstawPrzyciskiPozycji();
-        o().panelSum().PrzeliczSumy();
-    }
-
 private slots:
     void init()
     {
@@ -101,7 +87,7 @@ private slots:
         QFETCH(QString, vat);
         QFETCH(QStringList, elementy);
         QFETCH(QString, zrzut);
-        DopiszLinie("Jabłka", 50, "2.00", vat.toLatin1().constData());
+        DopiszLinie("Jabłka", 50, "2.00", vat.toLatin1().constData(), "kg");
         okna_->uslugi.Wydanie.DrukujKopie = nullptr;  // the real print engine
         const QString pdf = Q(*katalog_ / "forma.pdf");
         okna_->uslugi.Wydanie.WybierzPlikPDF = [&](const QString&) { return pdf; };
