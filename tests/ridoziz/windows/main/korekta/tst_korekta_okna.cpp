@@ -64,6 +64,9 @@ const QString Opis = QStringLiteral("7/2026 z dnia 2026-03-02 - data sprzedaży:
 
 }  // namespace
 
+// Declared before the test data columns use it (an optimised build instantiates it there).
+Q_DECLARE_METATYPE(std::vector<PozycjaDokumentu>)
+
 class TestKorektaOkna : public QObject, SrodowiskoOknaGlownego {
     Q_OBJECT
 
@@ -425,8 +428,6 @@ private slots:
         QCOMPARE(Bajty(Roboczy("PozycjeOrg.dbf")), std::string("uszkodzony"));
     }
 };
-
-Q_DECLARE_METATYPE(std::vector<PozycjaDokumentu>)
 
 QTEST_MAIN(TestKorektaOkna)
 #include "tst_korekta_okna.moc"
