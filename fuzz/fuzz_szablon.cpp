@@ -1,9 +1,9 @@
 // libFuzzer target of the form templates: the input is a template file
 // (*.fkt, *.fkk, *.rch, *.rck), which users edit. The invoice interpreter runs
 // it for a document of three lines (with a correction's tables and notes in
-// the working folder) on the recording output of the printer and on that of
-// the page images or of the preview, and the text-printer expansion runs it too. A
-// template may be refused only with BladWydruku; anything else (a crash, a
+// the working folder) on the recording output of the printer, of the page
+// images or of the preview, or the text-printer expansion runs it. A template
+// may be refused only with BladWydruku; anything else (a crash, a
 // sanitizer report, another exception) is a finding.
 #include "DrukarkaTekstowa.h"
 #include "InterpreterFaktur.h"
@@ -72,6 +72,25 @@ void uruchom(WyjscieRejestrujace wyj)
     }
 }
 
+// One of the runs, picked by `wybor` as by the input's length: the printer
+// (0, 1), the page images (2), the preview (6) or the text printer (3).
+void Uruchom(size_t wybor)
+{
+    switch (wybor % 4) {
+    case 0:
+    case 1: uruchom(WyjscieRejestrujace(CechyDrukarki(600, 600), QSize(8 * 600, 11 * 600), 300)); break;
+    case 2:
+        if (wybor % 8 == 2) uruchom(WyjscieRejestrujace(CechyObrazowStron(), QSize(840, 1188), 80));
+        else uruchom(WyjscieRejestrujace(CechyPodgladu(true), QSize(216, 279), std::nullopt));
+        break;
+    default:
+        try {
+            (void)RozwinSzablonTekstowy(*dok, szablon, {QStringLiteral("Uwagi do faktury")});
+        } catch (const BladWydruku&) {
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -110,13 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
 {
     const std::string_view b(reinterpret_cast<const char*>(dane), rozmiar);
     fuzz::zapiszPlik(katalog / "wzor.fkt", b);
-    uruchom(WyjscieRejestrujace(CechyDrukarki(600, 600), QSize(8 * 600, 11 * 600), 300));
-    // one of the other two outputs, so that a run stays short
-    if (rozmiar % 2) uruchom(WyjscieRejestrujace(CechyObrazowStron(), QSize(840, 1188), 80));
-    else uruchom(WyjscieRejestrujace(CechyPodgladu(true), QSize(216, 279), std::nullopt));
-    try {
-        (void)RozwinSzablonTekstowy(*dok, szablon, {QStringLiteral("Uwagi do faktury")});
-    } catch (const BladWydruku&) {
-    }
+    // One run of the template per input, on the output its length picks: a
+    // run reads and interprets the whole template, so three runs of one input
+    // cost three inputs, and mutations change the length often enough that
+    // every output sees every kind of template. The regression tests run all.
+#ifdef TESSAVO_FUZZ_REGRESJA
+    for (size_t wybor : {1, 2, 3, 6}) Uruchom(wybor);
+#else
+    Uruchom(rozmiar);
+#endif
     return 0;
 }

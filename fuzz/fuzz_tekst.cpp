@@ -31,22 +31,9 @@ QString Q(const fuzz::fs::path& p) { return QString::fromStdString(p.string()); 
     std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// Lines, their coding for the text printers, and a write read back.
+void Linie(std::string_view b, const QString& plik)
 {
-    katalog = fuzz::katalogProcesu("tekst");
-    KatalogDanych = Q(katalog);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
-{
-    const std::string_view b(reinterpret_cast<const char*>(dane), rozmiar);
-    fuzz::oproznij(katalog);
-    const QString plik = Q(katalog / "Dopisz.txt");
-    fuzz::zapiszPlik(katalog / "Dopisz.txt", b);
-
     const auto linie = CzytajLinie(plik);
     if (!linie) blad("plik istnieje, a nie dał się przeczytać");
     for (const QString& l : *linie) {
@@ -61,14 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
         ZapiszLinie(kopia, *linie);
         if (CzytajLinie(kopia) != *linie) blad("zapisane wiersze czytają się inaczej");
     }
+}
 
-    fuzz::zapiszPlik(katalog / "Styl.txt", b);
-    (void)CzytajStyl(Q(katalog));
-
-    (void)DopiszDoHistorii(plik, QStringLiteral("Nowa wartość"));
-    (void)CzytajLinie(plik);
-
-    // counters: the stored number, then the next one
+// Counters: the stored number, then the next one.
+void Liczniki(std::string_view b)
+{
     fuzz::zapiszPlik(katalog / "OstTowar.txt", b);
     try {
         (void)OstatniTowar();
@@ -80,5 +64,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
         if (PobierzNumerKP() != n + 1) blad("licznik nie liczy dalej");
     } catch (const BladLicznika&) {
     }
+}
+
+// One reader per input, picked by `wybor` as by the input's length: each
+// reads the whole file again, so four readers of one input cost four inputs.
+void Czytaj(std::string_view b, size_t wybor)
+{
+    fuzz::oproznij(katalog);
+    const QString plik = Q(katalog / "Dopisz.txt");
+    fuzz::zapiszPlik(katalog / "Dopisz.txt", b);
+    switch (wybor % 4) {
+    case 0: Linie(b, plik); break;
+    case 1:
+        fuzz::zapiszPlik(katalog / "Styl.txt", b);
+        (void)CzytajStyl(Q(katalog));
+        break;
+    case 2:
+        (void)DopiszDoHistorii(plik, QStringLiteral("Nowa wartość"));
+        (void)CzytajLinie(plik);
+        break;
+    default: Liczniki(b);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    katalog = fuzz::katalogProcesu("tekst");
+    KatalogDanych = Q(katalog);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
+{
+    const std::string_view b(reinterpret_cast<const char*>(dane), rozmiar);
+#ifdef TESSAVO_FUZZ_REGRESJA
+    for (size_t wybor = 0; wybor < 4; ++wybor) Czytaj(b, wybor);
+#else
+    Czytaj(b, rozmiar);
+#endif
     return 0;
 }
