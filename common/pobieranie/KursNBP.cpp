@@ -8,20 +8,54 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
 
-TOpcjePobierania OpcjeKursow(const std::string& proxy)
-{
-    TOpcjePobierania o;
-    o.Polaczenie.Proxy = proxy;
-    o.Polaczenie.CzasPolaczeniaMs = 10000;
-    o.Polaczenie.CzasCalkowityMs = 30000;
-    o.Polaczenie.Przekierowania = true;
-    o.MaksRozmiar = 2 * 1024 * 1024;
-    return o;
-}
+using Zegar = std::chrono::steady_clock;
+
+// Every request of one fetch shares one time budget: a silent server costs
+// the user that budget once, not once per file.
+class PobieranieKursu {
+public:
+    PobieranieKursu(const std::string& proxy, long czasMs) : Koniec(Zegar::now() + std::chrono::milliseconds(czasMs))
+    {
+        Opcje.Polaczenie.Proxy = proxy;
+        Opcje.Polaczenie.Przekierowania = true;
+        Opcje.MaksRozmiar = 2 * 1024 * 1024;
+    }
+
+    // The first failure is kept in `Pierwszy` (later ones often only follow
+    // from it), this request's in `Ostatni`; each names the address.
+    bool Pobierz(const QString& adres, const QString& cel)
+    {
+        const long zostalo = long(std::chrono::duration_cast<std::chrono::milliseconds>(Koniec - Zegar::now()).count());
+        QString powod;
+        bool ok = false;
+        if (zostalo <= 0) {
+            powod = adres + QStringLiteral(": ") + OpisBleduPolaczenia(CURLE_OPERATION_TIMEDOUT, nullptr);
+        } else {
+            Opcje.Polaczenie.CzasCalkowityMs = zostalo;
+            Opcje.Polaczenie.CzasPolaczeniaMs = std::min(zostalo, 10000L);
+            ok = PobierzPlik(adres, cel, Opcje, &powod);
+        }
+        if (!ok) Zawiodlo(powod);
+        Ostatni = powod;
+        return ok;
+    }
+    void Zawiodlo(const QString& powod)
+    {
+        if (Pierwszy.isEmpty()) Pierwszy = powod;
+    }
+
+    QString Pierwszy;
+    QString Ostatni;
+
+private:
+    TOpcjePobierania Opcje;
+    const Zegar::time_point Koniec;
+};
 
 QByteArray Czytaj(const QString& p)
 {
@@ -44,7 +78,7 @@ bool JestListaTabel(const QByteArray& lista)
 }  // namespace
 
 bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, QDate dzien, QDate dzis,
-                    TKursNBP& wynik, QString& blad, const std::string& proxy)
+                    TKursNBP& wynik, QString& blad, const std::string& proxy, long czasMs)
 {
     QTemporaryDir kat;
     if (!kat.isValid()) {
@@ -54,7 +88,7 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     QString baza = adres.trimmed();
     while (baza.endsWith(u'/')) baza.chop(1);
     baza += QStringLiteral("/dane/kursy/xml/");
-    const TOpcjePobierania opcje = OpcjeKursow(proxy);
+    PobieranieKursu pob(proxy, czasMs);
 
     const QString bladListy = QStringLiteral("Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\n");
     // a week back may reach into last year's list
@@ -65,20 +99,20 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     for (int rok : lata) {
         if (rok != dzis.year()) {
             const QString nazwa = QStringLiteral("dir%1.txt").arg(rok);
-            if (PobierzPlik(baza + nazwa, kat.filePath(nazwa), opcje)) {
+            if (pob.Pobierz(baza + nazwa, kat.filePath(nazwa))) {
                 const QByteArray roku = Czytaj(kat.filePath(nazwa));
                 if (JestListaTabel(roku)) {
                     lista += roku + '\n';
                     continue;
                 }
+                pob.Zawiodlo(baza + nazwa + QStringLiteral(": brak listy tabel"));
             }
             // an earlier year's list missing or no list: at the turn of the
             // year this year's list may still hold last year's tables
         }
         if (jestBiezaca) continue;
-        QString powod;
-        if (!PobierzPlik(baza + QStringLiteral("dir.txt"), kat.filePath(QStringLiteral("dir.txt")), opcje, &powod)) {
-            blad = bladListy + powod;
+        if (!pob.Pobierz(baza + QStringLiteral("dir.txt"), kat.filePath(QStringLiteral("dir.txt")))) {
+            blad = bladListy + pob.Pierwszy;
             return false;
         }
         lista += Czytaj(kat.filePath(QStringLiteral("dir.txt"))) + '\n';
@@ -86,7 +120,8 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     }
     if (!JestListaTabel(lista)) {
         // every year without a list of its own came to this year's
-        blad = bladListy + baza + QStringLiteral("dir.txt: brak listy tabel");
+        pob.Zawiodlo(baza + QStringLiteral("dir.txt: brak listy tabel"));
+        blad = bladListy + pob.Pierwszy;
         return false;
     }
     const QString tabela = WybierzTabele(lista, litera, dzien);
@@ -94,18 +129,30 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
         blad = QStringLiteral("Próba odszukania numeru tabeli zakończyła się niepowodzeniem.\r\n\r\nProszę wprowadzić \"ręcznie\" kurs oraz numer tabeli.");
         return false;
     }
-    const QString nieudane = QStringLiteral("Nieudane pobranie tabeli kursów ") + litera.toUpper();
+    const QString nieudane = QStringLiteral("Nieudane pobranie tabeli kursów ") + litera.toUpper() + u'\n';
+    const QString adresTabeli = baza + tabela + QStringLiteral(".xml");
     const QString plik = kat.filePath(QStringLiteral("tabela.xml"));
-    QString powod;
-    if (!PobierzPlik(baza + tabela + QStringLiteral(".xml"), plik, opcje, &powod)) {
-        blad = nieudane + u'\n' + powod;
+    if (!pob.Pobierz(adresTabeli, plik)) {
+        blad = nieudane + pob.Ostatni;
         return false;
     }
-    const auto k = CzytajKursZTabeli(Czytaj(plik), waluta, &blad);
-    if (!k) return false;
+    QString bladTabeli;
+    BladTabeliNBP rodzaj{};
+    const auto k = CzytajKursZTabeli(Czytaj(plik), waluta, &bladTabeli, &rodzaj);
+    if (!k) {
+        if (rodzaj == BladTabeliNBP::BrakWaluty)
+            blad = bladTabeli;
+        else if (rodzaj == BladTabeliNBP::NieTabela)
+            blad = nieudane + adresTabeli + QStringLiteral(": odpowiedź nie jest tabelą kursów");
+        else
+            blad = nieudane + adresTabeli + QStringLiteral(": ") + bladTabeli;
+        return false;
+    }
     // a table dated otherwise than listed is not the one asked for
-    if (k->Data != QDate::fromString(tabela.right(6), u"yyMMdd").addYears(100)) {
-        blad = nieudane;
+    const QDate oczekiwana = QDate::fromString(tabela.right(6), u"yyMMdd").addYears(100);
+    if (k->Data != oczekiwana) {
+        blad = nieudane + adresTabeli + QStringLiteral(": tabela z dnia %1 zamiast %2")
+                              .arg(k->Data.toString(Qt::ISODate), oczekiwana.toString(Qt::ISODate));
         return false;
     }
     wynik.Przelicznik = k->Przelicznik;

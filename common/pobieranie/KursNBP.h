@@ -15,6 +15,11 @@ struct TKursNBP {
     QString Tabela;  // "208/A/NBP/2016 z 2016-10-26"
 };
 
-// `adres`: the service's root. False with the message to show in `blad`.
+// The whole fetch (lists and table) ends within this many milliseconds.
+inline constexpr long CzasPobieraniaKursuMs = 30000;
+
+// `adres`: the service's root. False with the message to show in `blad`; a
+// failed download names its address and the first thing that went wrong.
 bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, QDate dzien, QDate dzis,
-                    TKursNBP& wynik, QString& blad, const std::string& proxy = {});
+                    TKursNBP& wynik, QString& blad, const std::string& proxy = {},
+                    long czasMs = CzasPobieraniaKursuMs);

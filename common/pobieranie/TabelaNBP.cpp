@@ -30,19 +30,24 @@ xmlNode* Dziecko(xmlNode* rodzic, const char* nazwa)
 
 }  // namespace
 
-std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad)
+std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad,
+                                              BladTabeliNBP* rodzaj)
 {
+    BladTabeliNBP r = BladTabeliNBP::Uszkodzona;
     auto zle = [&](const QString& p) {
         if (blad) *blad = p;
+        if (rodzaj) *rodzaj = r;
         return std::nullopt;
     };
     const QString konwersja = QStringLiteral("Błąd podczas konwersji pliku XML.");
     // no network, no entity expansion: the table is data only
     std::unique_ptr<xmlDoc, ZwolnijDokument> dok(
         xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!dok) return zle(konwersja);
-    xmlNode* korzen = xmlDocGetRootElement(dok.get());
-    if (!korzen || xmlStrcmp(korzen->name, BAD_CAST "tabela_kursow") != 0) return zle(konwersja);
+    xmlNode* korzen = dok ? xmlDocGetRootElement(dok.get()) : nullptr;
+    if (!korzen || xmlStrcmp(korzen->name, BAD_CAST "tabela_kursow") != 0) {
+        r = BladTabeliNBP::NieTabela;
+        return zle(konwersja);
+    }
     xmlNode* numer = Dziecko(korzen, "numer_tabeli");
     xmlNode* data = Dziecko(korzen, "data_publikacji");
     if (!numer || !data) return zle(konwersja);
@@ -67,6 +72,7 @@ std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QStri
         k.Kurs = *m;
         jest = true;
     }
+    r = BladTabeliNBP::BrakWaluty;
     if (!jest) return zle(QStringLiteral("Brak waluty %1 w tabeli %2").arg(waluta, k.Numer));
     return k;
 }

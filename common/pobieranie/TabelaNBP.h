@@ -16,9 +16,17 @@ struct TKursZTabeli {
     QDate Data;
 };
 
+// Why a reply gave no rate.
+enum class BladTabeliNBP {
+    NieTabela,   // not XML, or XML of another kind (an error page)
+    Uszkodzona,  // a rate table with a field missing or unreadable
+    BrakWaluty,  // a whole table without the currency
+};
+
 // The rate of `waluta`; on failure `blad` gets the reason (a currency missing
-// names itself and the table).
-std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad);
+// names itself and the table) and `rodzaj` its kind.
+std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad,
+                                              BladTabeliNBP* rodzaj = nullptr);
 
 // From a list of table names ("a208z161026": letter, number, "z", YYMMDD), the
 // table of `litera` published on `dzien` or the last before it, at most 7

@@ -217,3 +217,42 @@ TEST(KursNBP, TwoProcessesAtOnceEachGetTheirOwnRate)
     const QStringList zostalo = QDir(dane.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_TRUE(zostalo.isEmpty()) << zostalo.join(u' ').toStdString();
 }
+
+// What the box says names the address and the reason of the first thing that
+// went wrong; a silent server costs one small budget for the whole fetch, so
+// after it nothing more is asked.
+TEST(KursNBP, TheMessageNamesTheAddressAndTheFirstFailure)
+{
+    const QString lista = QStringLiteral("Pobieranie zestawienia plików kursów walut zakończone niepowodzeniem.\n");
+    const QString tabeli = QStringLiteral("Nieudane pobranie tabeli kursów A\n");
+    struct Przypadek {
+        const char* Nazwa;
+        std::vector<SerwerHttp::Odpowiedz> Odp;
+        QString Poczatek;
+        const char* Reszta;
+        size_t Zadan;
+    };
+    const Przypadek przypadki[] = {
+        {"a silent server", {Odp("", 200, -1, {}, true), Odp("brak", 404)}, lista,
+         "dir2016.txt: przekroczony czas oczekiwania na serwer", 1},
+        {"last year's list and this year's missing", {Odp("brak", 404), Odp("brak", 404)}, lista,
+         "dir2016.txt: HTTP 404", 2},
+        {"a page for a table", {Odp("a208z161026\r\n"), Odp("<html><body>Przerwa techniczna</body></html>")}, tabeli,
+         "a208z161026.xml: odpowiedź nie jest tabelą kursów", 2},
+        {"a table of another day", {Odp("a209z161027\r\n"), Odp(Tabela())}, tabeli,
+         "a209z161027.xml: tabela z dnia 2016-10-26 zamiast 2016-10-27", 2},
+        {"a damaged table", {Odp("a208z161026\r\n"), Odp(TabelaZ("", "2016-10-26"))}, tabeli,
+         "a208z161026.xml: Błąd podczas konwersji pliku XML.", 2},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        SerwerHttp s(p.Odp);
+        TKursNBP k;
+        QString blad;
+        // dir2016.txt is asked first: the day is in a past year
+        EXPECT_FALSE(PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), QDate(2016, 10, 27), QDate(2026, 12, 17), k,
+                                    blad, {}, 400));
+        EXPECT_EQ(blad, p.Poczatek + Adres(s) + QString::fromStdString(Xml) + QString::fromUtf8(p.Reszta));
+        EXPECT_EQ(s.Zadania().size(), p.Zadan);
+    }
+}
