@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,14 @@ bool IdPoprawny(const QString& id)
         if (!(z.isDigit() || (z >= u'a' && z <= u'z') || (z >= u'A' && z <= u'Z') || z == u'_' || z == u'-'))
             return false;
     return true;
+}
+
+bool Utf8(const QByteArray& b)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // it decodes only when the result becomes a string
+    [[maybe_unused]] const QString s = d.decode(b);
+    return !d.hasError();
 }
 
 QString Sciezka(const QString& adres, const QString& nazwa)
@@ -50,6 +61,20 @@ QString WybierzKomunikat(const QByteArray& lista, QDate dzis)
     return wynik;
 }
 
+bool ZaznaczonyDoPokazania(const QByteArray& tresc)
+{
+    QByteArray pierwsza = tresc.left(tresc.indexOf('\n'));
+    if (pierwsza.startsWith("\xEF\xBB\xBF")) pierwsza.remove(0, 3);
+    return pierwsza.startsWith("***");
+}
+
+QByteArray TrescDoPokazania(const QByteArray& tresc)
+{
+    if (tresc.startsWith("\xEF\xBB\xBF") || !Utf8(tresc)) return tresc;
+    const bool ascii = std::all_of(tresc.begin(), tresc.end(), [](char z) { return static_cast<unsigned char>(z) < 0x80; });
+    return ascii ? tresc : QByteArray("\xEF\xBB\xBF") + tresc;
+}
+
 QString PobierzNumerKomunikatu(const QString& adres, const QString& katalogRoboczy, QDate dzis, const std::string& proxy)
 {
     if (adres.trimmed().isEmpty()) return {};
@@ -71,9 +96,8 @@ void PobierzKomunikat(const QString& adres, const QString& katalogRoboczy, const
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray tresc = f.readAll();
-    QByteArray pierwsza = tresc.left(tresc.indexOf('\n'));
-    if (pierwsza.startsWith("\xEF\xBB\xBF")) pierwsza.remove(0, 3);
-    if (!pierwsza.startsWith("***")) return;
+    if (!ZaznaczonyDoPokazania(tresc)) return;
+    const QByteArray pokazywana = TrescDoPokazania(tresc);
     QSaveFile pokaz(kat.filePath(QStringLiteral("komunikat.txt")));
-    if (pokaz.open(QIODevice::WriteOnly) && pokaz.write(tresc) == tresc.size()) pokaz.commit();
+    if (pokaz.open(QIODevice::WriteOnly) && pokaz.write(pokazywana) == pokazywana.size()) pokaz.commit();
 }

@@ -97,3 +97,35 @@ TEST(KanalKomunikatow, ATraversalIdWritesNothing)
     EXPECT_TRUE(s.Zadania().empty());
     EXPECT_TRUE(QDir(kat.path()).isEmpty());
 }
+
+// The shown file is read as code page 1250 unless it starts with a UTF-8 BOM:
+// a message in UTF-8 without one gets it, anything else stays as sent.
+TEST(KanalKomunikatow, AMessageInUtf8WithoutABomIsShownAsUtf8)
+{
+    struct Przypadek {
+        const char* Nazwa;
+        QByteArray Tresc, Pokazana;
+    };
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray utf8("*** Ważny komunikat\r\nżółć\r\n");
+    const QByteArray cp1250("*** Wa\xBFny komunikat\r\n\xBF\xF3\xB3\xE6\r\n");
+    const QByteArray ascii("*** Nowa wersja\r\n");
+    const Przypadek przypadki[] = {
+        {"UTF-8 without a BOM", utf8, bom + utf8},
+        {"UTF-8 with a BOM", bom + utf8, bom + utf8},
+        {"code page 1250", cp1250, cp1250},
+        {"ASCII", ascii, ascii},
+        {"UTF-8 cut inside a character", utf8 + "\xC5", utf8 + "\xC5"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        QTemporaryDir kat;
+        const QString id = QStringLiteral("2026123120261201");
+        SerwerHttp s({Odp(p.Tresc.toStdString())});
+        PobierzKomunikat(Adres(s), kat.path(), id);
+        const QDir k(kat.filePath(QStringLiteral("komunikaty")));
+        EXPECT_EQ(Czytaj(k.filePath(QStringLiteral("komunikat.txt"))), p.Pokazana);
+        // the message as it came is kept
+        EXPECT_EQ(Czytaj(k.filePath(id + QStringLiteral(".txt"))), p.Tresc);
+    }
+}
