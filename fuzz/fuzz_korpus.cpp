@@ -145,6 +145,19 @@ int main(int argc, char** argv)
         zapisz(cel / (std::string(w.nazwa) + "_nsx.bin"), czytaj(dbf) + znacznik + '\x01' + strony(czytaj(nsx)));
         ++ile;
     }
+    // the JPK converters' row table, as the register writes it
+    {
+        const fs::path dbf = tmp / "jpkvat.dbf";
+        Tabela::utworz(dbf, ukladJPKVATSprzed(), true);
+        Tabela t = Tabela::otworzPlik(dbf, Tryb::Wylaczny);
+        for (int i = 1; i <= 3; ++i) {
+            t.dopisz();
+            wypelnij(t, i);
+            t.zatwierdz();
+        }
+    }
+    zapisz(cel / "jpkvat.dbf", czytaj(tmp / "jpkvat.dbf"));
+    ++ile;
     // the same lines as code page 852 and with a legacy 'S' number field
     std::string b = czytaj(cel / "jpkfa.dbf");
     b[29] = static_cast<char>(SterownikCp852);

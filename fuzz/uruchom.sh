@@ -2,7 +2,8 @@
 # Builds one fuzz target with clang (libFuzzer, ASan, UBSan), gathers its seeds
 # and fuzzes it for a while. Findings land in <build>/fuzz-wyniki/<target>.
 #   fuzz/uruchom.sh [target] [seconds] [libFuzzer options...]
-#   target: tabela (default), szablon, ini, tekst, gus, pozycje; seconds: 240
+#   target: tabela (default), szablon, ini, tekst, gus, pozycje, poczekalnia,
+#           kolumny, nbp, komunikat, jpk, archiwum, podpis; seconds: 240
 #   TESSAVO_FUZZ_PRACE=3   parallel workers (one corpus, shared)
 #   TESSAVO_FUZZ_BUILD     build folder (default <sources>/build-fuzz)
 # The old form "fuzz/uruchom.sh 600" fuzzes the table engine.
@@ -47,6 +48,11 @@ case $cel in
   gus) ziarna "$zrodla"/fuzz/ziarna/gus/* "$zrodla"/tests/ridoziz/core/gus/dane/* ;;
   pozycje) "$build/fuzz-bin/fuzz_korpus" "$build/fuzz-korpus/tabela"
     ziarna "$build"/fuzz-korpus/tabela/{pozycje,kontrah}.dbf "$zrodla"/fuzz/korpus/{pozycje,kontrah}.dbf ;;
+  poczekalnia) ziarna "$zrodla"/tests/ridoziz/core/poczekalnia/*.poczekalnia ;;
+  nbp) ziarna "$zrodla"/fuzz/ziarna/nbp/* "$zrodla"/tests/common/pobieranie/dane/* ;;
+  jpk) "$build/fuzz-bin/fuzz_korpus" "$build/fuzz-korpus/tabela"
+    ziarna "$build"/fuzz-korpus/tabela/jpkvat.dbf "$zrodla"/fuzz/korpus/jpkvat.dbf "$zrodla"/tests/register/jpk/*.txt ;;
+  kolumny | komunikat | archiwum | podpis) ziarna "$zrodla"/fuzz/ziarna/$cel/* ;;
   *) echo "unknown target $cel" >&2; exit 2 ;;
 esac
 ziarna "$zrodla"/fuzz/regresja/$cel/*
