@@ -231,10 +231,12 @@ TEST(KursNBP, TheMessageNamesTheAddressAndTheFirstFailure)
         QString Poczatek;
         const char* Reszta;
         size_t Zadan;
+        long CzasMs = CzasPobieraniaKursuMs;
     };
     const Przypadek przypadki[] = {
+        // the budget spent on the first request, the second is not made
         {"a silent server", {Odp("", 200, -1, {}, true), Odp("brak", 404)}, lista,
-         "dir2016.txt: przekroczony czas oczekiwania na serwer", 1},
+         "dir2016.txt: przekroczony czas oczekiwania na serwer", 1, 500},
         {"last year's list and this year's missing", {Odp("brak", 404), Odp("brak", 404)}, lista,
          "dir2016.txt: HTTP 404", 2},
         {"a page for a table", {Odp("a208z161026\r\n"), Odp("<html><body>Przerwa techniczna</body></html>")}, tabeli,
@@ -251,7 +253,7 @@ TEST(KursNBP, TheMessageNamesTheAddressAndTheFirstFailure)
         QString blad;
         // dir2016.txt is asked first: the day is in a past year
         EXPECT_FALSE(PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), QDate(2016, 10, 27), QDate(2026, 12, 17), k,
-                                    blad, {}, 400));
+                                    blad, {}, p.CzasMs));
         EXPECT_EQ(blad, p.Poczatek + Adres(s) + QString::fromStdString(Xml) + QString::fromUtf8(p.Reszta));
         EXPECT_EQ(s.Zadania().size(), p.Zadan);
     }
