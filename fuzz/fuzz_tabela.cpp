@@ -3,7 +3,8 @@
 // The table is opened shared and exclusive, walked reading every field by its
 // type, walked and searched through every tag, changed, packed and copied.
 // The engine may refuse a file only with BladXbase; anything else (a crash, a
-// sanitizer report, another exception) is a finding.
+// sanitizer report, another exception, a table opened whose header counts
+// more records than the file holds) is a finding.
 //
 // One execution runs one of those phases, chosen by byte 30 of the table
 // header (reserved in dBASE III, the engine never reads it): a mutation keeps
@@ -171,6 +172,17 @@ void dopasujIndeks(std::string& x, std::string_view dbf, unsigned char flaga)
 }
 
 // ---- what a program does with a table ------------------------------------------------
+
+// The header counts more records than the file holds, or the file ends
+// inside a record: such a table is damaged and opens for nothing.
+bool uciete(std::string_view dbf)
+{
+    if (dbf.size() < 12) return false;
+    const auto u = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(dbf[i])); };
+    const uint64_t rekordy = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
+    const uint64_t naglowek = u(8) | u(9) << 8, rekord = u(10) | u(11) << 8;
+    return naglowek + rekordy * rekord > dbf.size();
+}
 
 template <typename F>
 void proba(F f)
@@ -359,6 +371,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar)
         case OdczytWylaczny:
             proba([&] {
                 Tabela t = Tabela::otworzPlik(plikDbf, f == OdczytWspolny ? Tryb::Wspolny : Tryb::Wylaczny);
+                if (uciete(dbf)) {
+                    std::fprintf(stderr, "fuzz_tabela: otwarta tabela, której nagłówek liczy więcej rekordów, niż plik ma\n");
+                    std::abort();
+                }
                 (void)t.liczbaRekordow();
                 przejdz(t, true);
                 przejdzTagi(t, ziarno);
