@@ -243,7 +243,7 @@ struct Tabela::Impl {
     Struktura s;
 
     // header state as last read
-    uint32_t liczba = 0;  // records present (the header count, clamped to the file)
+    uint32_t liczba = 0;  // records in the table (the header count; all of them in the file)
     uint32_t liczbaNaglowka = UINT32_MAX;
     // when the header was last read (a walk re-reads it at least every millisecond)
     std::chrono::steady_clock::time_point odczytNaglowka{};
@@ -301,32 +301,59 @@ struct Tabela::Impl {
 
     // ---- header ----------------------------------------------------------
 
+    // Count and change counter of the header, checked against the layout read at open.
+    void czytajNaglowek(uint32_t& n, uint64_t& l)
+    {
+        char h[32];
+        if (!preadCale(fd, h, 32, 0)) throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nie można odczytać nagłówka");
+        if (std::memcmp(h + 8, s.naglowek().data() + 8, 4) != 0)
+            throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nagłówek zmienił się w czasie pracy");
+        std::memcpy(&n, h + 4, 4);
+        std::memcpy(&l, h + 20, 8);
+    }
+
+    void statPliku()
+    {
+        if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + std::strerror(errno));
+    }
+
+    uint64_t pelnychRekordow() const
+    {
+        const uint64_t rozmiar = static_cast<uint64_t>(st.st_size);
+        const auto naglowek = static_cast<uint64_t>(s.dlugoscNaglowka());
+        return rozmiar > naglowek ? (rozmiar - naglowek) / static_cast<uint64_t>(s.dlugoscRekordu()) : 0;
+    }
+
     void odswiez(bool zeStatem)
     {
         // exclusive: only we change the header, and we keep what we wrote
         if (!wspolny() && !zeStatem && liczbaNaglowka != UINT32_MAX) return;
         odczytNaglowka = std::chrono::steady_clock::now();
-        char h[32];
-        if (!preadCale(fd, h, 32, 0)) throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nie można odczytać nagłówka");
-        if (std::memcmp(h + 8, s.naglowek().data() + 8, 4) != 0)
-            throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nagłówek zmienił się w czasie pracy");
         uint32_t n;
         uint64_t l;
-        std::memcpy(&n, h + 4, 4);
-        std::memcpy(&l, h + 20, 8);
-        const bool zmiana = n != liczbaNaglowka || l != licznik;
+        czytajNaglowek(n, l);
+        bool zmiana = n != liczbaNaglowka || l != licznik;
         if (zmiana || zeStatem) {
-            if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + std::strerror(errno));
+            statPliku();
+            if (n > pelnychRekordow()) {
+                // An appender writes the record before the count, so this is no
+                // append in progress; still, read both again under its lock
+                // before calling a shared table damaged.
+                Blokada b(*this, 1);
+                czytajNaglowek(n, l);
+                statPliku();
+                if (n > pelnychRekordow())
+                    throw PlikUszkodzony("Plik " + plik + " jest uszkodzony (ucięty): liczba rekordów w nagłówku "
+                                         + std::to_string(n) + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
+                zmiana = n != liczbaNaglowka || l != licznik;
+            }
         }
         if (zmiana) {
             liczbaNaglowka = n;
             licznik = l;
-            const uint64_t rozmiar = static_cast<uint64_t>(st.st_size);
-            const uint64_t mieszczace = rozmiar > static_cast<uint64_t>(s.dlugoscNaglowka())
-                ? (rozmiar - static_cast<uint64_t>(s.dlugoscNaglowka())) / static_cast<uint64_t>(s.dlugoscRekordu())
-                : 0;
-            // a count beyond the end of file: only the whole records present count
-            liczba = static_cast<uint32_t>(std::min<uint64_t>(n, mieszczace));
+            // a table with fewer records than its header counts is damaged
+            // (above): nothing may read, rewrite or append to it as if whole
+            liczba = n;
             ++wersja;
         }
     }
@@ -1233,7 +1260,7 @@ void Tabela::pakuj()
     if (i.tryb != Tryb::Wylaczny) throw BladXbase("Pakowanie pliku " + i.plik + " wymaga wyłącznego otwarcia");
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
-    i.odswiez(false);
+    i.odswiez(true);  // a table cut while held is not rewritten either
     PlikTymczasowy tmp(i.sciezka);
     std::string h = i.s.naglowek();
     tmp.dopisz(h);
@@ -1258,7 +1285,7 @@ void Tabela::zeruj()
     if (i.tryb != Tryb::Wylaczny) throw BladXbase("Zerowanie pliku " + i.plik + " wymaga wyłącznego otwarcia");
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
-    i.odswiez(false);
+    i.odswiez(true);  // a table cut while held is not rewritten either
     PlikTymczasowy tmp(i.sciezka);
     std::string h = i.s.naglowek();
     ustawLiczbeINaglowek(h, 0, i.licznik + 1);

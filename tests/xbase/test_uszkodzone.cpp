@@ -107,26 +107,142 @@ TEST(Uszkodzone, NaglowekKtoryKlamieToBladZNazwaPliku)
     }
 }
 
-TEST(Uszkodzone, LiczbaRekordowPozaKoncemPlikuJestPrzycinanaDoPelnychRekordow)
+// A table cut short is damaged: every way of opening it for work names the file
+// (and both counts where the header still holds them) and no file changes.
+TEST(Uszkodzone, UcietaTabelaJestUszkodzonaINicJejNiePrzepisuje)
 {
     TymczasowyKatalog k;
-    std::string b = wzorzec(k);
-    b[4] = 100;  // the header says 100 records
-    b.resize(b.size() - 1 - 10);  // no end byte, the third record cut
-    zapisz(k / "z.dbf", b);
-    Tabela t = Tabela::otworz(k.sciezka(), "z");
-    EXPECT_EQ(t.liczbaRekordow(), 2u);
-    EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 2);
-    // the next append goes right after the whole records and repairs the count
-    t.dopisz();
-    t.ustawTekst("T", "nowy");
-    t.zatwierdz();
-    EXPECT_EQ(t.numerRekordu(), 3u);
-    t.zamknij();
-    const std::string po = czytaj(k / "z.dbf");
-    EXPECT_EQ(po[4], 3);
-    EXPECT_EQ(po.back(), '\x1A');
-    EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 3);
+    const std::string dobry = wzorzec(k);
+    const size_t dlNagl = 32 + 4 * 32 + 1, dlRek = 23;
+    // tags the damaged table has every field of
+    static const ZestawTagow& tagiT = zarejestrujZestaw({"test T", {{"T", "T", "T", {}, false}}});
+    Tabela::utworz(k / "cel.dbf", {{"T", 'C', 5, 0}, {"N", 'N', 8, 2}, {"DO_KLUCZ", 'N', 10, 0}});
+    Tabela::przebudujIndeks(k.sciezka(), "cel", pomoc::testoweTagiPozycji());
+    struct {
+        const char* opis;
+        std::function<void(std::string&)> zepsuj;
+        const char* liczby;  // "header count, whole records" in the message, or nothing
+    } przypadki[] = {
+        {"nagłówek liczy więcej rekordów niż plik ma", [](std::string& b) { b[4] = 13; }, "w nagłówku 13, pełnych rekordów w pliku 3"},
+        {"plik kończy się w środku rekordu", [&](std::string& b) { b.resize(dlNagl + 2 * dlRek + 10); },
+         "w nagłówku 3, pełnych rekordów w pliku 2"},
+        {"ucięty tuż za nagłówkiem", [&](std::string& b) { b.resize(dlNagl); }, "w nagłówku 3, pełnych rekordów w pliku 0"},
+        {"nagłówek krótszy niż jego lista pól", [](std::string& b) { u16(b, 8, 32 + 2 * 32 + 1); }, nullptr},
+        {"plik kończy się w liście pól", [](std::string& b) { b.resize(32 + 2 * 32 + 5); }, nullptr},
+    };
+    const fs::path z = k / "z.dbf";
+    struct {
+        const char* opis;
+        std::function<void()> zrob;
+    } operacje[] = {
+        {"otwarcie wspólne", [&] { Tabela::otworzPlik(z); }},
+        {"otwarcie wyłączne", [&] { Tabela::otworzPlik(z, Tryb::Wylaczny); }},
+        {"otwarcie z tagami (tworzy indeks)", [&] { Tabela::otworzPlik(z, Tryb::Wspolny, &tagiT, "T"); }},
+        {"przebudowa indeksu (pakuje)", [&] { Tabela::przebudujIndeks(k.sciezka(), "z", tagiT); }},
+        {"dołączenie do innej tabeli", [&] { Tabela::otworz(k.sciezka(), "cel", Tryb::Wspolny, &pomoc::testoweTagiPozycji()).dopiszZ(z); }},
+        {"dołączenie wyłączne do innej tabeli", [&] { Tabela::otworz(k.sciezka(), "cel", Tryb::Wylaczny, &pomoc::testoweTagiPozycji()).dopiszZ(z); }},
+    };
+    const std::string cel = czytaj(k / "cel.dbf"), celIndeks = czytaj(k / "cel.nsx");
+    for (const auto& p : przypadki) {
+        std::string b = dobry;
+        p.zepsuj(b);
+        for (const auto& o : operacje) {
+            zapisz(z, b);
+            try {
+                o.zrob();
+                ADD_FAILURE() << p.opis << ", " << o.opis << ": no error";
+            } catch (const PlikUszkodzony& e) {
+                const std::string m = e.what();
+                EXPECT_NE(m.find("Plik " + z.string() + " jest uszkodzony"), std::string::npos) << p.opis << ", " << o.opis << ": " << m;
+                if (p.liczby) {
+                    EXPECT_NE(m.find(p.liczby), std::string::npos) << p.opis << ", " << o.opis << ": " << m;
+                }
+            }
+            EXPECT_EQ(czytaj(z), b) << p.opis << ", " << o.opis;
+            EXPECT_FALSE(fs::exists(k / "z.nsx")) << p.opis << ", " << o.opis;
+            EXPECT_EQ(czytaj(k / "cel.dbf"), cel) << p.opis << ", " << o.opis;
+            EXPECT_EQ(czytaj(k / "cel.nsx"), celIndeks) << p.opis << ", " << o.opis;
+            EXPECT_EQ(std::distance(fs::directory_iterator(k.sciezka()), fs::directory_iterator()), 4) << "no leftovers";
+        }
+    }
+}
+
+// What follows the last record counted is no damage: the end byte, a pad, the
+// part of a record a killed append left.
+TEST(Uszkodzone, BajtyZaOstatnimRekordemNieSaUszkodzeniem)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    const std::string przypadki[] = {
+        dobry.substr(0, dobry.size() - 1),                // no end byte
+        dobry + std::string(7, '\0'),                     // a pad
+        dobry + "\x1A",                                   // two end bytes
+        dobry.substr(0, dobry.size() - 1) + " ab" + "\x1A",  // a piece of a record past the count
+    };
+    for (const std::string& b : przypadki) {
+        zapisz(k / "z.dbf", b);
+        EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 3);
+        Tabela t = Tabela::otworz(k.sciezka(), "z", Tryb::Wylaczny);
+        EXPECT_EQ(t.liczbaRekordow(), 3u);
+        t.dopisz();
+        t.ustawTekst("T", "nowy");
+        t.zatwierdz();
+        EXPECT_EQ(t.numerRekordu(), 4u);
+        t.zamknij();
+        EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 4);
+    }
+}
+
+// A table cut inside a record while it is open (the working lines of a
+// program that stays open): the next change names it and does not write over
+// the damaged tail or the count.
+TEST(Uszkodzone, TabelaUcietaWCzasiePracyNieJestNadpisywana)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    const size_t dlNagl = 32 + 4 * 32 + 1, dlRek = 23;
+    const std::string uciety = dobry.substr(0, dlNagl + 2 * dlRek + 9);
+    struct {
+        const char* opis;
+        std::function<void(Tabela&)> zmien;
+    } zmiany[] = {
+        {"append", [](Tabela& t) {
+             t.dopisz();
+             t.ustawTekst("T", "nowy");
+             t.zatwierdz();
+         }},
+        {"edit", [](Tabela& t) {
+             t.idzDo(1);
+             t.edytuj();
+             t.ustawTekst("T", "inny");
+             t.zatwierdz();
+         }},
+        {"delete", [](Tabela& t) {
+             t.idzDo(1);
+             t.usun();
+         }},
+        {"pack", [](Tabela& t) { t.pakuj(); }},
+        {"zap", [](Tabela& t) { t.zeruj(); }},
+    };
+    for (Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
+        for (const auto& z : zmiany) {
+            if (tryb == Tryb::Wspolny && (std::string(z.opis) == "pack" || std::string(z.opis) == "zap")) continue;
+            zapisz(k / "z.dbf", dobry);
+            Tabela t = Tabela::otworz(k.sciezka(), "z", tryb);
+            ASSERT_EQ(t.liczbaRekordow(), 3u);
+            fs::resize_file(k / "z.dbf", uciety.size());
+            try {
+                z.zmien(t);
+                ADD_FAILURE() << z.opis << ": no error";
+            } catch (const PlikUszkodzony& e) {
+                EXPECT_NE(std::string(e.what()).find("Plik " + (k / "z.dbf").string() + " jest uszkodzony"), std::string::npos)
+                    << z.opis << ": " << e.what();
+            }
+            if (t.otwarta() && t.stan() != Stan::Przegladanie) t.anuluj();
+            t.zamknij();
+            EXPECT_EQ(czytaj(k / "z.dbf"), uciety) << z.opis;
+        }
+    }
 }
 
 TEST(Uszkodzone, SmieciWPoluToBladZNazwaPlikuRekorduIPola)
