@@ -766,6 +766,71 @@ struct Tabela::Impl {
         return w;
     }
 
+    // What an append may overwrite past the last record (the end mark), kept
+    // so that a failed append can put the files back as they were.
+    struct KoniecPliku {
+        uint32_t liczba = 0;
+        off_t rozmiar = 0;  // of the .dbf
+        off_t od = 0;       // where the append writes
+        std::string ogon;   // the bytes from there to the old end
+        bool caly = true;   // ogon holds all of them
+        off_t rozmiarIndeksu = -1;
+    };
+
+    // Under Zmiana (the file's size was just read).
+    KoniecPliku zapamietajKoniec()
+    {
+        constexpr off_t MaksOgona = 1 << 20;
+        KoniecPliku k;
+        k.liczba = liczba;
+        k.rozmiar = st.st_size;
+        k.od = offset(liczba + 1);
+        if (k.rozmiar > k.od) {
+            k.caly = k.rozmiar - k.od <= MaksOgona;
+            k.ogon.resize(static_cast<size_t>(std::min(k.rozmiar - k.od, MaksOgona)));
+            if (!preadCale(fd, k.ogon.data(), k.ogon.size(), k.od)) {
+                k.ogon.clear();
+                k.caly = false;
+            }
+        }
+        struct stat si {};
+        if (indeks && ::fstat(indeks->fd(), &si) == 0) k.rozmiarIndeksu = si.st_size;
+        return k;
+    }
+
+    // A failed append (a full disk, a short write): the table cut back to its
+    // length before with its end mark and count, the index file to its length
+    // (its header stays marked as being written, so it is rebuilt). Otherwise
+    // tools that read up to the end mark would show a record never appended.
+    void cofnijDopisanie(const KoniecPliku& k) noexcept
+    {
+        liczba = k.liczba;
+        if (liczbaNaglowka != k.liczba) {
+            try {
+                zapiszNaglowekDbf();
+            } catch (const std::exception&) {
+            }
+        }
+        if (k.caly) {
+            if (::ftruncate(fd, k.rozmiar) == 0 && !k.ogon.empty()) (void)pwriteCale(fd, k.ogon.data(), k.ogon.size(), k.od);
+        } else if (::ftruncate(fd, k.od) == 0) {
+            (void)pwriteCale(fd, "\x1A", 1, k.od);
+        }
+        if (indeks) {
+            if (k.rozmiarIndeksu >= 0) (void)!::ftruncate(indeks->fd(), k.rozmiarIndeksu);
+            try {
+                indeks->oznaczZapis();
+            } catch (const std::exception&) {
+            }
+            indeks->uniewaznij();
+            indeksZepsuty = true;
+            indeksAktualny = false;
+        }
+        ++wersja;
+        blokWersja = UINT64_MAX;
+        (void)::fstat(fd, &st);
+    }
+
     // Appends a whole record; returns its number.
     uint32_t dopiszRekord(std::string& dane)
     {
@@ -776,13 +841,19 @@ struct Tabela::Impl {
         if (liczba == UINT32_MAX - 16) throw BladXbase("Tabela " + plik + " jest pełna");
         const uint32_t r = liczba + 1;
         for (auto& w : nowe) w.replace(w.size() - 4, 4, nrBE(r));
-        // the record first, the count that makes it visible after it
-        std::string zapis = dane;
-        zapis.push_back('\x1A');
-        if (!pwriteCale(fd, zapis.data(), zapis.size(), offset(r))) bladZapisu(plik);
-        liczba = r;
-        zmienIndeks({}, nowe);
-        z.zakoncz();
+        const KoniecPliku przedDopisaniem = zapamietajKoniec();
+        try {
+            // the record first, the count that makes it visible after it
+            std::string zapis = dane;
+            zapis.push_back('\x1A');
+            if (!pwriteCale(fd, zapis.data(), zapis.size(), offset(r))) bladZapisu(plik);
+            liczba = r;
+            zmienIndeks({}, nowe);
+            z.zakoncz();
+        } catch (...) {
+            cofnijDopisanie(przedDopisaniem);
+            throw;
+        }
         return r;
     }
 };
@@ -1009,7 +1080,12 @@ void Tabela::dopisz()
 void Tabela::dopiszPusty()
 {
     dopisz();
-    zatwierdz();
+    try {
+        zatwierdz();
+    } catch (...) {
+        anuluj();
+        throw;
+    }
 }
 
 void Tabela::edytuj()
@@ -1320,32 +1396,48 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
     if (i.tryb == Tryb::Wylaczny) {
         // one header write for all; records beyond the count stay invisible until then
         Impl::Zmiana zm(i);
-        std::string porcja;
-        uint32_t nastepny = i.liczba + 1;
-        off_t poz = i.offset(nastepny);
-        for (uint32_t r = 1; r <= wZrodle; ++r) {
-            if (!zbuduj(r, rek)) continue;
-            porcja += rek;
-            ++ile;
-            if (porcja.size() >= 1 << 20) {
-                if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
-                poz += static_cast<off_t>(porcja.size());
-                porcja.clear();
+        const Impl::KoniecPliku koniec = i.zapamietajKoniec();
+        try {
+            std::string porcja;
+            uint32_t nastepny = i.liczba + 1;
+            off_t poz = i.offset(nastepny);
+            for (uint32_t r = 1; r <= wZrodle; ++r) {
+                if (!zbuduj(r, rek)) continue;
+                porcja += rek;
+                ++ile;
+                if (porcja.size() >= 1 << 20) {
+                    if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
+                    poz += static_cast<off_t>(porcja.size());
+                    porcja.clear();
+                }
             }
+            porcja.push_back('\x1A');
+            if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
+            if (i.liczba + static_cast<uint64_t>(ile) > UINT32_MAX - 16) throw BladXbase("Tabela " + i.plik + " jest pełna");
+            i.liczba += ile;
+            if (i.indeks) i.przebudujIndeks();
+            zm.zakoncz();
+        } catch (...) {
+            i.cofnijDopisanie(koniec);
+            throw;
         }
-        porcja.push_back('\x1A');
-        if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
-        if (i.liczba + static_cast<uint64_t>(ile) > UINT32_MAX - 16) throw BladXbase("Tabela " + i.plik + " jest pełna");
-        i.liczba += ile;
-        if (i.indeks) i.przebudujIndeks();
-        zm.zakoncz();
     } else {
         // every record converts before the first is appended: all or nothing on bad values
         for (uint32_t r = 1; r <= wZrodle; ++r) zbuduj(r, rek);
-        for (uint32_t r = 1; r <= wZrodle; ++r) {
-            if (!zbuduj(r, rek)) continue;
-            i.dopiszRekord(rek);
-            ++ile;
+        // and on a failed write: no other station appends in between, so the
+        // table can be cut back to where it was
+        Impl::Blokada b(i, 2);
+        i.odswiez(true);
+        const Impl::KoniecPliku koniec = i.zapamietajKoniec();
+        try {
+            for (uint32_t r = 1; r <= wZrodle; ++r) {
+                if (!zbuduj(r, rek)) continue;
+                i.dopiszRekord(rek);
+                ++ile;
+            }
+        } catch (...) {
+            i.cofnijDopisanie(koniec);
+            throw;
         }
     }
     i.pierwszy();
