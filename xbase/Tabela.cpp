@@ -1444,6 +1444,13 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
     return ile;
 }
 
+void Tabela::utrwal()
+{
+    Impl& i = d();
+    if (i.tylkoOdczyt) return;
+    if (::fsync(i.fd) != 0 || (i.indeks && ::fsync(i.indeks->fd()) != 0)) bladZapisu(i.plik);
+}
+
 void Tabela::kopiujDo(const fs::path& celWe, const Filtr& filtr)
 {
     Impl& i = d();

@@ -1,10 +1,10 @@
 // A write that fails half way (a full disk) leaves every file as it was: no
 // piece of a record past the end mark for a tool that reads up to it.
+#include "GranicaPliku.h"
 #include "Pomoc.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace tessavo;
 using namespace tessavo::xbase;
@@ -16,31 +16,6 @@ std::string czytaj(const fs::path& p)
     std::ifstream f(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
-
-// For its lifetime no file of this process grows past `granica` bytes: a write
-// across it is cut short, the next one fails, as on a full disk.
-class GranicaPliku {
-public:
-    explicit GranicaPliku(uint64_t granica)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &stara_);
-        sygnal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit n = stara_;
-        n.rlim_cur = granica;
-        if (::setrlimit(RLIMIT_FSIZE, &n) != 0) std::abort();
-    }
-    ~GranicaPliku()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &stara_);
-        std::signal(SIGXFSZ, sygnal_);
-    }
-    GranicaPliku(const GranicaPliku&) = delete;
-    GranicaPliku& operator=(const GranicaPliku&) = delete;
-
-private:
-    rlimit stara_{};
-    void (*sygnal_)(int) = nullptr;
-};
 
 // Live records as dbfread sees them (it reads up to the end mark, not the count).
 std::vector<std::string> wgDbfread(const fs::path& p)
