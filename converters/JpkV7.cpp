@@ -211,9 +211,9 @@ void ZadanieJpkV7::DodajSprzedazWiersz(const WierszJpk& w, int64_t lp)
     if (!w.dataSprzedazy.pusta()) x.tekst("DataSprzedazy", TekstDatyTabeli(w.dataSprzedazy));
     if (!typ.empty()) x.tekst("TypDokumentu", typ);
     for (size_t i = 0; i < w.gtu.size(); ++i)
-        if (w.gtu[i] == "1") x.tekst(NazwyGtu[i], "1");
+        if (w.gtu[i]) x.tekst(NazwyGtu[i], "1");
     for (const auto& fl : f.flagiSprzedazy)
-        if (w.flaga(fl.pole) == "1") x.tekst(fl.element, "1");
+        if (w.flaga(fl.pole)) x.tekst(fl.element, "1");
 
     // invoices to receipts (FP) are left out of the tax due, as the schema's formula says
     const Sumy przed = SumyK;
@@ -266,7 +266,7 @@ void ZadanieJpkV7::DodajZakupWiersz(const WierszJpk& w, int64_t lp)
     if (!w.dataWystawienia.pusta() && w.dataWystawienia != w.dataSprzedazy)
         x.tekst("DataWplywu", TekstDatyTabeli(w.dataWystawienia));
     if (!dok.empty()) x.tekst("DokumentZakupu", dok);
-    if (f.mppZakupu && w.flaga("MPP") == "1") x.tekst("MPP", "1");
+    if (f.mppZakupu && w.flaga("MPP")) x.tekst("MPP", "1");
     dodajK(w, s, f.zakupy);
     x.zamknij();
     try {
