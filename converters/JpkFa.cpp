@@ -113,7 +113,6 @@ struct NaglowekFa {
 // One invoice as the form writes it (texts already tokens; empty = not written).
 struct Faktura {
     uint32_t rekord = 0;
-    std::string kto;  // for messages
     std::string kodWaluty, p1, p2a, p3a, p3b, p3c, p3d, p4a, p4b, p5a, p5b, p6;
     std::array<Money, 6> netto{};  // P_13_1..P_13_5 (index 1..5)
     std::array<Money, 6> podatek{};
@@ -135,16 +134,26 @@ struct WierszFaktury {
 // The schema's length and blank rules for one text; `bledy` gets a refusal
 // for a required one, `uwagi` a note when an optional one is left out.
 struct Kontekst {
-    std::string kto;
+    const char* kogo;         // "Dokument", "Wiersz dokumentu"
+    std::string_view numer;   // the document's number, empty when none
+    std::string_view plik;
+    uint32_t rekord;
     std::vector<std::string>* bledy;
     std::vector<std::string>* uwagi;
+    // made only for a message: most records need none
+    std::string kto() const
+    {
+        std::string t = kogo;
+        t += numer.empty() ? std::string(" bez numeru") : " \"" + std::string(numer) + "\"";
+        return t + " (" + std::string(plik) + ", rekord " + std::to_string(rekord) + ")";
+    }
     void blad(std::string_view pole, const std::string& opis) const
     {
-        bledy->push_back(kto + ", pole " + std::string(pole) + ": " + opis);
+        bledy->push_back(kto() + ", pole " + std::string(pole) + ": " + opis);
     }
     void pominiety(std::string_view element, const std::string& opis) const
     {
-        uwagi->push_back(kto + ": pominięto element " + std::string(element) + " – " + opis);
+        uwagi->push_back(kto() + ": pominięto element " + std::string(element) + " – " + opis);
     }
 };
 
@@ -387,9 +396,7 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
     czytajRekordy(t, plik, "P_2A", [&](const xbase::Rekord& r, const std::string& numer, std::string_view& pole) {
         Faktura f;
         f.rekord = r.numer();
-        f.kto = (numer.empty() ? std::string("Dokument bez numeru") : "Dokument \"" + numer + "\"") + " ("
-                + nazwaPliku + ", rekord " + std::to_string(f.rekord) + ")";
-        const Kontekst k{f.kto, &bledy, &uwagi};
+        const Kontekst k{"Dokument", numer, nazwaPliku, f.rekord, &bledy, &uwagi};
         const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
         // A required text: refused when blank or too long.
         auto wymagany = [&](std::string_view p, std::string_view opis) {
@@ -539,10 +546,7 @@ std::vector<WierszFaktury> ZadanieJpkFa::CzytajWiersze(const fs::path& plik, std
     std::vector<WierszFaktury> wiersze;
     czytajRekordy(t, plik, "P_2B", [&](const xbase::Rekord& r, const std::string& numer, std::string_view& pole) {
         WierszFaktury w;
-        const Kontekst k{(numer.empty() ? std::string("Wiersz dokumentu bez numeru")
-                                        : "Wiersz dokumentu \"" + numer + "\"")
-                             + " (" + nazwaPliku + ", rekord " + std::to_string(r.numer()) + ")",
-                         &bledy, &uwagi};
+        const Kontekst k{"Wiersz dokumentu", numer, nazwaPliku, r.numer(), &bledy, &uwagi};
         const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
         w.p2b = numer;
         if (w.p2b.empty()) k.blad("P_2B", "brak numeru dokumentu.");
