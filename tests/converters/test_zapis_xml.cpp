@@ -78,7 +78,7 @@ const std::vector<std::string>& teksty()
 {
     static const std::vector<std::string> t = {
         "Zażółć gęślą jaźń", "A & B <c> > \"q\" 'a'", "wiersz\r\ndrugi\ttab", std::string("\x01\x1f|\x7f", 4),
-        "", " blanki na brzegach ", "&amp; już", "€ ß ÿ"};
+        "", " blanki na brzegach ", "&amp; już", "€ ß ÿ", "zły \xC3\x28 bajt"};
     return t;
 }
 
