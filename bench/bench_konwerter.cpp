@@ -33,7 +33,7 @@ const fs::path& przygotuj(int dokumentow)
     static std::map<int, fs::path> gotowe;
     auto it = gotowe.find(dokumentow);
     if (it != gotowe.end()) return it->second;
-    const fs::path dane = Katalog.sciezka() / ("dane" + std::to_string(dokumentow));
+    const fs::path dane = Katalog.uzyj() / ("dane" + std::to_string(dokumentow));
     fs::create_directories(dane);
     std::mt19937 los(dokumentow);
     std::uniform_int_distribution<int64_t> netto(100, 5000000);
@@ -127,4 +127,4 @@ BENCHMARK(BM_JpkV7M)->ArgName("dokumentow")->Arg(1000)->Arg(10000)->Arg(50000)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return UruchomBenchmarki(argc, argv, "bench_konwerter", Katalog); }
