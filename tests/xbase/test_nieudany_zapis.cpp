@@ -11,12 +11,6 @@ using namespace tessavo::xbase;
 
 namespace {
 
-std::string czytaj(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 // Live records as dbfread sees them (it reads up to the end mark, not the count).
 std::vector<std::string> wgDbfread(const fs::path& p)
 {
@@ -72,7 +66,7 @@ TEST(NieudanyZapis, DopisanieUcieteNaPelnymDyskuZostawiaTabeleJakByla)
             Tabela t = Tabela::otworzPlik(p);
             for (int i = 1; i <= 3; ++i) dopiszPozycje(t, i);
         }
-        const std::string przed = czytaj(p);
+        const std::string przed = pomoc::bajtyPliku(p);
         const std::vector<std::string> rekordyPrzed = wgDbfread(p);
         ASSERT_EQ(rekordyPrzed.size(), 3u);
         {
@@ -87,7 +81,7 @@ TEST(NieudanyZapis, DopisanieUcieteNaPelnymDyskuZostawiaTabeleJakByla)
                 }
             }
             if (t.stan() != Stan::Przegladanie) t.anuluj();
-            EXPECT_EQ(czytaj(p), przed) << s.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(p), przed) << s.opis;
             EXPECT_EQ(wgDbfread(p), rekordyPrzed) << s.opis;
             // the table goes on from where it was, in the same open
             EXPECT_EQ(t.liczbaRekordow(), 3u) << s.opis;
@@ -116,8 +110,8 @@ TEST(NieudanyZapis, IndeksBezMiejscaNaNowaStroneWracaDoSwojejDlugosci)
     {
         GranicaPliku g(granica);
         for (int64_t i = 1; i <= 2000; ++i) {
-            dbfPrzed = czytaj(p);
-            nsxPrzed = czytaj(nsx);
+            dbfPrzed = pomoc::bajtyPliku(p);
+            nsxPrzed = pomoc::bajtyPliku(nsx);
             try {
                 t.dopisz();
                 t.ustawCalkowita("K", i);
@@ -132,7 +126,7 @@ TEST(NieudanyZapis, IndeksBezMiejscaNaNowaStroneWracaDoSwojejDlugosci)
     ASSERT_GT(dopisane, 10);
     ASSERT_LT(dopisane, 2000) << "no append ran out of room";
     ASSERT_LE(fs::file_size(p), granica) << "the table itself was not to hit the limit";
-    EXPECT_EQ(czytaj(p), dbfPrzed);
+    EXPECT_EQ(pomoc::bajtyPliku(p), dbfPrzed);
     EXPECT_EQ(fs::file_size(nsx), nsxPrzed.size());
     EXPECT_EQ(wgDbfread(p).size(), static_cast<size_t>(dopisane));
     // the index (marked as being written) is rebuilt and agrees with the table

@@ -10,18 +10,6 @@ using namespace tessavo::xbase;
 
 namespace {
 
-std::string czytaj(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void zapisz(const fs::path& p, const std::string& b)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f << b;
-}
-
 // What a reader of untrusted files does: open, walk every record, read every field.
 // Returns the number of records walked; errors of the engine are expected.
 int przejdzWszystko(const fs::path& p, const ZestawTagow* tagi = nullptr, const char* tag = "")
@@ -60,7 +48,7 @@ std::string wzorzec(const TymczasowyKatalog& k)
         t.zatwierdz();
     }
     t.zamknij();
-    return czytaj(k / "w.dbf");
+    return pomoc::bajtyPliku(k / "w.dbf");
 }
 
 void u16(std::string& b, size_t p, uint16_t v)
@@ -96,7 +84,7 @@ TEST(Uszkodzone, NaglowekKtoryKlamieToBladZNazwaPliku)
     for (const auto& p : przypadki) {
         std::string b = dobry;
         p.zepsuj(b);
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         try {
             przejdzWszystko(k / "z.dbf");
             ADD_FAILURE() << p.opis << ": no error";
@@ -142,12 +130,12 @@ TEST(Uszkodzone, UcietaTabelaJestUszkodzonaINicJejNiePrzepisuje)
         {"dołączenie do innej tabeli", [&] { Tabela::otworz(k.sciezka(), "cel", Tryb::Wspolny, &pomoc::testoweTagiPozycji()).dopiszZ(z); }},
         {"dołączenie wyłączne do innej tabeli", [&] { Tabela::otworz(k.sciezka(), "cel", Tryb::Wylaczny, &pomoc::testoweTagiPozycji()).dopiszZ(z); }},
     };
-    const std::string cel = czytaj(k / "cel.dbf"), celIndeks = czytaj(k / "cel.nsx");
+    const std::string cel = pomoc::bajtyPliku(k / "cel.dbf"), celIndeks = pomoc::bajtyPliku(k / "cel.nsx");
     for (const auto& p : przypadki) {
         std::string b = dobry;
         p.zepsuj(b);
         for (const auto& o : operacje) {
-            zapisz(z, b);
+            pomoc::zapiszPlik(z, b);
             try {
                 o.zrob();
                 ADD_FAILURE() << p.opis << ", " << o.opis << ": no error";
@@ -158,10 +146,10 @@ TEST(Uszkodzone, UcietaTabelaJestUszkodzonaINicJejNiePrzepisuje)
                     EXPECT_NE(m.find(p.liczby), std::string::npos) << p.opis << ", " << o.opis << ": " << m;
                 }
             }
-            EXPECT_EQ(czytaj(z), b) << p.opis << ", " << o.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(z), b) << p.opis << ", " << o.opis;
             EXPECT_FALSE(fs::exists(k / "z.nsx")) << p.opis << ", " << o.opis;
-            EXPECT_EQ(czytaj(k / "cel.dbf"), cel) << p.opis << ", " << o.opis;
-            EXPECT_EQ(czytaj(k / "cel.nsx"), celIndeks) << p.opis << ", " << o.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(k / "cel.dbf"), cel) << p.opis << ", " << o.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(k / "cel.nsx"), celIndeks) << p.opis << ", " << o.opis;
             EXPECT_EQ(std::distance(fs::directory_iterator(k.sciezka()), fs::directory_iterator()), 4) << "no leftovers";
         }
     }
@@ -180,7 +168,7 @@ TEST(Uszkodzone, BajtyZaOstatnimRekordemNieSaUszkodzeniem)
         dobry.substr(0, dobry.size() - 1) + " ab" + "\x1A",  // a piece of a record past the count
     };
     for (const std::string& b : przypadki) {
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 3);
         Tabela t = Tabela::otworz(k.sciezka(), "z", Tryb::Wylaczny);
         EXPECT_EQ(t.liczbaRekordow(), 3u);
@@ -227,7 +215,7 @@ TEST(Uszkodzone, TabelaUcietaWCzasiePracyNieJestNadpisywana)
     for (Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
         for (const auto& z : zmiany) {
             if (tryb == Tryb::Wspolny && (std::string(z.opis) == "pack" || std::string(z.opis) == "zap")) continue;
-            zapisz(k / "z.dbf", dobry);
+            pomoc::zapiszPlik(k / "z.dbf", dobry);
             Tabela t = Tabela::otworz(k.sciezka(), "z", tryb);
             ASSERT_EQ(t.liczbaRekordow(), 3u);
             fs::resize_file(k / "z.dbf", uciety.size());
@@ -240,7 +228,7 @@ TEST(Uszkodzone, TabelaUcietaWCzasiePracyNieJestNadpisywana)
             }
             if (t.otwarta() && t.stan() != Stan::Przegladanie) t.anuluj();
             t.zamknij();
-            EXPECT_EQ(czytaj(k / "z.dbf"), uciety) << z.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(k / "z.dbf"), uciety) << z.opis;
         }
     }
 }
@@ -266,7 +254,7 @@ TEST(Uszkodzone, SmieciWPoluToBladZNazwaPlikuRekorduIPola)
     for (const auto& p : przypadki) {
         std::string b = dobry;
         b.replace(p.poz, p.bajty.size(), p.bajty);
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         Tabela t = Tabela::otworz(k.sciezka(), "z");
         ASSERT_TRUE(t.idzDo(2));
         try {
@@ -285,7 +273,7 @@ TEST(Uszkodzone, KazdaDlugoscUcietegoPlikuBezWyjsciaPozaBufor)
     TymczasowyKatalog k;
     const std::string dobry = wzorzec(k);
     for (size_t n = 0; n <= dobry.size(); ++n) {
-        zapisz(k / "z.dbf", dobry.substr(0, n));
+        pomoc::zapiszPlik(k / "z.dbf", dobry.substr(0, n));
         try {
             przejdzWszystko(k / "z.dbf");
         } catch (const BladXbase&) {
@@ -306,7 +294,7 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
             t.zatwierdz();
         }
     }
-    const std::string dbf = czytaj(k / "P_reje24.dbf"), nsx = czytaj(k / "P_reje24.nsx");
+    const std::string dbf = pomoc::bajtyPliku(k / "P_reje24.dbf"), nsx = pomoc::bajtyPliku(k / "P_reje24.nsx");
     std::mt19937 los(12345);
     for (int i = 0; i < 1500; ++i) {
         std::string b = dobry;
@@ -316,7 +304,7 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
             const size_t poz = los() % 3 ? los() % std::min<size_t>(b.size(), 200) : los() % b.size();
             b[poz] = static_cast<char>(los());
         }
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         try {
             przejdzWszystko(k / "z.dbf");
         } catch (const BladXbase&) {
@@ -326,8 +314,8 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
     for (int i = 0; i < 60; ++i) {
         std::string b = nsx;
         for (int j = 0; j < 1 + static_cast<int>(los() % 4); ++j) b[los() % b.size()] = static_cast<char>(los());
-        zapisz(k / "P_reje24.dbf", dbf);
-        zapisz(k / "P_reje24.nsx", b);
+        pomoc::zapiszPlik(k / "P_reje24.dbf", dbf);
+        pomoc::zapiszPlik(k / "P_reje24.nsx", b);
         Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &pomoc::testoweTagiPozycji(), "DO_KLUCZ");
         int64_t poprzedni = -1, ile = 0;
         for (t.pierwszy(); !t.eof(); t.nastepny(), ++ile) {
@@ -359,11 +347,11 @@ TEST(Uszkodzone, StareWersjeFormatuSaCzytaneAPolaMemoPomijane)
     }
     h.back() = 0x0D;
     const std::string rek = std::string(" ") + "\xA4\x86\x88 " + "        12" + " 42";  // "Ąćł " in 852
-    zapisz(k / "stara.dbf", h + rek + "\x1A");
+    pomoc::zapiszPlik(k / "stara.dbf", h + rek + "\x1A");
     for (unsigned char v : {0x83, 0x03, 0xE5, 0xF5, 0x30}) {
-        std::string b = czytaj(k / "stara.dbf");
+        std::string b = pomoc::bajtyPliku(k / "stara.dbf");
         b[0] = static_cast<char>(v);
-        zapisz(k / "stara.dbf", b);
+        pomoc::zapiszPlik(k / "stara.dbf", b);
         Tabela t = Tabela::otworz(k.sciezka(), "stara");
         EXPECT_EQ(t.tekst("A"), "Ąćł");
         EXPECT_EQ(t.calkowita("B"), 42);  // a legacy small integer reads as N
