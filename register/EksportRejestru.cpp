@@ -1,14 +1,21 @@
 #include "EksportRejestru.h"
 
+#include "BlokadaBajtu.h"
+#include "Pliki.h"
 #include "Pomocnicze.h"
 #include "RokRejestru.h"
 #include "Skoroszyt.h"
 #include "Tabela.h"
 #include "UkladyTabel.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
@@ -43,7 +50,53 @@ void Usun(const fs::path& p)
 
 [[noreturn]] void BladZapisu(const fs::path& cel, const std::exception& e)
 {
-    throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromUtf8(e.what()))));
+    // the system's reason in the user's words
+    const auto* systemowy = dynamic_cast<const std::system_error*>(&e);
+    const std::string powod = systemowy ? tessavo::pliki::opisBledu(systemowy->code()) : std::string(e.what());
+    throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromStdString(powod))));
+}
+
+// The number of an entry whose numbering date is impossible (or missing): the
+// year and month of such a date mean nothing, so the number stands alone.
+QString NumerBezDaty(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
+{
+    if (!w.NUMERFAKT.trimmed().isEmpty() || (w.NUMER == 0 && w.NUMERPAR == 0)) return {};
+    const bool jestData = u.NumerWgDatyWystaw ? w.MIESIAC * w.DZIEN >= 1 && QDate(rok, w.MIESIAC, w.DZIEN).isValid()
+                                              : w.DATASPRZ.isValid();
+    if (jestData) return {};
+    const QString k = JestKorekta(w) ? QStringLiteral("KOR ") : QString();
+    return w.NUMER == 0 ? QStringLiteral("PAR ") + k + QString::number(w.NUMERPAR) : k + QString::number(w.NUMER);
+}
+
+// An export killed part-way leaves its hidden ".Rejestr_<month>_<year>.dbf.tmp".
+// Such a file is removed when no export has it open (the engine's open lock)
+// and it has not changed for a minute (a starting export creates it before it
+// opens it).
+void UsunPozostawioneEksporty(const fs::path& folder)
+{
+    const auto pasuje = [](const std::string& n) {
+        static const std::string przed = ".Rejestr_", po = ".dbf.tmp";
+        if (n.size() < przed.size() + 6 + po.size() || n.compare(0, przed.size(), przed) != 0
+            || n.compare(n.size() - po.size(), po.size(), po) != 0)
+            return false;
+        const size_t rok = n.size() - po.size() - 4;  // "_<year>" before the extension
+        return n[rok - 1] == '_' && std::all_of(n.begin() + long(rok), n.begin() + long(rok + 4), [](char c) {
+                   return c >= '0' && c <= '9';
+               });
+    };
+    std::error_code ec;
+    const auto granica = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(folder, ec), koniec; !ec && it != koniec; it.increment(ec)) {
+        const fs::path p = it->path();
+        std::error_code e;
+        if (!pasuje(p.filename().string()) || !it->is_regular_file(e)) continue;
+        if (fs::last_write_time(p, e) > granica || e) continue;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // held while removed: an export starting now waits for nothing and replaces it anyway
+        if (xb::ZablokujBajt(fd, F_WRLCK, xb::BajtBlokadyOtwarcia, false) == 0) ::unlink(p.c_str());
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -61,6 +114,7 @@ ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, 
         const PolaRejestru p = PoliczPolaRejestru(*licz, wp, rok);
         WierszEksportu e;
         e.NrFakt = p.NrFakt;
+        if (const QString n = NumerBezDaty(*licz, wp, rok); !n.isEmpty()) e.NrFakt = n;
         e.DataWystawienia = QDate(rok, wp.MIESIAC, wp.DZIEN);
         if (!e.DataWystawienia.isValid()) e.DataWystawienia = {};
         e.DATASPRZ = wp.DATASPRZ;
@@ -130,6 +184,7 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
                       const BlednaDataEksportu& blednaData)
 {
     const fs::path tmp = Obok(cel);
+    UsunPozostawioneEksporty(cel.parent_path());
     auto konw = [&](const QString& s) { return U(bezPolskich && bezPolskichLiter ? bezPolskichLiter(s) : s); };
     try {
         xb::Tabela::utworz(tmp, xb::ukladEksportuRejestru(), true);
