@@ -123,35 +123,21 @@ class TestEksportFolderu : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(false); }
 
-    // No Documents folder yet: it is made, the table goes there, the user is told.
-    void brakFolderuDokumentowJestTworzony()
+    // No Documents folder yet: it is made and the table goes there; one that
+    // cannot be made gives way to the home folder. The user is told which.
+    void folderEksportu_data()
     {
-        Instalacja inst;
-        inst.Zasiej();
-        const fs::path dokumenty = inst.tmp / "nowe konto" / "Dokumenty";
-        inst.UstawDokumenty(dokumenty);
-        auto okno = inst.Okno();
-        QVERIFY(okno);
-        PodstawioneKomunikaty k;
-        PodstawionaPowloka powloka;
-        WybierzExcel(*k);
-        okno->bbtnEksportDoExcela->click();
-        const fs::path cel = dokumenty / Nazwa;
-        QVERIFY(fs::exists(cel));
-        const QStringList t = Teksty(*k);
-        QCOMPARE(t.size(), 1);
-        QCOMPARE(t[0], QStringLiteral("Folder Dokumenty (%1) nie istniał: został utworzony.\nPlik eksportu: %2")
-                           .arg(Q(dokumenty), Q(cel)));
-        QCOMPARE(powloka.otwarte, QStringList{Q(cel)});
+        QTest::addColumn<bool>("mozliwy");
+        QTest::newRow("brak folderu Dokumenty") << true;
+        QTest::newRow("folderu nie można utworzyć") << false;
     }
-
-    // A Documents folder that cannot be made: the home folder, and why.
-    void folderDomowyGdyDokumentowNieMoznaUtworzyc()
+    void folderEksportu()
     {
+        QFETCH(bool, mozliwy);
         Instalacja inst;
         inst.Zasiej();
         std::ofstream(inst.tmp / "plik") << "nie folder";
-        const fs::path dokumenty = inst.tmp / "plik" / "Dokumenty";
+        const fs::path dokumenty = (mozliwy ? inst.tmp / "nowe konto" : inst.tmp / "plik") / "Dokumenty";
         inst.UstawDokumenty(dokumenty);
         auto okno = inst.Okno();
         QVERIFY(okno);
@@ -159,13 +145,14 @@ private slots:
         PodstawionaPowloka powloka;
         WybierzExcel(*k);
         okno->bbtnEksportDoExcela->click();
-        const fs::path cel = inst.tmp / "dom" / Nazwa;
+        const fs::path cel = (mozliwy ? dokumenty : inst.tmp / "dom") / Nazwa;
         QVERIFY(fs::exists(cel));
-        const QStringList t = Teksty(*k);
-        QCOMPARE(t.size(), 1);
-        QCOMPARE(t[0], QStringLiteral("Nie można utworzyć folderu Dokumenty (%1): część ścieżki nie jest folderem (%2).\n"
-                                      "Plik zapisano w folderze domowym.\nPlik eksportu: %3")
-                           .arg(Q(dokumenty), QString::fromLocal8Bit(std::strerror(ENOTDIR)), Q(cel)));
+        const QString uwaga =
+            mozliwy ? QStringLiteral("Folder Dokumenty (%1) nie istniał: został utworzony.").arg(Q(dokumenty))
+                    : QStringLiteral("Nie można utworzyć folderu Dokumenty (%1): część ścieżki nie jest folderem (%2).\n"
+                                     "Plik zapisano w folderze domowym.")
+                          .arg(Q(dokumenty), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        QCOMPARE(Teksty(*k), QStringList{uwaga + QStringLiteral("\nPlik eksportu: ") + Q(cel)});
         QCOMPARE(powloka.otwarte, QStringList{Q(cel)});
     }
 
