@@ -122,6 +122,8 @@ void PanelNaglowka::Zbuduj()
     for (QDateEdit* d : {dtpDataWyst, dtpDataSprze}) {
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setCalendarPopup(true);
+        // what the window shows behind the start-up boxes, before UstawDaty
+        d->setDate(QDate::currentDate());
     }
     edtDataSprzeSlow = edit("edtDataSprzeSlow", 30);
     edtMiejWystaw = edit("edtMiejWystaw", 40);
@@ -149,6 +151,9 @@ void PanelNaglowka::Zbuduj()
     cbWaluta->setObjectName("cbWaluta");
     cbWaluta->setEditable(true);
     cbWaluta->addItems({"PLN", "EUR", "USD", "CHF", "DKK", "GBP", "SEK", "NOK"});
+    // a code and the caret fit whole, whatever the spin box above it needs
+    cbWaluta->setMinimumContentsLength(5);
+    cbWaluta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbRodzajRidoziz = new QComboBox(p);
     cbRodzajRidoziz->setObjectName("cbRodzajRidoziz");
     cbRodzajRidoziz->setSizeAdjustPolicy(QComboBox::AdjustToContents);
