@@ -610,7 +610,7 @@ bool Wydanie::Wyslij()
     const auto& wyslij = k_.Uslugi.WydrukGraficzny;
     if (!wyslij) {
         // said before the user fills in anything
-        p_.Informacja(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
+        p_.Informacja(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną jest niedostępne."));
         return false;
     }
     if ((d_.Nabywca.Nazwa1 + d_.Nabywca.Nazwa2 + d_.Nabywca.Nazwa3).trimmed().isEmpty()) {
