@@ -151,8 +151,9 @@ TEST_F(UkladFormularzy, NipNabywcyPodAdresemWPodgladzie)
         // and inside the buyer's box, clear of its bottom line
         for (const auto& r : podglad.wpisy(Rodzaj::Prostokat)) {
             const QRectF ramka = r.ramka.normalized();
-            if (ramka.contains(adres->pozycja))
+            if (ramka.contains(adres->pozycja)) {
                 EXPECT_LE(nip->pozycja.y() + Wysokosc(nip->czcionka, Mm), ramka.bottom()) << nip->opis() << "\n" << r.opis();
+            }
         }
     }
 }
