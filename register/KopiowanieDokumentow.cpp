@@ -246,6 +246,24 @@ SumyWpisu PoliczWpis(const std::vector<WierszWpisu>& wiersze)
     return s;
 }
 
+int64_t NastepnyNumerWpisu(const UstawieniaRejestru& u, const QDate& dataWystawienia, bool paragon, bool korekta)
+{
+    QDate d;
+    return (paragon ? OstatniNumerParagonu(u, dataWystawienia, d) : OstatniNumerRidoziz(u, dataWystawienia, korekta, d))
+           + 1;
+}
+
+QString OdmowaNumeruWpisu(const UstawieniaRejestru& u, const DaneWpisu& d)
+{
+    QDate data;
+    const bool zajety = d.Paragon ? JestNumerParagonu(u, d.Numer, d.DataWystawienia, data)
+                                  : JestNumerRidoziz(u, d.Numer, d.DataWystawienia, d.Korekta, data);
+    if (!zajety) return {};
+    return QStringLiteral("Numer %1 jest już w rejestrze. Dokument nie został dodany.\r\nNajbliższy wolny numer: %2.")
+        .arg(d.Numer)
+        .arg(NastepnyNumerWpisu(u, d.DataWystawienia, d.Paragon, d.Korekta));
+}
+
 int64_t DodajWpis(const UstawieniaRejestru& u, int rokOtwarty, const DaneWpisu& d, const QDateTime& chwila)
 {
     if (!d.DataWystawienia.isValid() || d.DataWystawienia.year() != rokOtwarty)
@@ -254,6 +272,7 @@ int64_t DodajWpis(const UstawieniaRejestru& u, int rokOtwarty, const DaneWpisu& 
     const SumyWpisu s = PoliczWpis(d.Wiersze);
     BlokadaRejestru blokada(u, rokOtwarty);
     PrzygotujRok(u, rokOtwarty, false);
+    if (const QString odmowa = OdmowaNumeruWpisu(u, d); !odmowa.isEmpty()) throw OdmowaKopiowania(odmowa.toStdString());
     const int64_t klucz = WolnyKlucz(u, rokOtwarty, KLUCZ(d.DataSprzedazy, chwila.time()));
     ZapisDokumentu z;
     z.Naglowek = [&](xb::Tabela& t) {
