@@ -202,11 +202,11 @@ TfrmDodajWpis::TfrmDodajWpis(int rok, const UstawieniaRejestru& u, QWidget* rodz
     f->addRow(QStringLiteral("Numer dokumentu"), numer);
     const QDate dzis = QDate::currentDate();
     // both dates inside the register's year: today in this year's register
-    const QDate data = dzis.year() == rok ? dzis : QDate(rok, 12, 31);
+    const QDate proponowana = dzis.year() == rok ? dzis : QDate(rok, 12, 31);
     dtpDataWyst = Nazwany(new QDateEdit(this), "dtpDataWyst");
     dtpDataWyst->setDateRange(QDate(rok, 1, 1), QDate(rok, 12, 31));
-    dtpDataWyst->setDate(data);
-    dtpDataSprz = Nazwany(new QDateEdit(data, this), "dtpDataSprz");
+    dtpDataWyst->setDate(proponowana);
+    dtpDataSprz = Nazwany(new QDateEdit(proponowana, this), "dtpDataSprz");
     for (QDateEdit* d : {dtpDataWyst, dtpDataSprz}) {
         d->setCalendarPopup(true);
         // the calendar's month and day names are Polish whatever the machine's locale
