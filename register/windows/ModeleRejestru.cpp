@@ -9,11 +9,32 @@
 #include <QColor>
 #include <QFont>
 
+#include <chrono>
+
 namespace xb = tessavo::xbase;
 
 namespace {
 // Calculated fields carry type 'x'; money columns show thousands and two decimals.
 constexpr char Liczone = 'x';
+
+// The number's date cannot be read (MIESIAC 13, 31.02, no sale date): the
+// number would be formed with the zero date of 1899.
+bool BezDatyNumeru(const UstawieniaRejestru& u, const WierszRejestru& w, int rok)
+{
+    const WpisRejestru& e = w.Wpis;
+    if (!w.Pola.Policzone || !e.NUMERFAKT.trimmed().isEmpty() || (e.NUMER == 0 && e.NUMERPAR == 0))
+        return false;
+    if (u.NumerWgDatyWystaw)
+        return e.MIESIAC * e.DZIEN < 1 || !QDate(rok, e.MIESIAC, e.DZIEN).isValid();
+    return !e.DATASPRZ.isValid();
+}
+
+// The number without a date: "PAR", "KOR" and the number alone.
+QString NumerBezDaty(const WpisRejestru& e)
+{
+    const QString kor = JestKorekta(e) ? QStringLiteral("KOR ") : QString();
+    return e.NUMER == 0 ? QStringLiteral("PAR ") + kor + QString::number(e.NUMERPAR) : kor + QString::number(e.NUMER);
+}
 
 QString TakNie(const QString& t)
 {
@@ -69,6 +90,7 @@ bool ModelRejestru::OtworzRok(int rok)
 {
     beginResetModel();
     bool ok = false;
+    stanPewny_ = false;
     try {
         ok = rok_->OtworzRok(rok);
         if (ok && !widok_)
@@ -86,14 +108,48 @@ std::filesystem::path ModelRejestru::PlikPozycji() const
     return rok_->Otwarty() ? rok_->PlikPozycji() : std::filesystem::path();
 }
 
+std::vector<ModelRejestru::StanPliku> ModelRejestru::StanPlikow() const
+{
+    std::vector<StanPliku> s;
+    if (!rok_->Otwarty())
+        return s;
+    for (const std::filesystem::path& p : {rok_->PlikRejestru(), rok_->PlikPozycji()}) {
+        StanPliku z;
+        std::error_code ec;
+        z.rozmiar = std::filesystem::file_size(p, ec);
+        z.jest = !ec;
+        if (z.jest)
+            z.czas = std::filesystem::last_write_time(p, ec);
+        if (ec)
+            z = {};
+        s.push_back(z);
+    }
+    return s;
+}
+
+bool ModelRejestru::ZmienionyNaDysku() const
+{
+    return !stanPewny_ || StanPlikow() != stan_;
+}
+
 void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
 {
     if (!widok_)
         return;
+    // taken before the read: a write during it shows as a change next time
+    stan_ = StanPlikow();
+    // a change time this recent may be shared by a write that follows at once
+    // (coarse clocks, whole seconds on some shares): such a state proves nothing
+    const auto teraz = std::filesystem::file_time_type::clock::now();
+    stanPewny_ = true;
+    for (const StanPliku& z : stan_)
+        if (z.jest && teraz - z.czas < std::chrono::seconds(2))
+            stanPewny_ = false;
     beginResetModel();
     try {
         zmiana(*widok_);
     } catch (...) {
+        stanPewny_ = false;
         endResetModel();
         throw;
     }
@@ -133,8 +189,11 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
     const size_t r = size_t(i.row());
     const WierszRejestru& w = widok_->Wiersz(r);
     const Kolumna& k = kolumny_[size_t(i.column())];
+    const bool bezDaty = BezDatyNumeru(*u_, w, widok_->Rok().Rok());
+    if (rola == Qt::ToolTipRole)
+        return bezDaty ? QVariant(TekstNieczytelnejDaty) : QVariant();
     if (rola == Qt::ForegroundRole || rola == Qt::FontRole) {
-        if (w.Bledny)
+        if (w.Bledny || bezDaty)
             return rola == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
         const WygladWiersza wyglad = OznaczenieWiersza(*u_, w.Pola);
         if (rola == Qt::FontRole) {
@@ -163,7 +222,7 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
     if (k.typ == Liczone) {
         if (w.Bledny || !w.Pola.Policzone)
             return k.pole == "NrFakt" ? QVariant(w.Wpis.NUMERFAKT.trimmed()) : QVariant();
-        if (k.pole == "NrFakt") return w.Pola.NrFakt;
+        if (k.pole == "NrFakt") return bezDaty ? NumerBezDaty(w.Wpis) : w.Pola.NrFakt;
         if (k.pole == "Netto") return FormatujLiczbe(w.Pola.Netto, 2, true);
         if (k.pole == "Brutto") return FormatujLiczbe(w.Pola.Brutto, 2, true);
         if (k.pole == "Pozostalo") return FormatujLiczbe(w.Pola.Pozostalo, 2, true);
