@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace xb = tessavo::xbase;
@@ -154,8 +155,12 @@ WynikKopiowania KopiujDokumenty(const UstawieniaRejestru& u, int rokZrodla, cons
         const fs::path pozycje = Plik(u, QStringLiteral("P_reje"), rokZrodla);
         const fs::path jpk = Plik(u, QStringLiteral("JpkFA"), rokZrodla);
         int64_t numer = p.PierwszyNumer;
+        // a key the view lists twice (two headers share it) takes its next header each time
+        std::map<int64_t, int> widziane;
         for (int64_t k : kluczeWidoku) {
             if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(k)))) continue;
+            for (int i = widziane[k]++; i > 0 && !t.eof(); --i) t.nastepny();
+            if (t.eof() || t.calkowita("KLUCZ") != k) continue;
             const int dzien = int(t.calkowita("DZIEN"));
             if (dzien < p.OdDnia || dzien > p.DoDnia || t.calkowita("NUMER") == 0) continue;
             if (QString::fromStdString(t.tekst("UWAGI")).toUpper().contains(QLatin1String("KOR"))) continue;

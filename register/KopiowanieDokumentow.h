@@ -38,7 +38,7 @@ struct WynikKopiowania {
 };
 
 // Copies the entries `kluczeWidoku` (the view of year `rokZrodla`, in its
-// order) that lie in the day range, have a NUMER and are no correcting
+// order; a key listed twice stands for the two headers that share it) that lie in the day range, have a NUMER and are no correcting
 // documents, into the target month, numbered from PierwszyNumer. Holds both
 // years' register locks (ascending), reads every source first, refuses with
 // OdmowaKopiowania when a new number is taken in its period, then writes each

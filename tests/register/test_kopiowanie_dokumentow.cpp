@@ -265,6 +265,28 @@ TEST_F(kopiowanie, zajetyNumerOdmawiaKopiiINicNiePisze)
     EXPECT_EQ(Naglowki(2024).size(), przed);
 }
 
+// Two headers with one key (copied or old data), both in the view: each is
+// copied once, not the first one twice.
+TEST_F(kopiowanie, dwaNaglowkiJednegoKluczaKopiowaneRaz)
+{
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        t.dopisz();
+        t.ustawCalkowita("KLUCZ", 301000001);
+        t.ustawCalkowita("NUMER", 30);
+        t.ustawCalkowita("MIESIAC", 3);
+        t.ustawCalkowita("DZIEN", 2);
+        t.ustawTekst("NAZWA1", "Alfa-bis");
+        t.zatwierdz();
+    }
+    const WynikKopiowania w = KopiujDokumenty(u, 2024, {301000001, 301000001}, DoMiesiaca(2, 2024, 10), chwila);
+    ASSERT_EQ(w.Klucze.size(), 2u);
+    std::multiset<std::string> nazwy;
+    for (const Naglowek& n : Naglowki(2024))
+        if (n.miesiac == 2) nazwy.insert(n.nazwa);
+    EXPECT_EQ(nazwy, (std::multiset<std::string>{"Alfa-bis", "Zakład Łąkowy"}));
+}
+
 // Into January of the next year: straight into its tables (no staging), its
 // lookup proposes the number after the copies, a second copy keeps the first.
 TEST_F(kopiowanie, doNastepnegoRokuDwieKopieINumerPoKopiach)
