@@ -17,25 +17,6 @@ namespace {
 // Calculated fields carry type 'x'; money columns show thousands and two decimals.
 constexpr char Liczone = 'x';
 
-// The number's date cannot be read (MIESIAC 13, 31.02, no sale date): the
-// number would be formed with the zero date of 1899.
-bool BezDatyNumeru(const UstawieniaRejestru& u, const WierszRejestru& w, int rok)
-{
-    const WpisRejestru& e = w.Wpis;
-    if (!w.Pola.Policzone || !e.NUMERFAKT.trimmed().isEmpty() || (e.NUMER == 0 && e.NUMERPAR == 0))
-        return false;
-    if (u.NumerWgDatyWystaw)
-        return e.MIESIAC * e.DZIEN < 1 || !QDate(rok, e.MIESIAC, e.DZIEN).isValid();
-    return !e.DATASPRZ.isValid();
-}
-
-// The number without a date: "PAR", "KOR" and the number alone.
-QString NumerBezDaty(const WpisRejestru& e)
-{
-    const QString kor = JestKorekta(e) ? QStringLiteral("KOR ") : QString();
-    return e.NUMER == 0 ? QStringLiteral("PAR ") + kor + QString::number(e.NUMERPAR) : kor + QString::number(e.NUMER);
-}
-
 QString TakNie(const QString& t)
 {
     const QString s = t.trimmed().toUpper();
@@ -189,7 +170,9 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
     const size_t r = size_t(i.row());
     const WierszRejestru& w = widok_->Wiersz(r);
     const Kolumna& k = kolumny_[size_t(i.column())];
-    const bool bezDaty = BezDatyNumeru(*u_, w, widok_->Rok().Rok());
+    // the number's date cannot be read: the number alone, the row marked
+    const QString bezRoku = w.Pola.Policzone ? NumerBezRoku(*u_, w.Wpis, widok_->Rok().Rok()) : QString();
+    const bool bezDaty = !bezRoku.isEmpty();
     if (rola == Qt::ToolTipRole)
         return bezDaty ? QVariant(TekstNieczytelnejDaty) : QVariant();
     if (rola == Qt::ForegroundRole || rola == Qt::FontRole) {
@@ -222,7 +205,7 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
     if (k.typ == Liczone) {
         if (w.Bledny || !w.Pola.Policzone)
             return k.pole == "NrFakt" ? QVariant(w.Wpis.NUMERFAKT.trimmed()) : QVariant();
-        if (k.pole == "NrFakt") return bezDaty ? NumerBezDaty(w.Wpis) : w.Pola.NrFakt;
+        if (k.pole == "NrFakt") return bezDaty ? bezRoku : w.Pola.NrFakt;
         if (k.pole == "Netto") return FormatujLiczbe(w.Pola.Netto, 2, true);
         if (k.pole == "Brutto") return FormatujLiczbe(w.Pola.Brutto, 2, true);
         if (k.pole == "Pozostalo") return FormatujLiczbe(w.Pola.Pozostalo, 2, true);
