@@ -400,8 +400,8 @@ void TFrmKontrahenci::NotaClick()
 {
     // without a current contractor the note gets an empty contractor
     const QString kontrahent = NaBiezacym() ? TekstKontrahentaNoty(tabela_) : QString();
+    // the program's context always has the note
     if (uslugi_.NotaKorygujaca) uslugi_.NotaKorygujaca(TekstSprzedawcyNoty(), kontrahent);
-    else PokazInformacje(QStringLiteral("Nota korygująca nie jest jeszcze dostępna."));
 }
 
 void TFrmKontrahenci::DoArkuszaClick()
