@@ -70,6 +70,10 @@ inline const QString TekstZajetegoJPK =
 // folder stays held until it ends. A missing converter is told; false then.
 bool UruchomKonwerter(const QString& program, const QString& katalogDanych, const BlokadaJPK& blokada);
 
+// The parts of the taxpayer's address that JPK_FA requires and `p` lacks, as
+// the message that names them; empty when the address is complete.
+QString BrakiAdresuJPKFA(const TUstawieniaJPK& p);
+
 // The JPK command of the register window `okno` (a TfrmRejestrFaktur): the
 // year `rok` and the month shown there.
 void bbtnJPKClick(QWidget* okno, int rok, const UslugiJPK& uslugi = {});

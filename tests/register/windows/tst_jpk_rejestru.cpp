@@ -132,6 +132,15 @@ void Dialog(NagrywaneKomunikaty& k, const char* przycisk, std::function<void(QDi
     });
 }
 
+// The taxpayer's address that JPK_FA requires, typed into the dialog.
+void AdresJpkFa(QDialog& d)
+{
+    d.findChild<QComboBox*>(QStringLiteral("cbWojewodztwo"))->setEditText(QStringLiteral("łódzkie"));
+    for (const auto& [pole, tekst] : {std::pair{"edtPowiat", "Łódź"}, {"edtGmina", "Łódź"}, {"edtNrDomu", "10"},
+                                      {"edtMiejscowosc", "Łódź"}, {"edtKodPocztowy", "90-001"}})
+        d.findChild<QLineEdit*>(QString::fromLatin1(pole))->setText(QString::fromUtf8(tekst));
+}
+
 QStringList Teksty(const NagrywaneKomunikaty& k)
 {
     QStringList t;
@@ -421,7 +430,7 @@ private slots:
         }
         {
             PodstawioneKomunikaty k;
-            Dialog(*k, "BitBtn1");
+            Dialog(*k, "BitBtn1", AdresJpkFa);
             UtworzJPK(2022, 3, UslugiTestu());
             // qorvex4 is not in the program folder
             QCOMPARE(k->wywolania().size(), 1);
@@ -429,6 +438,36 @@ private slots:
             QVERIFY(fs::exists(inst.dane / "JPKFA.txt"));
         }
         QVERIFY(!fs::exists(inst.dane / "JPKVAT.txt"));
+    }
+
+    // JPK_FA without the whole address: the dialog names what is missing and
+    // comes back with what was typed; nothing is prepared until it is complete.
+    void jpkFaBezPelnegoAdresu()
+    {
+        Instalacja inst;
+        inst.Wpis(2022030001, 3, "FV 1/03/2022");
+        PodstawioneKomunikaty k;
+        Dialog(*k, "BitBtn1", [](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edtNrDomu"))->setText(QStringLiteral("7"));
+        });
+        QString nrDomu;
+        Dialog(*k, "BitBtn1", [&](QDialog& d) {
+            nrDomu = d.findChild<QLineEdit*>(QStringLiteral("edtNrDomu"))->text();
+            d.findChild<QLineEdit*>(QStringLiteral("edtMiejscowosc"))->setText(QStringLiteral("Łódź"));
+            d.findChild<QLineEdit*>(QStringLiteral("edtKodPocztowy"))->setText(QStringLiteral("90-001"));
+        });
+        Dialog(*k, "bbtnAnuluj");
+        UtworzJPK(2022, 3, UslugiTestu());
+        QCOMPARE(k->okna(), QStringList(3, QStringLiteral("frmEdytujJPKVAT")));
+        QCOMPARE(Teksty(*k), (QStringList{QStringLiteral("Plik JPK FA wymaga pełnego adresu podatnika. Proszę "
+                                                         "uzupełnić: województwo, powiat, gmina, miejscowość, kod "
+                                                         "pocztowy."),
+                                          QStringLiteral("Plik JPK FA wymaga pełnego adresu podatnika. Proszę "
+                                                         "uzupełnić: województwo, powiat, gmina.")}));
+        QCOMPARE(k->wywolania()[0].tytul, TytulBledu);
+        QCOMPARE(nrDomu, QStringLiteral("7"));
+        QVERIFY(!fs::exists(inst.dane / "JPKFA.txt"));
+        QCOMPARE(Ustawienia.JPK.NrDomu, QString());
     }
 
     // The real JPK_V7M(2) converter of the build, started as the program starts
