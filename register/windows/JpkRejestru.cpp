@@ -213,7 +213,6 @@ bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program)
         sig.Polaczenie.Proxy = z.Proxy;
         sig.MaksRozmiar = 4096;
         ok = PobierzPlik(adres + program, pobrany, plik) && PobierzPlik(adres + program + QStringLiteral(".sig"), podpis, sig)
-             && QFileInfo(pobrany).size() > MinimalnyRozmiarKonwertera
              && PodpisPoprawny(pobrany, podpis, z.KluczPodpisu.trimmed());
     }
     if (ok) {

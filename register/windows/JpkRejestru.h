@@ -34,11 +34,9 @@ struct ZrodloKonwerterow {
 };
 // The same from the settings and folders of the program.
 ZrodloKonwerterow ZrodloKonwerterowProgramu();
-// A converter smaller than this is no converter.
-inline constexpr qint64 MinimalnyRozmiarKonwertera = 700000;
 // Fetches `program` and its detached signature `program`.sig; the converter
-// is replaced only by a file above the size limit whose signature the
-// configured key verifies. Tells the user the outcome; true when replaced.
+// is replaced only by a whole file whose signature the configured key
+// verifies (the signature proves it whole, whatever its size). Tells the user the outcome; true when replaced.
 bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program);
 
 // The data folder held for one JPK preparation (lock file "JPK.lck" in it), so

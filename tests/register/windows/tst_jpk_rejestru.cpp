@@ -195,12 +195,12 @@ private slots:
         QTest::newRow("bez podpisu") << 1 << false;
         QTest::newRow("obcy klucz") << 2 << false;
         QTest::newRow("podpis innego pliku") << 3 << false;
-        QTest::newRow("za krótki, podpisany") << 4 << false;
+        QTest::newRow("mały, podpisany") << 4 << true;
         QTest::newRow("nieudana podmiana") << 5 << false;
         QTest::newRow("przerwany") << 6 << false;
         QTest::newRow("błąd serwera") << 7 << false;
     }
-    // Only a whole signed file above the size limit replaces the converter;
+    // Only a whole signed file replaces the converter, a small one too;
     // otherwise the old one stays byte for byte and no temporary file is left.
     void aktualizacja()
     {
@@ -209,6 +209,7 @@ private slots:
         Instalacja inst;
         const Klucze nasz(7), obcy(9);
         const std::string nowy = Program(800000, 'x');
+        std::string oczekiwany = nowy;
         Zapisz(inst.program / "telmarim2", StaryKonwerter);
         std::vector<SerwerHttp::Odpowiedz> odp;
         switch (przypadek) {
@@ -226,8 +227,8 @@ private slots:
             odp = {Odp(nowy), Odp(nasz.Podpis(Program(800000, 'y')))};
             break;
         case 4: {
-            const std::string krotki = Program(700000, 'x');
-            odp = {Odp(krotki), Odp(nasz.Podpis(krotki))};
+            oczekiwany = Program(1000, 'x');
+            odp = {Odp(oczekiwany), Odp(nasz.Podpis(oczekiwany))};
             break;
         }
         case 6:
@@ -248,7 +249,7 @@ private slots:
 
         const fs::path konwerter = inst.program / "telmarim2";
         if (sukces) {
-            QVERIFY(Bajty(konwerter) == nowy);
+            QVERIFY(Bajty(konwerter) == oczekiwany);
             QVERIFY((fs::status(konwerter).permissions() & fs::perms::owner_exec) != fs::perms::none);
             QCOMPARE(Teksty(*k), QStringList{QStringLiteral("Pobieranie pliku zakończone sukcesem.")});
             QCOMPARE(k->wywolania().first().tytul, TytulInformacji);
