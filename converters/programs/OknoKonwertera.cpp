@@ -30,7 +30,15 @@ int UruchomKonwerter(int argc, char** argv, std::unique_ptr<Zadanie> zadanie)
     QObject::connect(&frmMain, &TfrmMain::zakonczone, [&] {
         const WynikZadania& w = frmMain.wynik();
         std::string linia = w.linia;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O2 sees an overlap that cannot happen in this replace (a false positive)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         for (auto poz = linia.find("\r\n"); poz != std::string::npos; poz = linia.find("\r\n")) linia.replace(poz, 2, " ");
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         std::cerr << linia << '\n';
         for (const auto& p : w.powody) std::cerr << p << '\n';
         if (!katalogRoboczy.empty()
