@@ -1,7 +1,8 @@
 // The JPK_V7M converter job on a prepared month of 1 000, 10 000 and 50 000
 // documents (one input row each, one in twenty a purchase, a tenth with two
 // rates): reading JPKVAT.txt and both tables, writing the XML with the
-// declaration and the carry-over. us_na_dokument should stay flat.
+// declaration and the carry-over. us_na_dokument should stay flat; MB_szczyt
+// is the peak resident memory of the run.
 #include "Formularze.h"
 #include "Tabela.h"
 #include "UkladyTabel.h"
@@ -32,7 +33,7 @@ const fs::path& przygotuj(int dokumentow)
     static std::map<int, fs::path> gotowe;
     auto it = gotowe.find(dokumentow);
     if (it != gotowe.end()) return it->second;
-    const fs::path dane = Katalog.sciezka() / ("dane" + std::to_string(dokumentow));
+    const fs::path dane = Katalog.uzyj() / ("dane" + std::to_string(dokumentow));
     fs::create_directories(dane);
     std::mt19937 los(dokumentow);
     std::uniform_int_distribution<int64_t> netto(100, 5000000);
@@ -87,11 +88,28 @@ const fs::path& przygotuj(int dokumentow)
     return gotowe[dokumentow] = dane;
 }
 
+// The process's peak resident memory, MB; zeroPeak() starts it again from
+// what is resident now (Linux 4.0 and later).
+void zeroPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMB()
+{
+    std::ifstream f("/proc/self/status");
+    std::string linia;
+    while (std::getline(f, linia))
+        if (linia.rfind("VmHWM:", 0) == 0) return std::stod(linia.substr(6)) / 1024.0;
+    return 0;
+}
+
 void BM_JpkV7M(benchmark::State& stan)
 {
     const int dokumentow = static_cast<int>(stan.range(0));
     const fs::path& dane = przygotuj(dokumentow);
     auto zadanie = UtworzZadanieJpkV7(RodzajFormularza::JpkV7M2);
+    zeroPeak();
     for (auto _ : stan) {
         const WynikZadania w = zadanie->Wykonaj(dane);
         if (!w.zapisany) {
@@ -102,9 +120,11 @@ void BM_JpkV7M(benchmark::State& stan)
     stan.counters["us_na_dokument"] =
         benchmark::Counter(dokumentow / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     stan.counters["MB_xml"] = static_cast<double>(fs::file_size(dane / "JPK_V7M.xml")) / 1e6;
+    // the whole process: the benchmark's own share is a few MB
+    stan.counters["MB_szczyt"] = peakMB();
 }
 BENCHMARK(BM_JpkV7M)->ArgName("dokumentow")->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return UruchomBenchmarki(argc, argv, "bench_konwerter", Katalog); }

@@ -42,7 +42,7 @@ const fs::path& przygotuj(int faktur)
     static std::map<int, fs::path> gotowe;
     auto it = gotowe.find(faktur);
     if (it != gotowe.end()) return it->second;
-    const fs::path dane = Katalog.sciezka() / ("dane" + std::to_string(faktur));
+    const fs::path dane = Katalog.uzyj() / ("dane" + std::to_string(faktur));
     fs::create_directories(dane);
     std::mt19937 los(faktur);
     std::uniform_int_distribution<int64_t> cena(100, 500000);
@@ -136,4 +136,4 @@ BENCHMARK(BM_JpkFa4)->ArgName("faktur")->Arg(1000)->Arg(10000)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return UruchomBenchmarki(argc, argv, "bench_konwerter_fa", Katalog); }

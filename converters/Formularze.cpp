@@ -71,7 +71,8 @@ OpisFormularza v7(RodzajFormularza rodzaj, std::string_view program, std::string
     f.flagiSprzedazy = flagi;
     f.mppZakupu = mpp;
     f.rokOd = rokOd;
-    f.rokDo = 2050;
+    // schema 1 bounds Rok at 2030, as its definitions' dates; schema 2 takes the definitions' 2050
+    f.rokDo = rokOd >= 2022 ? 2050 : 2030;
     f.dataWierszaOd = 20060101;
     f.dataWierszaDo = rokOd >= 2022 ? 20501231 : 20300101;
     f.nieujemneDeklaracji = {33, 34, 35, 36, 39, 47, 51, 53, 62};

@@ -113,7 +113,6 @@ struct NaglowekFa {
 // One invoice as the form writes it (texts already tokens; empty = not written).
 struct Faktura {
     uint32_t rekord = 0;
-    std::string kto;  // for messages
     std::string kodWaluty, p1, p2a, p3a, p3b, p3c, p3d, p4a, p4b, p5a, p5b, p6;
     std::array<Money, 6> netto{};  // P_13_1..P_13_5 (index 1..5)
     std::array<Money, 6> podatek{};
@@ -135,16 +134,26 @@ struct WierszFaktury {
 // The schema's length and blank rules for one text; `bledy` gets a refusal
 // for a required one, `uwagi` a note when an optional one is left out.
 struct Kontekst {
-    std::string kto;
+    const char* kogo;         // "Dokument", "Wiersz dokumentu"
+    std::string_view numer;   // the document's number, empty when none
+    std::string_view plik;
+    uint32_t rekord;
     std::vector<std::string>* bledy;
     std::vector<std::string>* uwagi;
+    // made only for a message: most records need none
+    std::string kto() const
+    {
+        std::string t = kogo;
+        t += numer.empty() ? std::string(" bez numeru") : " \"" + std::string(numer) + "\"";
+        return t + " (" + std::string(plik) + ", rekord " + std::to_string(rekord) + ")";
+    }
     void blad(std::string_view pole, const std::string& opis) const
     {
-        bledy->push_back(kto + ", pole " + std::string(pole) + ": " + opis);
+        bledy->push_back(kto() + ", pole " + std::string(pole) + ": " + opis);
     }
     void pominiety(std::string_view element, const std::string& opis) const
     {
-        uwagi->push_back(kto + ": pominięto element " + std::string(element) + " – " + opis);
+        uwagi->push_back(kto() + ": pominięto element " + std::string(element) + " – " + opis);
     }
 };
 
@@ -209,12 +218,10 @@ private:
     std::vector<WierszFaktury> CzytajWiersze(const fs::path& plik, std::vector<std::string>& bledy,
                                              std::vector<std::string>& uwagi) const;
 
-    void DodajNaglowek(DokumentJpk& dok, const NaglowekFa& n) const;
-    void DodajPodmiot(DokumentJpk& dok, const NaglowekFa& n) const;
-    void DodajFakture(DokumentJpk& dok, const Faktura& f) const;
-    void DodajFakturaWiersz(DokumentJpk& dok, const WierszFaktury& w) const;
-    void DodajFakturaCtrl(DokumentJpk& dok, size_t liczba, Money wartosc) const;
-    void DodajFakturaWierszCtrl(DokumentJpk& dok, size_t liczba, Money wartosc) const;
+    void DodajNaglowek(ZapisXml& x, const NaglowekFa& n) const;
+    void DodajPodmiot(ZapisXml& x, const NaglowekFa& n) const;
+    void DodajFakture(ZapisXml& x, const Faktura& f) const;
+    void DodajFakturaWiersz(ZapisXml& x, const WierszFaktury& w) const;
 
     bool fa3() const { return formularz().rodzaj == RodzajFormularza::JpkFa3; }
     bool znanyKraj(std::string_view kod) const { return fa3() ? naLiscie(KrajeFa3, kod) : naLiscie(KrajeFa4, kod); }
@@ -389,9 +396,7 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
     czytajRekordy(t, plik, "P_2A", [&](const xbase::Rekord& r, const std::string& numer, std::string_view& pole) {
         Faktura f;
         f.rekord = r.numer();
-        f.kto = (numer.empty() ? std::string("Dokument bez numeru") : "Dokument \"" + numer + "\"") + " ("
-                + nazwaPliku + ", rekord " + std::to_string(f.rekord) + ")";
-        const Kontekst k{f.kto, &bledy, &uwagi};
+        const Kontekst k{"Dokument", numer, nazwaPliku, f.rekord, &bledy, &uwagi};
         const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
         // A required text: refused when blank or too long.
         auto wymagany = [&](std::string_view p, std::string_view opis) {
@@ -541,10 +546,7 @@ std::vector<WierszFaktury> ZadanieJpkFa::CzytajWiersze(const fs::path& plik, std
     std::vector<WierszFaktury> wiersze;
     czytajRekordy(t, plik, "P_2B", [&](const xbase::Rekord& r, const std::string& numer, std::string_view& pole) {
         WierszFaktury w;
-        const Kontekst k{(numer.empty() ? std::string("Wiersz dokumentu bez numeru")
-                                        : "Wiersz dokumentu \"" + numer + "\"")
-                             + " (" + nazwaPliku + ", rekord " + std::to_string(r.numer()) + ")",
-                         &bledy, &uwagi};
+        const Kontekst k{"Wiersz dokumentu", numer, nazwaPliku, r.numer(), &bledy, &uwagi};
         const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
         w.p2b = numer;
         if (w.p2b.empty()) k.blad("P_2B", "brak numeru dokumentu.");
@@ -571,45 +573,47 @@ std::vector<WierszFaktury> ZadanieJpkFa::CzytajWiersze(const fs::path& plik, std
 
 // ---- The writers --------------------------------------------------------------------------
 
-void ZadanieJpkFa::DodajNaglowek(DokumentJpk& dok, const NaglowekFa& n) const
+void ZadanieJpkFa::DodajNaglowek(ZapisXml& x, const NaglowekFa& n) const
 {
     const OpisFormularza& f = formularz();
-    xmlNode* nag = dok.dodaj(dok.korzen(), "Naglowek");
-    xmlNode* kod = dok.dodajTekst(nag, "KodFormularza", "JPK_FA");
-    dok.atrybut(kod, "kodSystemowy", f.kodSystemowy);
-    dok.atrybut(kod, "wersjaSchemy", f.wersjaSchemy);
-    dok.dodajTekst(nag, "WariantFormularza", f.wariant);
-    dok.dodajTekst(nag, "CelZlozenia", n.cel);
-    dok.dodajTekst(nag, "DataWytworzeniaJPK", stempelCzasu());
-    dok.dodajTekst(nag, "DataOd", n.dataOd);
-    dok.dodajTekst(nag, "DataDo", n.dataDo);
-    dok.dodajTekst(nag, "KodUrzedu", n.kodUrzedu);
+    x.otworz("Naglowek");
+    x.tekst("KodFormularza", "JPK_FA", {{"kodSystemowy", f.kodSystemowy}, {"wersjaSchemy", f.wersjaSchemy}});
+    x.tekst("WariantFormularza", f.wariant);
+    x.tekst("CelZlozenia", n.cel);
+    x.tekst("DataWytworzeniaJPK", stempelCzasu());
+    x.tekst("DataOd", n.dataOd);
+    x.tekst("DataDo", n.dataDo);
+    x.tekst("KodUrzedu", n.kodUrzedu);
+    x.zamknij();
 }
 
-void ZadanieJpkFa::DodajPodmiot(DokumentJpk& dok, const NaglowekFa& n) const
+void ZadanieJpkFa::DodajPodmiot(ZapisXml& x, const NaglowekFa& n) const
 {
-    xmlNode* podmiot = dok.dodaj(dok.korzen(), "Podmiot1");
-    xmlNode* id = dok.dodaj(podmiot, "IdentyfikatorPodmiotu");
+    x.otworz("Podmiot1");
+    x.otworz("IdentyfikatorPodmiotu");
     if (fa_.identyfikatorEtd) {
-        dok.dodajEtd(id, "NIP", n.nip);
-        dok.dodajEtd(id, "PelnaNazwa", n.pelnaNazwa);
+        x.tekstEtd("NIP", n.nip);
+        x.tekstEtd("PelnaNazwa", n.pelnaNazwa);
     } else {
-        dok.dodajTekst(id, "NIP", n.nip);
-        dok.dodajTekst(id, "PelnaNazwa", n.pelnaNazwa);
+        x.tekst("NIP", n.nip);
+        x.tekst("PelnaNazwa", n.pelnaNazwa);
     }
-    xmlNode* adres = dok.dodaj(podmiot, "AdresPodmiotu");
-    for (const auto& [element, wartosc] : n.adres) dok.dodajEtd(adres, element, wartosc);
+    x.zamknij();
+    x.otworz("AdresPodmiotu");
+    for (const auto& [element, wartosc] : n.adres) x.tekstEtd(element, wartosc);
+    x.zamknij();
+    x.zamknij();
 }
 
-void ZadanieJpkFa::DodajFakture(DokumentJpk& dok, const Faktura& f) const
+void ZadanieJpkFa::DodajFakture(ZapisXml& x, const Faktura& f) const
 {
-    xmlNode* r = dok.dodaj(dok.korzen(), "Faktura");
-    auto tekst = [&](std::string_view nazwa, const std::string& t) { dok.dodajTekst(r, nazwa, t); };
+    x.otworz("Faktura");
+    auto tekst = [&](std::string_view nazwa, const std::string& t) { x.tekst(nazwa, t); };
     auto gdyNiepusty = [&](std::string_view nazwa, const std::string& t) {
-        if (!t.empty()) dok.dodajTekst(r, nazwa, t);
+        if (!t.empty()) x.tekst(nazwa, t);
     };
-    auto kwota = [&](std::string_view nazwa, Money m) { dok.dodajTekst(r, nazwa, KwotaXml(m)); };
-    auto flaga = [&](std::string_view nazwa, bool b) { dok.dodajTekst(r, nazwa, LogicznyNaTekst(b)); };
+    auto kwota = [&](std::string_view nazwa, Money m) { x.tekst(nazwa, KwotaXml(m)); };
+    auto flaga = [&](std::string_view nazwa, bool b) { x.tekst(nazwa, b ? "true" : "false"); };
 
     tekst("KodWaluty", f.kodWaluty);
     tekst("P_1", f.p1);
@@ -681,38 +685,26 @@ void ZadanieJpkFa::DodajFakture(DokumentJpk& dok, const Faktura& f) const
         gdyNiepusty("OkresFaKorygowanej", f.okresKorygowanej);
     }
     if (f.rodzaj == "ZAL") gdyNiepusty("NrFaZaliczkowej", f.nrZaliczkowej);
+    x.zamknij();
 }
 
-void ZadanieJpkFa::DodajFakturaWiersz(DokumentJpk& dok, const WierszFaktury& w) const
+void ZadanieJpkFa::DodajFakturaWiersz(ZapisXml& x, const WierszFaktury& w) const
 {
-    xmlNode* r = dok.dodaj(dok.korzen(), "FakturaWiersz");
+    x.otworz("FakturaWiersz");
     auto kwota = [&](std::string_view nazwa, Money m) {
-        if (!m.zero()) dok.dodajTekst(r, nazwa, KwotaXml(m));
+        if (!m.zero()) x.tekst(nazwa, KwotaXml(m));
     };
-    dok.dodajTekst(r, "P_2B", w.p2b);
-    if (!w.p7.empty()) dok.dodajTekst(r, "P_7", w.p7);
-    if (!w.p8a.empty()) dok.dodajTekst(r, "P_8A", w.p8a);
-    dok.dodajTekst(r, "P_8B", w.p8b);
+    x.tekst("P_2B", w.p2b);
+    if (!w.p7.empty()) x.tekst("P_7", w.p7);
+    if (!w.p8a.empty()) x.tekst("P_8A", w.p8a);
+    x.tekst("P_8B", w.p8b);
     kwota("P_9A", w.p9a);
     kwota("P_9B", w.p9b);
     kwota("P_10", w.p10);
     kwota("P_11", w.p11);
     kwota("P_11A", w.p11a);
-    if (!w.p12.empty()) dok.dodajTekst(r, "P_12", w.p12);
-}
-
-void ZadanieJpkFa::DodajFakturaCtrl(DokumentJpk& dok, size_t liczba, Money wartosc) const
-{
-    xmlNode* c = dok.dodaj(dok.korzen(), "FakturaCtrl");
-    dok.dodajTekst(c, "LiczbaFaktur", std::to_string(liczba));
-    dok.dodajTekst(c, "WartoscFaktur", KwotaXml(wartosc));
-}
-
-void ZadanieJpkFa::DodajFakturaWierszCtrl(DokumentJpk& dok, size_t liczba, Money wartosc) const
-{
-    xmlNode* c = dok.dodaj(dok.korzen(), "FakturaWierszCtrl");
-    dok.dodajTekst(c, "LiczbaWierszyFaktur", std::to_string(liczba));
-    dok.dodajTekst(c, "WartoscWierszyFaktur", KwotaXml(wartosc));
+    if (!w.p12.empty()) x.tekst("P_12", w.p12);
+    x.zamknij();
 }
 
 void ZadanieJpkFa::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wynik)
@@ -772,17 +764,19 @@ void ZadanieJpkFa::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wy
         throw BladKonwersji(bledy.back());
     }
 
-    DokumentJpk dok(f);
+    PlikWToku plik(n.sciezkaXml);
+    ZapisXml x(f, &plik);
     // xsi:schemaLocation: the form's namespace and the schema's address.
-    dok.atrybut(dok.korzen(), "xsi:schemaLocation",
-                std::string(f.przestrzenFormularza) + " " + std::string(f.polozenieSchematu));
-    DodajNaglowek(dok, n);
-    DodajPodmiot(dok, n);
-    for (const auto& fa : faktury) DodajFakture(dok, fa);
-    DodajFakturaCtrl(dok, faktury.size(), wartoscFaktur);
-    for (const auto& w : wiersze) DodajFakturaWiersz(dok, w);
-    DodajFakturaWierszCtrl(dok, wiersze.size(), wartoscWierszy);
-    dok.zapisz(n.sciezkaXml);
+    const std::string polozenie = std::string(f.przestrzenFormularza) + " " + std::string(f.polozenieSchematu);
+    x.korzen({{"xsi:schemaLocation", polozenie}});
+    DodajNaglowek(x, n);
+    DodajPodmiot(x, n);
+    for (const auto& fa : faktury) DodajFakture(x, fa);
+    x.kontrola("FakturaCtrl", "LiczbaFaktur", faktury.size(), "WartoscFaktur", wartoscFaktur);
+    for (const auto& w : wiersze) DodajFakturaWiersz(x, w);
+    x.kontrola("FakturaWierszCtrl", "LiczbaWierszyFaktur", wiersze.size(), "WartoscWierszyFaktur", wartoscWierszy);
+    x.zakoncz();
+    UmiescRazem({&plik});
     for (auto& u : uwagi) wynik.powody.push_back(std::move(u));
 }
 

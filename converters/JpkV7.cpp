@@ -2,6 +2,7 @@
 // controls and, for JPK_V7M, the VAT-7 declaration with the carry-over file.
 #include "Bledy.h"
 #include "Formularze.h"
+#include "PlikWToku.h"
 #include "Pliki.h"
 #include "WejscieJpk.h"
 #include "XmlJpk.h"
@@ -19,6 +20,10 @@ namespace {
 
 using Sumy = std::array<Money, OstatnieK - PierwszeK + 1>;
 
+constexpr std::array<const char*, 13> NazwyGtu = {"GTU_01", "GTU_02", "GTU_03", "GTU_04", "GTU_05",
+                                                  "GTU_06", "GTU_07", "GTU_08", "GTU_09", "GTU_10",
+                                                  "GTU_11", "GTU_12", "GTU_13"};
+
 class ZadanieJpkV7 : public Zadanie {
 public:
     using Zadanie::Zadanie;
@@ -35,22 +40,19 @@ private:
     [[noreturn]] void bladWiersza(const Strona& s, const WierszJpk& w, std::string_view pole, const std::string& opis) const;
     void sprawdzNaglowek(const NaglowekJpk& n) const;
 
-    void DodajNaglowek(const NaglowekJpk& n);
-    void DodajPodmiot(const NaglowekJpk& n);
+    void DodajNaglowek(ZapisXml& x, const NaglowekJpk& n);
+    void DodajPodmiot(ZapisXml& x, const NaglowekJpk& n);
     void DodajSprzedazWiersz(const WierszJpk& w, int64_t lp);
     void DodajZakupWiersz(const WierszJpk& w, int64_t lp);
-    void DodajSprzedazCtrl();
-    void DodajZakupCtrl();
-    void DodajDeklaracje(int64_t p39);
+    void DodajDeklaracje(ZapisXml& x, int64_t p39);
     // K elements of one side: a value and its pair partner written together.
-    void dodajK(xmlNode* wiersz, const WierszJpk& w, const Strona& s, const ZakresK& zakres);
-    void dodajKontrahenta(xmlNode* wiersz, const WierszJpk& w, const Strona& s, const char* elNr,
-                          const char* elNazwa);
+    void dodajK(const WierszJpk& w, const Strona& s, const ZakresK& zakres);
+    void dodajKontrahenta(const WierszJpk& w, const Strona& s, const char* elNr, const char* elNazwa);
     int64_t przeniesienie(const fs::path& katalogDanych, const NaglowekJpk& n, WynikZadania& wynik) const;
 
-    std::unique_ptr<DokumentJpk> doc_;
-    xmlNode* iMainRoot = nullptr;
-    xmlNode* iInsertedRoot = nullptr;
+    // The records, written apart: the declaration, which comes before them
+    // in the file, needs their sums.
+    std::unique_ptr<ZapisXml> ewidencja_;
     Sumy SumyK{};  // two-decimal sums of what the rows carry
     int64_t liczbaSprzedazy_ = 0;
     int64_t liczbaZakupow_ = 0;
@@ -80,7 +82,7 @@ void ZadanieJpkV7::sprawdzNaglowek(const NaglowekJpk& n) const
         blad(4, "rodzaj podatnika \"" + n.rodzajPodatnika + "\" (dozwolone \"0\" albo \"1\").");
     if (n.rodzajPodatnika == "0") {
         const std::string data = DataZNumeru(n.dataUrodzenia);
-        if (data.empty() || data < "1900-01-01" || data > "2050-12-31")
+        if (data.empty() || data < "1900-01-01" || data > std::to_string(formularz().rokDo) + "-12-31")
             blad(5, "\"" + n.dataUrodzenia + "\" nie jest datą urodzenia.");
         const std::string imie = Token(n.imie);
         if (imie.empty() || ZnakiUtf8(imie) > 30) blad(6, "imię puste albo dłuższe niż 30 znaków.");
@@ -98,49 +100,47 @@ void ZadanieJpkV7::sprawdzNaglowek(const NaglowekJpk& n) const
     const auto& f = formularz();
     if (n.rok < f.rokOd || n.rok > f.rokDo)
         blad(22, "okres " + std::to_string(n.miesiac) + "/" + std::to_string(n.rok) + " nie jest znany formularzowi "
-                     + std::string(f.kodSystemowy) + ".");
+                     + std::string(f.kodSystemowy) + ": jego schemat przyjmuje lata " + std::to_string(f.rokOd)
+                     + "-" + std::to_string(f.rokDo) + ".");
     if (!ZnanyKodUrzedu(f, n.kodUrzedu))
         blad(24, "kod urzędu skarbowego \"" + n.kodUrzedu + "\" nie jest znany formularzowi.");
 }
 
-void ZadanieJpkV7::DodajNaglowek(const NaglowekJpk& n)
+void ZadanieJpkV7::DodajNaglowek(ZapisXml& x, const NaglowekJpk& n)
 {
     const auto& f = formularz();
-    xmlNode* iRoot = doc_->dodaj(iMainRoot, "Naglowek");
-    xmlNode* iNode = doc_->dodajTekst(iRoot, "KodFormularza", "JPK_VAT");
-    doc_->atrybut(iNode, "kodSystemowy", f.kodSystemowy);
-    doc_->atrybut(iNode, "wersjaSchemy", f.wersjaSchemy);
-    doc_->dodajTekst(iRoot, "WariantFormularza", f.wariant);
-    doc_->dodajTekst(iRoot, "DataWytworzeniaJPK", stempelCzasu());
-    doc_->dodajTekst(iRoot, "NazwaSystemu", "Tessavo Velmora");
-    iNode = doc_->dodajTekst(iRoot, "CelZlozenia", n.celZlozenia);
-    doc_->atrybut(iNode, "poz", "P_7");
-    doc_->dodajTekst(iRoot, "KodUrzedu", n.kodUrzedu);
-    doc_->dodajTekst(iRoot, "Rok", std::to_string(n.rok));
-    doc_->dodajTekst(iRoot, "Miesiac", std::to_string(n.miesiac));
+    x.otworz("Naglowek");
+    x.tekst("KodFormularza", "JPK_VAT", {{"kodSystemowy", f.kodSystemowy}, {"wersjaSchemy", f.wersjaSchemy}});
+    x.tekst("WariantFormularza", f.wariant);
+    x.tekst("DataWytworzeniaJPK", stempelCzasu());
+    x.tekst("NazwaSystemu", "Tessavo Velmora");
+    x.tekst("CelZlozenia", n.celZlozenia, {{"poz", "P_7"}});
+    x.tekst("KodUrzedu", n.kodUrzedu);
+    x.tekst("Rok", std::to_string(n.rok));
+    x.tekst("Miesiac", std::to_string(n.miesiac));
+    x.zamknij();
 }
 
-void ZadanieJpkV7::DodajPodmiot(const NaglowekJpk& n)
+void ZadanieJpkV7::DodajPodmiot(ZapisXml& x, const NaglowekJpk& n)
 {
-    xmlNode* iRoot = doc_->dodaj(iMainRoot, "Podmiot1");
-    doc_->atrybut(iRoot, "rola", "Podatnik");
-    xmlNode* iNode = nullptr;
+    x.otworz("Podmiot1", {{"rola", "Podatnik"}});
     if (n.rodzajPodatnika == "0") {
-        iNode = doc_->dodaj(iRoot, "OsobaFizyczna");
-        doc_->dodajEtd(iNode, "NIP", n.nip);
-        doc_->dodajEtd(iNode, "ImiePierwsze", Token(n.imie));
-        doc_->dodajEtd(iNode, "Nazwisko", Token(n.nazwisko));
-        doc_->dodajEtd(iNode, "DataUrodzenia", DataZNumeru(n.dataUrodzenia));
+        x.otworz("OsobaFizyczna");
+        x.tekstEtd("NIP", n.nip);
+        x.tekstEtd("ImiePierwsze", Token(n.imie));
+        x.tekstEtd("Nazwisko", Token(n.nazwisko));
+        x.tekstEtd("DataUrodzenia", DataZNumeru(n.dataUrodzenia));
     } else {
-        iNode = doc_->dodaj(iRoot, "OsobaNiefizyczna");
-        doc_->dodajTekst(iNode, "NIP", n.nip);
-        doc_->dodajTekst(iNode, "PelnaNazwa", Token(n.pelnaNazwa));
+        x.otworz("OsobaNiefizyczna");
+        x.tekst("NIP", n.nip);
+        x.tekst("PelnaNazwa", Token(n.pelnaNazwa));
     }
-    doc_->dodajTekst(iNode, "Email", n.email);
+    x.tekst("Email", n.email);
+    x.zamknij();
+    x.zamknij();
 }
 
-void ZadanieJpkV7::dodajKontrahenta(xmlNode* iRoot, const WierszJpk& w, const Strona& s, const char* elNr,
-                                    const char* elNazwa)
+void ZadanieJpkV7::dodajKontrahenta(const WierszJpk& w, const Strona& s, const char* elNr, const char* elNazwa)
 {
     std::string kraj = Wielkie(std::string(Przytnij(w.kodKraju)));
     std::string nr(Przytnij(w.nr));
@@ -155,12 +155,12 @@ void ZadanieJpkV7::dodajKontrahenta(xmlNode* iRoot, const WierszJpk& w, const St
     std::string nazwa = Token(w.nazwa);
     if (nazwa.empty()) nazwa = "BRAK";
     if (ZnakiUtf8(nazwa) > 256) bladWiersza(s, w, "NAZWANAB", "nazwa dłuższa niż 256 znaków.");
-    if (!kraj.empty()) doc_->dodajTekst(iRoot, "KodKrajuNadaniaTIN", kraj);
-    doc_->dodajTekst(iRoot, elNr, nr);
-    doc_->dodajTekst(iRoot, elNazwa, nazwa);
+    if (!kraj.empty()) ewidencja_->tekst("KodKrajuNadaniaTIN", kraj);
+    ewidencja_->tekst(elNr, nr);
+    ewidencja_->tekst(elNazwa, nazwa);
 }
 
-void ZadanieJpkV7::dodajK(xmlNode* iRoot, const WierszJpk& w, const Strona& s, const ZakresK& zakres)
+void ZadanieJpkV7::dodajK(const WierszJpk& w, const Strona& s, const ZakresK& zakres)
 {
     const auto& f = formularz();
     for (int n = zakres.od; n <= zakres.doK; ++n) {
@@ -172,7 +172,7 @@ void ZadanieJpkV7::dodajK(xmlNode* iRoot, const WierszJpk& w, const Strona& s, c
         if (!pisz) continue;
         const std::string nazwa = "K_" + std::to_string(n);
         if (!MiesciSieKwota(v, f.cyfryKwoty)) bladWiersza(s, w, nazwa, "kwota poza zakresem formularza.");
-        doc_->dodajTekst(iRoot, nazwa, KwotaXml(v));
+        ewidencja_->tekst(nazwa, KwotaXml(v));
         try {
             SumyK[static_cast<size_t>(n - PierwszeK)] += v;
         } catch (const std::exception&) {
@@ -202,27 +202,29 @@ void ZadanieJpkV7::DodajSprzedazWiersz(const WierszJpk& w, int64_t lp)
     if (!typ.empty() && typ != "RO" && typ != "WEW" && typ != "FP")
         bladWiersza(s, w, "TYPDOKUMEN", "typ dokumentu \"" + typ + "\" nieznany formularzowi.");
 
-    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "SprzedazWiersz");
-    doc_->dodajTekst(iRoot, "LpSprzedazy", std::to_string(lp));
-    dodajKontrahenta(iRoot, w, s, "NrKontrahenta", "NazwaKontrahenta");
-    doc_->dodajTekst(iRoot, "DowodSprzedazy", nrDok);
-    doc_->dodajTekst(iRoot, "DataWystawienia", TekstDatyTabeli(w.dataWystawienia));
-    if (!w.dataSprzedazy.pusta()) doc_->dodajTekst(iRoot, "DataSprzedazy", TekstDatyTabeli(w.dataSprzedazy));
-    if (!typ.empty()) doc_->dodajTekst(iRoot, "TypDokumentu", typ);
+    ZapisXml& x = *ewidencja_;
+    x.otworz("SprzedazWiersz");
+    x.tekst("LpSprzedazy", std::to_string(lp));
+    dodajKontrahenta(w, s, "NrKontrahenta", "NazwaKontrahenta");
+    x.tekst("DowodSprzedazy", nrDok);
+    x.tekst("DataWystawienia", TekstDatyTabeli(w.dataWystawienia));
+    if (!w.dataSprzedazy.pusta()) x.tekst("DataSprzedazy", TekstDatyTabeli(w.dataSprzedazy));
+    if (!typ.empty()) x.tekst("TypDokumentu", typ);
     for (size_t i = 0; i < w.gtu.size(); ++i)
-        if (w.gtu[i] == "1") doc_->dodajTekst(iRoot, (i < 9 ? "GTU_0" : "GTU_") + std::to_string(i + 1), "1");
+        if (w.gtu[i]) x.tekst(NazwyGtu[i], "1");
     for (const auto& fl : f.flagiSprzedazy)
-        if (w.flaga(fl.pole) == "1") doc_->dodajTekst(iRoot, fl.element, "1");
+        if (w.flaga(fl.pole)) x.tekst(fl.element, "1");
 
     // invoices to receipts (FP) are left out of the tax due, as the schema's formula says
     const Sumy przed = SumyK;
-    dodajK(iRoot, w, s, f.sprzedaz);
+    dodajK(w, s, f.sprzedaz);
     if (typ == "FP") SumyK = przed;
     if (w.sprzedazVatMarza > Money{}) {
         if (!MiesciSieKwota(w.sprzedazVatMarza, f.cyfryKwoty))
             bladWiersza(s, w, "SPRZVAT_MA", "kwota poza zakresem formularza.");
-        doc_->dodajTekst(iRoot, "SprzedazVAT_Marza", KwotaXml(w.sprzedazVatMarza));
+        x.tekst("SprzedazVAT_Marza", KwotaXml(w.sprzedazVatMarza));
     }
+    x.zamknij();
     if (typ != "FP") {
         try {
             Money zWiersza;
@@ -255,40 +257,24 @@ void ZadanieJpkV7::DodajZakupWiersz(const WierszJpk& w, int64_t lp)
     if (!dok.empty() && dok != "MK" && dok != "VAT_RR" && dok != "WEW")
         bladWiersza(s, w, "DOKUMENTZA", "rodzaj dokumentu \"" + dok + "\" nieznany formularzowi.");
 
-    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "ZakupWiersz");
-    doc_->dodajTekst(iRoot, "LpZakupu", std::to_string(lp));
-    dodajKontrahenta(iRoot, w, s, "NrDostawcy", "NazwaDostawcy");
-    doc_->dodajTekst(iRoot, "DowodZakupu", nrDok);
-    doc_->dodajTekst(iRoot, "DataZakupu", TekstDatyTabeli(w.dataSprzedazy));
+    ZapisXml& x = *ewidencja_;
+    x.otworz("ZakupWiersz");
+    x.tekst("LpZakupu", std::to_string(lp));
+    dodajKontrahenta(w, s, "NrDostawcy", "NazwaDostawcy");
+    x.tekst("DowodZakupu", nrDok);
+    x.tekst("DataZakupu", TekstDatyTabeli(w.dataSprzedazy));
     if (!w.dataWystawienia.pusta() && w.dataWystawienia != w.dataSprzedazy)
-        doc_->dodajTekst(iRoot, "DataWplywu", TekstDatyTabeli(w.dataWystawienia));
-    if (!dok.empty()) doc_->dodajTekst(iRoot, "DokumentZakupu", dok);
-    if (f.mppZakupu && w.flaga("MPP") == "1") doc_->dodajTekst(iRoot, "MPP", "1");
-    dodajK(iRoot, w, s, f.zakupy);
+        x.tekst("DataWplywu", TekstDatyTabeli(w.dataWystawienia));
+    if (!dok.empty()) x.tekst("DokumentZakupu", dok);
+    if (f.mppZakupu && w.flaga("MPP")) x.tekst("MPP", "1");
+    dodajK(w, s, f.zakupy);
+    x.zamknij();
     try {
         for (int n : f.podatekNaliczony.plus) podatekNaliczony_ += ZaokraglijDoMiejsc(w.K(n), 2);
         for (int n : f.podatekNaliczony.minus) podatekNaliczony_ -= ZaokraglijDoMiejsc(w.K(n), 2);
     } catch (const std::exception&) {
         bladWiersza(s, w, "K_" + std::to_string(f.podatekNaliczony.plus.front()), "podatek naliczony przekracza zakres kwot.");
     }
-}
-
-void ZadanieJpkV7::DodajSprzedazCtrl()
-{
-    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "SprzedazCtrl");
-    doc_->dodajTekst(iRoot, "LiczbaWierszySprzedazy", std::to_string(liczbaSprzedazy_));
-    if (!MiesciSieKwota(podatekNalezny_, formularz().cyfryKwoty))
-        throw BladKonwersji("Podatek należny (SprzedazCtrl) poza zakresem formularza.");
-    doc_->dodajTekst(iRoot, "PodatekNalezny", KwotaXml(podatekNalezny_));
-}
-
-void ZadanieJpkV7::DodajZakupCtrl()
-{
-    xmlNode* iRoot = doc_->dodaj(iInsertedRoot, "ZakupCtrl");
-    doc_->dodajTekst(iRoot, "LiczbaWierszyZakupow", std::to_string(liczbaZakupow_));
-    if (!MiesciSieKwota(podatekNaliczony_, formularz().cyfryKwoty))
-        throw BladKonwersji("Podatek naliczony (ZakupCtrl) poza zakresem formularza.");
-    doc_->dodajTekst(iRoot, "PodatekNaliczony", KwotaXml(podatekNaliczony_));
 }
 
 int64_t ZadanieJpkV7::przeniesienie(const fs::path& katalogDanych, const NaglowekJpk& n, WynikZadania& wynik) const
@@ -313,17 +299,9 @@ int64_t ZadanieJpkV7::przeniesienie(const fs::path& katalogDanych, const Naglowe
     return w;
 }
 
-void ZadanieJpkV7::DodajDeklaracje(int64_t p39)
+void ZadanieJpkV7::DodajDeklaracje(ZapisXml& x, int64_t p39)
 {
     const auto& f = formularz();
-    xmlNode* iDekl = doc_->dodaj(iMainRoot, "Deklaracja");
-    xmlNode* iRoot = doc_->dodaj(iDekl, "Naglowek");
-    xmlNode* iNode = doc_->dodajTekst(iRoot, "KodFormularzaDekl", "VAT-7");
-    doc_->atrybut(iNode, "kodSystemowy", f.kodDeklaracji);
-    doc_->atrybut(iNode, "kodPodatku", "VAT");
-    doc_->atrybut(iNode, "rodzajZobowiazania", "Z");
-    doc_->atrybut(iNode, "wersjaSchemy", f.wersjaDeklaracji);
-    doc_->dodajTekst(iRoot, "WariantFormularzaDekl", f.wariantDeklaracji);
 
     // whole złoty of the rows' two-decimal sums; the derived fields from these
     std::map<int, int64_t> P;
@@ -374,13 +352,22 @@ void ZadanieJpkV7::DodajDeklaracje(int64_t p39)
     pisz[53] = P[53] > 0;
     pisz[62] = P[62] > 0;
 
-    xmlNode* iPoz = doc_->dodaj(iDekl, "PozycjeSzczegolowe");
-    for (const auto& [n, v] : P) {
-        if (!pisz[n]) continue;
-        sprawdz(n, v);
-        doc_->dodajTekst(iPoz, "P_" + std::to_string(n), CalkowiteXml(v));
-    }
-    doc_->dodajTekst(iDekl, "Pouczenia", "1");
+    for (const auto& [n, v] : P)
+        if (pisz[n]) sprawdz(n, v);
+
+    x.otworz("Deklaracja");
+    x.otworz("Naglowek");
+    x.tekst("KodFormularzaDekl", "VAT-7",
+            {{"kodSystemowy", f.kodDeklaracji}, {"kodPodatku", "VAT"}, {"rodzajZobowiazania", "Z"},
+             {"wersjaSchemy", f.wersjaDeklaracji}});
+    x.tekst("WariantFormularzaDekl", f.wariantDeklaracji);
+    x.zamknij();
+    x.otworz("PozycjeSzczegolowe");
+    for (const auto& [n, v] : P)
+        if (pisz[n]) x.tekst("P_" + std::to_string(n), CalkowiteXml(v));
+    x.zamknij();
+    x.tekst("Pouczenia", "1");
+    x.zamknij();
 }
 
 void ZadanieJpkV7::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wynik)
@@ -393,56 +380,69 @@ void ZadanieJpkV7::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wy
     if (!pliki::istnieje(plikSprzedazy)) throw BladKonwersji("Brak pliku " + plikSprzedazy.string() + ".");
     const bool zakupy = pliki::istnieje(plikZakupow);
 
-    const NaglowekJpk n = CzytajNaglowekJpk(plikTxt, zakupy);
+    // lines 28-30 are read whether the table is there or not: a lost table must
+    // not pass for a month without purchases
+    const NaglowekJpk n = CzytajNaglowekJpk(plikTxt, true);
     wynik.plikXml = n.sciezkaXml;
     sprawdzNaglowek(n);
+    if (!zakupy && n.zakupy && n.liczbaZakupow != 0)
+        throw BladKonwersji("Błąd w pliku " + plikTxt.string() + ", wiersz 28: liczba wierszy zakupów "
+                            + std::to_string(n.liczbaZakupow) + ", a brak tabeli " + plikZakupow.string() + ".");
 
-    doc_ = std::make_unique<DokumentJpk>(f);
-    iMainRoot = doc_->korzen();
     SumyK = {};
     liczbaSprzedazy_ = liczbaZakupow_ = p62_ = 0;
     podatekNalezny_ = podatekNaliczony_ = Money{};
-    DodajNaglowek(n);
-    DodajPodmiot(n);
 
-    iInsertedRoot = doc_->dodaj(iMainRoot, "Ewidencja");
-    xmlNode* iEwidencja = iInsertedRoot;
+    ewidencja_ = std::make_unique<ZapisXml>(f, nullptr, 1);
+    ewidencja_->otworz("Ewidencja");
     CzytajWierszeJpk(plikSprzedazy, true, [&](const WierszJpk& w) { DodajSprzedazWiersz(w, ++liczbaSprzedazy_); });
     if (liczbaSprzedazy_ != n.liczbaSprzedazy)
         throw BladKonwersji("Błąd w pliku " + plikTxt.string() + ", wiersz 25: liczba wierszy sprzedaży "
                             + std::to_string(n.liczbaSprzedazy) + " nie zgadza się z tabelą "
                             + plikSprzedazy.string() + " (" + std::to_string(liczbaSprzedazy_) + ").");
-    DodajSprzedazCtrl();
+    if (!MiesciSieKwota(podatekNalezny_, f.cyfryKwoty))
+        throw BladKonwersji("Podatek należny (SprzedazCtrl) poza zakresem formularza.");
+    ewidencja_->kontrola("SprzedazCtrl", "LiczbaWierszySprzedazy", liczbaSprzedazy_, "PodatekNalezny", podatekNalezny_);
     if (zakupy)
         CzytajWierszeJpk(plikZakupow, true, [&](const WierszJpk& w) { DodajZakupWiersz(w, ++liczbaZakupow_); });
     if (liczbaZakupow_ != (n.zakupy ? n.liczbaZakupow : 0))
         throw BladKonwersji("Błąd w pliku " + plikTxt.string() + ", wiersz 28: liczba wierszy zakupów "
                             + std::to_string(n.zakupy ? n.liczbaZakupow : 0) + " nie zgadza się z tabelą "
                             + plikZakupow.string() + " (" + std::to_string(liczbaZakupow_) + ").");
-    DodajZakupCtrl();
+    if (!MiesciSieKwota(podatekNaliczony_, f.cyfryKwoty))
+        throw BladKonwersji("Podatek naliczony (ZakupCtrl) poza zakresem formularza.");
+    ewidencja_->kontrola("ZakupCtrl", "LiczbaWierszyZakupow", liczbaZakupow_, "PodatekNaliczony", podatekNaliczony_);
+    ewidencja_->zakoncz();
 
     std::vector<std::string> ostrzezenia;
+    int64_t p39 = 0;
     if (f.deklaracja) {
         WynikZadania w;
-        const int64_t p39 = przeniesienie(katalogDanych, n, w);
+        p39 = przeniesienie(katalogDanych, n, w);
         ostrzezenia = w.powody;
-        DodajDeklaracje(p39);
     }
-    DokumentJpk::przeniesNaKoniec(iEwidencja);
 
-    doc_->zapisz(n.sciezkaXml);
-    wynik.powody.insert(wynik.powody.end(), ostrzezenia.begin(), ostrzezenia.end());
+    PlikWToku plikXml(n.sciezkaXml);
+    ZapisXml x(f, &plikXml);
+    x.korzen();
+    DodajNaglowek(x, n);
+    DodajPodmiot(x, n);
+    if (f.deklaracja) DodajDeklaracje(x, p39);
+    x.wstaw(ewidencja_->tekst());
+    ewidencja_.reset();
+    x.zakoncz();
 
     if (f.deklaracja) {
-        // the month's carry-over, rewritten once the XML is in place
+        // next month's P_39 comes from the carry-over: the XML and it are
+        // put in place together, or neither is
         const std::string okres = OkresRokMiesiac(std::to_string(n.rok), std::to_string(n.miesiac), false);
-        const fs::path zwr = katalogDanych / (okres + ".zwr");
-        try {
-            ZapiszPlikAtomowo(zwr, std::to_string(p62_) + "\r\n");
-        } catch (const std::exception& e) {
-            wynik.powody.emplace_back(e.what());
-        }
+        PlikWToku zwr(katalogDanych / (okres + ".zwr"));
+        zwr.pisz(std::to_string(p62_) + "\r\n");
+        UmiescRazem({&plikXml, &zwr});
+    } else {
+        UmiescRazem({&plikXml});
     }
+    wynik.powody.insert(wynik.powody.end(), ostrzezenia.begin(), ostrzezenia.end());
 }
 
 }  // namespace

@@ -103,12 +103,10 @@ private:
     Money Kontrola(const std::vector<WierszFormy>& wiersze, const WzorKontrolny& wzor, std::string_view pole,
                    std::vector<std::string>& bledy) const;
 
-    void DodajNaglowek(DokumentJpk& dok, const NaglowekJpk& n) const;
-    void DodajPodmiot(DokumentJpk& dok, const NaglowekJpk& n) const;
-    void DodajSprzedazWiersz(DokumentJpk& dok, const WierszFormy& w, size_t lp) const;
-    void DodajZakupWiersz(DokumentJpk& dok, const WierszFormy& w, size_t lp) const;
-    void DodajSprzedazCtrl(DokumentJpk& dok, size_t liczba, Money podatek) const;
-    void DodajZakupCtrl(DokumentJpk& dok, size_t liczba, Money podatek) const;
+    void DodajNaglowek(ZapisXml& x, const NaglowekJpk& n) const;
+    void DodajPodmiot(ZapisXml& x, const NaglowekJpk& n) const;
+    void DodajSprzedazWiersz(ZapisXml& x, const WierszFormy& w, size_t lp) const;
+    void DodajZakupWiersz(ZapisXml& x, const WierszFormy& w, size_t lp) const;
 
     bool vat2() const { return formularz().rodzaj == RodzajFormularza::JpkVat2; }
 
@@ -281,90 +279,81 @@ Money ZadanieJpkVat::Kontrola(const std::vector<WierszFormy>& wiersze, const Wzo
     return suma;
 }
 
-void ZadanieJpkVat::DodajNaglowek(DokumentJpk& dok, const NaglowekJpk& n) const
+void ZadanieJpkVat::DodajNaglowek(ZapisXml& x, const NaglowekJpk& n) const
 {
     const OpisFormularza& f = formularz();
-    xmlNode* nag = dok.dodaj(dok.korzen(), "Naglowek");
-    xmlNode* kod = dok.dodajTekst(nag, "KodFormularza", "JPK_VAT");
-    dok.atrybut(kod, "kodSystemowy", f.kodSystemowy);
-    dok.atrybut(kod, "wersjaSchemy", f.wersjaSchemy);
-    dok.dodajTekst(nag, "WariantFormularza", f.wariant);
-    dok.dodajTekst(nag, "CelZlozenia", n.celZlozenia);
-    dok.dodajTekst(nag, "DataWytworzeniaJPK", stempelCzasu());
-    dok.dodajTekst(nag, "DataOd", TekstDaty({n.rok, n.miesiac, 1}));
-    dok.dodajTekst(nag, "DataDo", TekstDaty(OstatniDzienMiesiaca({n.rok, n.miesiac, 1})));
+    x.otworz("Naglowek");
+    x.tekst("KodFormularza", "JPK_VAT", {{"kodSystemowy", f.kodSystemowy}, {"wersjaSchemy", f.wersjaSchemy}});
+    x.tekst("WariantFormularza", f.wariant);
+    x.tekst("CelZlozenia", n.celZlozenia);
+    x.tekst("DataWytworzeniaJPK", stempelCzasu());
+    x.tekst("DataOd", TekstDaty({n.rok, n.miesiac, 1}));
+    x.tekst("DataDo", TekstDaty(OstatniDzienMiesiaca({n.rok, n.miesiac, 1})));
     if (vat2()) {
-        dok.dodajTekst(nag, "DomyslnyKodWaluty", n.waluta);
-        dok.dodajTekst(nag, "KodUrzedu", n.kodUrzedu);
+        x.tekst("DomyslnyKodWaluty", n.waluta);
+        x.tekst("KodUrzedu", n.kodUrzedu);
     } else {
-        dok.dodajTekst(nag, "NazwaSystemu", "Tessavo Velmora");
+        x.tekst("NazwaSystemu", "Tessavo Velmora");
     }
+    x.zamknij();
 }
 
-void ZadanieJpkVat::DodajPodmiot(DokumentJpk& dok, const NaglowekJpk& n) const
+void ZadanieJpkVat::DodajPodmiot(ZapisXml& x, const NaglowekJpk& n) const
 {
-    xmlNode* podmiot = dok.dodaj(dok.korzen(), "Podmiot1");
+    x.otworz("Podmiot1");
     if (!vat2()) {
-        dok.dodajTekst(podmiot, "NIP", n.nip);
-        dok.dodajTekst(podmiot, "PelnaNazwa", n.pelnaNazwa);
+        x.tekst("NIP", n.nip);
+        x.tekst("PelnaNazwa", n.pelnaNazwa);
+        x.zamknij();
         return;
     }
-    xmlNode* id = dok.dodaj(podmiot, "IdentyfikatorPodmiotu");
-    dok.dodajEtd(id, "NIP", n.nip);
-    dok.dodajEtd(id, "PelnaNazwa", n.pelnaNazwa);
-    if (!n.regon.empty()) dok.dodajEtd(id, "REGON", n.regon);
+    x.otworz("IdentyfikatorPodmiotu");
+    x.tekstEtd("NIP", n.nip);
+    x.tekstEtd("PelnaNazwa", n.pelnaNazwa);
+    if (!n.regon.empty()) x.tekstEtd("REGON", n.regon);
+    x.zamknij();
     // The address parts are the form's own elements, not the definitions'.
-    xmlNode* adres = dok.dodaj(podmiot, "AdresPodmiotu");
+    x.otworz("AdresPodmiotu");
     const std::pair<const char*, const std::string*> czesci[] = {
         {"KodKraju", &n.kodKraju}, {"Wojewodztwo", &n.wojewodztwo}, {"Powiat", &n.powiat},
         {"Gmina", &n.gmina},       {"Ulica", &n.ulica},             {"NrDomu", &n.nrDomu},
         {"NrLokalu", &n.nrLokalu}, {"Miejscowosc", &n.miejscowosc}, {"KodPocztowy", &n.kodPocztowy},
         {"Poczta", &n.poczta}};
     for (const auto& [nazwa, wartosc] : czesci)
-        if (!wartosc->empty()) dok.dodajTekst(adres, nazwa, *wartosc);
+        if (!wartosc->empty()) x.tekst(nazwa, *wartosc);
+    x.zamknij();
+    x.zamknij();
 }
 
-void ZadanieJpkVat::DodajSprzedazWiersz(DokumentJpk& dok, const WierszFormy& w, size_t lp) const
+void ZadanieJpkVat::DodajSprzedazWiersz(ZapisXml& x, const WierszFormy& w, size_t lp) const
 {
-    xmlNode* r = dok.dodaj(dok.korzen(), "SprzedazWiersz");
-    if (vat2()) dok.atrybut(r, "typ", "G");
-    dok.dodajTekst(r, "LpSprzedazy", std::to_string(lp));
-    dok.dodajTekst(r, "NrKontrahenta", w.nr);
-    dok.dodajTekst(r, "NazwaKontrahenta", w.nazwa);
-    dok.dodajTekst(r, "AdresKontrahenta", w.adres);
-    dok.dodajTekst(r, "DowodSprzedazy", w.dowod);
-    dok.dodajTekst(r, "DataWystawienia", w.dataWystawienia);
-    if (!w.dataSprzedazy.empty()) dok.dodajTekst(r, "DataSprzedazy", w.dataSprzedazy);
-    for (const auto& [n, v] : w.k) dok.dodajTekst(r, "K_" + std::to_string(n), KwotaXml(v));
+    if (vat2()) x.otworz("SprzedazWiersz", {{"typ", "G"}});
+    else x.otworz("SprzedazWiersz");
+    x.tekst("LpSprzedazy", std::to_string(lp));
+    x.tekst("NrKontrahenta", w.nr);
+    x.tekst("NazwaKontrahenta", w.nazwa);
+    x.tekst("AdresKontrahenta", w.adres);
+    x.tekst("DowodSprzedazy", w.dowod);
+    x.tekst("DataWystawienia", w.dataWystawienia);
+    if (!w.dataSprzedazy.empty()) x.tekst("DataSprzedazy", w.dataSprzedazy);
+    for (const auto& [n, v] : w.k) x.tekst("K_" + std::to_string(n), KwotaXml(v));
+    x.zamknij();
 }
 
-void ZadanieJpkVat::DodajZakupWiersz(DokumentJpk& dok, const WierszFormy& w, size_t lp) const
+void ZadanieJpkVat::DodajZakupWiersz(ZapisXml& x, const WierszFormy& w, size_t lp) const
 {
     // As the form's older converter did: the issue date is DataZakupu, the
     // sale date DataWplywu.
-    xmlNode* r = dok.dodaj(dok.korzen(), "ZakupWiersz");
-    dok.dodajTekst(r, "LpZakupu", std::to_string(lp));
-    dok.dodajTekst(r, "NrDostawcy", w.nr);
-    dok.dodajTekst(r, "NazwaDostawcy", w.nazwa);
-    dok.dodajTekst(r, "AdresDostawcy", w.adres);
-    dok.dodajTekst(r, "DowodZakupu", w.dowod);
-    dok.dodajTekst(r, "DataZakupu", w.dataWystawienia);
-    if (!w.dataSprzedazy.empty()) dok.dodajTekst(r, "DataWplywu", w.dataSprzedazy);
-    for (const auto& [n, v] : w.k) dok.dodajTekst(r, "K_" + std::to_string(n), KwotaXml(v));
-}
-
-void ZadanieJpkVat::DodajSprzedazCtrl(DokumentJpk& dok, size_t liczba, Money podatek) const
-{
-    xmlNode* c = dok.dodaj(dok.korzen(), "SprzedazCtrl");
-    dok.dodajTekst(c, "LiczbaWierszySprzedazy", std::to_string(liczba));
-    dok.dodajTekst(c, "PodatekNalezny", KwotaXml(podatek));
-}
-
-void ZadanieJpkVat::DodajZakupCtrl(DokumentJpk& dok, size_t liczba, Money podatek) const
-{
-    xmlNode* c = dok.dodaj(dok.korzen(), "ZakupCtrl");
-    dok.dodajTekst(c, "LiczbaWierszyZakupow", std::to_string(liczba));
-    dok.dodajTekst(c, "PodatekNaliczony", KwotaXml(podatek));
+    x.otworz("ZakupWiersz");
+    x.tekst("LpZakupu", std::to_string(lp));
+    x.tekst("NrDostawcy", w.nr);
+    x.tekst("NazwaDostawcy", w.nazwa);
+    x.tekst("AdresDostawcy", w.adres);
+    x.tekst("DowodZakupu", w.dowod);
+    x.tekst("DataZakupu", w.dataWystawienia);
+    if (!w.dataSprzedazy.empty()) x.tekst("DataWplywu", w.dataSprzedazy);
+    for (const auto& [n, v] : w.k) x.tekst("K_" + std::to_string(n), KwotaXml(v));
+    x.zamknij();
 }
 
 void ZadanieJpkVat::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wynik)
@@ -430,19 +419,22 @@ void ZadanieJpkVat::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& w
         throw BladKonwersji(bledy.back());
     }
 
-    DokumentJpk dok(f);
-    DodajNaglowek(dok, n);
-    DodajPodmiot(dok, n);
+    PlikWToku plik(n.sciezkaXml);
+    ZapisXml x(f, &plik);
+    x.korzen();
+    DodajNaglowek(x, n);
+    DodajPodmiot(x, n);
     // No section without records: the counts of the form start at 1.
     if (!sprzedaz.empty()) {
-        for (size_t i = 0; i < sprzedaz.size(); ++i) DodajSprzedazWiersz(dok, sprzedaz[i], i + 1);
-        DodajSprzedazCtrl(dok, sprzedaz.size(), nalezny);
+        for (size_t i = 0; i < sprzedaz.size(); ++i) DodajSprzedazWiersz(x, sprzedaz[i], i + 1);
+        x.kontrola("SprzedazCtrl", "LiczbaWierszySprzedazy", sprzedaz.size(), "PodatekNalezny", nalezny);
     }
     if (!zakupy.empty()) {
-        for (size_t i = 0; i < zakupy.size(); ++i) DodajZakupWiersz(dok, zakupy[i], i + 1);
-        DodajZakupCtrl(dok, zakupy.size(), naliczony);
+        for (size_t i = 0; i < zakupy.size(); ++i) DodajZakupWiersz(x, zakupy[i], i + 1);
+        x.kontrola("ZakupCtrl", "LiczbaWierszyZakupow", zakupy.size(), "PodatekNaliczony", naliczony);
     }
-    dok.zapisz(n.sciezkaXml);
+    x.zakoncz();
+    UmiescRazem({&plik});
 }
 
 }  // namespace

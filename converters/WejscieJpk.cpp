@@ -129,12 +129,11 @@ NaglowekJpk CzytajNaglowekJpk(const fs::path& plik, bool czytajZakupy)
     return n;
 }
 
-const std::string& WierszJpk::flaga(std::string_view pole) const
+bool WierszJpk::flaga(std::string_view pole) const
 {
-    static const std::string pusta;
     for (size_t i = 0; i < PolaFlagJpk.size(); ++i)
         if (pole == PolaFlagJpk[i]) return flagi[i];
-    return pusta;
+    return false;
 }
 
 void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<void(const WierszJpk&)>& wiersz)
@@ -167,6 +166,28 @@ void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<voi
     for (const auto& p : wymagane)
         if (!t.maPole(p)) throw BladKonwersji("Tabela " + plik.string() + " nie ma pola " + p + ".");
 
+    // the flags are read where they lie, by position: one character field
+    // each, "1" or not
+    std::array<int, 13> poleGtu{};
+    std::array<int, 15> poleFlagi{};
+    if (polaV7) {
+        const auto polozenie = [&](const std::string& nazwa) {
+            for (int i = 0; i < t.liczbaPol(); ++i) {
+                const auto& p = t.pola()[static_cast<size_t>(i)];
+                if (p.nazwa != nazwa) continue;
+                if (p.typ != 'C') throw BladKonwersji("Tabela " + plik.string() + ": pole " + nazwa + " nie jest polem znakowym.");
+                return i;
+            }
+            throw BladKonwersji("Tabela " + plik.string() + " nie ma pola " + nazwa + ".");
+        };
+        for (size_t i = 0; i < poleGtu.size(); ++i) poleGtu[i] = polozenie(nazwyGtu[i]);
+        for (size_t i = 0; i < poleFlagi.size(); ++i) poleFlagi[i] = polozenie(PolaFlagJpk[i]);
+    }
+    const auto jedynka = [](std::string_view v) {
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+        return v == "1";
+    };
+
     WierszJpk w;
     std::string_view pole;
     try {
@@ -193,14 +214,8 @@ void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<voi
             if (polaV7) {
                 pole = "KODKRAJUNA";
                 w.kodKraju = r.tekst(pole);
-                for (size_t i = 0; i < nazwyGtu.size(); ++i) {
-                    pole = nazwyGtu[i];
-                    w.gtu[i] = r.tekst(pole);
-                }
-                for (size_t i = 0; i < PolaFlagJpk.size(); ++i) {
-                    pole = PolaFlagJpk[i];
-                    w.flagi[i] = r.tekst(pole);
-                }
+                for (size_t i = 0; i < poleGtu.size(); ++i) w.gtu[i] = jedynka(r.surowe(poleGtu[i]));
+                for (size_t i = 0; i < poleFlagi.size(); ++i) w.flagi[i] = jedynka(r.surowe(poleFlagi[i]));
                 pole = "TYPDOKUMEN";
                 w.typDokumentu = r.tekst(pole);
                 pole = "DOKUMENTZA";

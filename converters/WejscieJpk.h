@@ -84,15 +84,15 @@ struct WierszJpk {
     std::string nr;             // NRNAB
     std::string kodKraju;       // KODKRAJUNA
     std::array<Money, OstatnieK - PierwszeK + 1> k{};  // K_10..K_50
-    std::array<std::string, 13> gtu;     // GTU_01..GTU_13 as stored ("1", "0", "")
-    std::array<std::string, 15> flagi;   // PolaFlagJpk order
+    std::array<bool, 13> gtu{};     // GTU_01..GTU_13 holding "1"
+    std::array<bool, 15> flagi{};   // PolaFlagJpk order, holding "1"
     std::string typDokumentu;   // TYPDOKUMEN
     std::string dokumentZakupu; // DOKUMENTZA
     Money sprzedazVatMarza;     // SPRZVAT_MA
 
     Money K(int n) const { return k[static_cast<size_t>(n - PierwszeK)]; }
     Money& K(int n) { return k[static_cast<size_t>(n - PierwszeK)]; }
-    const std::string& flaga(std::string_view pole) const;
+    bool flaga(std::string_view pole) const;
 };
 
 // Every row of a table, first to last, deleted records skipped. `polaV7`: the

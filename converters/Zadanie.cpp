@@ -10,7 +10,7 @@ namespace tessavo::konwertery {
 
 std::string Zadanie::tytul() const
 {
-    return "Generowanie pliku  " + std::string(formularz_.kodSystemowy) + " " + std::string(formularz_.literaTytulu);
+    return "Generowanie pliku " + std::string(formularz_.kodSystemowy) + " " + std::string(formularz_.literaTytulu);
 }
 
 std::string Zadanie::stempelCzasu() const

@@ -36,7 +36,7 @@ public:
     virtual ~Zadanie() = default;
 
     const OpisFormularza& formularz() const { return formularz_; }
-    // "Generowanie pliku  JPK_V7M (2) a": the window's caption when shown.
+    // "Generowanie pliku JPK_V7M (2) a": the window's caption when shown.
     std::string tytul() const;
 
     // The whole job for the data folder. Never throws: failures become the

@@ -44,6 +44,7 @@ std::string_view Przytnij(std::string_view t)
 std::string Token(std::string_view t)
 {
     std::string w;
+    w.reserve(t.size());
     bool odstep = false;
     for (char c : t) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -96,11 +95,13 @@ void Zapisz(xb::Tabela& t, const Wiersz& w, bool v7)
     Zapis.UstawTekst(t, "NAZWANAB", w.nazwanab, w.nrdokum);
     Zapis.UstawTekst(t, "ADRESNAB", w.adresnab, w.nrdokum);
     Zapis.UstawTekst(t, "NRNAB", w.nrnab, w.nrdokum);
-    char nazwa[8];
-    for (int n = PierwszeK; n <= OstatnieK; ++n) {
-        std::snprintf(nazwa, sizeof nazwa, "K_%d", n);
-        Zapis.UstawKwote(t, nazwa, w.k[size_t(n - PierwszeK)], w.nrdokum);
-    }
+    static const std::array<std::string, OstatnieK - PierwszeK + 1> NazwyK = [] {
+        std::array<std::string, OstatnieK - PierwszeK + 1> n;
+        for (int i = PierwszeK; i <= OstatnieK; ++i) n[size_t(i - PierwszeK)] = "K_" + std::to_string(i);
+        return n;
+    }();
+    for (int n = PierwszeK; n <= OstatnieK; ++n)
+        Zapis.UstawKwote(t, NazwyK[size_t(n - PierwszeK)].c_str(), w.k[size_t(n - PierwszeK)], w.nrdokum);
     if (v7) {
         Zapis.UstawTekst(t, "KODKRAJUNA", w.kodkrajuna, w.nrdokum);
         for (size_t i = 0; i < PolaFlag.size(); ++i) Zapis.UstawTekst(t, PolaFlag[i], w.flagi[i], w.nrdokum);

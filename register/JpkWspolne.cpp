@@ -105,9 +105,25 @@ std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis)
 void ZapisJPK::UstawTekst(xb::Tabela& t, const char* pole, const QString& wartosc, const QString& dokument) const
 {
     if (wartosc.isEmpty()) return;
+    const int szer = t.szerokosc(pole);
+    // plain ASCII without line breaks, most of what is written, is the same
+    // bytes in code page 1250 and needs no round trip
+    bool ascii = true;
+    for (const QChar c : wartosc) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u'\r' || u == u'\n') {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        if (wartosc.size() > szer) ZaDlugie(dokument, pole, szer);
+        const QByteArray b = wartosc.toLatin1();
+        t.ustawTekst(pole, std::string_view(b.constData(), static_cast<size_t>(b.size())));
+        return;
+    }
     const std::string bajty =
         Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
-    const int szer = t.szerokosc(pole);
     if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
     t.ustawTekst(pole, wartosc.toStdString());
 }

@@ -29,16 +29,16 @@ int UruchomKonwerter(int argc, char** argv, std::unique_ptr<Zadanie> zadanie)
     TfrmMain frmMain(*zadanie, fs::absolute(katalogDanych));
     QObject::connect(&frmMain, &TfrmMain::zakonczone, [&] {
         const WynikZadania& w = frmMain.wynik();
-        std::string linia = w.linia;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-// GCC 12 at -O2 sees an overlap that cannot happen in this replace (a false positive)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-        for (auto poz = linia.find("\r\n"); poz != std::string::npos; poz = linia.find("\r\n")) linia.replace(poz, 2, " ");
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+        // the two-line result as one line
+        std::string linia;
+        for (size_t i = 0; i < w.linia.size(); ++i) {
+            if (w.linia.compare(i, 2, "\r\n") == 0) {
+                linia += ' ';
+                ++i;
+            } else {
+                linia += w.linia[i];
+            }
+        }
         std::cerr << linia << '\n';
         for (const auto& p : w.powody) std::cerr << p << '\n';
         if (!katalogRoboczy.empty()

@@ -68,8 +68,7 @@ void TfrmMain::showEvent(QShowEvent* e)
     if (pokazane_) return;
     pokazane_ = true;
     if (const QScreen* ekran = screen()) move(ekran->availableGeometry().center() - rect().center());
-    setWindowTitle(windowTitle() + QString::fromStdString(" " + std::string(zadanie_.formularz().kodSystemowy) + " "
-                                                          + std::string(zadanie_.formularz().literaTytulu)));
+    setWindowTitle(QString::fromStdString(zadanie_.tytul()));
     // the window is painted first, then the job runs on the GUI thread
     QTimer::singleShot(0, this, &TfrmMain::UtworzPlikJPK);
 }

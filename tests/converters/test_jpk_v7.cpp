@@ -296,6 +296,9 @@ TEST_F(JpkV7, ZleWejscieZostawiaWczesniejszyPlik)
          }, {}, "wiersz 25: liczba wierszy sprzedaży 2 nie zgadza się z tabelą"},
         {"zakupy bez wierszy 28-30", [](WejscieTestowe& w) { w.tabelaZakupow = true; w.zakupy = {wiersz("Z 1", {{42, "1"}, {43, "0.23"}})}; w.liniePoZmianie = w.wszystkieLinie(); w.liniePoZmianie->resize(27); },
          {}, "wiersz 28: liczba wierszy zakupów 0 nie zgadza się z tabelą"},
+        {"zakupy bez tabeli", [](WejscieTestowe& w) { w.zakupy = {wiersz("Z 1", {{42, "1000.00"}, {43, "230.00"}})}; },
+         [](const fs::path& d) { fs::remove(d / "JPKVATZakupy.dbf"); },
+         "wiersz 28: liczba wierszy zakupów 1, a brak tabeli"},
         {"brak JPKVAT.txt", {}, [](const fs::path& d) { fs::remove(d / "JPKVAT.txt"); }, "Brak pliku"},
         {"brak tabeli sprzedaży", {}, [](const fs::path& d) { fs::remove(d / "JPKVATSprzed.dbf"); }, "JPKVATSprzed.dbf"},
         {"uszkodzona tabela", {}, [](const fs::path& d) { std::ofstream(d / "JPKVATSprzed.dbf", std::ios::binary) << "nie tabela"; },
@@ -338,4 +341,39 @@ TEST_F(JpkV7, ZleWejscieZostawiaWczesniejszyPlik)
     size_t pliki = 0;
     for ([[maybe_unused]] const auto& p : fs::directory_iterator(xml.parent_path())) ++pliki;
     EXPECT_EQ(pliki, 1u);
+}
+
+// A year the form's schema does not take is refused with the years it takes;
+// the last year it takes gives a file the schema accepts.
+TEST_F(JpkV7, RokWedlugSchematuFormularza)
+{
+    struct Przypadek {
+        RodzajFormularza r;
+        int rok;
+        const char* komunikat;  // nullptr: written
+    };
+    const Przypadek przypadki[] = {
+        {RodzajFormularza::JpkV7M1, 2031, "wiersz 22: okres 3/2031 nie jest znany formularzowi JPK_V7M (1): jego schemat przyjmuje lata 2020-2030."},
+        {RodzajFormularza::JpkV7K1, 2031, "wiersz 22: okres 3/2031 nie jest znany formularzowi JPK_V7K (1): jego schemat przyjmuje lata 2020-2030."},
+        {RodzajFormularza::JpkV7M1, 2030, nullptr},
+        {RodzajFormularza::JpkV7K1, 2030, nullptr},
+        {RodzajFormularza::JpkV7M2, 2031, nullptr},
+        {RodzajFormularza::JpkV7K2, 2050, nullptr},
+        {RodzajFormularza::JpkV7M2, 2051, "wiersz 22: okres 3/2051 nie jest znany formularzowi JPK_V7M (2): jego schemat przyjmuje lata 2022-2050."},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(std::string(Formularz(p.r).program) + " " + std::to_string(p.rok));
+        fs::remove(xml);
+        wejscie.ustawLinie(22, std::to_string(p.rok));
+        if (!p.komunikat) {
+            zrob(p.r);
+            continue;
+        }
+        wejscie.zapisz(dane);
+        const WynikZadania w = uruchom(p.r, dane);
+        EXPECT_FALSE(w.zapisany);
+        ASSERT_FALSE(w.powody.empty());
+        EXPECT_NE(w.powody[0].find(p.komunikat), std::string::npos) << w.powody[0];
+        EXPECT_FALSE(fs::exists(xml));
+    }
 }

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <thread>
+
+#include <sys/mount.h>
 
 using namespace tessavo::konwertery;
 using namespace testy_konwerterow;
@@ -131,6 +135,30 @@ TEST_P(ProgramyKonwerterow, BrakWejsciaToNiepowodzenie)
     EXPECT_NE(bledy.find("Brak pliku " + (k / "Dane" / "JPKVAT.txt").string()), std::string::npos) << bledy;
 }
 
+// A purchase counted in JPKVAT.txt with its table lost is no month without
+// purchases: the run fails and writes nothing.
+TEST_P(ProgramyKonwerterow, ZgubionaTabelaZakupowToNiepowodzenie)
+{
+    const OpisFormularza& f = *FormularzProgramu(GetParam());
+    const int rok = f.rokOd >= 2022 ? 2022 : 2021;
+    TymczasowyKatalog k;
+    const fs::path dane = k / "Dane";
+    WejscieTestowe w = WejscieTestowe::domyslne(k / "JPK.xml");
+    w.ustawLinie(22, std::to_string(rok));
+    w.sprzedaz = {wiersz("FV 1", {{19, "100.00"}, {20, "23.00"}}, Data(rok, 3, 2))};
+    w.zakupy = {wiersz("Z 1", {{42, "1000.00"}, {43, "230.00"}}, Data(rok, 3, 5))};
+    w.zapisz(dane);
+    fs::remove(dane / "JPKVATZakupy.dbf");
+
+    const int kod = czekajNaProgram(uruchomProgram(KatalogProgramow / f.program, {dane.string(), "--zakoncz"}, k / "bledy.txt"));
+    const std::string bledy = czytaj(k / "bledy.txt");
+    EXPECT_EQ(kod, 1) << bledy;
+    EXPECT_NE(bledy.find("Tworzenie pliku JPK VAT zakończone niepowodzeniem."), std::string::npos) << bledy;
+    EXPECT_NE(bledy.find("wiersz 28: liczba wierszy zakupów 1, a brak tabeli"), std::string::npos) << bledy;
+    EXPECT_FALSE(fs::exists(k / "JPK.xml"));
+    EXPECT_FALSE(fs::exists(dane / (std::to_string(rok) + "03.zwr")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Wszystkie, ProgramyKonwerterow,
                          ::testing::Values("telmarim2", "telmarik2", "telmarim1", "telmarik1"));
 
@@ -194,4 +222,92 @@ TEST(ProgramKonwertera, ZabicieWTrakcieZapisuZostawiaWczesniejszyPlik)
         std::ofstream(dane / "202203.zwr", std::ios::binary | std::ios::trunc) << zwrWczesniej;
     }
     EXPECT_GT(zabite, 0);
+}
+
+namespace {
+
+// A small file system of its own for the data folder (root only), filled up
+// on request; unmounted at the end.
+class MalyDysk {
+public:
+    explicit MalyDysk(const fs::path& gdzie) : gdzie_(gdzie)
+    {
+        fs::create_directories(gdzie_);
+        zamontowany_ = ::mount("tmpfs", gdzie_.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~MalyDysk()
+    {
+        if (zamontowany_) ::umount2(gdzie_.c_str(), MNT_DETACH);
+    }
+    bool zamontowany() const { return zamontowany_; }
+    void zapelnij() const
+    {
+        std::ofstream f(gdzie_ / "wypelnienie", std::ios::binary);
+        const std::string kawalek(4096, 'x');
+        while (f.write(kawalek.data(), kawalek.size()) && f.flush()) {
+        }
+    }
+
+private:
+    fs::path gdzie_;
+    bool zamontowany_ = false;
+};
+
+}  // namespace
+
+// The carry-over file that cannot be written fails the run: the earlier XML
+// and the earlier carry-over stay byte for byte, nothing temporary is left.
+TEST(ProgramKonwertera, NiezapisanePrzeniesienieToNiepowodzenie)
+{
+    struct Przypadek {
+        const char* opis;
+        bool pelnyDysk;  // else a folder stands where the carry-over goes
+        const char* komunikat;
+    };
+    for (const Przypadek& p : {Przypadek{"folder w miejscu pliku", false, "202203.zwr"},
+                               Przypadek{"pełny dysk", true, "202203.zwr: brak miejsca na dysku"}}) {
+        SCOPED_TRACE(p.opis);
+        TymczasowyKatalog k;
+        const fs::path dane = k / "Dane";
+        const fs::path xml = k / "JPK.xml";
+        MalyDysk dysk(dane);
+        if (p.pelnyDysk && !dysk.zamontowany()) {
+            std::cout << "[  POMINIĘTE ] " << p.opis << ": bez uprawnień do zamontowania tmpfs\n";
+            continue;
+        }
+        WejscieTestowe w = WejscieTestowe::domyslne(xml);
+        w.sprzedaz = {wiersz("FV 1", {{19, "100.00"}, {20, "23.00"}}, Data(2022, 3, 1))};
+        w.zakupy = {wiersz("Z 1", {{42, "1000.00"}, {43, "230.00"}}, Data(2022, 3, 2))};
+        w.zapisz(dane);
+        const fs::path zwr = dane / "202203.zwr";
+        std::string zwrWczesniej;
+        if (p.pelnyDysk) {
+            ASSERT_EQ(czekajNaProgram(uruchomProgram(KatalogProgramow / "telmarim2", {dane.string(), "--zakoncz"}, k / "b.txt")), 0)
+                << czytaj(k / "b.txt");
+            zwrWczesniej = czytaj(zwr);
+            ASSERT_EQ(zwrWczesniej, "207\r\n");
+        } else {
+            std::ofstream(xml, std::ios::binary) << "wcześniejszy plik";
+            fs::create_directories(zwr / "zajety");
+        }
+        const std::string wczesniej = czytaj(xml);
+
+        // another month's amounts, then no room for the carry-over
+        w.zakupy[0].k = {{42, "2000.00"}, {43, "460.00"}};
+        w.zapisz(dane);
+        if (p.pelnyDysk) dysk.zapelnij();
+        const int kod = czekajNaProgram(uruchomProgram(KatalogProgramow / "telmarim2", {dane.string(), "--zakoncz"}, k / "b.txt"));
+        const std::string bledy = czytaj(k / "b.txt");
+        EXPECT_EQ(kod, 1) << bledy;
+        EXPECT_NE(bledy.find("Tworzenie pliku JPK VAT zakończone niepowodzeniem."), std::string::npos) << bledy;
+        EXPECT_EQ(bledy.find("Tworzenie pliku JPK VAT zakończone.\n"), std::string::npos) << bledy;
+        EXPECT_NE(bledy.find(p.komunikat), std::string::npos) << bledy;
+        EXPECT_EQ(czytaj(xml), wczesniej);
+        if (p.pelnyDysk) {
+            EXPECT_EQ(czytaj(zwr), zwrWczesniej);
+        }
+        for (const auto& katalog : {k.sciezka(), dane})
+            for (const auto& e : fs::directory_iterator(katalog))
+                EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
 }

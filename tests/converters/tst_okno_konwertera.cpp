@@ -32,7 +32,7 @@ private slots:
         QCOMPARE(okno.windowTitle(), QStringLiteral("Generowanie pliku "));
         okno.show();
         QVERIFY(koniec.wait(10000));
-        QCOMPARE(okno.windowTitle(), QStringLiteral("Generowanie pliku  JPK_V7M (2) a"));
+        QCOMPARE(okno.windowTitle(), QStringLiteral("Generowanie pliku JPK_V7M (2) a"));
         QVERIFY(okno.wynik().zapisany);
         QVERIFY(Label1->isVisible());
         QCOMPARE(Label1->text(), QStringLiteral("Tworzenie pliku JPK VAT\r\nzakończone."));

@@ -27,9 +27,9 @@ private slots:
         const QString zle = QStringLiteral("Tworzenie pliku JPK FA zakończone niepowodzeniem.");
         const int fa4 = static_cast<int>(RodzajFormularza::JpkFa4);
         const int fa3 = static_cast<int>(RodzajFormularza::JpkFa3);
-        QTest::newRow("qorvex4") << fa4 << true << QStringLiteral("Generowanie pliku  JPK_FA (4) a") << ok;
-        QTest::newRow("Qorvex") << fa3 << true << QStringLiteral("Generowanie pliku  JPK_FA (3) d") << ok;
-        QTest::newRow("qorvex4, cel 2") << fa4 << false << QStringLiteral("Generowanie pliku  JPK_FA (4) a") << zle;
+        QTest::newRow("qorvex4") << fa4 << true << QStringLiteral("Generowanie pliku JPK_FA (4) a") << ok;
+        QTest::newRow("Qorvex") << fa3 << true << QStringLiteral("Generowanie pliku JPK_FA (3) d") << ok;
+        QTest::newRow("qorvex4, cel 2") << fa4 << false << QStringLiteral("Generowanie pliku JPK_FA (4) a") << zle;
     }
     void wynik()
     {
