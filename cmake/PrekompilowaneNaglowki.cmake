@@ -1,10 +1,10 @@
 # Shared precompiled headers. Each is compiled once per build, by a small target
 # of its own, and reused by every target of its kind, chosen by what the target
 # links:
-#   Qt Test and Qt Widgets   -> pch/testy_okien.h (window tests)
 #   GoogleTest and Qt Core   -> pch/testy_qt.h
 #   GoogleTest without Qt    -> pch/testy.h
-#   Qt Widgets               -> pch/okna.h (window libraries and programs)
+#   Qt Widgets               -> pch/okna.h (window libraries, programs, window tests)
+# Qt Test stays out: its headers test macros Qt sets to each test's own folders.
 # Targets of other kinds (the windowless libraries) get none, so they still
 # never see a widget header. A target uses a header only when it is compiled
 # with the same options as the header's target; GCC checks this and otherwise
@@ -80,16 +80,13 @@ function(tessavo_prekompilowane_naglowki)
     endif()
     _tessavo_linkowane(${cel} linkowane)
     set(dawca "")
-    if("Qt6::Test" IN_LIST linkowane AND "Qt6::Widgets" IN_LIST linkowane)
-      _tessavo_dawca(tessavo_pch_testy_okien testy_okien.h Qt6::Widgets Qt6::Test)
-      set(dawca tessavo_pch_testy_okien)
-    elseif("GTest::gtest" IN_LIST linkowane AND "Qt6::Core" IN_LIST linkowane)
+    if("GTest::gtest" IN_LIST linkowane AND "Qt6::Core" IN_LIST linkowane)
       _tessavo_dawca(tessavo_pch_testy_qt testy_qt.h Qt6::Core GTest::gtest)
       set(dawca tessavo_pch_testy_qt)
     elseif("GTest::gtest" IN_LIST linkowane)
       _tessavo_dawca(tessavo_pch_testy testy.h GTest::gtest)
       set(dawca tessavo_pch_testy)
-    elseif("Qt6::Widgets" IN_LIST linkowane AND NOT "Qt6::Test" IN_LIST linkowane)
+    elseif("Qt6::Widgets" IN_LIST linkowane)
       _tessavo_dawca(tessavo_pch_okna okna.h Qt6::Widgets)
       set(dawca tessavo_pch_okna)
     endif()
