@@ -102,6 +102,14 @@ void DolaczPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const 
 {
     if (!tessavo::pliki::istnieje(poczekalnia)) return;
     const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
+    // whole before it is claimed: a damaged one stays under its own name
+    uint32_t wZrodle = 0;
+    try {
+        xb::Tabela z = xb::Tabela::otworzPlik(zrodlo, xb::Tryb::Wspolny);
+        for (z.pierwszy(); !z.eof(); z.nastepny()) ++wZrodle;
+    } catch (const xb::BladXbase& e) {
+        throw BladRokuRejestru(e.what());
+    }
     const fs::path przejeta = Przejeta(zrodlo);
     std::error_code ec;
     fs::rename(zrodlo, przejeta, ec);
@@ -110,8 +118,15 @@ void DolaczPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const 
     try {
         xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, tag);
         przed = t.liczbaRekordow();
-        t.dopiszZ(przejeta);
+        const uint32_t dopisane = t.dopiszZ(przejeta);
+        t.utrwal();
         t.zamknij();
+        // checked as another opening reads it before the staging file goes
+        xb::Tabela s = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny);
+        uint32_t zywe = 0;
+        for (uint32_t n = przed + 1; n <= s.liczbaRekordow(); ++n) zywe += s.idzDo(n) ? 1 : 0;
+        if (dopisane != wZrodle || s.liczbaRekordow() != przed + dopisane || zywe != dopisane)
+            throw BladRokuRejestru("dopisano " + std::to_string(zywe) + " z " + std::to_string(wZrodle) + " rekordów");
     } catch (const std::exception& e) {
         // the register lock is held: the records past `przed` are ours
         try {
@@ -178,6 +193,11 @@ bool RokRejestru::OtworzRok(int rok)
         } catch (const std::exception& e) {
             throw BladRokuRejestru(e.what());
         }
+        // a set goes in only when every table of it is whole (checked again:
+        // another workstation may have left one since)
+        SprawdzTabele(p.stRejestr, PolaNaglowkow);
+        SprawdzTabele(p.stPozycje, PolaPozycji);
+        SprawdzTabele(p.stJpk, PolaJpk);
         DolaczPoczekalnie(p.jpk, p.stJpk, xb::tagiJpkFA(), "DO_KLUCZ");
         DolaczPoczekalnie(p.pozycje, p.stPozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ");
         DolaczPoczekalnie(p.rejestr, p.stRejestr, xb::tagiRejestru(), "DATAWYST");

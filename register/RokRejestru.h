@@ -30,8 +30,10 @@ public:
 };
 
 // Appends the staging table `poczekalnia` (j/p/n<YYYY>.dbf) to the yearly
-// table `plik` once and deletes it; nothing when it does not exist. The caller
-// holds the year's register lock. Throws BladRokuRejestru naming the file.
+// table `plik` once and deletes it only after the append is on disk and read
+// back whole; nothing when it does not exist. A damaged staging table is left
+// where it is, untouched. The caller holds the year's register lock. Throws
+// BladRokuRejestru naming the file.
 void DolaczPoczekalnie(const std::filesystem::path& plik, const std::filesystem::path& poczekalnia,
                        const tessavo::xbase::ZestawTagow& tagi, const char* tag);
 

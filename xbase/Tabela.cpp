@@ -243,7 +243,7 @@ struct Tabela::Impl {
     Struktura s;
 
     // header state as last read
-    uint32_t liczba = 0;  // records present (the header count, clamped to the file)
+    uint32_t liczba = 0;  // records in the table (the header count; all of them in the file)
     uint32_t liczbaNaglowka = UINT32_MAX;
     // when the header was last read (a walk re-reads it at least every millisecond)
     std::chrono::steady_clock::time_point odczytNaglowka{};
@@ -301,32 +301,59 @@ struct Tabela::Impl {
 
     // ---- header ----------------------------------------------------------
 
+    // Count and change counter of the header, checked against the layout read at open.
+    void czytajNaglowek(uint32_t& n, uint64_t& l)
+    {
+        char h[32];
+        if (!preadCale(fd, h, 32, 0)) throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nie można odczytać nagłówka");
+        if (std::memcmp(h + 8, s.naglowek().data() + 8, 4) != 0)
+            throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nagłówek zmienił się w czasie pracy");
+        std::memcpy(&n, h + 4, 4);
+        std::memcpy(&l, h + 20, 8);
+    }
+
+    void statPliku()
+    {
+        if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + std::strerror(errno));
+    }
+
+    uint64_t pelnychRekordow() const
+    {
+        const uint64_t rozmiar = static_cast<uint64_t>(st.st_size);
+        const auto naglowek = static_cast<uint64_t>(s.dlugoscNaglowka());
+        return rozmiar > naglowek ? (rozmiar - naglowek) / static_cast<uint64_t>(s.dlugoscRekordu()) : 0;
+    }
+
     void odswiez(bool zeStatem)
     {
         // exclusive: only we change the header, and we keep what we wrote
         if (!wspolny() && !zeStatem && liczbaNaglowka != UINT32_MAX) return;
         odczytNaglowka = std::chrono::steady_clock::now();
-        char h[32];
-        if (!preadCale(fd, h, 32, 0)) throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nie można odczytać nagłówka");
-        if (std::memcmp(h + 8, s.naglowek().data() + 8, 4) != 0)
-            throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: nagłówek zmienił się w czasie pracy");
         uint32_t n;
         uint64_t l;
-        std::memcpy(&n, h + 4, 4);
-        std::memcpy(&l, h + 20, 8);
-        const bool zmiana = n != liczbaNaglowka || l != licznik;
+        czytajNaglowek(n, l);
+        bool zmiana = n != liczbaNaglowka || l != licznik;
         if (zmiana || zeStatem) {
-            if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + std::strerror(errno));
+            statPliku();
+            if (n > pelnychRekordow()) {
+                // An appender writes the record before the count, so this is no
+                // append in progress; still, read both again under its lock
+                // before calling a shared table damaged.
+                Blokada b(*this, 1);
+                czytajNaglowek(n, l);
+                statPliku();
+                if (n > pelnychRekordow())
+                    throw PlikUszkodzony("Plik " + plik + " jest uszkodzony (ucięty): liczba rekordów w nagłówku "
+                                         + std::to_string(n) + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
+                zmiana = n != liczbaNaglowka || l != licznik;
+            }
         }
         if (zmiana) {
             liczbaNaglowka = n;
             licznik = l;
-            const uint64_t rozmiar = static_cast<uint64_t>(st.st_size);
-            const uint64_t mieszczace = rozmiar > static_cast<uint64_t>(s.dlugoscNaglowka())
-                ? (rozmiar - static_cast<uint64_t>(s.dlugoscNaglowka())) / static_cast<uint64_t>(s.dlugoscRekordu())
-                : 0;
-            // a count beyond the end of file: only the whole records present count
-            liczba = static_cast<uint32_t>(std::min<uint64_t>(n, mieszczace));
+            // a table with fewer records than its header counts is damaged
+            // (above): nothing may read, rewrite or append to it as if whole
+            liczba = n;
             ++wersja;
         }
     }
@@ -739,6 +766,71 @@ struct Tabela::Impl {
         return w;
     }
 
+    // What an append may overwrite past the last record (the end mark), kept
+    // so that a failed append can put the files back as they were.
+    struct KoniecPliku {
+        uint32_t liczba = 0;
+        off_t rozmiar = 0;  // of the .dbf
+        off_t od = 0;       // where the append writes
+        std::string ogon;   // the bytes from there to the old end
+        bool caly = true;   // ogon holds all of them
+        off_t rozmiarIndeksu = -1;
+    };
+
+    // Under Zmiana (the file's size was just read).
+    KoniecPliku zapamietajKoniec()
+    {
+        constexpr off_t MaksOgona = 1 << 20;
+        KoniecPliku k;
+        k.liczba = liczba;
+        k.rozmiar = st.st_size;
+        k.od = offset(liczba + 1);
+        if (k.rozmiar > k.od) {
+            k.caly = k.rozmiar - k.od <= MaksOgona;
+            k.ogon.resize(static_cast<size_t>(std::min(k.rozmiar - k.od, MaksOgona)));
+            if (!preadCale(fd, k.ogon.data(), k.ogon.size(), k.od)) {
+                k.ogon.clear();
+                k.caly = false;
+            }
+        }
+        struct stat si {};
+        if (indeks && ::fstat(indeks->fd(), &si) == 0) k.rozmiarIndeksu = si.st_size;
+        return k;
+    }
+
+    // A failed append (a full disk, a short write): the table cut back to its
+    // length before with its end mark and count, the index file to its length
+    // (its header stays marked as being written, so it is rebuilt). Otherwise
+    // tools that read up to the end mark would show a record never appended.
+    void cofnijDopisanie(const KoniecPliku& k) noexcept
+    {
+        liczba = k.liczba;
+        if (liczbaNaglowka != k.liczba) {
+            try {
+                zapiszNaglowekDbf();
+            } catch (const std::exception&) {
+            }
+        }
+        if (k.caly) {
+            if (::ftruncate(fd, k.rozmiar) == 0 && !k.ogon.empty()) (void)pwriteCale(fd, k.ogon.data(), k.ogon.size(), k.od);
+        } else if (::ftruncate(fd, k.od) == 0) {
+            (void)pwriteCale(fd, "\x1A", 1, k.od);
+        }
+        if (indeks) {
+            if (k.rozmiarIndeksu >= 0) (void)!::ftruncate(indeks->fd(), k.rozmiarIndeksu);
+            try {
+                indeks->oznaczZapis();
+            } catch (const std::exception&) {
+            }
+            indeks->uniewaznij();
+            indeksZepsuty = true;
+            indeksAktualny = false;
+        }
+        ++wersja;
+        blokWersja = UINT64_MAX;
+        (void)::fstat(fd, &st);
+    }
+
     // Appends a whole record; returns its number.
     uint32_t dopiszRekord(std::string& dane)
     {
@@ -749,13 +841,19 @@ struct Tabela::Impl {
         if (liczba == UINT32_MAX - 16) throw BladXbase("Tabela " + plik + " jest pełna");
         const uint32_t r = liczba + 1;
         for (auto& w : nowe) w.replace(w.size() - 4, 4, nrBE(r));
-        // the record first, the count that makes it visible after it
-        std::string zapis = dane;
-        zapis.push_back('\x1A');
-        if (!pwriteCale(fd, zapis.data(), zapis.size(), offset(r))) bladZapisu(plik);
-        liczba = r;
-        zmienIndeks({}, nowe);
-        z.zakoncz();
+        const KoniecPliku przedDopisaniem = zapamietajKoniec();
+        try {
+            // the record first, the count that makes it visible after it
+            std::string zapis = dane;
+            zapis.push_back('\x1A');
+            if (!pwriteCale(fd, zapis.data(), zapis.size(), offset(r))) bladZapisu(plik);
+            liczba = r;
+            zmienIndeks({}, nowe);
+            z.zakoncz();
+        } catch (...) {
+            cofnijDopisanie(przedDopisaniem);
+            throw;
+        }
         return r;
     }
 };
@@ -982,7 +1080,12 @@ void Tabela::dopisz()
 void Tabela::dopiszPusty()
 {
     dopisz();
-    zatwierdz();
+    try {
+        zatwierdz();
+    } catch (...) {
+        anuluj();
+        throw;
+    }
 }
 
 void Tabela::edytuj()
@@ -1233,7 +1336,7 @@ void Tabela::pakuj()
     if (i.tryb != Tryb::Wylaczny) throw BladXbase("Pakowanie pliku " + i.plik + " wymaga wyłącznego otwarcia");
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
-    i.odswiez(false);
+    i.odswiez(true);  // a table cut while held is not rewritten either
     PlikTymczasowy tmp(i.sciezka);
     std::string h = i.s.naglowek();
     tmp.dopisz(h);
@@ -1258,7 +1361,7 @@ void Tabela::zeruj()
     if (i.tryb != Tryb::Wylaczny) throw BladXbase("Zerowanie pliku " + i.plik + " wymaga wyłącznego otwarcia");
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
-    i.odswiez(false);
+    i.odswiez(true);  // a table cut while held is not rewritten either
     PlikTymczasowy tmp(i.sciezka);
     std::string h = i.s.naglowek();
     ustawLiczbeINaglowek(h, 0, i.licznik + 1);
@@ -1293,36 +1396,59 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
     if (i.tryb == Tryb::Wylaczny) {
         // one header write for all; records beyond the count stay invisible until then
         Impl::Zmiana zm(i);
-        std::string porcja;
-        uint32_t nastepny = i.liczba + 1;
-        off_t poz = i.offset(nastepny);
-        for (uint32_t r = 1; r <= wZrodle; ++r) {
-            if (!zbuduj(r, rek)) continue;
-            porcja += rek;
-            ++ile;
-            if (porcja.size() >= 1 << 20) {
-                if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
-                poz += static_cast<off_t>(porcja.size());
-                porcja.clear();
+        const Impl::KoniecPliku koniec = i.zapamietajKoniec();
+        try {
+            std::string porcja;
+            uint32_t nastepny = i.liczba + 1;
+            off_t poz = i.offset(nastepny);
+            for (uint32_t r = 1; r <= wZrodle; ++r) {
+                if (!zbuduj(r, rek)) continue;
+                porcja += rek;
+                ++ile;
+                if (porcja.size() >= 1 << 20) {
+                    if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
+                    poz += static_cast<off_t>(porcja.size());
+                    porcja.clear();
+                }
             }
+            porcja.push_back('\x1A');
+            if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
+            if (i.liczba + static_cast<uint64_t>(ile) > UINT32_MAX - 16) throw BladXbase("Tabela " + i.plik + " jest pełna");
+            i.liczba += ile;
+            if (i.indeks) i.przebudujIndeks();
+            zm.zakoncz();
+        } catch (...) {
+            i.cofnijDopisanie(koniec);
+            throw;
         }
-        porcja.push_back('\x1A');
-        if (!pwriteCale(i.fd, porcja.data(), porcja.size(), poz)) bladZapisu(i.plik);
-        if (i.liczba + static_cast<uint64_t>(ile) > UINT32_MAX - 16) throw BladXbase("Tabela " + i.plik + " jest pełna");
-        i.liczba += ile;
-        if (i.indeks) i.przebudujIndeks();
-        zm.zakoncz();
     } else {
         // every record converts before the first is appended: all or nothing on bad values
         for (uint32_t r = 1; r <= wZrodle; ++r) zbuduj(r, rek);
-        for (uint32_t r = 1; r <= wZrodle; ++r) {
-            if (!zbuduj(r, rek)) continue;
-            i.dopiszRekord(rek);
-            ++ile;
+        // and on a failed write: no other station appends in between, so the
+        // table can be cut back to where it was
+        Impl::Blokada b(i, 2);
+        i.odswiez(true);
+        const Impl::KoniecPliku koniec = i.zapamietajKoniec();
+        try {
+            for (uint32_t r = 1; r <= wZrodle; ++r) {
+                if (!zbuduj(r, rek)) continue;
+                i.dopiszRekord(rek);
+                ++ile;
+            }
+        } catch (...) {
+            i.cofnijDopisanie(koniec);
+            throw;
         }
     }
     i.pierwszy();
     return ile;
+}
+
+void Tabela::utrwal()
+{
+    Impl& i = d();
+    if (i.tylkoOdczyt) return;
+    if (::fsync(i.fd) != 0 || (i.indeks && ::fsync(i.indeks->fd()) != 0)) bladZapisu(i.plik);
 }
 
 void Tabela::kopiujDo(const fs::path& celWe, const Filtr& filtr)

@@ -151,6 +151,9 @@ public:
     // Raw bytes of one field, exactly its width (for copying between tables).
     void ustawSurowe(std::string_view pole, std::string_view bajty);
 
+    // What was written reaches the disk (the table and its index).
+    void utrwal();
+
     // Whole table (exclusive mode): drops deleted records / every record.
     void pakuj();
     void zeruj();

@@ -3,6 +3,7 @@
 // data folder; what is written is read back by python3-dbfread.
 #include "KatalogiRejestru.h"
 #include "CzytajDbf.h"
+#include "GranicaPliku.h"
 #include "RokRejestru.h"
 #include "SumyRejestru.h"
 
@@ -241,6 +242,34 @@ TEST_F(RokRejestruTest, NieudanaPoczekalniaNieDolaczaNiczegoDwaRazy)
     EXPECT_EQ(CzytajPrzezDbfread(dane / "JpkFA25.dbf").size(), 1);
     EXPECT_EQ(CzytajPrzezDbfread(dane / "P_reje25.dbf").size(), 1);
     EXPECT_EQ(CzytajPrzezDbfread(dane / "N_reje25.dbf").size(), 1);
+}
+
+// A staging append that fails half way (a full disk) leaves the year's table
+// as it was and the staging table under its name; the next opening appends it once.
+TEST_F(RokRejestruTest, PoczekalniaNieudanaNaPelnymDyskuZostajeNaMiejscu)
+{
+    { RokRejestru r(u, 2025); ASSERT_TRUE(r.OtworzRok(2025)); }
+    std::vector<std::tuple<int64_t, double, const char*, const char*>> poz;
+    for (int i = 0; i < 40; ++i) poz.emplace_back(501, 1, "1", "Towar");
+    Pozycje("p2025.dbf", poz);
+    const std::string pozycje = Bajty(dane / "P_reje25.dbf"), poczekalnia = Bajty(dane / "p2025.dbf");
+    {
+        GranicaPliku g(pozycje.size() + 1000);
+        RokRejestru rok(u, 2025);
+        try {
+            rok.OtworzRok(2025);
+            ADD_FAILURE() << "opened";
+        } catch (const BladRokuRejestru& e) {
+            EXPECT_NE(std::string(e.what()).find("p2025.dbf"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Bajty(dane / "P_reje25.dbf"), pozycje);
+    EXPECT_EQ(Bajty(dane / "p2025.dbf"), poczekalnia);
+    EXPECT_FALSE(fs::exists(dane / "p2025_dolaczana.dbf"));
+    RokRejestru rok(u, 2025);
+    ASSERT_TRUE(rok.OtworzRok(2025));
+    EXPECT_EQ(CzytajPrzezDbfread(dane / "P_reje25.dbf").size(), 40);
+    EXPECT_FALSE(fs::exists(dane / "p2025.dbf"));
 }
 
 struct PrzypadekUszkodzenia {

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -19,6 +21,18 @@ extern char** environ;
 namespace pomoc {
 
 using namespace tessavo::xbase;
+
+// A whole file as bytes, and bytes as a whole file.
+inline std::string bajtyPliku(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+inline void zapiszPlik(const fs::path& p, const std::string& b)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << b;
+}
 
 // Another process; its standard input and output are pipes.
 class Proces {

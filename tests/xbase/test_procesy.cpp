@@ -187,3 +187,38 @@ TEST(Procesy, ZabityWTrakciePakowaniaZostawiaStaraLubNowaTabele)
         EXPECT_EQ(ile, 10000);
     }
 }
+
+// A table growing on another workstation is never taken for a damaged one:
+// fresh opens, re-reads and walks while the other process appends.
+TEST(Procesy, CzytajacyObokDopisujacegoNieWidziUszkodzenia)
+{
+    TymczasowyKatalog k;
+    const fs::path p = pozycje(k);
+    Tabela::przebudujIndeks(k.sciezka(), "P_reje24", testoweTagiPozycji());
+    constexpr uint32_t Ile = 3000;
+    Proces w = pomocnik({"dopisz", p.string(), "1", std::to_string(Ile)});
+    ASSERT_TRUE(w.dziala());
+    w.zamknijWejscie();
+    Tabela stala = Tabela::otworzPlik(p);
+    uint32_t n = 0, odczytow = 0;
+    while (n < Ile) {
+        try {
+            Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &testoweTagiPozycji());
+            n = t.liczbaRekordow();
+            if (n > 0) {
+                ASSERT_TRUE(t.idzDo(n));
+                ASSERT_EQ(t.calkowita("DO_KLUCZ"), n);
+            }
+            t.ostatni();
+            const uint32_t m = stala.liczbaRekordow();
+            ASSERT_GE(m, n);
+            for (stala.idzDo(m > 3 ? m - 3 : 1); !stala.eof(); stala.nastepny()) ASSERT_GT(stala.calkowita("DO_KLUCZ"), 0);
+            ++odczytow;
+        } catch (const PlikUszkodzony& e) {
+            FAIL() << "after " << odczytow << " reads: " << e.what();
+        }
+    }
+    EXPECT_EQ(w.czytajWszystko().size(), Ile);
+    EXPECT_EQ(w.czekaj(), 0);
+    EXPECT_GT(odczytow, 1u);
+}

@@ -11,12 +11,6 @@ using namespace tessavo::xbase;
 
 namespace {
 
-std::string bajty(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 Tabela pozycje(const TymczasowyKatalog& k, Tryb tryb = Tryb::Wspolny)
 {
     if (!fs::exists(k / "pozycje.dbf")) Tabela::utworz(k / "pozycje.dbf", pomoc::testowyPozycji());
@@ -44,7 +38,7 @@ TEST(Tabela, NowaTabelaMaNaglowekDbaseIIIZeStronaKodowa1250)
 {
     TymczasowyKatalog k;
     Tabela::utworz(k / "a.dbf", {{"NAZWA", 'C', 5, 0}, {"KWOTA", 'N', 8, 2}});
-    const std::string b = bajty(k / "a.dbf");
+    const std::string b = pomoc::bajtyPliku(k / "a.dbf");
     ASSERT_EQ(b.size(), 32u + 64 + 1 + 1);
     EXPECT_EQ(static_cast<unsigned char>(b[0]), 0x03);
     EXPECT_EQ(static_cast<unsigned char>(b[29]), 0xC8);

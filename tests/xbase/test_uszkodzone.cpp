@@ -10,18 +10,6 @@ using namespace tessavo::xbase;
 
 namespace {
 
-std::string czytaj(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void zapisz(const fs::path& p, const std::string& b)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f << b;
-}
-
 // What a reader of untrusted files does: open, walk every record, read every field.
 // Returns the number of records walked; errors of the engine are expected.
 int przejdzWszystko(const fs::path& p, const ZestawTagow* tagi = nullptr, const char* tag = "")
@@ -60,7 +48,7 @@ std::string wzorzec(const TymczasowyKatalog& k)
         t.zatwierdz();
     }
     t.zamknij();
-    return czytaj(k / "w.dbf");
+    return pomoc::bajtyPliku(k / "w.dbf");
 }
 
 void u16(std::string& b, size_t p, uint16_t v)
@@ -96,7 +84,7 @@ TEST(Uszkodzone, NaglowekKtoryKlamieToBladZNazwaPliku)
     for (const auto& p : przypadki) {
         std::string b = dobry;
         p.zepsuj(b);
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         try {
             przejdzWszystko(k / "z.dbf");
             ADD_FAILURE() << p.opis << ": no error";
@@ -107,26 +95,142 @@ TEST(Uszkodzone, NaglowekKtoryKlamieToBladZNazwaPliku)
     }
 }
 
-TEST(Uszkodzone, LiczbaRekordowPozaKoncemPlikuJestPrzycinanaDoPelnychRekordow)
+// A table cut short is damaged: every way of opening it for work names the file
+// (and both counts where the header still holds them) and no file changes.
+TEST(Uszkodzone, UcietaTabelaJestUszkodzonaINicJejNiePrzepisuje)
 {
     TymczasowyKatalog k;
-    std::string b = wzorzec(k);
-    b[4] = 100;  // the header says 100 records
-    b.resize(b.size() - 1 - 10);  // no end byte, the third record cut
-    zapisz(k / "z.dbf", b);
-    Tabela t = Tabela::otworz(k.sciezka(), "z");
-    EXPECT_EQ(t.liczbaRekordow(), 2u);
-    EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 2);
-    // the next append goes right after the whole records and repairs the count
-    t.dopisz();
-    t.ustawTekst("T", "nowy");
-    t.zatwierdz();
-    EXPECT_EQ(t.numerRekordu(), 3u);
-    t.zamknij();
-    const std::string po = czytaj(k / "z.dbf");
-    EXPECT_EQ(po[4], 3);
-    EXPECT_EQ(po.back(), '\x1A');
-    EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 3);
+    const std::string dobry = wzorzec(k);
+    const size_t dlNagl = 32 + 4 * 32 + 1, dlRek = 23;
+    // tags the damaged table has every field of
+    static const ZestawTagow& tagiT = zarejestrujZestaw({"test T", {{"T", "T", "T", {}, false}}});
+    Tabela::utworz(k / "cel.dbf", {{"T", 'C', 5, 0}, {"N", 'N', 8, 2}, {"DO_KLUCZ", 'N', 10, 0}});
+    Tabela::przebudujIndeks(k.sciezka(), "cel", pomoc::testoweTagiPozycji());
+    struct {
+        const char* opis;
+        std::function<void(std::string&)> zepsuj;
+        const char* liczby;  // "header count, whole records" in the message, or nothing
+    } przypadki[] = {
+        {"nagłówek liczy więcej rekordów niż plik ma", [](std::string& b) { b[4] = 13; }, "w nagłówku 13, pełnych rekordów w pliku 3"},
+        {"plik kończy się w środku rekordu", [&](std::string& b) { b.resize(dlNagl + 2 * dlRek + 10); },
+         "w nagłówku 3, pełnych rekordów w pliku 2"},
+        {"ucięty tuż za nagłówkiem", [&](std::string& b) { b.resize(dlNagl); }, "w nagłówku 3, pełnych rekordów w pliku 0"},
+        {"nagłówek krótszy niż jego lista pól", [](std::string& b) { u16(b, 8, 32 + 2 * 32 + 1); }, nullptr},
+        {"plik kończy się w liście pól", [](std::string& b) { b.resize(32 + 2 * 32 + 5); }, nullptr},
+    };
+    const fs::path z = k / "z.dbf";
+    struct {
+        const char* opis;
+        std::function<void()> zrob;
+    } operacje[] = {
+        {"otwarcie wspólne", [&] { Tabela::otworzPlik(z); }},
+        {"otwarcie wyłączne", [&] { Tabela::otworzPlik(z, Tryb::Wylaczny); }},
+        {"otwarcie z tagami (tworzy indeks)", [&] { Tabela::otworzPlik(z, Tryb::Wspolny, &tagiT, "T"); }},
+        {"przebudowa indeksu (pakuje)", [&] { Tabela::przebudujIndeks(k.sciezka(), "z", tagiT); }},
+        {"dołączenie do innej tabeli", [&] { Tabela::otworz(k.sciezka(), "cel", Tryb::Wspolny, &pomoc::testoweTagiPozycji()).dopiszZ(z); }},
+        {"dołączenie wyłączne do innej tabeli", [&] { Tabela::otworz(k.sciezka(), "cel", Tryb::Wylaczny, &pomoc::testoweTagiPozycji()).dopiszZ(z); }},
+    };
+    const std::string cel = pomoc::bajtyPliku(k / "cel.dbf"), celIndeks = pomoc::bajtyPliku(k / "cel.nsx");
+    for (const auto& p : przypadki) {
+        std::string b = dobry;
+        p.zepsuj(b);
+        for (const auto& o : operacje) {
+            pomoc::zapiszPlik(z, b);
+            try {
+                o.zrob();
+                ADD_FAILURE() << p.opis << ", " << o.opis << ": no error";
+            } catch (const PlikUszkodzony& e) {
+                const std::string m = e.what();
+                EXPECT_NE(m.find("Plik " + z.string() + " jest uszkodzony"), std::string::npos) << p.opis << ", " << o.opis << ": " << m;
+                if (p.liczby) {
+                    EXPECT_NE(m.find(p.liczby), std::string::npos) << p.opis << ", " << o.opis << ": " << m;
+                }
+            }
+            EXPECT_EQ(pomoc::bajtyPliku(z), b) << p.opis << ", " << o.opis;
+            EXPECT_FALSE(fs::exists(k / "z.nsx")) << p.opis << ", " << o.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(k / "cel.dbf"), cel) << p.opis << ", " << o.opis;
+            EXPECT_EQ(pomoc::bajtyPliku(k / "cel.nsx"), celIndeks) << p.opis << ", " << o.opis;
+            EXPECT_EQ(std::distance(fs::directory_iterator(k.sciezka()), fs::directory_iterator()), 4) << "no leftovers";
+        }
+    }
+}
+
+// What follows the last record counted is no damage: the end byte, a pad, the
+// part of a record a killed append left.
+TEST(Uszkodzone, BajtyZaOstatnimRekordemNieSaUszkodzeniem)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    const std::string przypadki[] = {
+        dobry.substr(0, dobry.size() - 1),                // no end byte
+        dobry + std::string(7, '\0'),                     // a pad
+        dobry + "\x1A",                                   // two end bytes
+        dobry.substr(0, dobry.size() - 1) + " ab" + "\x1A",  // a piece of a record past the count
+    };
+    for (const std::string& b : przypadki) {
+        pomoc::zapiszPlik(k / "z.dbf", b);
+        EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 3);
+        Tabela t = Tabela::otworz(k.sciezka(), "z", Tryb::Wylaczny);
+        EXPECT_EQ(t.liczbaRekordow(), 3u);
+        t.dopisz();
+        t.ustawTekst("T", "nowy");
+        t.zatwierdz();
+        EXPECT_EQ(t.numerRekordu(), 4u);
+        t.zamknij();
+        EXPECT_EQ(przejdzWszystko(k / "z.dbf"), 4);
+    }
+}
+
+// A table cut inside a record while it is open (the working lines of a
+// program that stays open): the next change names it and does not write over
+// the damaged tail or the count.
+TEST(Uszkodzone, TabelaUcietaWCzasiePracyNieJestNadpisywana)
+{
+    TymczasowyKatalog k;
+    const std::string dobry = wzorzec(k);
+    const size_t dlNagl = 32 + 4 * 32 + 1, dlRek = 23;
+    const std::string uciety = dobry.substr(0, dlNagl + 2 * dlRek + 9);
+    struct {
+        const char* opis;
+        std::function<void(Tabela&)> zmien;
+    } zmiany[] = {
+        {"append", [](Tabela& t) {
+             t.dopisz();
+             t.ustawTekst("T", "nowy");
+             t.zatwierdz();
+         }},
+        {"edit", [](Tabela& t) {
+             t.idzDo(1);
+             t.edytuj();
+             t.ustawTekst("T", "inny");
+             t.zatwierdz();
+         }},
+        {"delete", [](Tabela& t) {
+             t.idzDo(1);
+             t.usun();
+         }},
+        {"pack", [](Tabela& t) { t.pakuj(); }},
+        {"zap", [](Tabela& t) { t.zeruj(); }},
+    };
+    for (Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
+        for (const auto& z : zmiany) {
+            if (tryb == Tryb::Wspolny && (std::string(z.opis) == "pack" || std::string(z.opis) == "zap")) continue;
+            pomoc::zapiszPlik(k / "z.dbf", dobry);
+            Tabela t = Tabela::otworz(k.sciezka(), "z", tryb);
+            ASSERT_EQ(t.liczbaRekordow(), 3u);
+            fs::resize_file(k / "z.dbf", uciety.size());
+            try {
+                z.zmien(t);
+                ADD_FAILURE() << z.opis << ": no error";
+            } catch (const PlikUszkodzony& e) {
+                EXPECT_NE(std::string(e.what()).find("Plik " + (k / "z.dbf").string() + " jest uszkodzony"), std::string::npos)
+                    << z.opis << ": " << e.what();
+            }
+            if (t.otwarta() && t.stan() != Stan::Przegladanie) t.anuluj();
+            t.zamknij();
+            EXPECT_EQ(pomoc::bajtyPliku(k / "z.dbf"), uciety) << z.opis;
+        }
+    }
 }
 
 TEST(Uszkodzone, SmieciWPoluToBladZNazwaPlikuRekorduIPola)
@@ -150,7 +254,7 @@ TEST(Uszkodzone, SmieciWPoluToBladZNazwaPlikuRekorduIPola)
     for (const auto& p : przypadki) {
         std::string b = dobry;
         b.replace(p.poz, p.bajty.size(), p.bajty);
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         Tabela t = Tabela::otworz(k.sciezka(), "z");
         ASSERT_TRUE(t.idzDo(2));
         try {
@@ -169,7 +273,7 @@ TEST(Uszkodzone, KazdaDlugoscUcietegoPlikuBezWyjsciaPozaBufor)
     TymczasowyKatalog k;
     const std::string dobry = wzorzec(k);
     for (size_t n = 0; n <= dobry.size(); ++n) {
-        zapisz(k / "z.dbf", dobry.substr(0, n));
+        pomoc::zapiszPlik(k / "z.dbf", dobry.substr(0, n));
         try {
             przejdzWszystko(k / "z.dbf");
         } catch (const BladXbase&) {
@@ -190,7 +294,7 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
             t.zatwierdz();
         }
     }
-    const std::string dbf = czytaj(k / "P_reje24.dbf"), nsx = czytaj(k / "P_reje24.nsx");
+    const std::string dbf = pomoc::bajtyPliku(k / "P_reje24.dbf"), nsx = pomoc::bajtyPliku(k / "P_reje24.nsx");
     std::mt19937 los(12345);
     for (int i = 0; i < 1500; ++i) {
         std::string b = dobry;
@@ -200,7 +304,7 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
             const size_t poz = los() % 3 ? los() % std::min<size_t>(b.size(), 200) : los() % b.size();
             b[poz] = static_cast<char>(los());
         }
-        zapisz(k / "z.dbf", b);
+        pomoc::zapiszPlik(k / "z.dbf", b);
         try {
             przejdzWszystko(k / "z.dbf");
         } catch (const BladXbase&) {
@@ -210,8 +314,8 @@ TEST(Uszkodzone, LosowePrzeklamaniaTabeliIIndeksuNigdyNieKoncza)
     for (int i = 0; i < 60; ++i) {
         std::string b = nsx;
         for (int j = 0; j < 1 + static_cast<int>(los() % 4); ++j) b[los() % b.size()] = static_cast<char>(los());
-        zapisz(k / "P_reje24.dbf", dbf);
-        zapisz(k / "P_reje24.nsx", b);
+        pomoc::zapiszPlik(k / "P_reje24.dbf", dbf);
+        pomoc::zapiszPlik(k / "P_reje24.nsx", b);
         Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &pomoc::testoweTagiPozycji(), "DO_KLUCZ");
         int64_t poprzedni = -1, ile = 0;
         for (t.pierwszy(); !t.eof(); t.nastepny(), ++ile) {
@@ -243,11 +347,11 @@ TEST(Uszkodzone, StareWersjeFormatuSaCzytaneAPolaMemoPomijane)
     }
     h.back() = 0x0D;
     const std::string rek = std::string(" ") + "\xA4\x86\x88 " + "        12" + " 42";  // "Ąćł " in 852
-    zapisz(k / "stara.dbf", h + rek + "\x1A");
+    pomoc::zapiszPlik(k / "stara.dbf", h + rek + "\x1A");
     for (unsigned char v : {0x83, 0x03, 0xE5, 0xF5, 0x30}) {
-        std::string b = czytaj(k / "stara.dbf");
+        std::string b = pomoc::bajtyPliku(k / "stara.dbf");
         b[0] = static_cast<char>(v);
-        zapisz(k / "stara.dbf", b);
+        pomoc::zapiszPlik(k / "stara.dbf", b);
         Tabela t = Tabela::otworz(k.sciezka(), "stara");
         EXPECT_EQ(t.tekst("A"), "Ąćł");
         EXPECT_EQ(t.calkowita("B"), 42);  // a legacy small integer reads as N
