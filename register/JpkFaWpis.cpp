@@ -25,25 +25,11 @@ QDate DataQ(const xb::Data& d)
 
 xb::Data DataXb(const QDate& d) { return d.isValid() ? xb::Data(d.year(), d.month(), d.day()) : xb::Data(); }
 
-// The register table positioned on the entry.
-xb::Tabela OtworzWpis(const UstawieniaRejestru& u, int rok, int64_t klucz)
-{
-    const fs::path plik =
-        tessavo::pliki::rozwiaz(fs::path(u.KatalogDanych.toStdString()) / ("N_reje" + RokTabeli(rok) + ".dbf").toStdString());
-    if (!tessavo::pliki::istnieje(plik))
-        throw BladUtrzymania(QStringLiteral("Brak pliku rejestru ") + QString::fromStdString(plik.string()), TytulBledu);
-    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
-    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
-    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz))))
-        throw BladUtrzymania(QStringLiteral("Dokumentu nie ma już w rejestrze (usunięty na innym stanowisku)."), TytulBledu);
-    return t;
-}
-
 // The entry changed by `zmien` in one edit, under the register lock.
-void ZmienWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, const std::function<void(xb::Tabela&)>& zmien)
+void ZmienWpis(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const std::function<void(xb::Tabela&)>& zmien)
 {
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     t.edytuj();
     try {
         zmien(t);
@@ -56,9 +42,9 @@ void ZmienWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, const std::f
 
 }  // namespace
 
-JpkWpisu CzytajJpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz)
+JpkWpisu CzytajJpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis)
 {
-    const xb::Tabela t = OtworzWpis(u, rok, klucz);
+    const xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     JpkWpisu w;
     w.P_16 = t.logiczna("P_16");
     w.P_17 = t.logiczna("P_17");
@@ -91,10 +77,10 @@ QString WalutaPoCzesci1(const JpkWpisu& przed, const JpkWpisu& po)
     return w;
 }
 
-void ZapiszCzesc1JpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, const JpkWpisu& przed, const JpkWpisu& po)
+void ZapiszCzesc1JpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const JpkWpisu& przed, const JpkWpisu& po)
 {
     const QString waluta = WalutaPoCzesci1(przed, po);
-    ZmienWpis(u, rok, klucz, [&](xb::Tabela& t) {
+    ZmienWpis(u, rok, wpis, [&](xb::Tabela& t) {
         t.ustawLogiczna("P_16", po.P_16);
         t.ustawLogiczna("P_17", po.P_17);
         t.ustawLogiczna("P_18", po.P_18);
@@ -109,9 +95,9 @@ void ZapiszCzesc1JpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, c
     });
 }
 
-void ZapiszCzesc2JpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, const JpkWpisu& po)
+void ZapiszCzesc2JpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const JpkWpisu& po)
 {
-    ZmienWpis(u, rok, klucz, [&](xb::Tabela& t) {
+    ZmienWpis(u, rok, wpis, [&](xb::Tabela& t) {
         t.ustawLogiczna("P_19", po.P_19);
         t.ustawLogiczna("P_20", po.P_20);
         t.ustawLogiczna("P_21", po.P_21);
@@ -121,10 +107,10 @@ void ZapiszCzesc2JpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, c
     });
 }
 
-void ZapiszKodyJpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& kody, bool vatRR, bool fp,
+void ZapiszKodyJpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& kody, bool vatRR, bool fp,
                         bool wew)
 {
-    ZmienWpis(u, rok, klucz, [&](xb::Tabela& t) {
+    ZmienWpis(u, rok, wpis, [&](xb::Tabela& t) {
         t.ustawTekst("KODYGTU", kody.trimmed().toStdString());
         t.ustawTekst("TYPDOKUMEN", wew ? "WEW" : fp ? "FP" : "");
         t.ustawTekst("DOKUMENTZA", vatRR ? "VAT_RR" : "");

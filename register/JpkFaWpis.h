@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Rejestr.h"
+#include "UtrzymanieRejestru.h"
 
 #include <QDate>
 #include <QString>
@@ -24,8 +25,9 @@ struct JpkWpisu {
     QDate DataWystawienia;           // null: impossible stored date
 };
 
-// The entry `klucz` of year `rok`; throws BladUtrzymania (Polish) when it is gone.
-JpkWpisu CzytajJpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz);
+// The selected entry of year `rok` (see OtworzWybranyWpis); throws BladUtrzymania
+// (Polish) when it is gone or changed.
+JpkWpisu CzytajJpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis);
 
 // WALUTA after a part-1 edit: changed only when P_17 changed in it. Set:
 // "PLN" and empty become "***"; cleared: "***" becomes empty, but never on a
@@ -33,11 +35,11 @@ JpkWpisu CzytajJpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz);
 QString WalutaPoCzesci1(const JpkWpisu& przed, const JpkWpisu& po);
 
 // Part 1 on OK: P_16, P_17, P_18, DTUPTK, RODZAJFAKT, NRFAZALICZ, P_22A and WALUTA.
-void ZapiszCzesc1JpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, const JpkWpisu& przed,
+void ZapiszCzesc1JpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const JpkWpisu& przed,
                           const JpkWpisu& po);
 // Part 2 on OK: P_19, P_20, P_21, P_23, P_106E_2, P_106E_3.
-void ZapiszCzesc2JpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, const JpkWpisu& po);
+void ZapiszCzesc2JpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const JpkWpisu& po);
 // The GTU dialog on OK: KODYGTU (trimmed); TYPDOKUMEN "WEW", else "FP", else
 // empty; DOKUMENTZA "VAT_RR" or empty.
-void ZapiszKodyJpkWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& kody, bool vatRR,
+void ZapiszKodyJpkWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& kody, bool vatRR,
                         bool fp, bool wew);

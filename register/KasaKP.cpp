@@ -9,6 +9,7 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
+#include "UtrzymanieRejestru.h"
 
 #include <QDir>
 
@@ -33,11 +34,8 @@ WynikKP Komunikat(WynikKP::Stan stan, const QString& tekst, const QString& tytul
     return w;
 }
 
-WynikKP BrakWpisu()
-{
-    return Komunikat(WynikKP::Stan::BrakWpisu,
-                     QStringLiteral("Dokumentu nie ma już w rejestrze (usunięty na innym stanowisku)."), TytulBledu);
-}
+// The entry gone or changed elsewhere: nothing printed.
+WynikKP BrakWpisu(const BladUtrzymania& b) { return Komunikat(WynikKP::Stan::BrakWpisu, b.tekst(), b.tytul()); }
 
 // The error text naming the file unless it already does.
 QString Nazwij(const fs::path& plik, const std::exception& e)
@@ -47,28 +45,19 @@ QString Nazwij(const fs::path& plik, const std::exception& e)
     return QStringLiteral("Błąd pliku ") + Q(plik) + QStringLiteral(": ") + tekst;
 }
 
-// The year's register positioned on the entry; nullopt when it is gone.
-std::optional<xb::Tabela> OtworzWpis(const fs::path& plik, int64_t klucz)
-{
-    if (!tessavo::pliki::istnieje(plik)) return std::nullopt;
-    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
-    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
-    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return std::nullopt;
-    return t;
-}
-
 }  // namespace
 
-WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const PytaniaKP& p)
+WynikKP WystawKP(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const PytaniaKP& p)
 {
     const fs::path plik = PlikDanych(u, QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
     Money kwota;
     try {
-        auto t = OtworzWpis(plik, klucz);
-        if (!t) return BrakWpisu();
-        const PolaRejestru pola = PoliczPolaRejestru(u, CzytajWpisRejestru(t->rekord()), rok);
+        const xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
+        const PolaRejestru pola = PoliczPolaRejestru(u, CzytajWpisRejestru(t.rekord()), rok);
         if (pola.Policzone && pola.Brutto < Money()) return Komunikat(WynikKP::Stan::Korekta, TekstKPKorekta, TytulKPKorekta);
-        kwota = t->pieniadze("OSTATWPLAT");
+        kwota = t.pieniadze("OSTATWPLAT");
+    } catch (const BladUtrzymania& b) {
+        return BrakWpisu(b);
     } catch (const std::exception& e) {
         return Komunikat(WynikKP::Stan::Blad, Nazwij(plik, e), TytulBledu);
     }
@@ -122,19 +111,20 @@ WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const Pyta
     }
 
     try {
-        auto t = OtworzWpis(plik, klucz);
-        if (!t) {
-            zapisz(przeczytany);
-            return BrakWpisu();
-        }
-        t->edytuj();
+        // the same entry as asked about, re-checked under the register lock
+        BlokadaRejestru blokadaRejestru(u, rok);
+        xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
+        t.edytuj();
         try {
-            t->ustawPieniadze("OSTATWPLAT", kwota);
-            t->zatwierdz();
+            t.ustawPieniadze("OSTATWPLAT", kwota);
+            t.zatwierdz();
         } catch (...) {
-            t->anuluj();
+            t.anuluj();
             throw;
         }
+    } catch (const BladUtrzymania& b) {
+        zapisz(przeczytany);
+        return BrakWpisu(b);
     } catch (const BladLicznika&) {
         throw;
     } catch (const std::exception& e) {

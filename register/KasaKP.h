@@ -7,6 +7,7 @@
 
 #include "Money.h"
 #include "Rejestr.h"
+#include "UtrzymanieRejestru.h"
 
 #include <QDate>
 #include <QString>
@@ -33,7 +34,7 @@ struct WynikKP {
         Anulowano,   // the chooser or the date cancelled: the counter holds the number read
         Zajety,      // another workstation holds the counter: nothing changed
         Korekta,     // a negative gross: nothing changed
-        BrakWpisu,   // the entry is gone: nothing printed
+        BrakWpisu,   // the entry is gone or changed elsewhere: nothing printed
         Blad,        // a damaged table or counter file: nothing written
     };
     Stan stan = Stan::Anulowano;
@@ -44,7 +45,8 @@ struct WynikKP {
     QDate Data;
 };
 
-// The whole "Druk KP" flow for the entry `klucz` of the year `rok`, the key
-// taken before anything ran. A failure of the print leaves the counter with
+// The whole "Druk KP" flow for the selected entry of the year `rok`, taken
+// before anything ran and re-checked under the register lock when OSTATWPLAT
+// is written. A failure of the print leaves the counter with
 // the number read and is rethrown.
-WynikKP WystawKP(const UstawieniaRejestru& u, int rok, int64_t klucz, const PytaniaKP& p);
+WynikKP WystawKP(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const PytaniaKP& p);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace xb = tessavo::xbase;
@@ -154,8 +155,12 @@ WynikKopiowania KopiujDokumenty(const UstawieniaRejestru& u, int rokZrodla, cons
         const fs::path pozycje = Plik(u, QStringLiteral("P_reje"), rokZrodla);
         const fs::path jpk = Plik(u, QStringLiteral("JpkFA"), rokZrodla);
         int64_t numer = p.PierwszyNumer;
+        // a key the view lists twice (two headers share it) takes its next header each time
+        std::map<int64_t, int> widziane;
         for (int64_t k : kluczeWidoku) {
             if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(k)))) continue;
+            for (int i = widziane[k]++; i > 0 && !t.eof(); --i) t.nastepny();
+            if (t.eof() || t.calkowita("KLUCZ") != k) continue;
             const int dzien = int(t.calkowita("DZIEN"));
             if (dzien < p.OdDnia || dzien > p.DoDnia || t.calkowita("NUMER") == 0) continue;
             if (QString::fromStdString(t.tekst("UWAGI")).toUpper().contains(QLatin1String("KOR"))) continue;
@@ -246,6 +251,24 @@ SumyWpisu PoliczWpis(const std::vector<WierszWpisu>& wiersze)
     return s;
 }
 
+int64_t NastepnyNumerWpisu(const UstawieniaRejestru& u, const QDate& dataWystawienia, bool paragon, bool korekta)
+{
+    QDate d;
+    return (paragon ? OstatniNumerParagonu(u, dataWystawienia, d) : OstatniNumerRidoziz(u, dataWystawienia, korekta, d))
+           + 1;
+}
+
+QString OdmowaNumeruWpisu(const UstawieniaRejestru& u, const DaneWpisu& d)
+{
+    QDate data;
+    const bool zajety = d.Paragon ? JestNumerParagonu(u, d.Numer, d.DataWystawienia, data)
+                                  : JestNumerRidoziz(u, d.Numer, d.DataWystawienia, d.Korekta, data);
+    if (!zajety) return {};
+    return QStringLiteral("Numer %1 jest już w rejestrze. Dokument nie został dodany.\r\nNajbliższy wolny numer: %2.")
+        .arg(d.Numer)
+        .arg(NastepnyNumerWpisu(u, d.DataWystawienia, d.Paragon, d.Korekta));
+}
+
 int64_t DodajWpis(const UstawieniaRejestru& u, int rokOtwarty, const DaneWpisu& d, const QDateTime& chwila)
 {
     if (!d.DataWystawienia.isValid() || d.DataWystawienia.year() != rokOtwarty)
@@ -254,6 +277,7 @@ int64_t DodajWpis(const UstawieniaRejestru& u, int rokOtwarty, const DaneWpisu& 
     const SumyWpisu s = PoliczWpis(d.Wiersze);
     BlokadaRejestru blokada(u, rokOtwarty);
     PrzygotujRok(u, rokOtwarty, false);
+    if (const QString odmowa = OdmowaNumeruWpisu(u, d); !odmowa.isEmpty()) throw OdmowaKopiowania(odmowa.toStdString());
     const int64_t klucz = WolnyKlucz(u, rokOtwarty, KLUCZ(d.DataSprzedazy, chwila.time()));
     ZapisDokumentu z;
     z.Naglowek = [&](xb::Tabela& t) {

@@ -38,7 +38,7 @@ struct WynikKopiowania {
 };
 
 // Copies the entries `kluczeWidoku` (the view of year `rokZrodla`, in its
-// order) that lie in the day range, have a NUMER and are no correcting
+// order; a key listed twice stands for the two headers that share it) that lie in the day range, have a NUMER and are no correcting
 // documents, into the target month, numbered from PierwszyNumer. Holds both
 // years' register locks (ascending), reads every source first, refuses with
 // OdmowaKopiowania when a new number is taken in its period, then writes each
@@ -54,7 +54,7 @@ struct WierszWpisu {
 };
 
 struct DaneWpisu {
-    int64_t Numer = 1;
+    int64_t Numer = 1;              // NUMER, or NUMERPAR for a receipt
     bool Paragon = false;
     QDate DataWystawienia, DataSprzedazy;
     QString Nazwa1, Nazwa2, Nazwa3, NIP, Adres;
@@ -76,7 +76,16 @@ struct SumyWpisu {
 };
 SumyWpisu PoliczWpis(const std::vector<WierszWpisu>& wiersze);
 
+// The number the manual entry proposes for an issue date: the next after the
+// last one of its numbering period (receipts: theirs, corrections: theirs
+// when numbered apart).
+int64_t NastepnyNumerWpisu(const UstawieniaRejestru& u, const QDate& dataWystawienia, bool paragon, bool korekta);
+// Why the entry's number is refused (another entry of its period has it, as
+// copying refuses); empty when it is free.
+QString OdmowaNumeruWpisu(const UstawieniaRejestru& u, const DaneWpisu& d);
+
 // Appends the entry to the register of `rokOtwarty` (the issue date must lie
-// in it, else std::invalid_argument); returns its KLUCZ.
+// in it, else std::invalid_argument; a number taken in its period: under the
+// register lock, OdmowaKopiowania with OdmowaNumeruWpisu's text); returns its KLUCZ.
 int64_t DodajWpis(const UstawieniaRejestru& u, int rokOtwarty, const DaneWpisu& d,
                   const QDateTime& chwila = QDateTime::currentDateTime());

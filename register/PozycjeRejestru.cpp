@@ -8,6 +8,7 @@
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
+#include "UtrzymanieRejestru.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,13 +40,20 @@ QString TekstPola(const xb::Tabela& t, const xb::OpisPola& o)
     }
 }
 
-// Re-reads item `rekord` under the year's register lock and writes what
-// `ustaw` sets, when it is still an item of entry `klucz`.
+// Re-reads the entry and item `rekord` under the year's register lock and
+// writes what `ustaw` sets, when the entry is the one selected and the item
+// still one of its key.
 template <class F>
-WynikKorekty Koryguj(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord, F ustaw)
+WynikKorekty Koryguj(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord, F ustaw)
 {
     const fs::path plik = PlikPozycjiRejestru(u, rok);
     BlokadaRejestru blokada(u, rok);
+    try {
+        OtworzWybranyWpis(u, rok, wpis);
+    } catch (const BladUtrzymania& b) {
+        return {false, b.tekst()};
+    }
+    const int64_t klucz = wpis.Klucz;
     xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
     if (rekord == 0 || !t.idzDo(rekord) || t.calkowita("DO_KLUCZ") != klucz) return {false, TekstBrakuPozycji};
     t.edytuj();
@@ -130,29 +138,31 @@ PozycjeWpisu CzytajPozycjeWpisu(const UstawieniaRejestru& u, int rok, int64_t kl
     return wynik;
 }
 
-QString OpisWpisuRejestru(const UstawieniaRejestru& u, int rok, int64_t klucz)
+QString OpisWpisuRejestru(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis)
 {
-    const fs::path plik = PlikDanych(u, QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
-    if (!tessavo::pliki::istnieje(plik)) return {};
-    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
-    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return {};
+    xb::Tabela t;
+    try {
+        t = OtworzWybranyWpis(u, rok, wpis);
+    } catch (const BladUtrzymania&) {
+        return {};
+    }
     const WpisRejestru w = CzytajWpisRejestru(t.rekord());
     return PoliczPolaRejestru(u, w, rok).NrFakt + QStringLiteral(" dla ") + w.NAZWA1.trimmed();
 }
 
-WynikKorekty KorygujCeneZakupu(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord, Money cena)
+WynikKorekty KorygujCeneZakupu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord, Money cena)
 {
-    return Koryguj(u, rok, klucz, rekord, [&](xb::Tabela& t) { t.ustawPieniadze("ZAKUP", cena.zaokraglij(4)); });
+    return Koryguj(u, rok, wpis, rekord, [&](xb::Tabela& t) { t.ustawPieniadze("ZAKUP", cena.zaokraglij(4)); });
 }
 
-WynikKorekty KorygujKodJPK(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord, const QString& wybor)
+WynikKorekty KorygujKodJPK(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord, const QString& wybor)
 {
     const QString kod = wybor.trimmed().left(4).toUpper();
     if (kod.isEmpty()) return {};
-    return Koryguj(u, rok, klucz, rekord, [&](xb::Tabela& t) { t.ustawTekst("KODJPK", kod.toStdString()); });
+    return Koryguj(u, rok, wpis, rekord, [&](xb::Tabela& t) { t.ustawTekst("KODJPK", kod.toStdString()); });
 }
 
-WynikKorekty KorygujNazweTowaru(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord,
+WynikKorekty KorygujNazweTowaru(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord,
                                 const QString& nazwa)
 {
     const QList<uint> znaki = nazwa.toUcs4();
@@ -163,5 +173,5 @@ WynikKorekty KorygujNazweTowaru(const UstawieniaRejestru& u, int rok, int64_t kl
                                .arg(QString::fromUcs4(reinterpret_cast<const char32_t*>(&z), 1))};
     const QString tekst = QString::fromUcs4(reinterpret_cast<const char32_t*>(znaki.constData()),
                                             std::min<qsizetype>(znaki.size(), SzerokoscTOWAR1));
-    return Koryguj(u, rok, klucz, rekord, [&](xb::Tabela& t) { t.ustawTekst("TOWAR1", tekst.toStdString()); });
+    return Koryguj(u, rok, wpis, rekord, [&](xb::Tabela& t) { t.ustawTekst("TOWAR1", tekst.toStdString()); });
 }

@@ -7,6 +7,7 @@
 #include "Money.h"
 #include "PolaRejestru.h"
 #include "Rejestr.h"
+#include "UtrzymanieRejestru.h"
 
 #include <QString>
 
@@ -53,14 +54,16 @@ StanPozycjiRejestru PrzygotujPozycjeRejestru(const UstawieniaRejestru& u, int ro
 // The items of entry `klucz` in the year's items table (which must exist).
 PozycjeWpisu CzytajPozycjeWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz);
 
-// NrFakt + " dla " + NAZWA1 of the entry `klucz` of the year's register;
-// empty when the register or the entry is not there.
-QString OpisWpisuRejestru(const UstawieniaRejestru& u, int rok, int64_t klucz);
+// NrFakt + " dla " + NAZWA1 of the selected entry of the year's register;
+// empty when the register or the entry is not there (or the key alone names
+// more than one).
+QString OpisWpisuRejestru(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis);
 
 // ---- Corrections of one item -------------------------------------------------
-// Each takes the year's register lock only while writing, re-reads the item
-// by its record number (it must still be one of entry `klucz`) and writes its
-// one field; the entry's header is not touched.
+// Each takes the year's register lock only while writing, re-checks the
+// selected entry (OtworzWybranyWpis: its text comes back in Blad), re-reads
+// the item by its record number (it must still be one of the entry's key) and
+// writes its one field; the entry's header is not touched.
 
 struct WynikKorekty {
     bool Zapisano = false;
@@ -69,14 +72,14 @@ struct WynikKorekty {
 inline const QString TekstBrakuPozycji = QStringLiteral("Tej pozycji nie ma już w rejestrze.");
 
 // ZAKUP = `cena` (four decimals).
-WynikKorekty KorygujCeneZakupu(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord,
+WynikKorekty KorygujCeneZakupu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord,
                                tessavo::Money cena);
 // KODJPK = the first four characters of `wybor`, trimmed and upper-cased;
 // nothing when it is empty.
-WynikKorekty KorygujKodJPK(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord,
+WynikKorekty KorygujKodJPK(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord,
                            const QString& wybor);
 // TOWAR1 = `nazwa` up to 50 characters; a character outside code page 1250 is
 // refused with a message naming TOWAR1.
-WynikKorekty KorygujNazweTowaru(const UstawieniaRejestru& u, int rok, int64_t klucz, uint32_t rekord,
+WynikKorekty KorygujNazweTowaru(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, uint32_t rekord,
                                 const QString& nazwa);
 inline constexpr int SzerokoscTOWAR1 = 50;

@@ -1,5 +1,6 @@
 #include "Rejestr.h"
 #include "KursyWalut.h"
+#include "PolaRejestru.h"
 #include "RekordPozycji.h"
 #include "Konwersje.h"
 #include "WpisDokumentu.h"
@@ -533,6 +534,16 @@ int64_t OstatniNumerParagonu(const UstawieniaRejestru& u, const QDate& dataNumer
     if (!t) return 0;
     if (!u.NumeracjaRoczna) t->ustawFiltr(FiltrMiesiacaOstatniego(u, dataNumeru));
     return Ostatni(u, *t, "NUMERPAR", dataNumeru.year(), data);
+}
+
+QString NumerBezRoku(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
+{
+    if (!w.NUMERFAKT.trimmed().isEmpty() || (w.NUMER == 0 && w.NUMERPAR == 0)) return {};
+    const bool jestData = u.NumerWgDatyWystaw ? w.MIESIAC * w.DZIEN >= 1 && QDate(rok, w.MIESIAC, w.DZIEN).isValid()
+                                              : w.DATASPRZ.isValid();
+    if (jestData) return {};
+    const QString k = JestKorekta(w) ? QStringLiteral("KOR ") : QString();
+    return w.NUMER == 0 ? QStringLiteral("PAR ") + k + QString::number(w.NUMERPAR) : k + QString::number(w.NUMER);
 }
 
 DokumentDoRejestru DoRejestru(const tessavo::Dokument& d, const OkolicznosciRejestru& o)

@@ -199,3 +199,10 @@ bool JestNumerRidoziz(const UstawieniaRejestru& u, int64_t numer, const QDate& d
 bool JestNumerParagonu(const UstawieniaRejestru& u, int64_t numer, const QDate& dataNumeru, QDate& data);
 int64_t OstatniNumerRidoziz(const UstawieniaRejestru& u, const QDate& dataNumeru, bool korekta, QDate& data);
 int64_t OstatniNumerParagonu(const UstawieniaRejestru& u, const QDate& dataNumeru, QDate& data);
+
+struct WpisRejestru;
+// The number of an entry whose numbering date is impossible or missing
+// (MIESIAC 13, 31.02, no sale date), which would be formed with the zero date
+// of 1899: the number alone ("20", "KOR 20", "PAR 5"). Empty when the entry
+// has its date, a stored NUMERFAKT or no number.
+QString NumerBezRoku(const UstawieniaRejestru& u, const WpisRejestru& w, int rok);

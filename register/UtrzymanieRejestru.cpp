@@ -4,12 +4,14 @@
 #include "Konwersje.h"
 #include "Log.h"
 #include "Pliki.h"
+#include "RokRejestru.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
 #include "Xbase.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -36,18 +38,15 @@ QString T(const xb::Tabela& t, const char* pole) { return QString::fromStdString
 
 QString Kwota(Money m) { return QString::fromStdString(m.format(2)); }
 
-// The year's register on `tag`, positioned on the entry; throws when it is gone.
-xb::Tabela OtworzWpis(const UstawieniaRejestru& u, int rok, int64_t klucz)
+fs::path PlikRejestru(const UstawieniaRejestru& u, int rok) { return PlikRoku(u, "N_reje", rok); }
+
+// The live headers with the key, in KLUCZ order; the table ends on the last one's successor.
+std::vector<uint32_t> NaglowkiKlucza(xb::Tabela& t, int64_t klucz)
 {
-    const fs::path plik = PlikRoku(u, "N_reje", rok);
-    if (!tessavo::pliki::istnieje(plik))
-        throw BladUtrzymania(QStringLiteral("Brak pliku rejestru ") + Q(plik), TytulBledu);
-    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
-    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
-    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz))))
-        throw BladUtrzymania(QStringLiteral("Dokumentu nie ma już w rejestrze (usunięty na innym stanowisku)."),
-                             TytulBledu);
-    return t;
+    std::vector<uint32_t> r;
+    if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return r;
+    for (; !t.eof() && t.calkowita("KLUCZ") == klucz; t.nastepny()) r.push_back(t.numerRekordu());
+    return r;
 }
 
 QString DlaRidoziz(const QString& nrFakt) { return QStringLiteral("dla ridoziz ") + nrFakt + QStringLiteral(" wystawionej dla"); }
@@ -166,6 +165,29 @@ void ZwrocTowary(const UstawieniaRejestru& u, const fs::path& pozycje, int64_t k
 
 }  // namespace
 
+// ---- The entry a command acts on -----------------------------------------------------
+
+xb::Tabela OtworzWybranyWpis(const UstawieniaRejestru& u, int rok, const WybranyWpis& w)
+{
+    const fs::path plik = PlikRejestru(u, rok);
+    if (!tessavo::pliki::istnieje(plik))
+        throw BladUtrzymania(QStringLiteral("Brak pliku rejestru ") + Q(plik), TytulBledu);
+    IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+    if (w.Rekord == 0) {
+        const std::vector<uint32_t> n = NaglowkiKlucza(t, w.Klucz);
+        if (n.empty()) throw BladUtrzymania(TekstBrakuWpisu, TytulBledu);
+        if (n.size() > 1) throw BladUtrzymania(TekstWieluWpisow, TytulBledu);
+        t.idzDo(n.front());
+        return t;
+    }
+    // a deleted record, or one reused by a pack, is not the entry the user saw
+    if (!t.idzDo(w.Rekord) || t.calkowita("KLUCZ") != w.Klucz || t.calkowita("NUMER") != w.Numer
+        || t.calkowita("NUMERPAR") != w.NumerPar)
+        throw BladUtrzymania(TekstZmianyWpisu, TytulBledu);
+    return t;
+}
+
 // ---- Payment -------------------------------------------------------------------------
 
 std::optional<QString> OstrzezenieSollix(const UstawieniaRejestru& u)
@@ -185,11 +207,18 @@ std::optional<Money> KwotaZTekstu(const QString& tekst)
     return Money::parse(tekst.trimmed().toStdString());
 }
 
-WynikWplaty RozliczWplate(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt,
+QString TekstWplatyZmienionejObok(Money widziane, Money zapisane)
+{
+    return QStringLiteral("Kwota zapłacona tego dokumentu zmieniła się na innym stanowisku: było ") + Kwota(widziane)
+           + QStringLiteral(", jest ") + Kwota(zapisane)
+           + QStringLiteral(". Nic nie zapisano. Proszę podać kwotę zapłaconą ponownie.");
+}
+
+WynikWplaty RozliczWplate(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& nrFakt,
                           Money poprzednio, Money nowa)
 {
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     WynikWplaty w;
     w.Zaplacono = t.pieniadze("ZAPLACONO");
     w.OstatniaWplata = t.pieniadze("OSTATWPLAT");
@@ -217,20 +246,22 @@ WynikWplaty RozliczWplate(const UstawieniaRejestru& u, int rok, int64_t klucz, c
 
 // ---- Delete --------------------------------------------------------------------------
 
-WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt)
+WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& nrFakt)
 {
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     const uint32_t rekord = t.numerRekordu();
-    bool wspolny = false;
-    for (t.nastepny(); !t.eof() && t.calkowita("KLUCZ") == klucz; t.nastepny())
-        if (!t.rekord().usuniety()) wspolny = true;
+    const int64_t klucz = t.calkowita("KLUCZ");
+    const bool wspolny = NaglowkiKlucza(t, klucz).size() > 1;
     t.idzDo(rekord);
     // the header stays locked while the stock is returned
     t.edytuj();
     const QString nazwa = T(t, "NAZWA1");
     const bool przychod = T(t, "WALUTA") == QLatin1String("***");
-    ZapiszLog(QStringLiteral("Usuwanie z rejestru faktur"), nrFakt + QStringLiteral(" wystawionego dla"), nazwa);
+    // logged once the header is gone: a delete rolled back is no delete
+    const auto loguj = [&] {
+        ZapiszLog(QStringLiteral("Usuwanie z rejestru faktur"), nrFakt + QStringLiteral(" wystawionego dla"), nazwa);
+    };
 
     WynikUsuniecia w;
     const fs::path pozycje = PlikRoku(u, "P_reje", rok);
@@ -239,6 +270,7 @@ WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, con
         // the items, JPK_FA and rate rows belong to the other header too
         t.anuluj();
         t.usun();
+        loguj();
         w.WspolnyKlucz = true;
         w.Informacja = QStringLiteral("Ten sam klucz ma inny dokument rejestru. Usunięto tylko nagłówek dokumentu; "
                                       "jego pozycje pozostały przy tamtym dokumencie.");
@@ -250,10 +282,11 @@ WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, con
         t.anuluj();
         throw;
     }
-    // Header first: a break after it leaves items without a header (unseen),
-    // never a header without its items.
+    // Header first: a break after it leaves items without a header (unseen,
+    // removed by PorzadkujRejestr), never a header without its items.
     t.anuluj();
     t.usun();
+    loguj();
     if (w.BylyPozycje) UsunWierszeKlucza(pozycje, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru, klucz);
     UsunWierszeKlucza(PlikRoku(u, "JpkFA", rok), xb::tagiJpkFA(), IndeksujJpkFA, klucz);
     UsunWierszeKlucza(PlikRoku(u, "WltExt", rok), xb::tagiWltExt(), IndeksujWltExt, klucz);
@@ -267,7 +300,8 @@ WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, int64_t klucz, con
 
 // ---- Gross, number, marker, NIP, renumbering -----------------------------------------
 
-Money ZmienBrutto(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt, const QString& tekst)
+Money ZmienBrutto(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& nrFakt,
+                  const QString& tekst)
 {
     const std::optional<Money> kwota = KwotaZTekstu(tekst);
     if (!kwota)
@@ -275,8 +309,11 @@ Money ZmienBrutto(const UstawieniaRejestru& u, int rok, int64_t klucz, const QSt
             QStringLiteral("Błędnie podana kwota. Proszę zwrócić uwagę aby nie pomylić kropki z przecinkiem."),
             TytulBledu);
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
-    const Money stara = t.pieniadze("D_BRUTTO");
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
+    // the gross the user saw in the question, not the override (0 when there was none)
+    UstawieniaRejestru liczone = u;
+    liczone.LiczPolaRejestru = true;
+    const Money stara = PoliczPolaRejestru(liczone, CzytajWpisRejestru(t.rekord()), rok).Brutto;
     t.edytuj();
     try {
         t.ustawPieniadze("D_BRUTTO", *kwota);
@@ -295,13 +332,14 @@ Money ZmienBrutto(const UstawieniaRejestru& u, int rok, int64_t klucz, const QSt
     return *kwota;
 }
 
-QString NumerWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz)
+QString NumerWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis)
 {
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     return QString::number(t.calkowita("NUMER"));
 }
 
-int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& nrFakt, const QString& tekst)
+int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& nrFakt,
+                    const QString& tekst)
 {
     const QString s = tekst.trimmed();
     const QString blad =
@@ -313,7 +351,8 @@ int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const Q
     const int64_t numer = s.toLongLong();
 
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
+    const uint32_t rekord = t.numerRekordu();
     const int64_t stary = t.calkowita("NUMER");
     if (numer == stary) return numer;
     if (numer != 0) {
@@ -321,7 +360,7 @@ int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const Q
         xb::Tabela n = xb::Tabela::otworzPlik(t.sciezka(), xb::Tryb::Wspolny, &xb::tagiRejestru(), "NUMER");
         if (n.szukaj(xb::WartoscKlucza(static_cast<long long>(numer))))
             for (; !n.eof() && n.calkowita("NUMER") == numer; n.nastepny())
-                if (!n.rekord().usuniety() && n.calkowita("KLUCZ") != klucz && TenSamOkres(u, wzor, n.rekord()))
+                if (!n.rekord().usuniety() && n.numerRekordu() != rekord && TenSamOkres(u, wzor, n.rekord()))
                     throw BladUtrzymania(QStringLiteral("Numer %1 ma już inny dokument w tym okresie numeracji.")
                                              .arg(numer),
                                          TytulBledu);
@@ -342,14 +381,12 @@ int64_t PoprawNumer(const UstawieniaRejestru& u, int rok, int64_t klucz, const Q
     return numer;
 }
 
-int Przenumeruj(const UstawieniaRejestru& u, int rok, int64_t klucz, bool filtrKontrahenta)
+namespace {
+
+// The entries that renumbering from the current entry of `t` gives a new
+// number, in the order the register had before; refusals throw.
+std::vector<ZmianaNumeru> Plan(const UstawieniaRejestru& u, xb::Tabela& t)
 {
-    if (filtrKontrahenta)
-        throw BladUtrzymania(QStringLiteral("Przenumerowanie dokumentów nie jest możliwe przy włączonym filtrze "
-                                            "kontrahenta. Proszę wyłączyć filtr."),
-                             TytulBledu);
-    BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
     const Okres wzor = OkresWpisu(t.rekord());
     const int64_t start = t.calkowita("NUMER");
     if (start == 0)
@@ -357,7 +394,6 @@ int Przenumeruj(const UstawieniaRejestru& u, int rok, int64_t klucz, bool filtrK
     const uint32_t biezacy = t.numerRekordu();
     const std::vector<Wpis> wszystkie = WpisyRoku(u, t, wzor);
 
-    // the entries after the current one, in the order the register had before
     std::vector<Wpis> kolejne;
     bool po = false;
     for (const Wpis& w : wszystkie) {
@@ -377,43 +413,92 @@ int Przenumeruj(const UstawieniaRejestru& u, int rok, int64_t klucz, bool filtrK
                                                 "Przenumerowanie nie zostało wykonane.")
                                      .arg(w.numer),
                                  TytulBledu);
+    std::vector<ZmianaNumeru> plan;
     int64_t n = start + 1;
-    int zmienione = 0;
     for (const Wpis& w : kolejne) {
-        if (w.numer != n) {
-            t.idzDo(w.rekord);
-            t.edytuj();
-            try {
-                t.ustawCalkowita("NUMER", n);
-                t.zatwierdz();
-            } catch (...) {
-                t.anuluj();
-                throw;
-            }
-            ZapiszLog(QStringLiteral("Przenumerowanie dokumentu z numeru %1 na %2").arg(w.numer).arg(n),
-                      QStringLiteral("z dnia %1.%2.%3 wystawionego dla")
-                          .arg(w.dzien, 2, 10, QLatin1Char('0'))
-                          .arg(w.miesiac, 2, 10, QLatin1Char('0'))
-                          .arg(rok),
-                      w.nazwa);
-            ++zmienione;
-        }
+        if (w.numer != n) plan.push_back({w.rekord, w.klucz, w.numer, n, w.miesiac, w.dzien, w.nazwa});
         ++n;
     }
-    return zmienione;
+    return plan;
 }
 
-QString ZnacznikWpisu(const UstawieniaRejestru& u, int rok, int64_t klucz)
+void OdmowaPrzyFiltrze(bool filtrKontrahenta)
 {
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    if (filtrKontrahenta)
+        throw BladUtrzymania(QStringLiteral("Przenumerowanie dokumentów nie jest możliwe przy włączonym filtrze "
+                                            "kontrahenta. Proszę wyłączyć filtr."),
+                             TytulBledu);
+}
+
+}  // namespace
+
+std::vector<ZmianaNumeru> PlanPrzenumerowania(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis,
+                                              bool filtrKontrahenta)
+{
+    OdmowaPrzyFiltrze(filtrKontrahenta);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
+    return Plan(u, t);
+}
+
+QString PytaniePrzenumerowaniaPoza(const std::vector<ZmianaNumeru>& pozaWidokiem, int rok)
+{
+    if (pozaWidokiem.empty()) return PytaniePrzenumerowania;
+    constexpr size_t Pokazane = 10;
+    QString t = PytaniePrzenumerowania + QStringLiteral("\r\n\r\nZmienią się także numery dokumentów spoza "
+                                                        "widoku: %1.")
+                                             .arg(pozaWidokiem.size());
+    for (size_t i = 0; i < pozaWidokiem.size() && i < Pokazane; ++i) {
+        const ZmianaNumeru& z = pozaWidokiem[i];
+        t += QStringLiteral("\r\n%1 na %2 z dnia %3.%4.%5 - %6")
+                 .arg(z.Stary)
+                 .arg(z.Nowy)
+                 .arg(z.Dzien, 2, 10, QLatin1Char('0'))
+                 .arg(z.Miesiac, 2, 10, QLatin1Char('0'))
+                 .arg(rok)
+                 .arg(z.Nazwa);
+    }
+    if (pozaWidokiem.size() > Pokazane)
+        t += QStringLiteral("\r\n... i %1 innych.").arg(pozaWidokiem.size() - Pokazane);
+    return t;
+}
+
+int Przenumeruj(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, bool filtrKontrahenta)
+{
+    OdmowaPrzyFiltrze(filtrKontrahenta);
+    BlokadaRejestru blokada(u, rok);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
+    const std::vector<ZmianaNumeru> plan = Plan(u, t);
+    for (const ZmianaNumeru& z : plan) {
+        t.idzDo(z.Rekord);
+        t.edytuj();
+        try {
+            t.ustawCalkowita("NUMER", z.Nowy);
+            t.zatwierdz();
+        } catch (...) {
+            t.anuluj();
+            throw;
+        }
+        ZapiszLog(QStringLiteral("Przenumerowanie dokumentu z numeru %1 na %2").arg(z.Stary).arg(z.Nowy),
+                  QStringLiteral("z dnia %1.%2.%3 wystawionego dla")
+                      .arg(z.Dzien, 2, 10, QLatin1Char('0'))
+                      .arg(z.Miesiac, 2, 10, QLatin1Char('0'))
+                      .arg(rok),
+                  z.Nazwa);
+    }
+    return int(plan.size());
+}
+
+QString ZnacznikWpisu(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis)
+{
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     return T(t, "ZNACZNIK").toUpper();
 }
 
-QString ZmienZnacznik(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& tekst)
+QString ZmienZnacznik(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& tekst)
 {
     const QString z = tekst.trimmed().toUpper().left(3);
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     t.edytuj();
     try {
         t.ustawTekst("ZNACZNIK", S(z));
@@ -425,10 +510,10 @@ QString ZmienZnacznik(const UstawieniaRejestru& u, int rok, int64_t klucz, const
     return T(t, "ZNACZNIK");
 }
 
-QString PoprawNIP(const UstawieniaRejestru& u, int rok, int64_t klucz, const QString& tekst)
+QString PoprawNIP(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const QString& tekst)
 {
     BlokadaRejestru blokada(u, rok);
-    xb::Tabela t = OtworzWpis(u, rok, klucz);
+    xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     t.edytuj();
     try {
         t.ustawTekst("NIP", S(tekst));
@@ -438,4 +523,104 @@ QString PoprawNIP(const UstawieniaRejestru& u, int rok, int64_t klucz, const QSt
         throw;
     }
     return QStringLiteral("Numer NIP został zmieniony na ") + tekst;
+}
+
+// ---- Maintenance of a year -----------------------------------------------------------
+
+QString WynikPorzadkowania::Tekst() const
+{
+    QStringList l;
+    if (Pozycji + WierszyJpkFa + Kursow == 0)
+        l << QStringLiteral("W rejestrze nie było wierszy bez dokumentu.");
+    else
+        l << QStringLiteral("Usunięto wiersze bez dokumentu: pozycji %1, danych JPK_FA %2, kursów walut %3.")
+                 .arg(Pozycji)
+                 .arg(WierszyJpkFa)
+                 .arg(Kursow);
+    if (!Powtorzone.empty()) {
+        l << QString() << QStringLiteral("Ten sam klucz ma kilka dokumentów (pozostawiono je bez zmian; pozycje, "
+                                         "dane JPK_FA i kursy są wspólne):");
+        for (const PowtorzonyKlucz& p : Powtorzone)
+            l << QStringLiteral("klucz %1: ").arg(p.Klucz) + p.Wpisy.join(QStringLiteral(", "));
+    }
+    return l.join(QStringLiteral("\r\n"));
+}
+
+namespace {
+
+// Deletes the rows of a DO_KLUCZ table whose key is not in `klucze`; returns how many.
+int UsunSieroty(const fs::path& plik, const xb::ZestawTagow& tagi, void (*indeksuj)(const QString&, xb::Tabela*),
+                const std::set<int64_t>& klucze)
+{
+    if (!tessavo::pliki::istnieje(plik)) return 0;
+    IndeksujGdyBrak(plik, tagi, indeksuj);
+    xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, "DO_KLUCZ");
+    t.ustawTag("");
+    int usuniete = 0;
+    std::set<int64_t> bez;
+    for (t.pierwszy(); !t.eof();) {
+        const int64_t k = t.calkowita("DO_KLUCZ");
+        if (klucze.count(k)) {
+            t.nastepny();
+            continue;
+        }
+        t.usun();  // moves to the next record
+        bez.insert(k);
+        ++usuniete;
+    }
+    if (usuniete > 0) {
+        QStringList l;
+        for (int64_t k : bez) l << QString::number(k);
+        ZapiszLog(QStringLiteral("Porządkowanie rejestru: usunięto %1 wierszy bez dokumentu").arg(usuniete),
+                  Q(plik.filename()), QStringLiteral("klucze: ") + l.join(QStringLiteral(", ")));
+    }
+    return usuniete;
+}
+
+}  // namespace
+
+WynikPorzadkowania PorzadkujRejestr(const UstawieniaRejestru& u, int rok)
+{
+    const fs::path plik = PlikRejestru(u, rok);
+    if (!tessavo::pliki::istnieje(plik))
+        throw BladUtrzymania(QStringLiteral("Brak pliku rejestru ") + Q(plik), TytulBledu);
+    BlokadaRejestru blokada(u, rok);
+    // Staged rows are appended items first: their headers may still wait.
+    for (const char* p : {"n", "p", "j"}) {
+        const fs::path poczekalnia = PlikDanych(u, QLatin1String(p) + QString::number(rok) + QStringLiteral(".dbf"));
+        if (PoczekalniaCzeka(poczekalnia))
+            throw BladUtrzymania(QStringLiteral("Plik poczekalni ") + Q(poczekalnia.filename())
+                                     + QStringLiteral(" nie został jeszcze dołączony do rejestru. Proszę otworzyć "
+                                                      "rejestr roku %1 ponownie i powtórzyć porządkowanie.")
+                                           .arg(rok),
+                                 TytulBledu);
+    }
+    WynikPorzadkowania w;
+    std::set<int64_t> klucze;
+    {
+        IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        UstawieniaRejestru liczone = u;
+        liczone.LiczPolaRejestru = true;
+        std::map<int64_t, QStringList> wpisy;
+        for (t.pierwszy(); !t.eof(); t.nastepny()) {
+            const int64_t k = t.calkowita("KLUCZ");
+            klucze.insert(k);
+            QString nazwa;
+            try {
+                const WpisRejestru wr = CzytajWpisRejestru(t.rekord());
+                nazwa = PoliczPolaRejestru(liczone, wr, rok).NrFakt.trimmed() + QStringLiteral(" (")
+                        + wr.NAZWA1.trimmed() + QLatin1Char(')');
+            } catch (const std::exception&) {
+                nazwa = QStringLiteral("rekord %1 (nieczytelny)").arg(t.numerRekordu());
+            }
+            wpisy[k] << nazwa;
+        }
+        for (auto& [k, l] : wpisy)
+            if (l.size() > 1) w.Powtorzone.push_back({k, l});
+    }
+    w.Pozycji = UsunSieroty(PlikRoku(u, "P_reje", rok), xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru, klucze);
+    w.WierszyJpkFa = UsunSieroty(PlikRoku(u, "JpkFA", rok), xb::tagiJpkFA(), IndeksujJpkFA, klucze);
+    w.Kursow = UsunSieroty(PlikRoku(u, "WltExt", rok), xb::tagiWltExt(), IndeksujWltExt, klucze);
+    return w;
 }

@@ -25,15 +25,15 @@ void DrukujKPZOkna(QWidget* okno, int rok, int64_t klucz, const WybranyKP& wybor
     auto* o = dynamic_cast<TfrmRejestrFaktur*>(okno);
     if (!o) throw std::logic_error("Druk KP bez okna rejestru");
     // the view shows OSTATWPLAT as it was before the receipt
+    const WybranyWpis wpis = WpisPolecenia(okno, klucz);
     o->FormActivate();
-    o->UstawBiezacy(klucz);
+    if (!o->UstawBiezacy(wpis)) throw std::runtime_error("Dokumentu nie ma w widoku rejestru.");
     auto* model = dynamic_cast<ModelRejestru*>(o->dbgRejestr->model());
     if (!model || !model->widok()) throw std::runtime_error("Brak widoku rejestru.");
     WidokRejestru& widok = *model->widok();
-    const auto wiersz = widok.ZnajdzKlucz(klucz);
-    if (!wiersz) throw std::runtime_error("Dokumentu nie ma w widoku rejestru.");
+    const size_t wiersz = size_t(o->dbgRejestr->currentIndex().row());
     const QString miesiac = o->cbCalyRok->isChecked() ? QStringLiteral("I - XII") : o->cbMiesiac->currentText();
-    auto zrodlo = ZrodloZWidoku(model->Ustawienia(), widok, *wiersz, rok, miesiac, o->cbMiesiac->currentText());
+    auto zrodlo = ZrodloZWidoku(model->Ustawienia(), widok, wiersz, rok, miesiac, o->cbMiesiac->currentText());
     wd::KontekstZestawienia k;
     k.Ustawienia = Ustawienia;
     k.BiezacyNumerKP = numer;
@@ -75,7 +75,7 @@ void bbtnDrukujKPClick(QWidget* okno, int rok, int64_t klucz, const UslugiKP& k)
         k.Drukuj(okno, rok, klucz, *wybor, numer, data);
     };
     try {
-        const WynikKP w = WystawKP(u, rok, klucz, p);
+        const WynikKP w = WystawKP(u, rok, WpisPolecenia(okno, klucz), p);
         switch (w.stan) {
         case WynikKP::Stan::Korekta:
             PokazOstrzezenie(w.Tekst, w.Tytul, FlagiOstrzezenia);

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using tessavo::Money;
 
 namespace {
@@ -179,7 +181,8 @@ void miKopiujRidozizClick(QWidget* okno, int rok, int64_t)
 
 // ---- Manual entry --------------------------------------------------------------------------
 
-TfrmDodajWpis::TfrmDodajWpis(int rok, QWidget* rodzic) : QDialog(rodzic), zwolniony_(Ustawienia.Sprzedawca.ZwolnionyzVAT)
+TfrmDodajWpis::TfrmDodajWpis(int rok, const UstawieniaRejestru& u, QWidget* rodzic)
+    : QDialog(rodzic), zwolniony_(Ustawienia.Sprzedawca.ZwolnionyzVAT), u_(u)
 {
     setObjectName(QStringLiteral("frmDodajWpis"));
     setWindowTitle(QStringLiteral(" Dodawanie dokumentu do rejestru"));
@@ -198,10 +201,12 @@ TfrmDodajWpis::TfrmDodajWpis(int rok, QWidget* rodzic) : QDialog(rodzic), zwolni
     numer->addWidget(cbParagon);
     f->addRow(QStringLiteral("Numer dokumentu"), numer);
     const QDate dzis = QDate::currentDate();
+    // both dates inside the register's year: today in this year's register
+    const QDate proponowana = dzis.year() == rok ? dzis : QDate(rok, 12, 31);
     dtpDataWyst = Nazwany(new QDateEdit(this), "dtpDataWyst");
     dtpDataWyst->setDateRange(QDate(rok, 1, 1), QDate(rok, 12, 31));
-    dtpDataWyst->setDate(dzis.year() == rok ? dzis : QDate(rok, 12, 31));
-    dtpDataSprz = Nazwany(new QDateEdit(dzis, this), "dtpDataSprz");
+    dtpDataWyst->setDate(proponowana);
+    dtpDataSprz = Nazwany(new QDateEdit(proponowana, this), "dtpDataSprz");
     for (QDateEdit* d : {dtpDataWyst, dtpDataSprz}) {
         d->setCalendarPopup(true);
         // the calendar's month and day names are Polish whatever the machine's locale
@@ -304,6 +309,29 @@ TfrmDodajWpis::TfrmDodajWpis(int rok, QWidget* rodzic) : QDialog(rodzic), zwolni
         if (Dane(d)) accept();
     });
     connect(bbtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+
+    ProponujNumer();
+    connect(rxseNumer, &QSpinBox::valueChanged, this, [this] {
+        if (!proponuje_) numerWpisany_ = true;
+    });
+    connect(dtpDataWyst, &QDateEdit::dateChanged, this, &TfrmDodajWpis::ProponujNumer);
+    connect(cbParagon, &QCheckBox::toggled, this, &TfrmDodajWpis::ProponujNumer);
+    connect(cbKorekta, &QCheckBox::toggled, this, &TfrmDodajWpis::ProponujNumer);
+}
+
+void TfrmDodajWpis::ProponujNumer()
+{
+    if (numerWpisany_) return;
+    int64_t numer = 1;
+    try {
+        numer = NastepnyNumerWpisu(u_, dtpDataWyst->date(), !cbParagon->isHidden() && cbParagon->isChecked(),
+                                   cbKorekta->isChecked());
+    } catch (const std::exception&) {
+        // an unreadable register is told when the entry is written
+    }
+    proponuje_ = true;
+    rxseNumer->setValue(int(std::clamp<int64_t>(numer, rxseNumer->minimum(), rxseNumer->maximum())));
+    proponuje_ = false;
 }
 
 void TfrmDodajWpis::ProponujBrutto(Wiersz& w)
@@ -356,24 +384,35 @@ bool TfrmDodajWpis::Dane(DaneWpisu& d) const
     const auto zaplacono = Kwota(edtZaplacono);
     if (!zaplacono) return zla(edtZaplacono);
     d.Zaplacono = *zaplacono;
+    // a taken number keeps the dialog with what was typed (written under the lock it is checked again)
+    try {
+        if (const QString odmowa = OdmowaNumeruWpisu(u_, d); !odmowa.isEmpty()) {
+            PokazBlad(odmowa);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        PokazBlad(QString::fromUtf8(e.what()));
+        return false;
+    }
     return true;
 }
 
-bool PodajDaneWpisu(DaneWpisu& d, int rok, QWidget* rodzic)
+bool PodajDaneWpisu(DaneWpisu& d, int rok, const UstawieniaRejestru& u, QWidget* rodzic)
 {
-    TfrmDodajWpis okno(rok, rodzic);
+    TfrmDodajWpis okno(rok, u, rodzic);
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return false;
     return okno.Dane(d);
 }
 
 void DodajRecznieClick(QWidget* okno, int rok, int64_t)
 {
-    DaneWpisu d;
-    if (!PodajDaneWpisu(d, rok, okno)) return;
     auto* rejestr = dynamic_cast<TfrmRejestrFaktur*>(okno);
     auto* model = rejestr ? dynamic_cast<ModelRejestru*>(rejestr->dbgRejestr->model()) : nullptr;
+    const UstawieniaRejestru u = model ? model->Ustawienia() : UstawieniaRejestruProgramu();
+    DaneWpisu d;
+    if (!PodajDaneWpisu(d, rok, u, okno)) return;
     try {
-        DodajWpis(model ? model->Ustawienia() : UstawieniaRejestruProgramu(), rok, d);
+        DodajWpis(u, rok, d);
     } catch (const std::exception& e) {
         PokazBlad(QString::fromStdString(e.what()));
         return;

@@ -38,9 +38,11 @@ bool PodajParametryKopiowania(int& odDnia, int& doDnia, int& miesiac, int& rok, 
 
 class TfrmDodajWpis : public QDialog {
 public:
-    // `rok`: the open year, the only one the issue date may take.
-    explicit TfrmDodajWpis(int rok, QWidget* rodzic = nullptr);
-    // The typed data; false (a box told it) while an amount is not one.
+    // `rok`: the open year, the only one the issue date may take; `u`: the
+    // register whose next number is proposed and whose taken numbers are refused.
+    TfrmDodajWpis(int rok, const UstawieniaRejestru& u, QWidget* rodzic = nullptr);
+    // The typed data; false (a box told it) while an amount is not one or the
+    // number is taken.
     bool Dane(DaneWpisu& d) const;
 
     QSpinBox* rxseNumer = nullptr;
@@ -74,11 +76,15 @@ public:
 
 private:
     void ProponujBrutto(Wiersz& w);
+    // The next free number of the issue date's period, until the user types one.
+    void ProponujNumer();
     bool zwolniony_ = false;
+    UstawieniaRejestru u_;
+    bool numerWpisany_ = false, proponuje_ = false;
 };
 
 // The manual entry as typed; true on OK.
-bool PodajDaneWpisu(DaneWpisu& d, int rok, QWidget* rodzic = nullptr);
+bool PodajDaneWpisu(DaneWpisu& d, int rok, const UstawieniaRejestru& u, QWidget* rodzic = nullptr);
 
 // The commands, over the register window `okno` showing `rok`.
 void miKopiujRidozizClick(QWidget* okno, int rok, int64_t klucz);

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <chrono>
+
 namespace xb = tessavo::xbase;
 
 namespace {
@@ -69,6 +71,7 @@ bool ModelRejestru::OtworzRok(int rok)
 {
     beginResetModel();
     bool ok = false;
+    stanPewny_ = false;
     try {
         ok = rok_->OtworzRok(rok);
         if (ok && !widok_)
@@ -86,14 +89,48 @@ std::filesystem::path ModelRejestru::PlikPozycji() const
     return rok_->Otwarty() ? rok_->PlikPozycji() : std::filesystem::path();
 }
 
+std::vector<ModelRejestru::StanPliku> ModelRejestru::StanPlikow() const
+{
+    std::vector<StanPliku> s;
+    if (!rok_->Otwarty())
+        return s;
+    for (const std::filesystem::path& p : {rok_->PlikRejestru(), rok_->PlikPozycji()}) {
+        StanPliku z;
+        std::error_code ec;
+        z.rozmiar = std::filesystem::file_size(p, ec);
+        z.jest = !ec;
+        if (z.jest)
+            z.czas = std::filesystem::last_write_time(p, ec);
+        if (ec)
+            z = {};
+        s.push_back(z);
+    }
+    return s;
+}
+
+bool ModelRejestru::ZmienionyNaDysku() const
+{
+    return !stanPewny_ || StanPlikow() != stan_;
+}
+
 void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
 {
     if (!widok_)
         return;
+    // taken before the read: a write during it shows as a change next time
+    stan_ = StanPlikow();
+    // a change time this recent may be shared by a write that follows at once
+    // (coarse clocks, whole seconds on some shares): such a state proves nothing
+    const auto teraz = std::filesystem::file_time_type::clock::now();
+    stanPewny_ = true;
+    for (const StanPliku& z : stan_)
+        if (z.jest && teraz - z.czas < std::chrono::seconds(2))
+            stanPewny_ = false;
     beginResetModel();
     try {
         zmiana(*widok_);
     } catch (...) {
+        stanPewny_ = false;
         endResetModel();
         throw;
     }
@@ -133,8 +170,13 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
     const size_t r = size_t(i.row());
     const WierszRejestru& w = widok_->Wiersz(r);
     const Kolumna& k = kolumny_[size_t(i.column())];
+    // the number's date cannot be read: the number alone, the row marked
+    const QString bezRoku = w.Pola.Policzone ? NumerBezRoku(*u_, w.Wpis, widok_->Rok().Rok()) : QString();
+    const bool bezDaty = !bezRoku.isEmpty();
+    if (rola == Qt::ToolTipRole)
+        return bezDaty ? QVariant(TekstNieczytelnejDaty) : QVariant();
     if (rola == Qt::ForegroundRole || rola == Qt::FontRole) {
-        if (w.Bledny)
+        if (w.Bledny || bezDaty)
             return rola == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
         const WygladWiersza wyglad = OznaczenieWiersza(*u_, w.Pola);
         if (rola == Qt::FontRole) {
@@ -163,7 +205,7 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
     if (k.typ == Liczone) {
         if (w.Bledny || !w.Pola.Policzone)
             return k.pole == "NrFakt" ? QVariant(w.Wpis.NUMERFAKT.trimmed()) : QVariant();
-        if (k.pole == "NrFakt") return w.Pola.NrFakt;
+        if (k.pole == "NrFakt") return bezDaty ? bezRoku : w.Pola.NrFakt;
         if (k.pole == "Netto") return FormatujLiczbe(w.Pola.Netto, 2, true);
         if (k.pole == "Brutto") return FormatujLiczbe(w.Pola.Brutto, 2, true);
         if (k.pole == "Pozostalo") return FormatujLiczbe(w.Pola.Pozostalo, 2, true);

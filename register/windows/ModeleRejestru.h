@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+// The hint of a row whose number's date cannot be read (shown grey, the number without a year).
+inline const QString TekstNieczytelnejDaty =
+    QStringLiteral("Nieczytelna data dokumentu: numer pokazano bez roku. Proszę poprawić lub usunąć zapis.");
+
 class ModelRejestru : public QAbstractTableModel {
 public:
     ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok);
@@ -26,6 +30,10 @@ public:
     std::filesystem::path PlikPozycji() const;
     // Runs a change of the view as one model reset.
     void Filtruj(const std::function<void(WidokRejestru&)>& zmiana);
+    // False when the year's register and items tables are as they were when
+    // the view was last read (size and change time); true when they changed,
+    // or were changed too shortly before that read to tell.
+    bool ZmienionyNaDysku() const;
 
     // Column of a field (letter case ignored); -1 when none.
     int KolumnaPola(const QString& pole) const;
@@ -44,6 +52,15 @@ private:
         char typ = 'C';       // the stored type; 'x' for a calculated field
         bool ukryta = false;
     };
+    struct StanPliku {
+        bool jest = false;
+        std::uintmax_t rozmiar = 0;
+        std::filesystem::file_time_type czas{};
+        bool operator==(const StanPliku&) const = default;
+    };
+    std::vector<StanPliku> StanPlikow() const;
+    std::vector<StanPliku> stan_;
+    bool stanPewny_ = false;
     std::unique_ptr<UstawieniaRejestru> u_;
     std::unique_ptr<RokRejestru> rok_;
     std::unique_ptr<WidokRejestru> widok_;

@@ -1,15 +1,19 @@
-// The maintenance commands: each takes its entry (KLUCZ) before any box,
-// asks, then hands the change to the register library, which locks and
-// re-reads the entry itself.
+// The maintenance commands: each takes its entry (its record, key and
+// number) before any box, asks, then hands the change to the register
+// library, which locks and re-checks the entry itself.
 #include "RejestrFaktur.h"
 
 #include "DialogiRejestru.h"
 #include "Formaty.h"
 #include "ModeleRejestru.h"
 #include "PytaniaRejestru.h"
+#include "RokRejestru.h"
 #include "UtrzymanieRejestru.h"
 
 #include <QTableView>
+
+#include <set>
+#include <vector>
 
 bool TfrmRejestrFaktur::WezWpis(WpisOkna& e)
 {
@@ -17,7 +21,7 @@ bool TfrmRejestrFaktur::WezWpis(WpisOkna& e)
         return false;
     const size_t r = size_t(dbgRejestr->currentIndex().row());
     const WierszRejestru& w = model_->widok()->Wiersz(r);
-    e.klucz = w.Wpis.KLUCZ;
+    e.wpis = WybranyWpis(w.Wpis);
     e.nrFakt = w.Pola.Policzone ? w.Pola.NrFakt : w.Wpis.NUMERFAKT.trimmed();
     e.nip = model_->widok()->TekstPola(r, "NIP");
     e.brutto = w.Pola.Brutto;
@@ -53,15 +57,16 @@ void TfrmRejestrFaktur::bbtnSplataClick()
     tessavo::Money nowa = poprzednio;
     while (PodajZaplate(e.brutto, nowa, this)) {
         WynikWplaty wynik;
-        if (!Wykonaj([&] { wynik = RozliczWplate(u, rok_, e.klucz, e.nrFakt, poprzednio, nowa); }))
+        if (!Wykonaj([&] { wynik = RozliczWplate(u, rok_, e.wpis, e.nrFakt, poprzednio, nowa); }))
             break;
         if (wynik.stan != WynikWplaty::Stan::ZmienionoObok)
             break;
-        // paid meanwhile elsewhere: ask again from what is stored now
+        // paid meanwhile elsewhere: said, then asked again from what is stored now
+        InformacjaRejestru(TekstWplatyZmienionejObok(poprzednio, wynik.Zaplacono), TytulInformacji);
         poprzednio = wynik.Zaplacono;
         nowa = wynik.Zaplacono;
     }
-    FiltrujMiesiacKlucz(e.klucz);
+    FiltrujMiesiacKlucz(e.wpis);
     dbgRejestr->setFocus();
 }
 
@@ -74,7 +79,7 @@ void TfrmRejestrFaktur::UsunClick()
     if (!PytanieRejestru(PytanieUsuniecia(e.nrFakt), TytulUsuniecia))
         return;
     WynikUsuniecia wynik;
-    if (Wykonaj([&] { wynik = UsunWpis(u, rok_, e.klucz, e.nrFakt); }) && !wynik.Informacja.isEmpty())
+    if (Wykonaj([&] { wynik = UsunWpis(u, rok_, e.wpis, e.nrFakt); }) && !wynik.Informacja.isEmpty())
         InformacjaRejestru(wynik.Informacja, TytulInformacji);
     FiltrujMiesiacKlucz(0);
     dbgRejestr->setFocus();
@@ -89,8 +94,8 @@ void TfrmRejestrFaktur::BruttoModExecute()
     auto t = PodajTekstRejestru(this, TytulBrutto, PytanieBrutto(FormatujLiczbe(e.brutto, 2, false)), QString());
     if (!t)
         return;
-    Wykonaj([&] { ZmienBrutto(u, rok_, e.klucz, e.nrFakt, *t); });
-    FiltrujMiesiacKlucz(e.klucz);
+    Wykonaj([&] { ZmienBrutto(u, rok_, e.wpis, e.nrFakt, *t); });
+    FiltrujMiesiacKlucz(e.wpis);
 }
 
 void TfrmRejestrFaktur::actPrzenumerowanieExecute()
@@ -99,10 +104,23 @@ void TfrmRejestrFaktur::actPrzenumerowanieExecute()
     if (!WezWpis(e))
         return;
     const UstawieniaRejestru& u = model_->Ustawienia();
-    if (!PytanieRejestru(PytaniePrzenumerowania, TytulPytania))
+    const bool filtr = !FiltrowanyKontrahent.isEmpty();
+    // with yearly numbering the rest of the year changes too: the question names what the view does not show
+    std::vector<ZmianaNumeru> plan;
+    if (!Wykonaj([&] { plan = PlanPrzenumerowania(u, rok_, e.wpis, filtr); }))
         return;
-    Wykonaj([&] { Przenumeruj(u, rok_, e.klucz, !FiltrowanyKontrahent.isEmpty()); });
-    FiltrujMiesiacKlucz(e.klucz);
+    std::set<uint32_t> widoczne;
+    WidokRejestru& w = *model_->widok();
+    for (size_t r = 0; r < w.LiczbaWierszy(); ++r)
+        widoczne.insert(w.Wiersz(r).Wpis.Rekord);
+    std::vector<ZmianaNumeru> poza;
+    for (const ZmianaNumeru& z : plan)
+        if (!widoczne.count(z.Rekord))
+            poza.push_back(z);
+    if (!PytanieRejestru(PytaniePrzenumerowaniaPoza(poza, rok_), TytulPytania))
+        return;
+    Wykonaj([&] { Przenumeruj(u, rok_, e.wpis, filtr); });
+    FiltrujMiesiacKlucz(e.wpis);
 }
 
 void TfrmRejestrFaktur::actPoprawNumerExecute()
@@ -114,13 +132,13 @@ void TfrmRejestrFaktur::actPoprawNumerExecute()
     if (!PytanieRejestru(PytanieZmianyNumeru, TytulPytania))
         return;
     QString numer;
-    if (!Wykonaj([&] { numer = NumerWpisu(u, rok_, e.klucz); }))
+    if (!Wykonaj([&] { numer = NumerWpisu(u, rok_, e.wpis); }))
         return;
     auto t = PodajTekstRejestru(this, TytulZmianyNumeru, PromptZmianyNumeru, numer);
     if (!t)
         return;
-    Wykonaj([&] { PoprawNumer(u, rok_, e.klucz, e.nrFakt, *t); });
-    FiltrujMiesiacKlucz(e.klucz);
+    Wykonaj([&] { PoprawNumer(u, rok_, e.wpis, e.nrFakt, *t); });
+    FiltrujMiesiacKlucz(e.wpis);
 }
 
 void TfrmRejestrFaktur::EdytujZnacznikClick()
@@ -130,14 +148,14 @@ void TfrmRejestrFaktur::EdytujZnacznikClick()
         return;
     const UstawieniaRejestru& u = model_->Ustawienia();
     QString znacznik;
-    if (!Wykonaj([&] { znacznik = ZnacznikWpisu(u, rok_, e.klucz); }))
+    if (!Wykonaj([&] { znacznik = ZnacznikWpisu(u, rok_, e.wpis); }))
         return;
     // Cancel leaves the marker as it is
     auto t = PodajTekstRejestru(this, TytulZnacznika, PromptZnacznika, znacznik);
     if (!t)
         return;
-    Wykonaj([&] { ZmienZnacznik(u, rok_, e.klucz, *t); });
-    FiltrujMiesiacKlucz(e.klucz);
+    Wykonaj([&] { ZmienZnacznik(u, rok_, e.wpis, *t); });
+    FiltrujMiesiacKlucz(e.wpis);
 }
 
 void TfrmRejestrFaktur::actPoprawNIPExecute()
@@ -150,7 +168,23 @@ void TfrmRejestrFaktur::actPoprawNIPExecute()
     if (!t)
         return;
     QString info;
-    if (Wykonaj([&] { info = PoprawNIP(u, rok_, e.klucz, *t); }) && !info.isEmpty())
+    if (Wykonaj([&] { info = PoprawNIP(u, rok_, e.wpis, *t); }) && !info.isEmpty())
         InformacjaRejestru(info, TytulInformacji);
-    FiltrujMiesiacKlucz(e.klucz);
+    FiltrujMiesiacKlucz(e.wpis);
+}
+
+void TfrmRejestrFaktur::PorzadkujRejestr()
+{
+    if (!model_ || !model_->widok())
+        return;
+    const WybranyWpis biezacy = BiezacyWpis();
+    WynikPorzadkowania wynik;
+    bool ok = false;
+    {
+        KursorOczekiwania kursor;
+        ok = Wykonaj([&] { wynik = ::PorzadkujRejestr(model_->Ustawienia(), rok_); });
+    }
+    if (ok)
+        InformacjaRejestru(wynik.Tekst(), TytulPorzadkowania);
+    FiltrujMiesiacKlucz(biezacy);
 }

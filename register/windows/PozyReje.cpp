@@ -6,6 +6,7 @@
 #include "PolaRejestru.h"
 #include "PytaniaRejestru.h"
 #include "Rejestr.h"
+#include "RejestrFaktur.h"
 #include "Ustawienia.h"
 
 #include <QAction>
@@ -39,9 +40,9 @@ const QString SekcjaWidoku = QStringLiteral("Pozycje towarowe w rejestrze");
 }  // namespace
 
 
-TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz,
+TfrmPozRejestr::TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, const WybranyWpis& wpis,
                                WyborZListy wybierz, QWidget* rodzic)
-    : QDialog(rodzic), u_(std::make_unique<UstawieniaRejestru>(u)), rok_(rok), klucz_(klucz),
+    : QDialog(rodzic), u_(std::make_unique<UstawieniaRejestru>(u)), rok_(rok), wpis_(wpis),
       wybierz_(std::move(wybierz)), plikWidoku_(u.KatalogRoboczy + QStringLiteral("/widok.ini"))
 {
     setObjectName("frmPozRejestr");
@@ -124,7 +125,7 @@ bool TfrmPozRejestr::Wczytaj(uint32_t rekord)
     const int miejscaCeny = std::clamp(u_->CenaIloscMiejsc, 0, 4);
     dbgPozRejestr->setRowCount(0);
     try {
-        pozycje_ = CzytajPozycjeWpisu(*u_, rok_, klucz_);
+        pozycje_ = CzytajPozycjeWpisu(*u_, rok_, wpis_.Klucz);
     } catch (const std::exception& e) {
         pozycje_ = {};
         PokazBlad(QString::fromStdString(e.what()));
@@ -188,7 +189,7 @@ void TfrmPozRejestr::KorektaCenyZakupu()
     Money cena = p->ZAKUP;
     if (PodajCeneZakupu(cena, this)) {
         try {
-            PoKorekcie(KorygujCeneZakupu(*u_, rok_, klucz_, rekord, cena), rekord);
+            PoKorekcie(KorygujCeneZakupu(*u_, rok_, wpis_, rekord, cena), rekord);
         } catch (const std::exception& e) {
             PokazBlad(QString::fromStdString(e.what()));
         }
@@ -210,7 +211,7 @@ void TfrmPozRejestr::KorektaKoduJPK()
     const QString wybor = wybierz_(QStringLiteral(" Wskaż kod JPK dla tej pozycji"), plik, 900, 500);
     if (wybor.trimmed().isEmpty()) return;
     try {
-        PoKorekcie(KorygujKodJPK(*u_, rok_, klucz_, rekord, wybor), rekord);
+        PoKorekcie(KorygujKodJPK(*u_, rok_, wpis_, rekord, wybor), rekord);
     } catch (const std::exception& e) {
         PokazBlad(QString::fromStdString(e.what()));
     }
@@ -227,7 +228,7 @@ void TfrmPozRejestr::KorektaNazwy()
                                           it == p->Pola.end() ? QString() : it->second);
     if (!nazwa) return;
     try {
-        PoKorekcie(KorygujNazweTowaru(*u_, rok_, klucz_, rekord, *nazwa), rekord);
+        PoKorekcie(KorygujNazweTowaru(*u_, rok_, wpis_, rekord, *nazwa), rekord);
     } catch (const std::exception& e) {
         PokazBlad(QString::fromStdString(e.what()));
     }
@@ -281,9 +282,10 @@ bool PodajCeneZakupu(Money& cena, QWidget* rodzic)
     return true;
 }
 
-bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz, const QString& opis,
+bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, const WybranyWpis& wpis, const QString& opis,
                   QWidget* rodzic, WyborZListy wybierz)
 {
+    const WybranyWpis wybrany = wpis.Rekord != 0 ? wpis : WpisPolecenia(rodzic, wpis.Klucz);
     KursorOczekiwania kursor;
     StanPozycjiRejestru stan;
     try {
@@ -297,8 +299,16 @@ bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, in
         return false;
     }
     if (stan == StanPozycjiRejestru::ZPoczekalni) return false;
-    TfrmPozRejestr okno(u, fakturaRolnicza, rok, klucz, std::move(wybierz), rodzic);
-    okno.setWindowTitle(QStringLiteral("Towary/usługi --> ") + opis);
+    TfrmPozRejestr okno(u, fakturaRolnicza, rok, wybrany, std::move(wybierz), rodzic);
+    QString tytul = opis;
+    if (wybrany.Rekord != 0 || tytul.isEmpty()) {
+        try {
+            // the caller's description may name the other header of a shared key
+            if (const QString wlasny = OpisWpisuRejestru(u, rok, wybrany); !wlasny.isEmpty()) tytul = wlasny;
+        } catch (const std::exception&) {
+        }
+    }
+    okno.setWindowTitle(QStringLiteral("Towary/usługi --> ") + tytul);
     if (!okno.Wczytaj()) return true;
     SerwisKomunikatowProgramu().WykonajOkno(okno);
     return true;

@@ -8,6 +8,7 @@
 
 #include "Money.h"
 #include "PozycjeRejestru.h"
+#include "UtrzymanieRejestru.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@ using WyborZListy = std::function<QString(const QString& tytul, const QString& p
 class TfrmPozRejestr : public QDialog {
     Q_OBJECT
 public:
-    TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz,
+    TfrmPozRejestr(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, const WybranyWpis& wpis,
                    WyborZListy wybierz = {}, QWidget* rodzic = nullptr);
     ~TfrmPozRejestr() override;
 
@@ -60,7 +61,7 @@ private:
 
     std::unique_ptr<UstawieniaRejestru> u_;
     int rok_;
-    int64_t klucz_;
+    WybranyWpis wpis_;
     WyborZListy wybierz_;
     QString plikWidoku_;
     PozycjeWpisu pozycje_;
@@ -79,9 +80,11 @@ public:
 // The purchase price dialog: true on OK with the edit's value in `cena`.
 bool PodajCeneZakupu(tessavo::Money& cena, QWidget* rodzic = nullptr);
 
-// Shows the items of entry `klucz` of year `rok` modally, the caption
-// "Towary/usługi --> " + `opis`. True when the year's items table existed;
+// Shows the items of the entry of year `rok` modally, the caption
+// "Towary/usługi --> " + `opis` (the entry's own when empty). With the key
+// alone from the register window, the entry its command was started on
+// (WpisPolecenia). True when the year's items table existed;
 // when only the staging items table exists it becomes the items table and
 // nothing is shown this time.
-bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, int64_t klucz, const QString& opis,
+bool PokazPozycje(const UstawieniaRejestru& u, bool fakturaRolnicza, int rok, const WybranyWpis& wpis, const QString& opis,
                   QWidget* rodzic = nullptr, WyborZListy wybierz = {});

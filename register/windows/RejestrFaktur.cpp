@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -239,6 +240,7 @@ void TfrmRejestrFaktur::ZbudujOkno()
     miKorektaJPKFA = akcja(QStringLiteral("Edycja danych uzupełniających do JPK FA"), "miKorektaJPKFA");
     miKorektaJPKVAT = akcja(QStringLiteral("Edycja kodów GTU i innych do JPK VAT"), "miKorektaJPKVAT");
     BruttoMod = akcja(QStringLiteral("Modyfikacja brutto"), "BruttoMod", QKeySequence(QStringLiteral("Ctrl+Alt+W")));
+    actPorzadkujRejestr = akcja(TytulPorzadkowania, "actPorzadkujRejestr");
     for (QAction* a : {miWydruki, miEmail}) pmRejestr->addAction(a);
     pmRejestr->addSeparator();
     for (QAction* a : {miUsun, miPozycje, miKopiujRidoziz}) pmRejestr->addAction(a);
@@ -251,6 +253,8 @@ void TfrmRejestrFaktur::ZbudujOkno()
         pmRejestr->addAction(a);
     pmRejestr->addSeparator();
     for (QAction* a : {miKorektaJPKFA, miKorektaJPKVAT}) pmRejestr->addAction(a);
+    pmRejestr->addSeparator();
+    pmRejestr->addAction(actPorzadkujRejestr);
 
     connect(dbgRejestr, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmRejestr->popup(dbgRejestr->viewport()->mapToGlobal(p)); });
@@ -330,6 +334,7 @@ void TfrmRejestrFaktur::ZbudujOkno()
     connect(actPoprawNumer, &QAction::triggered, this, &TfrmRejestrFaktur::actPoprawNumerExecute);
     connect(EdytujZnacznik, &QAction::triggered, this, &TfrmRejestrFaktur::EdytujZnacznikClick);
     connect(actPoprawNIP, &QAction::triggered, this, &TfrmRejestrFaktur::actPoprawNIPExecute);
+    connect(actPorzadkujRejestr, &QAction::triggered, this, &TfrmRejestrFaktur::PorzadkujRejestr);
 
     connect(bbtnZamknij, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -399,25 +404,44 @@ void TfrmRejestrFaktur::Odswiez(bool pokazBlad)
     if (pozycje_)
         pozycje_->Odswiez();
     PokazWpis();
+    PoszerzKolumneNumeru();
+    // a new view (another month, the whole year) shows its current entry
+    if (dbgRejestr->currentIndex().isValid())
+        dbgRejestr->scrollTo(dbgRejestr->currentIndex());
+}
+
+void TfrmRejestrFaktur::PoszerzKolumneNumeru()
+{
+    const int k = model_->KolumnaPola(QStringLiteral("NrFakt"));
+    if (k < 0 || dbgRejestr->isColumnHidden(k))
+        return;
+    // never cut a number ("KOR 123/03/2026" must not become "KOR ..."); the user's wider width stays
+    int szerokosc = 0;
+    const QFontMetrics fm(dbgRejestr->font());
+    for (int r = 0; r < LiczbaWierszy(); ++r)
+        szerokosc = std::max(szerokosc, fm.horizontalAdvance(model_->index(r, k).data().toString()));
+    szerokosc += 2 * dbgRejestr->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbgRejestr) + 8;
+    if (dbgRejestr->columnWidth(k) < szerokosc)
+        dbgRejestr->setColumnWidth(k, szerokosc);
 }
 
 void TfrmRejestrFaktur::FiltrujMiesiac(int miesiac)
 {
     if (!model_ || !model_->widok())
         return;
-    const int64_t klucz = BiezacyKlucz();
+    const WybranyWpis wpis = BiezacyWpis();
     model_->Filtruj([&](WidokRejestru& w) { w.FiltrujMiesiac(miesiac, cbCalyRok->isChecked()); });
-    if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
+    if (!UstawBiezacy(wpis) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
     Odswiez();
 }
 
-void TfrmRejestrFaktur::FiltrujMiesiacKlucz(int64_t klucz, bool pokazBlad)
+void TfrmRejestrFaktur::FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazBlad)
 {
     if (!model_ || !model_->widok())
         return;
     model_->Filtruj([](WidokRejestru& w) { w.Odswiez(); });
-    if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
+    if (!UstawBiezacy(wpis) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
     Odswiez(pokazBlad);
 }
@@ -456,14 +480,14 @@ void TfrmRejestrFaktur::FiltrujKontrahenta()
     if (!model_ || !model_->widok())
         return;
     const QModelIndex i = dbgRejestr->currentIndex();
-    const int64_t klucz = BiezacyKlucz();
+    const WybranyWpis wpis = BiezacyWpis();
     WynikFiltruKontrahenta wynik = WynikFiltruKontrahenta::BrakNIP;
     if (!i.isValid() && model_->widok()->FiltrowanyKontrahent().isEmpty())
         return;
     model_->Filtruj([&](WidokRejestru& w) { wynik = w.PrzelaczFiltrKontrahenta(size_t(std::max(0, i.row()))); });
     if (wynik == WynikFiltruKontrahenta::BrakNIP) {
         PokazInformacje(TekstBrakuNIP);
-        UstawBiezacy(klucz);
+        UstawBiezacy(wpis);
         return;
     }
     FiltrowanyKontrahent = model_->widok()->FiltrowanyKontrahent();
@@ -474,7 +498,7 @@ void TfrmRejestrFaktur::FiltrujKontrahenta()
         actFiltrujKontrahenta->setText(QStringLiteral("Filtruj kontrahenta"));
         lblFiltrujKontrahenta->clear();
     }
-    if (!UstawBiezacy(klucz) && LiczbaWierszy() > 0)
+    if (!UstawBiezacy(wpis) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
     Odswiez();
 }
@@ -487,6 +511,32 @@ int64_t TfrmRejestrFaktur::BiezacyKlucz() const
     if (!model_ || !model_->widok() || !i.isValid() || i.row() >= LiczbaWierszy())
         return 0;
     return model_->widok()->Wiersz(size_t(i.row())).Wpis.KLUCZ;
+}
+
+WybranyWpis TfrmRejestrFaktur::BiezacyWpis() const
+{
+    const QModelIndex i = dbgRejestr->currentIndex();
+    if (!model_ || !model_->widok() || !i.isValid() || i.row() >= LiczbaWierszy())
+        return {};
+    return WybranyWpis(model_->widok()->Wiersz(size_t(i.row())).Wpis);
+}
+
+bool TfrmRejestrFaktur::UstawBiezacy(const WybranyWpis& wpis)
+{
+    if (!model_ || !model_->widok() || wpis.Klucz == 0)
+        return false;
+    // two headers may share a key: the record decides
+    if (wpis.Rekord != 0) {
+        WidokRejestru& w = *model_->widok();
+        for (size_t r = 0; r < w.LiczbaWierszy(); ++r) {
+            const WpisRejestru& e = w.Wiersz(r).Wpis;
+            if (e.Rekord == wpis.Rekord && e.KLUCZ == wpis.Klucz) {
+                dbgRejestr->selectRow(int(r));
+                return true;
+            }
+        }
+    }
+    return UstawBiezacy(wpis.Klucz);
 }
 
 bool TfrmRejestrFaktur::UstawBiezacy(int64_t klucz)
@@ -522,14 +572,15 @@ void TfrmRejestrFaktur::PokazWpis()
     WidokRejestru& w = *model_->widok();
     const size_t r = size_t(i.row());
     const WierszRejestru& wiersz = w.Wiersz(r);
-    lblNazwa1->setText(w.TekstPola(r, "NAZWA1"));
-    lblNazwa2->setText(w.TekstPola(r, "NAZWA2"));
-    lblAdres->setText(w.TekstPola(r, "ADRES"));
-    lblNIP->setText(w.TekstPola(r, "NIP"));
-    lblKomentarz->setText(w.TekstPola(r, "KOMENTARZ"));
+    // stored texts are padded with blanks on either side
+    lblNazwa1->setText(w.TekstPola(r, "NAZWA1").trimmed());
+    lblNazwa2->setText(w.TekstPola(r, "NAZWA2").trimmed());
+    lblAdres->setText(w.TekstPola(r, "ADRES").trimmed());
+    lblNIP->setText(w.TekstPola(r, "NIP").trimmed());
+    lblKomentarz->setText(w.TekstPola(r, "KOMENTARZ").trimmed());
     lblDoZaplaty->setText(FormatujLiczbe(wiersz.Pola.Brutto, 2, true));
     lblTermin->setText((wiersz.Pola.dTermin.isValid() ? FormatujDate(wiersz.Pola.dTermin) : QString()) + QStringLiteral("  ") +
-                       w.TekstPola(r, "PLATNOSC"));
+                       w.TekstPola(r, "PLATNOSC").trimmed());
     lblPozostaloWpisu->setText(FormatujLiczbe(wiersz.Pola.Pozostalo, 2, true));
     if (pozycje_)
         pozycje_->UstawKlucz(wiersz.Wpis.KLUCZ);
@@ -602,6 +653,8 @@ void TfrmRejestrFaktur::UstawPrzyciski()
                        actDirectPrint, actPoprawNumer, SumaZyskow, EdytujZnacznik, actPrzenumerowanie,
                        miKorektaJPKFA, miKorektaJPKVAT, miObliczSumeWaluty, actPoprawNIP})
         a->setEnabled(sa);
+    // a filter that empties the view must still be removable here
+    actFiltrujKontrahenta->setEnabled(sa || !FiltrowanyKontrahent.isEmpty());
     if (sa && calyRok) {
         bbtnJPK->setEnabled(false);
         cbMiesiac->setVisible(false);
@@ -614,14 +667,23 @@ void TfrmRejestrFaktur::UstawPrzyciski()
 
 void TfrmRejestrFaktur::Polecenie(const UslugiRejestru::Polecenie& p)
 {
-    const int64_t klucz = BiezacyKlucz();
+    const WybranyWpis wpis = BiezacyWpis();
     if (!p) {
         PokazInformacje(TekstNiedostepne);
         return;
     }
-    p(this, rok_, klucz);
+    wpisPolecenia_ = wpis;
+    p(this, rok_, wpis.Klucz);
+    wpisPolecenia_ = {};
     Odswiez();
-    UstawBiezacy(klucz);
+    UstawBiezacy(wpis);
+}
+
+WybranyWpis WpisPolecenia(QWidget* okno, int64_t klucz)
+{
+    if (auto* o = dynamic_cast<TfrmRejestrFaktur*>(okno); o && o->WpisPolecenia().Klucz == klucz && klucz != 0)
+        return o->WpisPolecenia();
+    return WybranyWpis(klucz);
 }
 
 bool TfrmRejestrFaktur::eventFilter(QObject* o, QEvent* e)
@@ -659,6 +721,8 @@ void TfrmRejestrFaktur::showEvent(QShowEvent* e)
     CzytajSzerokosciKolumn(szer, QStringLiteral("RejestrColumnWidth"), PlikWidoku());
     for (int k = 0; k < szer.size(); ++k)
         dbgRejestr->setColumnWidth(k, szer[k]);
+    if (model_)
+        PoszerzKolumneNumeru();
     // only the first show positions; later activations keep the entry
     if (model_ && model_->widok()) {
         if (auto w = model_->widok()->WierszPoczatkowy(KluczPowrotu))
@@ -680,8 +744,9 @@ void TfrmRejestrFaktur::FormActivate()
     // positioning belongs to the first show; later activations keep the entry.
     // The box about an unreadable entry is not shown again here: its own
     // closing activates the window, and it would come back without end.
-    if (pokazane_)
-        FiltrujMiesiacKlucz(BiezacyKlucz(), false);
+    // nothing changed on disk since the view was read: nothing to read again
+    if (pokazane_ && model_ && model_->ZmienionyNaDysku())
+        FiltrujMiesiacKlucz(BiezacyWpis(), false);
 }
 
 void TfrmRejestrFaktur::done(int wynik)

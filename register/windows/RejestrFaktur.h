@@ -5,6 +5,7 @@
 
 #include "Money.h"
 #include "UslugiRejestru.h"
+#include "UtrzymanieRejestru.h"
 
 #include <QList>
 
@@ -49,8 +50,15 @@ public:
     int Rok() const { return rok_; }
     // KLUCZ of the current entry; 0 when the view is empty.
     int64_t BiezacyKlucz() const;
+    // The current entry as the commands name it (its record); Klucz 0 when the view is empty.
+    WybranyWpis BiezacyWpis() const;
     bool UstawBiezacy(int64_t klucz);
-    // The window became active: the view re-read, the current entry kept.
+    // The row of the entry's record, else the first of its key.
+    bool UstawBiezacy(const WybranyWpis& wpis);
+    // The entry a command of another window was started on (Polecenie).
+    const WybranyWpis& WpisPolecenia() const { return wpisPolecenia_; }
+    // The window became active: the view re-read when its tables changed on
+    // disk, the current entry kept.
     void FormActivate();
     // Rows of the view.
     int LiczbaWierszy() const;
@@ -111,6 +119,7 @@ public:
     QAction* miKorektaJPKFA = nullptr;
     QAction* miKorektaJPKVAT = nullptr;
     QAction* BruttoMod = nullptr;
+    QAction* actPorzadkujRejestr = nullptr;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -127,6 +136,7 @@ private:
     // `pokazBlad` false: an unreadable entry is not told again (the refresh
     // of an activation, which follows the closing of that very box).
     void Odswiez(bool pokazBlad = true);
+    void PoszerzKolumneNumeru();
     void Polecenie(const UslugiRejestru::Polecenie& p);
     void bbtnSplataClick();
     void UsunClick();
@@ -136,26 +146,32 @@ private:
     void EdytujZnacznikClick();
     void actPoprawNIPExecute();
     int MiesiacWybrany() const;
-    // Re-reads the view; `klucz` stays current when still shown, else the last row.
-    void FiltrujMiesiacKlucz(int64_t klucz, bool pokazBlad = true);
+    // Re-reads the view; the entry stays current when still shown, else the last row.
+    void FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazBlad = true);
     void ZachowajKolumny();
     void PrzywrocKolumny();
     struct WpisOkna {
-        int64_t klucz = 0;
+        WybranyWpis wpis;
         QString nrFakt, nip;
         tessavo::Money brutto, zaplacono;
     };
     // The current entry, taken before any box; false with an empty view.
     bool WezWpis(WpisOkna& e);
+    void PorzadkujRejestr();
 
     UslugiRejestru uslugi_;
     std::unique_ptr<ModelRejestru> model_;
     std::unique_ptr<ModelPozycjiRejestru> pozycje_;
     int rok_ = 0;
     bool pokazane_ = false;
+    WybranyWpis wpisPolecenia_;
     QList<int> szerokosci_;
     QList<bool> ukryte_;
 };
+
+// The entry a command of the register window `okno` was started on, when it
+// has the key `klucz`; else the key alone (another caller).
+WybranyWpis WpisPolecenia(QWidget* okno, int64_t klucz);
 
 // Shows the register for the year and month (1-12) modally; returns when it closes.
 void OtworzRejestr(int rok, int miesiac, const UslugiRejestru& uslugi = {}, QWidget* rodzic = nullptr);

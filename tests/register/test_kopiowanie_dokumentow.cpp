@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -263,6 +265,28 @@ TEST_F(kopiowanie, zajetyNumerOdmawiaKopiiINicNiePisze)
     EXPECT_EQ(Naglowki(2024).size(), przed);
 }
 
+// Two headers with one key (copied or old data), both in the view: each is
+// copied once, not the first one twice.
+TEST_F(kopiowanie, dwaNaglowkiJednegoKluczaKopiowaneRaz)
+{
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        t.dopisz();
+        t.ustawCalkowita("KLUCZ", 301000001);
+        t.ustawCalkowita("NUMER", 30);
+        t.ustawCalkowita("MIESIAC", 3);
+        t.ustawCalkowita("DZIEN", 2);
+        t.ustawTekst("NAZWA1", "Alfa-bis");
+        t.zatwierdz();
+    }
+    const WynikKopiowania w = KopiujDokumenty(u, 2024, {301000001, 301000001}, DoMiesiaca(2, 2024, 10), chwila);
+    ASSERT_EQ(w.Klucze.size(), 2u);
+    std::multiset<std::string> nazwy;
+    for (const Naglowek& n : Naglowki(2024))
+        if (n.miesiac == 2) nazwy.insert(n.nazwa);
+    EXPECT_EQ(nazwy, (std::multiset<std::string>{"Alfa-bis", "Zakład Łąkowy"}));
+}
+
 // Into January of the next year: straight into its tables (no staging), its
 // lookup proposes the number after the copies, a second copy keeps the first.
 TEST_F(kopiowanie, doNastepnegoRokuDwieKopieINumerPoKopiach)
@@ -414,7 +438,8 @@ TEST_F(kopiowanie, wpisRecznyKwotyStawek)
         {"ujemna korekta", {W("5", "-10,00", "-10,51", true)}, "KOREKTA_5", "-0.01"},
     };
     std::vector<int64_t> klucze;
-    int numer = 1;
+    // numbers free in June: a taken one is refused
+    int64_t numer = NastepnyNumerWpisu(u, QDate(2024, 6, 3), false, false);
     for (const auto& c : przypadki) {
         DaneWpisu d;
         d.Numer = numer++;
@@ -476,6 +501,44 @@ TEST_F(kopiowanie, wpisRecznyParagonKorektaIRok)
     EXPECT_EQ(t.pieniadze("ZAPLACONO"), M("12.3456"));
     d.DataWystawienia = QDate(2025, 1, 2);
     EXPECT_THROW(DodajWpis(u, 2024, d, chwila), std::invalid_argument);
+}
+
+// The manual entry proposes the next free number of its period and refuses a
+// taken one (NUMER, or NUMERPAR for a receipt) under the lock, writing nothing.
+TEST_F(kopiowanie, wpisRecznyNastepnyNumerIZajetyOdmowiony)
+{
+    DaneWpisu d;
+    d.DataWystawienia = QDate(2024, 6, 3);
+    d.DataSprzedazy = QDate(2024, 6, 3);
+    d.Numer = NastepnyNumerWpisu(u, d.DataWystawienia, false, false);
+    const int64_t pierwszy = d.Numer;
+    DodajWpis(u, 2024, d, chwila);
+    EXPECT_EQ(NastepnyNumerWpisu(u, d.DataWystawienia, false, false), pierwszy + 1);
+    d.Paragon = true;
+    d.Numer = NastepnyNumerWpisu(u, d.DataWystawienia, true, false);
+    DodajWpis(u, 2024, d, chwila.addSecs(1));
+    EXPECT_EQ(NastepnyNumerWpisu(u, d.DataWystawienia, true, false), d.Numer + 1);
+
+    const std::string przed = [&] {
+        std::ifstream f(Plik("N_reje24.dbf"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }();
+    for (bool paragon : {false, true}) {
+        SCOPED_TRACE(paragon);
+        d.Paragon = paragon;
+        d.Numer = paragon ? NastepnyNumerWpisu(u, d.DataWystawienia, true, false) - 1 : pierwszy;
+        EXPECT_TRUE(OdmowaNumeruWpisu(u, d).startsWith(QStringLiteral("Numer %1 jest już w rejestrze.").arg(d.Numer)));
+        try {
+            DodajWpis(u, 2024, d, chwila.addSecs(2));
+            ADD_FAILURE() << "a second entry under a taken number";
+        } catch (const OdmowaKopiowania& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what())
+                            .contains(QStringLiteral("Najbliższy wolny numer: %1.")
+                                          .arg(NastepnyNumerWpisu(u, d.DataWystawienia, paragon, false))));
+        }
+        std::ifstream f(Plik("N_reje24.dbf"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), przed);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Changes to stored register entries: each operation, then the tables read by
 // python3-dbfread and the log entries compared whole.
 #include "KatalogiRejestru.h"
+#include "JpkFaWpis.h"
+#include "KasaKP.h"
 #include "KursyWalut.h"
+#include "PozycjeRejestru.h"
 #include "Procesy.h"
 #include "Rejestr.h"
 #include "UtrzymanieRejestru.h"
@@ -133,9 +136,108 @@ protected:
         t.zatwierdz();
     }
 
+    // A second header with the key `klucz` (copied, staged or old data); returns it as the view reads it.
+    WpisRejestru DrugiNaglowek(int64_t klucz, int64_t numer, const char* nazwa, int dzien)
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        t.dopisz();
+        t.ustawCalkowita("KLUCZ", klucz);
+        t.ustawCalkowita("NUMER", numer);
+        t.ustawCalkowita("MIESIAC", 3);
+        t.ustawCalkowita("DZIEN", dzien);
+        t.ustawDate("DATASPRZ", xb::Data{2024, 3, dzien});
+        t.ustawTekst("NAZWA1", nazwa);
+        t.ustawPieniadze("NETTO_23", M(20000));
+        t.zatwierdz();
+        return CzytajWpisRejestru(t.rekord());
+    }
+    // The live header of the record, by python3-dbfread (its order is the record order).
+    QJsonObject NaglowekRekordu(uint32_t rekord) const
+    {
+        const QJsonArray w = Czytaj("N_reje24.dbf");
+        return rekord >= 1 && rekord <= uint32_t(w.size()) ? w[int(rekord - 1)].toObject() : QJsonObject{};
+    }
+    std::string Bajty(const std::string& n) const
+    {
+        std::ifstream f(Plik(n), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+
     const QDateTime chwila{QDate(2024, 3, 20), QTime(9, 7, 3)};
     int sekunda = 0;
 };
+
+// Every command on a selected entry, by name: it acts on `wpis` and throws
+// BladUtrzymania (or reports it) when it refuses.
+struct Polecenie {
+    const char* nazwa;
+    std::function<void(const UstawieniaRejestru&, const WybranyWpis&)> wykonaj;
+    const char* pole;    // the field of the header it changes
+    const char* wartosc;  // what the field holds after it (dbfread's text, trimmed)
+};
+
+PytaniaKP PytaniaBezOkien()
+{
+    PytaniaKP p;
+    p.WybierzFormularz = [](int64_t&, Money& kwota) {
+        kwota = M(4200);
+        return true;
+    };
+    p.PodajDate = [](QDate& d) {
+        d = QDate(2024, 3, 21);
+        return true;
+    };
+    p.Drukuj = [](int64_t, const QDate&, Money) {};
+    return p;
+}
+
+const std::vector<Polecenie>& Polecenia()
+{
+    static const std::vector<Polecenie> p = {
+        {"wpłata",
+         [](const UstawieniaRejestru& u, const WybranyWpis& w) {
+             EXPECT_EQ(RozliczWplate(u, 2024, w, QString(), Money(), M(5000)).stan, WynikWplaty::Stan::Zapisano);
+         },
+         "ZAPLACONO", "50.0000"},
+        {"brutto", [](const UstawieniaRejestru& u, const WybranyWpis& w) { ZmienBrutto(u, 2024, w, QString(), QStringLiteral("77,00")); },
+         "D_BRUTTO", "77.0000"},
+        {"numer", [](const UstawieniaRejestru& u, const WybranyWpis& w) { PoprawNumer(u, 2024, w, QString(), QStringLiteral("31")); },
+         "NUMER", "31"},
+        {"znacznik", [](const UstawieniaRejestru& u, const WybranyWpis& w) { ZmienZnacznik(u, 2024, w, QStringLiteral("xy")); },
+         "ZNACZNIK", "XY"},
+        {"NIP", [](const UstawieniaRejestru& u, const WybranyWpis& w) { PoprawNIP(u, 2024, w, QStringLiteral("5260250274")); }, "NIP",
+         "5260250274"},
+        {"JPK_FA",
+         [](const UstawieniaRejestru& u, const WybranyWpis& w) {
+             JpkWpisu j = CzytajJpkWpisu(u, 2024, w);
+             j.P_19 = true;
+             ZapiszCzesc2JpkWpisu(u, 2024, w, j);
+         },
+         "P_19", "T"},
+        {"kody GTU",
+         [](const UstawieniaRejestru& u, const WybranyWpis& w) { ZapiszKodyJpkWpisu(u, 2024, w, QStringLiteral("GTU_01"), false, false, true); },
+         "KODYGTU", "GTU_01"},
+        {"KP",
+         [](const UstawieniaRejestru& u, const WybranyWpis& w) {
+             const WynikKP k = WystawKP(u, 2024, w, PytaniaBezOkien());
+             if (k.stan == WynikKP::Stan::BrakWpisu) throw BladUtrzymania(k.Tekst, k.Tytul);
+             EXPECT_EQ(k.stan, WynikKP::Stan::Wydrukowano);
+         },
+         "OSTATWPLAT", "42.0000"},
+        {"korekta pozycji",
+         [](const UstawieniaRejestru& u, const WybranyWpis& w) {
+             // record 1: the first item of the shared key
+             const WynikKorekty k = KorygujKodJPK(u, 2024, w, 1, QStringLiteral("K_19"));
+             if (!k.Zapisano) throw BladUtrzymania(k.Blad, TytulBledu);
+         },
+         nullptr, nullptr},
+        {"przenumerowanie", [](const UstawieniaRejestru& u, const WybranyWpis& w) { Przenumeruj(u, 2024, w, false); },
+         nullptr, nullptr},
+        {"usunięcie", [](const UstawieniaRejestru& u, const WybranyWpis& w) { UsunWpis(u, 2024, w, QString()); },
+         nullptr, nullptr},
+    };
+    return p;
+}
 
 // ---- Payment -------------------------------------------------------------------------
 
@@ -267,7 +369,8 @@ TEST_F(Utrzymanie, UsuniecieZwracaTowaryIUsuwaWszystkieWierszeKlucza)
         EXPECT_EQ(Wiersze("WltExt24.dbf", "DO_KLUCZ", inny).size(), 1u);
         const auto log = WpisyLogu();
         ASSERT_GE(log.size(), 1u);  // the goods index is rebuilt (and logged) too
-        EXPECT_EQ(log[0], (QStringList{QStringLiteral("Usuwanie z rejestru faktur"),
+        // logged once done: after the goods came back
+        EXPECT_EQ(log.back(), (QStringList{QStringLiteral("Usuwanie z rejestru faktur"),
                                        QStringLiteral("2/2024 wystawionego dla"), QStringLiteral("Zakład Łąkowy")}));
         // gone: a second delete is refused
         EXPECT_THROW(UsunWpis(u, 2024, klucz, QStringLiteral("2/2024")), BladUtrzymania);
@@ -281,8 +384,11 @@ TEST_F(Utrzymanie, NieudanyZwrotTowarowCofaStanyINicNieUsuwa)
     DokumentDoRejestru d = Dokument();
     d.Pozycje = {Linia(QStringLiteral("a"), 2, 1, true), Linia(QStringLiteral("b"), 5, 2, true)};
     const int64_t klucz = Dodaj(d, 1);
+    QFile::remove(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
     EXPECT_ANY_THROW(UsunWpis(u, 2024, klucz, QStringLiteral("1/2024")));
     EXPECT_EQ(Stany(), (std::map<int, double>{{1, 10}, {2, 999999999}}));
+    // rolled back: no delete in the log
+    for (const QStringList& l : WpisyLogu()) EXPECT_NE(l[0], QStringLiteral("Usuwanie z rejestru faktur"));
     EXPECT_EQ(Wiersze("N_reje24.dbf", "KLUCZ", klucz).size(), 1u);
     EXPECT_EQ(Wiersze("P_reje24.dbf", "DO_KLUCZ", klucz).size(), 2u);
     // the header is not left locked
@@ -302,10 +408,19 @@ TEST_F(Utrzymanie, WspolnyKluczUsuwaTylkoNaglowek)
         t.ustawCalkowita("DZIEN", 6);
         t.zatwierdz();
     }
-    const WynikUsuniecia w = UsunWpis(u, 2024, klucz, QStringLiteral("1/2024"));
+    WpisRejestru pierwszy;
+    {
+        xb::Tabela t = xb::Tabela::otworzPlik(Plik("N_reje24.dbf"), xb::Tryb::Wspolny);
+        ASSERT_TRUE(t.idzDo(1));
+        pierwszy = CzytajWpisRejestru(t.rekord());
+    }
+    // the key alone does not say which of the two
+    EXPECT_THROW(UsunWpis(u, 2024, klucz, QStringLiteral("1/2024")), BladUtrzymania);
+    const WynikUsuniecia w = UsunWpis(u, 2024, pierwszy, QStringLiteral("1/2024"));
     EXPECT_TRUE(w.WspolnyKlucz);
     EXPECT_FALSE(w.Informacja.isEmpty());
-    EXPECT_EQ(Wiersze("N_reje24.dbf", "KLUCZ", klucz).size(), 1u);
+    ASSERT_EQ(Wiersze("N_reje24.dbf", "KLUCZ", klucz).size(), 1u);
+    EXPECT_EQ(Wiersze("N_reje24.dbf", "KLUCZ", klucz)[0].value("NUMER").toString(), QStringLiteral("2"));
     EXPECT_EQ(Wiersze("P_reje24.dbf", "DO_KLUCZ", klucz).size(), 2u);
     // the last header of the key goes with everything
     EXPECT_FALSE(UsunWpis(u, 2024, klucz, QStringLiteral("2/2024")).WspolnyKlucz);
@@ -320,6 +435,92 @@ TEST_F(Utrzymanie, BezTabeliPozycjiUsuwaNaglowek)
     fs::remove(Plik("P_reje24.nsx"));
     EXPECT_FALSE(UsunWpis(u, 2024, klucz, QStringLiteral("1/2024")).BylyPozycje);
     EXPECT_TRUE(Czytaj("N_reje24.dbf").isEmpty());
+}
+
+// ---- Two headers with one key ------------------------------------------------------
+
+// "Alfa-bis" carries Alfa's key: every command on it changes Alfa-bis and
+// leaves Alfa as it was.
+TEST_F(Utrzymanie, DwaNaglowkiJednegoKluczaPolecenieNaWybranym)
+{
+    for (const Polecenie& p : Polecenia()) {
+        SCOPED_TRACE(p.nazwa);
+        for (const char* f : {"N_reje24", "P_reje24", "JpkFA24", "WltExt24"})
+            for (const char* e : {".dbf", ".nsx"}) fs::remove(Plik(std::string(f) + e));
+        const int64_t klucz = Dodaj(Dokument(QDate(2024, 3, 5)), 1);
+        const WpisRejestru bis = DrugiNaglowek(klucz, 30, "Alfa-bis", 10);
+        const int64_t dalej = Dodaj(Dokument(QDate(2024, 3, 20)), 40);
+        const QJsonObject alfa = NaglowekRekordu(1);
+        ASSERT_EQ(alfa.value("NAZWA1").toString(), QStringLiteral("Zakład Łąkowy"));
+
+        p.wykonaj(u, bis);
+
+        EXPECT_EQ(Czytaj("N_reje24.dbf")[0].toObject(), alfa);
+        if (p.pole) {
+            EXPECT_EQ(NaglowekRekordu(bis.Rekord).value(QLatin1String(p.pole)).toVariant().toString().trimmed(),
+                      QString::fromUtf8(p.wartosc));
+        }
+        if (QLatin1String(p.nazwa) == QLatin1String("przenumerowanie")) {
+            EXPECT_EQ(Liczba(Naglowek(dalej), "NUMER"), 31);
+        }
+        if (QString::fromUtf8(p.nazwa) == QStringLiteral("usunięcie")) {
+            // only Alfa-bis went; Alfa keeps its items, which are the shared key's
+            const auto zostal = Wiersze("N_reje24.dbf", "KLUCZ", klucz);
+            ASSERT_EQ(zostal.size(), 1u);
+            EXPECT_EQ(zostal[0], alfa);
+            EXPECT_EQ(Wiersze("P_reje24.dbf", "DO_KLUCZ", klucz).size(), 2u);
+        }
+    }
+}
+
+// The selected entry changed or gone meanwhile, or a key alone that two
+// headers hold: refused with the reason, no byte written.
+TEST_F(Utrzymanie, WybranyWpisSprawdzanyPodBlokada)
+{
+    const int64_t klucz = Dodaj(Dokument(), 1);
+    const WpisRejestru bis = DrugiNaglowek(klucz, 30, "Alfa-bis", 10);
+    WybranyWpis zmieniony = bis;
+    zmieniony.Numer = 29;  // what the view read before another workstation changed it
+    WybranyWpis innyKlucz = bis;
+    innyKlucz.Klucz = klucz + 1;
+    WybranyWpis pusty = bis;
+    pusty.Rekord = 99;
+    const struct {
+        const char* nazwa;
+        WybranyWpis wpis;
+        QString tekst;
+    } przypadki[] = {
+        {"numer zmieniony", zmieniony, TekstZmianyWpisu},
+        {"inny klucz w rekordzie", innyKlucz, TekstZmianyWpisu},
+        {"rekordu nie ma", pusty, TekstZmianyWpisu},
+        {"sam klucz dwóch nagłówków", WybranyWpis(klucz), TekstWieluWpisow},
+    };
+    const std::string rejestr = Bajty("N_reje24.dbf"), pozycje = Bajty("P_reje24.dbf");
+    QFile::remove(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
+    for (const auto& c : przypadki) {
+        for (const Polecenie& p : Polecenia()) {
+            SCOPED_TRACE(std::string(c.nazwa) + ": " + p.nazwa);
+            try {
+                p.wykonaj(u, c.wpis);
+                ADD_FAILURE() << "accepted";
+            } catch (const BladUtrzymania& e) {
+                EXPECT_EQ(e.tekst(), c.tekst);
+            }
+            EXPECT_EQ(Bajty("N_reje24.dbf"), rejestr);
+            EXPECT_EQ(Bajty("P_reje24.dbf"), pozycje);
+        }
+    }
+    EXPECT_TRUE(WpisyLogu().empty());
+    // a deleted record is the same refusal
+    UsunWpis(u, 2024, bis, QString());
+    EXPECT_THROW(
+        try { PoprawNIP(u, 2024, bis, QStringLiteral("1")); } catch (const BladUtrzymania& e) {
+            EXPECT_EQ(e.tekst(), TekstZmianyWpisu);
+            throw;
+        },
+        BladUtrzymania);
+    // the key alone now names one header
+    EXPECT_EQ(PoprawNIP(u, 2024, klucz, QStringLiteral("1")), QStringLiteral("Numer NIP został zmieniony na 1"));
 }
 
 // ---- Gross, number, marker, NIP ------------------------------------------------------
@@ -614,6 +815,120 @@ TEST_F(Utrzymanie, ZabityWTrakcieUsuwaniaNieZostawiaNaglowkaBezPozycji)
         const int64_t klucz = v.toObject().value("KLUCZ").toString().toLongLong();
         const int ile = pozycje[klucz];
         EXPECT_TRUE(ile == 2 || ile == 42) << klucz << ": " << ile;
+    }
+}
+
+}  // namespace
+
+// ---- Maintenance of a year -------------------------------------------------------------
+
+namespace {
+
+class Porzadkowanie : public Utrzymanie {};
+
+// Rows of keys without a header go, logged; rows of live keys stay; a key of
+// two headers is named and left; pending staging tables stop it.
+TEST_F(Porzadkowanie, UsuwaWierszeBezNaglowkaINazywaPowtorzoneKlucze)
+{
+    DokumentDoRejestru d = Dokument();
+    d.P_19 = true;  // a JPK_FA row
+    const int64_t zywy = Dodaj(d, 1);
+    const int64_t drugi = Dodaj(d, 2);
+    DrugiNaglowek(drugi, 30, "Alfa-bis", 10);
+    UtworzPlikWltExt(KatalogDanych, KatalogProgramu, 2024);
+    DopiszWiersz("WltExt24.dbf", xb::tagiWltExt(), zywy);
+    const int64_t sierota = zywy + 777;
+    DopiszWiersz("P_reje24.dbf", xb::tagiPozycjiRejestru(), sierota);
+    DopiszWiersz("P_reje24.dbf", xb::tagiPozycjiRejestru(), sierota);
+    DopiszWiersz("JpkFA24.dbf", xb::tagiJpkFA(), sierota);
+    DopiszWiersz("WltExt24.dbf", xb::tagiWltExt(), sierota + 1);
+    const std::string rejestr = Bajty("N_reje24.dbf");
+
+    // a staged set not yet appended may hold the headers of such rows
+    std::ofstream(dane / "n2024.dbf") << "x";
+    EXPECT_THROW(PorzadkujRejestr(u, 2024), BladUtrzymania);
+    EXPECT_EQ(Wiersze("P_reje24.dbf", "DO_KLUCZ", sierota).size(), 2u);
+    fs::remove(dane / "n2024.dbf");
+
+    QFile::remove(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
+    const WynikPorzadkowania w = PorzadkujRejestr(u, 2024);
+    EXPECT_EQ(w.Pozycji, 2);
+    EXPECT_EQ(w.WierszyJpkFa, 1);
+    EXPECT_EQ(w.Kursow, 1);
+    for (auto [plik, klucz] : {std::pair{"P_reje24.dbf", sierota}, {"JpkFA24.dbf", sierota}, {"WltExt24.dbf", sierota + 1}})
+        EXPECT_TRUE(Wiersze(plik, "DO_KLUCZ", klucz).empty()) << plik;
+    for (int64_t k : {zywy, drugi}) {
+        EXPECT_EQ(Wiersze("P_reje24.dbf", "DO_KLUCZ", k).size(), 2u);
+        EXPECT_EQ(Wiersze("JpkFA24.dbf", "DO_KLUCZ", k).size(), 1u);
+    }
+    EXPECT_EQ(Wiersze("WltExt24.dbf", "DO_KLUCZ", zywy).size(), 1u);
+    EXPECT_EQ(Bajty("N_reje24.dbf"), rejestr);  // the headers are left as they are
+    ASSERT_EQ(w.Powtorzone.size(), 1u);
+    EXPECT_EQ(w.Powtorzone[0].Klucz, drugi);
+    EXPECT_EQ(w.Powtorzone[0].Wpisy.size(), 2);
+    EXPECT_TRUE(w.Powtorzone[0].Wpisy.join(QString()).contains(QStringLiteral("Alfa-bis")));
+    EXPECT_TRUE(w.Tekst().contains(QStringLiteral("Alfa-bis")));
+    EXPECT_TRUE(w.Tekst().contains(QStringLiteral("pozycji 2, danych JPK_FA 1, kursów walut 1")));
+    const auto log = WpisyLogu();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], (QStringList{QStringLiteral("Porządkowanie rejestru: usunięto 2 wierszy bez dokumentu"),
+                                   QStringLiteral("P_reje24.dbf"), QStringLiteral("klucze: %1").arg(sierota)}));
+    EXPECT_EQ(log[1][1].toLower(), QStringLiteral("jpkfa24.dbf"));
+    EXPECT_EQ(log[2][1].toLower(), QStringLiteral("wltext24.dbf"));
+
+    // run again: nothing left to remove, nothing logged
+    QFile::remove(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
+    const WynikPorzadkowania drugie = PorzadkujRejestr(u, 2024);
+    EXPECT_EQ(drugie.Pozycji + drugie.WierszyJpkFa + drugie.Kursow, 0);
+    EXPECT_TRUE(WpisyLogu().empty());
+}
+
+// Deletes killed at random moments leave rows without a header; the
+// maintenance removes exactly those, and every header keeps all of its rows.
+TEST_F(Porzadkowanie, PoZabitymUsuwaniuNieZostajaWierszeBezNaglowka)
+{
+    Dodaj(Dokument(), 1);
+    UtworzPlikWltExt(KatalogDanych, KatalogProgramu, 2024);
+    for (int proba = 0; proba < 12; ++proba) {
+        const auto praca = [&] {
+            DokumentDoRejestru d = Dokument();
+            d.P_19 = true;
+            for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
+            for (int n = 2;; ++n) {
+                const int64_t klucz = Dodaj(d, n);
+                DopiszWiersz("WltExt24.dbf", xb::tagiWltExt(), klucz);
+                if (n % 3 != 0) UsunWpis(u, 2024, klucz, QString());
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(ZabijPo(praca, useconds_t(60000 + 17000 * proba)));
+    }
+    const auto klucze = [&](const char* plik, const char* pole) {
+        std::map<int64_t, int> k;
+        for (const QJsonValue& v : Czytaj(plik)) ++k[v.toObject().value(QLatin1String(pole)).toString().toLongLong()];
+        return k;
+    };
+    const auto naglowki = klucze("N_reje24.dbf", "KLUCZ");
+    const auto pozycjeBez = [&](const char* plik) {
+        int n = 0;
+        for (auto [k, ile] : klucze(plik, "DO_KLUCZ"))
+            if (!naglowki.count(k)) n += ile;
+        return n;
+    };
+    const int pozycji = pozycjeBez("P_reje24.dbf"), jpk = pozycjeBez("JpkFA24.dbf"), kursow = pozycjeBez("WltExt24.dbf");
+
+    const WynikPorzadkowania w = PorzadkujRejestr(u, 2024);
+    EXPECT_EQ(w.Pozycji, pozycji);
+    EXPECT_EQ(w.WierszyJpkFa, jpk);
+    EXPECT_EQ(w.Kursow, kursow);
+    EXPECT_EQ(klucze("N_reje24.dbf", "KLUCZ"), naglowki);
+    const auto pozycje = klucze("P_reje24.dbf", "DO_KLUCZ"), jpkfa = klucze("JpkFA24.dbf", "DO_KLUCZ");
+    for (const auto& [k, n] : pozycje) EXPECT_TRUE(naglowki.count(k)) << k;
+    for (const auto& [k, n] : jpkfa) EXPECT_TRUE(naglowki.count(k)) << k;
+    for (const auto& [k, n] : klucze("WltExt24.dbf", "DO_KLUCZ")) EXPECT_TRUE(naglowki.count(k)) << k;
+    for (const auto& [k, n] : naglowki) {
+        if (k == naglowki.begin()->first) continue;  // the first entry, posted before the kills
+        const int ile = pozycje.count(k) ? pozycje.at(k) : 0;
+        EXPECT_EQ(ile, 42) << k;
     }
 }
 

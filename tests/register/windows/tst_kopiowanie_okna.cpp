@@ -263,7 +263,14 @@ private slots:
         k->ObsluzOkno([&k](QDialog& d) {
             auto& f = dynamic_cast<TfrmDodajWpis&>(d);
             QCOMPARE(f.windowTitle(), QStringLiteral(" Dodawanie dokumentu do rejestru"));
-            QCOMPARE(f.rxseNumer->value(), 1);
+            // both dates inside the register's year, the number the next free one
+            QCOMPARE(f.dtpDataSprz->date(), f.dtpDataWyst->date());
+            QCOMPARE(f.dtpDataWyst->date().year(), 2026);
+            f.dtpDataWyst->setDate(QDate(2026, 3, 12));
+            QCOMPARE(f.rxseNumer->value(), 4);  // March has 1, 2 and 3
+            f.cbParagon->setChecked(true);
+            QCOMPARE(f.rxseNumer->value(), 6);  // receipts: after 5
+            f.cbParagon->setChecked(false);
             QCOMPARE(f.gbPodsumowanie->title(), QStringLiteral("Podsumowanie VAT"));
             QCOMPARE(f.Wiersze[0].cbStawka->currentText(), QStringLiteral("23"));
             QCOMPARE(f.Wiersze[1].cbStawka->currentText(), QStringLiteral("8"));
@@ -304,10 +311,18 @@ private slots:
             QCOMPARE(k->wywolania().size(), 1);
             QVERIFY(k->wywolania()[0].tekst.contains(QStringLiteral("0,00001")));
             f.Wiersze[3].edtNetto->setText(QStringLiteral("2,50"));
+            // a receipt number March already has: told as copying tells it, the dialog stays as typed
+            f.rxseNumer->setValue(5);
+            f.bbtnOK->click();
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+            QCOMPARE(k->wywolania().size(), 2);
+            QVERIFY(k->wywolania()[1].tekst.startsWith(QStringLiteral("Numer 5 jest już w rejestrze.")));
+            QCOMPARE(f.edtNazwa1->text(), QStringLiteral("Ręczny Nabywca"));
+            f.rxseNumer->setValue(44);
             f.bbtnOK->click();
         });
         o->DodajRecznie->trigger();
-        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania().size(), 2);
         xb::Tabela t = xb::Tabela::otworzPlik(inst.dane / "N_reje26.dbf");
         t.ostatni();
         QCOMPARE(QString::fromStdString(t.tekst("NAZWA1")), QStringLiteral("Ręczny Nabywca"));

@@ -148,6 +148,41 @@ bool DopiszPozycje(int64_t klucz, std::initializer_list<const char*> towary)
     return true;
 }
 
+// Appends a 2026 header as copied or old data may hold it; returns its record.
+uint32_t DopiszNaglowek(int64_t klucz, int numer, int miesiac, int dzien, const char* nazwa, const char* uwagi = "",
+                        const char* nip = "")
+{
+    const UstawieniaRejestru u = UstawieniaRejestruProgramu();
+    RokRejestru rok(u, 2026);
+    if (!rok.OtworzRok(2026)) return 0;
+    auto& t = rok.Rejestr();
+    t.dopisz();
+    t.ustawCalkowita("KLUCZ", klucz);
+    t.ustawCalkowita("NUMER", numer);
+    t.ustawCalkowita("MIESIAC", miesiac);
+    t.ustawCalkowita("DZIEN", dzien);
+    t.ustawTekst("NAZWA1", nazwa);
+    t.ustawTekst("UWAGI", uwagi);
+    t.ustawTekst("NIP", nip);
+    t.ustawPieniadze("NETTO_23", M("40.00"));
+    t.zatwierdz();
+    return t.numerRekordu();
+}
+
+// The 2026 header of a record, by python3-dbfread (no record deleted before it).
+QJsonObject RekordNr(uint32_t rekord)
+{
+    const auto r = CzytajPrzezDbfread(PlikRejestru(2026));
+    return rekord >= 1 && rekord <= uint32_t(r.size()) ? r[int(rekord - 1)].toObject() : QJsonObject{};
+}
+
+int WierszNazwy(TfrmRejestrFaktur& o, const QString& nazwa)
+{
+    for (int w = 0; w < o.LiczbaWierszy(); ++w)
+        if (Komorka(o, w, "NAZWA1") == nazwa) return w;
+    return -1;
+}
+
 }  // namespace
 
 class TestOknoRejestru : public QObject, SrodowiskoOknaGlownego {
@@ -481,6 +516,160 @@ private slots:
         QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026040105).value("NUMER").toString().toDouble(), 5.0);
     }
 
+    // "Alfa-bis" carries the key of Zakład Łąkowy's 1/2026: the commands on its
+    // row change it and never the other; the maintenance names the shared key.
+    void dwaNaglowkiJednegoKlucza()
+    {
+        const uint32_t bis = DopiszNaglowek(2026030101, 30, 3, 12, "Alfa-bis");
+        QVERIFY(bis > 0);
+        const QJsonObject alfa = RekordKlucza(PlikRejestru(2026), 2026030101);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QCOMPARE(r.LiczbaWierszy(), 5);
+            const auto wybierz = [&] {
+                const int w = WierszNazwy(r, QStringLiteral("Alfa-bis"));
+                QVERIFY(w >= 0);
+                r.dbgRejestr->selectRow(w);
+            };
+            wybierz();
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                z.edtZaplacono->setText(QStringLiteral("7,00"));
+                z.bbtnOK->click();
+            });
+            r.bbtnSplata->click();
+            QCOMPARE(Komorka(r, r.dbgRejestr->currentIndex().row(), "NAZWA1"), QStringLiteral("Alfa-bis"));
+            wybierz();
+            Wpisz(QStringLiteral("   1234563218"));
+            r.actPoprawNIP->trigger();
+            // stored as typed, shown without the blanks
+            QCOMPARE(r.lblNIP->text(), QStringLiteral("1234563218"));
+            QCOMPARE(RekordNr(bis).value("ZAPLACONO").toString(), QStringLiteral("7.0000"));
+            QCOMPARE(RekordNr(1), alfa);
+
+            // the maintenance names both entries of the key and changes neither
+            const int przed = k().wywolania().size();
+            r.actPorzadkujRejestr->trigger();
+            QCOMPARE(k().wywolania().size(), przed + 1);
+            QVERIFY(k().wywolania().last().tekst.contains(QStringLiteral("Alfa-bis")));
+            QVERIFY(k().wywolania().last().tekst.contains(QStringLiteral("klucz 2026030101")));
+
+            wybierz();
+            k().Odpowiedz(WynikTak);
+            r.miUsun->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(WierszNazwy(r, QStringLiteral("Alfa-bis")), -1);
+        });
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026030101), alfa);
+    }
+
+    // Yearly numbering: the question names the entries outside the month shown
+    // that renumbering changes; No changes nothing.
+    void przenumerowaniePozaWidokiem()
+    {
+        QVERIFY(DopiszNaglowek(2026040207, 9, 4, 2, "Kwietniowy") > 0);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030101);
+            k().Odpowiedz(WynikNie);
+            r.actPrzenumerowanie->trigger();
+            const QString pytanie = k().wywolania().last().tekst;
+            QVERIFY2(pytanie.startsWith(PytaniePrzenumerowania), qPrintable(pytanie));
+            QVERIFY2(pytanie.contains(QStringLiteral("spoza widoku: 1.")), qPrintable(pytanie));
+            QVERIFY2(pytanie.contains(QStringLiteral("9 na 6 z dnia 02.04.2026 - Kwietniowy")), qPrintable(pytanie));
+            QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026040207).value("NUMER").toString(), QStringLiteral("9"));
+            k().Odpowiedz(WynikTak);
+            r.actPrzenumerowanie->trigger();
+        });
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026040207).value("NUMER").toString(), QStringLiteral("6"));
+    }
+
+    // The payment dialog that comes back after a payment elsewhere says why.
+    void splataZmienionaObok()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030502);
+            int otwarte = 0;
+            const auto splata = [&](QDialog& d) {
+                auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                if (++otwarte == 1) {
+                    // another workstation records 50,00 meanwhile
+                    const WynikWplaty w = RozliczWplate(UstawieniaRejestruProgramu(), 2026, r.BiezacyWpis(), QString(),
+                                                        tessavo::Money(), M("50.00"));
+                    QCOMPARE(w.stan, WynikWplaty::Stan::Zapisano);
+                    z.edtZaplacono->setText(QStringLiteral("246,00"));
+                    z.bbtnOK->click();
+                } else {
+                    QCOMPARE(z.edtZaplacono->text().trimmed(), QStringLiteral("50,00"));
+                    z.reject();
+                }
+            };
+            k().ObsluzOkno(splata);
+            k().ObsluzOkno(splata);
+            const int przed = k().wywolania().size();
+            r.bbtnSplata->click();
+            QCOMPARE(otwarte, 2);
+            QCOMPARE(k().wywolania().size(), przed + 1);
+            QCOMPARE(k().wywolania().last().tekst, TekstWplatyZmienionejObok(tessavo::Money(), M("50.00")));
+        });
+        QCOMPARE(RekordKlucza(PlikRejestru(2026), 2026030502).value("ZAPLACONO").toString(), QStringLiteral("50.0000"));
+    }
+
+    // A filter that empties a month can be removed in that month.
+    void filtrNaPustymMiesiacu()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030502);
+            r.actFiltrujKontrahenta->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 1);
+            r.cbMiesiac->setCurrentIndex(1);  // February: nothing of his
+            QCOMPARE(r.LiczbaWierszy(), 0);
+            QVERIFY(r.actFiltrujKontrahenta->isEnabled());
+            r.actFiltrujKontrahenta->trigger();
+            QCOMPARE(r.actFiltrujKontrahenta->text(), QStringLiteral("Filtruj kontrahenta"));
+            QVERIFY(!r.actFiltrujKontrahenta->isEnabled());  // an empty month without a filter
+            r.cbMiesiac->setCurrentIndex(2);
+            QCOMPARE(r.LiczbaWierszy(), 4);
+        });
+    }
+
+    // A correction numbered 123 is never cut; an impossible date shows the
+    // number without a year, grey, with the reason as its hint.
+    void numeryKorektINieczytelnychDat()
+    {
+        QVERIFY(DopiszNaglowek(2026032507, 123, 3, 25, "Korekta", "KOR") > 0);
+        QVERIFY(DopiszNaglowek(2026043108, 20, 4, 31, "Zła data") > 0);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const int kol = Kolumna(r, "NrFakt");
+            const QString kor = Komorka(r, WierszNazwy(r, QStringLiteral("Korekta")), "NrFakt");
+            QVERIFY2(kor.startsWith(QStringLiteral("KOR 123")), qPrintable(kor));
+            QVERIFY(r.dbgRejestr->columnWidth(kol) > r.dbgRejestr->fontMetrics().horizontalAdvance(kor));
+            r.cbMiesiac->setCurrentIndex(3);
+            const int w = WierszNazwy(r, QStringLiteral("Zła data"));
+            QVERIFY(w >= 0);
+            QCOMPARE(Komorka(r, w, "NrFakt"), QStringLiteral("20"));
+            auto* m = r.dbgRejestr->model();
+            QCOMPARE(m->data(m->index(w, kol), Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
+            QCOMPARE(m->data(m->index(w, kol), Qt::ToolTipRole).toString(), TekstNieczytelnejDaty);
+            const int dobry = WierszNazwy(r, QStringLiteral("Piekarnia Żak"));
+            QVERIFY(dobry >= 0);
+            QVERIFY(!m->data(m->index(dobry, kol), Qt::ToolTipRole).isValid());
+        });
+    }
+
+    // "Pokaż cały rok" keeps the entry current and in sight.
+    void calyRokPokazujeBiezacy()
+    {
+        for (int i = 0; i < 80; ++i)
+            QVERIFY(DopiszNaglowek(2026010100 + i, 100 + i, 1, 1 + i % 28, "Styczniowy") > 0);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            r.resize(900, 500);
+            UstawBiezacy(r, 2026030101);
+            r.cbCalyRok->click();
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030101));
+            const QRect komorka = r.dbgRejestr->visualRect(r.dbgRejestr->currentIndex());
+            QVERIFY(r.dbgRejestr->viewport()->rect().intersects(komorka));
+        });
+    }
+
     // Gross override: "," parses, "." is refused and stores nothing; overpaid rows turn green.
     void bruttoIOznaczenieWierszy()
     {
@@ -579,6 +768,28 @@ private slots:
                 t.zatwierdz();
             }
             r.FormActivate();
+            QCOMPARE(r.LiczbaWierszy(), 5);
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+        });
+    }
+
+    // An activation with the tables as they were read reads nothing again; a
+    // change on disk is read at the next one.
+    void aktywacjaBezZmianNieCzytaPonownie()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            // a state read right after a write proves nothing: read once the tables are older
+            QTest::qWait(2100);
+            r.FiltrujMiesiac(3);
+            int odczyty = 0;
+            QObject::connect(r.dbgRejestr->model(), &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
+            UstawBiezacy(r, 2026030502);
+            r.FormActivate();
+            r.FormActivate();
+            QCOMPARE(odczyty, 0);
+            QVERIFY(DopiszNaglowek(2026032006, 6, 3, 20, "Nowy") > 0);
+            r.FormActivate();
+            QCOMPARE(odczyty, 1);
             QCOMPARE(r.LiczbaWierszy(), 5);
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
         });
