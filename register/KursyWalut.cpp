@@ -154,6 +154,32 @@ std::optional<RekordKursu> WyszukajKurs(const UstawieniaRejestru& u, const QDate
     return wynik;
 }
 
+std::optional<int> OstatniaJednostka(const UstawieniaRejestru& u, const QDate& data, const QString& waluta)
+{
+    const QString w = waluta.trimmed();
+    if (!data.isValid() || w.isEmpty()) return std::nullopt;
+    const fs::path folder = P(u.KatalogDanych);
+    for (int rok : {data.year(), data.year() - 1}) {
+        const std::string nazwa = NazwaPlikuWltExt(rok).toStdString();
+        if (!pl::znajdzWKatalogu(folder, nazwa)) continue;
+        xb::Tabela t = xb::Tabela::otworz(folder, nazwa, xb::Tryb::Wspolny, &xb::tagiWltExt(), "DATA");
+        // a year's rates are few: the latest one not after the date, the last stored of a day
+        QDate najnowsza;
+        std::optional<int> jednostka;
+        for (t.pierwszy(); !t.eof(); t.nastepny()) {
+            if (Q(t.tekst("WALUTA")).trimmed() != w) continue;
+            const QDate d = DataQt(t.data("DATA"));
+            const int j = static_cast<int>(t.calkowita("JEDNOSTKA"));
+            if (!d.isValid() || d > data || j <= 0 || (najnowsza.isValid() && d < najnowsza)) continue;
+            najnowsza = d;
+            jednostka = j;
+        }
+        t.zamknij();
+        if (jednostka) return jednostka;
+    }
+    return std::nullopt;
+}
+
 bool PrzeliczanyNaPLN(const UstawieniaRejestru& u, const QString& waluta)
 {
     const QString w = waluta.trimmed();

@@ -39,6 +39,10 @@ std::optional<RekordKursu> CzytajKursWltExt(const QString& folderDanych, int rok
 // found by tag DATA (date and currency); the currency must match exactly.
 // nullopt when none is stored or the year has no table (nothing is created).
 std::optional<RekordKursu> WyszukajKurs(const UstawieniaRejestru& u, const QDate& data, const QString& waluta);
+// The unit of the latest rate stored for `waluta` on or before `data`, in the
+// table of the date's year or, when it has none, of the year before
+// (100 for HUF); nullopt when none is stored. Nothing is created.
+std::optional<int> OstatniaJednostka(const UstawieniaRejestru& u, const QDate& data, const QString& waluta);
 
 // A document in `waluta` is converted to PLN: the foreign-currency and the
 // conversion settings on, the currency neither blank nor "PLN".

@@ -99,12 +99,20 @@ TfrmEditWltExt::TfrmEditWltExt(const UstawieniaRejestru& u, const OpcjeKursuWalu
     // a rate above 0 with at most four decimals: no sign can be typed
     edtKurs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,7}([,.]\\d{0,4})?$")), edtKurs));
     siatka->addWidget(edtKurs, 1, 1);
+    lblJednostkaKursu = new QLabel(this);
+    lblJednostkaKursu->setObjectName("lblJednostkaKursu");
+    siatka->addWidget(lblJednostkaKursu, 1, 2);
 
     siatka->addWidget(new QLabel(QStringLiteral("Jednostka:"), this), 2, 0);
     cbJednostka = new QComboBox(this);
     cbJednostka->setObjectName("cbJednostka");
     cbJednostka->addItems({QStringLiteral("1"), QStringLiteral("100")});
     siatka->addWidget(cbJednostka, 2, 1);
+    auto opiszJednostke = [this] {
+        lblJednostkaKursu->setText(QStringLiteral("PLN za ") + cbJednostka->currentText() + QLatin1Char(' ') + WalutaRidoziz);
+    };
+    connect(cbJednostka, &QComboBox::currentTextChanged, this, opiszJednostke);
+    opiszJednostke();
 
     siatka->addWidget(new QLabel(QStringLiteral("Tabela kursów:"), this), 3, 0);
     edtTabela = new QLineEdit(this);
@@ -153,10 +161,19 @@ void TfrmEditWltExt::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (pokazany_) return;
     pokazany_ = true;
-    WyszukajKurs();
+    if (WyszukajKurs()) return;
+    // no rate for the day: the currency's own unit, so a retyped rate is not
+    // taken per 1 HUF where the table quotes per 100
+    std::optional<int> j;
+    try {
+        j = OstatniaJednostka(*u_, dtpDataKursu->date(), WalutaRidoziz);
+    } catch (const std::exception& blad) {
+        PokazBlad(QString::fromUtf8(blad.what()), TytulBleduKursu);
+    }
+    UstawJednostke(j ? *j : jednostkaDokumentu_);
 }
 
-void TfrmEditWltExt::WyszukajKurs()
+bool TfrmEditWltExt::WyszukajKurs()
 {
     std::optional<RekordKursu> r;
     try {
@@ -164,16 +181,17 @@ void TfrmEditWltExt::WyszukajKurs()
     } catch (const std::exception& e) {
         // a table that cannot be read is told; the values stay for the user
         PokazBlad(QString::fromUtf8(e.what()), TytulBleduKursu);
-        return;
+        return true;
     }
     if (!r) {
         edtKurs->setText(FormatujLiczbe(Money(), 4, false));
         edtTabela->clear();
-        return;
+        return false;
     }
     edtKurs->setText(FormatujLiczbe(r->Kurs, 4, false));
     edtTabela->setText(r->Tabela);
     UstawJednostke(r->Jednostka);
+    return true;
 }
 
 void TfrmEditWltExt::UstawJednostke(int jednostka)
@@ -272,6 +290,7 @@ bool EdytujKursWaluty(const UstawieniaRejestru& u, const OpcjeKursuWaluty& o, co
     TfrmEditWltExt okno(u, o, waluta, dataDokumentu, dataDokumentu.addDays(-1), rodzic);
     okno.edtKurs->setText(FormatujLiczbe(kurs, 4, false));
     okno.edtTabela->setText(tabela);
+    okno.UstawJednostkePoczatkowa(jednostka);
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return false;
     data = okno.Data();
     kurs = *okno.Kurs();

@@ -42,8 +42,9 @@ public:
                    const QDate& dzien, QWidget* rodzic = nullptr);
     ~TfrmEditWltExt() override;
 
-    // The rate stored for the picked date: rate and table text, or 0 and "".
-    void WyszukajKurs();
+    // The rate stored for the picked date: rate and table text, or 0 and "";
+    // false when none is stored.
+    bool WyszukajKurs();
     // "Pobierz kurs średni z serwera NBP": off the GUI thread; nothing while a fetch runs.
     void PobierzKurs();
     bool Pobiera() const { return watek_ != nullptr; }
@@ -54,12 +55,17 @@ public:
     int Jednostka() const;
     QString Tabela() const;
     void UstawJednostke(int jednostka);
+    // The unit shown when no rate is stored for the opening date: the last one
+    // stored for the currency, else `jednostkaDokumentu`.
+    void UstawJednostkePoczatkowa(int jednostkaDokumentu) { jednostkaDokumentu_ = jednostkaDokumentu; }
 
     QString WalutaRidoziz;
     QLabel* lblDataKursu = nullptr;
     QDateEdit* dtpDataKursu = nullptr;
     QLineEdit* edtKurs = nullptr;
     QComboBox* cbJednostka = nullptr;
+    // "PLN za 100 HUF": what the rate is the price of
+    QLabel* lblJednostkaKursu = nullptr;
     QLineEdit* edtTabela = nullptr;
     QLabel* lblKorekta = nullptr;
     QPushButton* bbtnPobierz = nullptr;
@@ -77,6 +83,7 @@ private:
     std::unique_ptr<UstawieniaRejestru> u_;
     OpcjeKursuWaluty opcje_;
     bool pokazany_ = false;
+    int jednostkaDokumentu_ = 0;
     QThread* watek_ = nullptr;
 };
 

@@ -135,6 +135,33 @@ private slots:
         QCOMPARE(k().wywolania().size(), 0);
     }
 
+    // No rate stored for the day: the dialog opens on the unit last stored for
+    // the currency (HUF per 100), named beside the rate, so a retyped rate is
+    // taken per 100; a currency never stored keeps 1.
+    void unitOfTheCurrencyWithoutARateForTheDay()
+    {
+        Zapisz(1, QDate(2016, 10, 3), "HUF", "1.3967", 100, Tabela208);
+        Zapisz(2, QDate(2016, 10, 5), "EUR", "4.3178", 1, Tabela208);
+        QString opis;
+        const Wynik w = Edytuj(QStringLiteral("HUF"), QDate(2016, 10, 27), [&](TfrmEditWltExt& d) {
+            QCOMPARE(d.edtKurs->text(), QStringLiteral("0,0000"));
+            QCOMPARE(d.cbJednostka->currentText(), QStringLiteral("100"));
+            opis = d.lblJednostkaKursu->text();
+            d.edtKurs->setText(QStringLiteral("1,40"));
+            d.edtTabela->setText(QStringLiteral("ręcznie"));
+            d.bbtnOK->click();
+        });
+        QCOMPARE(opis, QStringLiteral("PLN za 100 HUF"));
+        QVERIFY(w.ok);
+        QCOMPARE(w.jednostka, 100);
+        const Wynik chf = Edytuj(QStringLiteral("CHF"), QDate(2016, 10, 27), [&](TfrmEditWltExt& d) {
+            opis = d.lblJednostkaKursu->text();
+            d.bbtnAnuluj->click();
+        });
+        QVERIFY(!chf.ok);
+        QCOMPARE(opis, QStringLiteral("PLN za 1 CHF"));
+    }
+
     void storedUnits_data()
     {
         QTest::addColumn<QString>("waluta");
