@@ -32,6 +32,8 @@ const QString LegendaZero = QStringLiteral("0 - pierwsze złożenie    1, 2 itd 
 const QString LegendaJeden = QStringLiteral("1 - pierwsze złożenie    2 - korekta");
 // Index of the empty item: chosen, it names no converter.
 constexpr int PustaWersja = 6;
+// shown empty: a birth date not given yet
+const QDate BrakDatyUrodzenia(1899, 12, 31);
 
 const QStringList& Wojewodztwa()
 {
@@ -174,7 +176,9 @@ void TfrmEdytujJPKVAT::ZbudujOkno()
     dtpDataUrodzenia->setObjectName(QStringLiteral("dtpDataUrodzenia"));
     dtpDataUrodzenia->setCalendarPopup(true);
     dtpDataUrodzenia->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));  // the program's own, as every date field
-    dtpDataUrodzenia->setMinimumDate(QDate(1900, 1, 1));
+    // the day before the range stands for "no date yet" and shows empty
+    dtpDataUrodzenia->setMinimumDate(BrakDatyUrodzenia);
+    dtpDataUrodzenia->setSpecialValueText(QStringLiteral(" "));
     g->addWidget(lblDataUrodzenia, w, 0);
     g->addWidget(dtpDataUrodzenia, w, 1);
     ++w;
@@ -236,7 +240,7 @@ void TfrmEdytujJPKVAT::ZbudujOkno()
     auto* urzad = new QHBoxLayout;
     urzad->addWidget(edtKodUrzedu);
     urzad->addWidget(SpeedButton1);
-    a->addWidget(Etykieta(QStringLiteral("Kod\r\nurzędu:"), gbAdres), w, 0);
+    a->addWidget(Etykieta(QStringLiteral("Kod urzędu:"), gbAdres), w, 0);
     a->addLayout(urzad, w, 1);
     edtEmail = Pole(gbAdres, "edtEmail");
     a->addWidget(Etykieta(QStringLiteral("Email:"), gbAdres), w, 2);
@@ -322,7 +326,9 @@ void TfrmEdytujJPKVAT::Zaladuj(const DaneJPK& d)
     UstawCaly(edtRegon, p.Regon);
     rbOsobaNiefizyczna->setChecked(p.OsobaNiefizyczna);
     rbOsobaFizyczna->setChecked(!p.OsobaNiefizyczna);
-    dtpDataUrodzenia->setDate(p.DataUrodzenia);
+    // a date the check would refuse (the settings' default is today) is no date
+    dtpDataUrodzenia->setDate(p.DataUrodzenia.isValid() && p.DataUrodzenia.daysTo(Dzis()) >= 10 ? p.DataUrodzenia
+                                                                                                : BrakDatyUrodzenia);
     UstawCaly(edtImie, p.Imie);
     UstawCaly(edtNazwisko, p.Nazwisko);
     UstawCaly(edtKodKraju, p.KodKraju.isEmpty() ? QStringLiteral("PL") : p.KodKraju);
@@ -355,7 +361,7 @@ void TfrmEdytujJPKVAT::Odczytaj(DaneJPK& d) const
     p.PelnaNazwa = edtPelnaNazwa->text();
     p.Regon = edtRegon->text();
     p.OsobaNiefizyczna = rbOsobaNiefizyczna->isChecked();
-    p.DataUrodzenia = dtpDataUrodzenia->date();
+    if (dtpDataUrodzenia->date() != BrakDatyUrodzenia) p.DataUrodzenia = dtpDataUrodzenia->date();
     p.Imie = edtImie->text();
     p.Nazwisko = edtNazwisko->text();
     p.KodKraju = edtKodKraju->text();
@@ -479,6 +485,8 @@ bool TfrmEdytujJPKVAT::SprawdzDaneJPK()
         return blad(QStringLiteral("Brak pełnej nazwy podmiotu."), edtPelnaNazwa);
     if (Wybor != 1) return true;
     if (rbOsobaFizyczna->isChecked()) {
+        if (dtpDataUrodzenia->date() == BrakDatyUrodzenia)
+            return blad(QStringLiteral("Brak daty urodzenia osoby fizycznej."), dtpDataUrodzenia);
         if (dtpDataUrodzenia->date().daysTo(Dzis()) < 10)
             return blad(QStringLiteral("Nieprawidłowa data urodzenia."), dtpDataUrodzenia);
         if (edtImie->text().trimmed().isEmpty())

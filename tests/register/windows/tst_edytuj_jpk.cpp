@@ -163,6 +163,11 @@ private slots:
         QCOMPARE(f.rxseCelZlozeniaFa->maximum(), 2);
         // the birth date in the program's own date format, as every other date field
         QCOMPARE(f.dtpDataUrodzenia->text(), QStringLiteral("01.05.1970"));
+        // the settings' default birth date (today) is no date: shown empty
+        DaneJPK bez = Dane(2022, 3);
+        bez.Podatnik.DataUrodzenia = Dzis;
+        TfrmEdytujJPKVAT h(bez, Uslugi());
+        QCOMPARE(h.dtpDataUrodzenia->text().trimmed(), QString());
         // an empty country code shows "PL"
         DaneJPK d = Dane(2022, 3);
         d.Podatnik.KodKraju.clear();
@@ -222,6 +227,8 @@ private slots:
         QTest::newRow("nazwa pusta") << "nazwa" << "BitBtn1" << "Brak pełnej nazwy podmiotu." << "edtPelnaNazwa" << 0;
         QTest::newRow("urodzony 5 dni temu") << "urodzenie" << "bbtnOK" << "Nieprawidłowa data urodzenia."
                                              << "dtpDataUrodzenia" << 0;
+        QTest::newRow("bez daty urodzenia") << "bez daty" << "bbtnOK" << "Brak daty urodzenia osoby fizycznej."
+                                            << "dtpDataUrodzenia" << 0;
         QTest::newRow("bez imienia") << "imie" << "bbtnOK" << "Brak pierwszego imienia osoby fizycznej." << "edtImie"
                                      << 0;
         QTest::newRow("bez nazwiska") << "nazwisko" << "bbtnOK" << "Brak nazwiska osoby fizycznej." << "edtNazwisko"
@@ -242,12 +249,14 @@ private slots:
         QFETCH(int, wynik);
         PodstawioneKomunikaty k;
         DaneJPK d = Dane(2022, 3);
-        d.Podatnik.OsobaNiefizyczna = zmiana == u"urodzenie" || zmiana == u"imie" || zmiana == u"nazwisko"
+        d.Podatnik.OsobaNiefizyczna = zmiana == u"urodzenie" || zmiana == u"bez daty" || zmiana == u"imie" || zmiana == u"nazwisko"
                                       || zmiana == u"fa"
                                           ? false
                                           : true;
         d.Podatnik.Imie = QStringLiteral("Jan");
         d.Podatnik.Nazwisko = QStringLiteral("Żuraw");
+        // the settings' default: no birth date given yet
+        if (zmiana == u"bez daty") d.Podatnik.DataUrodzenia = Dzis;
         bool otwarty = false;
         QString fokus;
         k->ObsluzOkno([&](QDialog& okno) {
