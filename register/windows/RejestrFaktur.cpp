@@ -430,7 +430,7 @@ void TfrmRejestrFaktur::FiltrujMiesiac(int miesiac)
     if (!model_ || !model_->widok())
         return;
     const WybranyWpis wpis = BiezacyWpis();
-    model_->Filtruj([&](WidokRejestru& w) { w.FiltrujMiesiac(miesiac, cbCalyRok->isChecked()); });
+    FiltrujBezpiecznie([&](WidokRejestru& w) { w.FiltrujMiesiac(miesiac, cbCalyRok->isChecked()); }, true);
     if (!UstawBiezacy(wpis) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
     Odswiez();
@@ -440,10 +440,25 @@ void TfrmRejestrFaktur::FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazB
 {
     if (!model_ || !model_->widok())
         return;
-    model_->Filtruj([](WidokRejestru& w) { w.Odswiez(); });
+    FiltrujBezpiecznie([](WidokRejestru& w) { w.Odswiez(); }, pokazBlad);
     if (!UstawBiezacy(wpis) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
     Odswiez(pokazBlad);
+}
+
+bool TfrmRejestrFaktur::FiltrujBezpiecznie(const std::function<void(WidokRejestru&)>& zmiana, bool pokazBlad)
+{
+    try {
+        model_->Filtruj(zmiana);
+        bladCzytania_.clear();
+        return true;
+    } catch (const std::exception& e) {
+        const QString tekst = QString::fromUtf8(e.what());
+        if (pokazBlad || tekst != bladCzytania_)
+            PokazBlad(tekst);
+        bladCzytania_ = tekst;
+        return false;
+    }
 }
 
 void TfrmRejestrFaktur::ZachowajKolumny()

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ class QSpinBox;
 class QTableView;
 class QWidget;
 class ModelRejestru;
+class WidokRejestru;
 class ModelPozycjiRejestru;
 
 // KLUCZ of the entry last handed back; the window selects it at first show.
@@ -148,6 +150,10 @@ private:
     int MiesiacWybrany() const;
     // Re-reads the view; the entry stays current when still shown, else the last row.
     void FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazBlad = true);
+    // Runs a change of the view; a table that cannot be read (cut by another
+    // program meanwhile) leaves the view empty and is told, once per text when
+    // `pokazBlad` is off (an activation), so its box does not come back without end.
+    bool FiltrujBezpiecznie(const std::function<void(WidokRejestru&)>& zmiana, bool pokazBlad);
     void ZachowajKolumny();
     void PrzywrocKolumny();
     struct WpisOkna {
@@ -165,6 +171,7 @@ private:
     int rok_ = 0;
     bool pokazane_ = false;
     WybranyWpis wpisPolecenia_;
+    QString bladCzytania_;
     QList<int> szerokosci_;
     QList<bool> ukryte_;
 };

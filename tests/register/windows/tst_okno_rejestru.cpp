@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -792,6 +793,30 @@ private slots:
             QCOMPARE(odczyty, 1);
             QCOMPARE(r.LiczbaWierszy(), 5);
             QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+        });
+    }
+
+    // The register cut by another program while the window is open: the
+    // activation names the file in one box, shows an empty view and writes
+    // nothing; the next activation does not bring the box back.
+    void rejestrUcietyPrzyAktywacji()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QFile plik(QDir(KatalogDanych).filePath(QStringLiteral("N_reje26.dbf")));
+            QVERIFY(plik.resize(plik.size() - 30));
+            QVERIFY(plik.open(QIODevice::ReadOnly));
+            const QByteArray przed = plik.readAll();
+            plik.close();
+            const qsizetype ile = k().wywolania().size();
+            r.FormActivate();
+            QCOMPARE(k().wywolania().size(), ile + 1);
+            QVERIFY2(k().wywolania().last().tekst.contains(QStringLiteral("N_reje26.dbf")),
+                     qPrintable(k().wywolania().last().tekst));
+            QCOMPARE(r.LiczbaWierszy(), 0);
+            r.FormActivate();
+            QCOMPARE(k().wywolania().size(), ile + 1);
+            QVERIFY(plik.open(QIODevice::ReadOnly));
+            QVERIFY(plik.readAll() == przed);
         });
     }
 
