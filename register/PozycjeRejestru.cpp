@@ -92,6 +92,12 @@ StanPozycjiRejestru PrzygotujPozycjeRejestru(const UstawieniaRejestru& u, int ro
             // a rename, not a copy and a delete: a delete that failed would
             // leave the staging items to be appended a second time
             const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
+            // a cut staging table stays where it is, under its own name
+            try {
+                xb::Tabela::otworzPlik(zrodlo, xb::Tryb::Wspolny).zamknij();
+            } catch (const xb::BladXbase& e) {
+                throw BladRokuRejestru(e.what());
+            }
             const fs::path cel = P(u.KatalogDanych) / S(QStringLiteral("P_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
             std::error_code ec;
             fs::rename(zrodlo, cel, ec);

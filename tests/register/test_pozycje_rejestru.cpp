@@ -200,6 +200,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PrzypadekPoczekalni{"tabela bez indeksu", true, false, false, StanPozycjiRejestru::Gotowe, 1},
                       PrzypadekPoczekalni{"nic", false, false, false, StanPozycjiRejestru::Brak, -1}));
 
+// A staging table cut inside its last record, with no items table yet, is
+// not renamed into one: it is named and stays byte for byte where it was.
+TEST_F(PozycjeRejestruTest, UcietaPoczekalniaNieStajeSiePozycjami)
+{
+    const fs::path p = dane / "p2025.dbf";
+    DopiszPozycje(p, {{Klucz, "Nowa 1", 1, "1", "0"}, {Klucz, "Nowa 2", 2, "1", "0"}});
+    fs::resize_file(p, fs::file_size(p) - 20);
+    const std::string przed = Bajty(p);
+    try {
+        PrzygotujPozycjeRejestru(u, 2025);
+        ADD_FAILURE() << "a cut staging table was taken";
+    } catch (const BladRokuRejestru& e) {
+        EXPECT_NE(std::string(e.what()).find("p2025.dbf"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Bajty(p), przed);
+    EXPECT_FALSE(fs::exists(pozycje()));
+}
+
 // A staging file already claimed (its delete failed after the append) is
 // never appended again, here or by the opening of the year.
 TEST_F(PozycjeRejestruTest, PrzejetaPoczekalniaNieDolaczonaPonownie)
