@@ -10,6 +10,7 @@
 #include "Komunikaty.h"
 #include "Pliki.h"
 #include "Pobieranie.h"
+#include "PodpisAktualizacji.h"
 #include "PomocniczeUstawien.h"
 #include "Powloka.h"
 #include "RejestrFaktur.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,23 +36,6 @@ QString DwieCyfry(int n) { return QString::number(n).rightJustified(2, QLatin1Ch
 bool Podmien(const QString& pobrany, const QString& konwerter)
 {
     return std::rename(QFile::encodeName(pobrany).constData(), QFile::encodeName(konwerter).constData()) == 0;
-}
-
-// The detached signature over the whole file, by the key in hex.
-bool PodpisPoprawny(const QString& plik, const QString& plikPodpisu, const QString& kluczHex)
-{
-    const QByteArray klucz = QByteArray::fromHex(kluczHex.toLatin1());
-    if (klucz.size() != crypto_sign_PUBLICKEYBYTES || sodium_init() < 0) return false;
-    QFile f(plik), p(plikPodpisu);
-    if (!f.open(QIODevice::ReadOnly) || !p.open(QIODevice::ReadOnly)) return false;
-    const QByteArray podpis = p.readAll();
-    if (podpis.size() != crypto_sign_BYTES) return false;
-    const QByteArray dane = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(podpis.constData()),
-                                       reinterpret_cast<const unsigned char*>(dane.constData()),
-                                       static_cast<unsigned long long>(dane.size()),
-                                       reinterpret_cast<const unsigned char*>(klucz.constData())) == 0;
 }
 
 void UtworzJPKVAT(DaneJPK& s, const BlokadaJPK& blokada)
@@ -213,7 +196,7 @@ bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program)
         sig.Polaczenie.Proxy = z.Proxy;
         sig.MaksRozmiar = 4096;
         ok = PobierzPlik(adres + program, pobrany, plik) && PobierzPlik(adres + program + QStringLiteral(".sig"), podpis, sig)
-             && PodpisPoprawny(pobrany, podpis, z.KluczPodpisu.trimmed());
+             && PodpisPlikuPoprawny(pobrany, podpis, z.KluczPodpisu.trimmed());
     }
     if (ok) {
         QFile::setPermissions(pobrany, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
@@ -373,7 +356,7 @@ void KorektaKursuJpkFa(QWidget* okno, int rok, int64_t klucz, const DialogiJpkWp
 {
     Wykonaj([&] {
         const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-        const JpkWpisu w = CzytajJpkWpisu(u, rok, klucz);
+        const JpkWpisu w = CzytajJpkWpisu(u, rok, WpisPolecenia(okno, klucz));
         const QString waluta = w.WALUTA.isEmpty() || w.WALUTA == u"***" ? QStringLiteral("PLN") : w.WALUTA;
         if (waluta == u"PLN") {
             PokazInformacje(TekstNieWalutowej);
@@ -419,14 +402,16 @@ void miKorektaJPKFAClick(QWidget* okno, int rok, int64_t klucz, const DialogiJpk
     }
     Wykonaj([&] {
         const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-        const JpkWpisu przed = CzytajJpkWpisu(u, rok, klucz);
+        // the header the user selected, not the first with its key
+        const WybranyWpis wpis = WpisPolecenia(okno, klucz);
+        const JpkWpisu przed = CzytajJpkWpisu(u, rok, wpis);
         DaneJpkFa dane = CzytajJpkFa(u, rok, klucz);
         JpkWpisu po = przed;
         if (!dialog(po, dane, okno)) return;
         if (wybor == 1)
-            ZapiszCzesc1JpkWpisu(u, rok, klucz, przed, po);
+            ZapiszCzesc1JpkWpisu(u, rok, wpis, przed, po);
         else
-            ZapiszCzesc2JpkWpisu(u, rok, klucz, po);
+            ZapiszCzesc2JpkWpisu(u, rok, wpis, po);
         ZapiszJpkFa(u, rok, klucz, dane);
     });
 }
@@ -440,10 +425,11 @@ void miKorektaJPKVATClick(QWidget* okno, int rok, int64_t klucz, const DialogiJp
     }
     Wykonaj([&] {
         const UstawieniaRejestru u = UstawieniaRejestruProgramu();
-        const JpkWpisu w = CzytajJpkWpisu(u, rok, klucz);
+        const WybranyWpis wpis = WpisPolecenia(okno, klucz);
+        const JpkWpisu w = CzytajJpkWpisu(u, rok, wpis);
         QString kody = w.KODYGTU;
         bool vatRR = w.DOKUMENTZA == u"VAT_RR", fp = w.TYPDOKUMEN == u"FP", wew = w.TYPDOKUMEN == u"WEW";
         if (!d.KodyGTU(kody, vatRR, fp, wew, okno)) return;
-        ZapiszKodyJpkWpisu(u, rok, klucz, kody, vatRR, fp, wew);
+        ZapiszKodyJpkWpisu(u, rok, wpis, kody, vatRR, fp, wew);
     });
 }

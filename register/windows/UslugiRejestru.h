@@ -32,4 +32,5 @@ struct UslugiRejestru {
     QString OstatnioDrukowana;
 };
 
-inline const QString TekstNiedostepne = QStringLiteral("Ta funkcja nie jest jeszcze dostępna.");
+// Told only where a caller left a service of the context empty; the program fills every one.
+inline const QString TekstNiedostepne = QStringLiteral("Ta funkcja jest niedostępna.");
