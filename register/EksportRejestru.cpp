@@ -4,6 +4,7 @@
 #include "Cp1250.h"
 #include "Pliki.h"
 #include "Pomocnicze.h"
+#include "Rejestr.h"
 #include "RokRejestru.h"
 #include "Skoroszyt.h"
 #include "Tabela.h"
@@ -83,18 +84,6 @@ void Usun(const fs::path& p)
     const auto* systemowy = dynamic_cast<const std::system_error*>(&e);
     const std::string powod = systemowy ? tessavo::pliki::opisBledu(systemowy->code()) : std::string(e.what());
     throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromStdString(powod))));
-}
-
-// The number of an entry whose numbering date is impossible (or missing): the
-// year and month of such a date mean nothing, so the number stands alone.
-QString NumerBezDaty(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
-{
-    if (!w.NUMERFAKT.trimmed().isEmpty() || (w.NUMER == 0 && w.NUMERPAR == 0)) return {};
-    const bool jestData = u.NumerWgDatyWystaw ? w.MIESIAC * w.DZIEN >= 1 && QDate(rok, w.MIESIAC, w.DZIEN).isValid()
-                                              : w.DATASPRZ.isValid();
-    if (jestData) return {};
-    const QString k = JestKorekta(w) ? QStringLiteral("KOR ") : QString();
-    return w.NUMER == 0 ? QStringLiteral("PAR ") + k + QString::number(w.NUMERPAR) : k + QString::number(w.NUMER);
 }
 
 // An export killed part-way leaves its hidden ".Rejestr_<month>_<year>.dbf.tmp".
@@ -200,7 +189,7 @@ ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, 
         const PolaRejestru p = PoliczPolaRejestru(*licz, wp, rok);
         WierszEksportu e;
         e.NrFakt = p.NrFakt;
-        if (const QString n = NumerBezDaty(*licz, wp, rok); !n.isEmpty()) e.NrFakt = n;
+        if (const QString n = NumerBezRoku(*licz, wp, rok); !n.isEmpty()) e.NrFakt = n;
         e.DataWystawienia = QDate(rok, wp.MIESIAC, wp.DZIEN);
         if (!e.DataWystawienia.isValid()) e.DataWystawienia = {};
         e.DATASPRZ = wp.DATASPRZ;
