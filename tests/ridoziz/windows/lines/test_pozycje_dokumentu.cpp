@@ -12,7 +12,6 @@
 #include <fstream>
 #include <set>
 #include <iterator>
-#include <regex>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
@@ -324,7 +323,10 @@ TEST(PozycjeDokumentu, ShippedJpkCodeList)
             const QString tekst = QString::fromStdString(tessavo::kodowanie::cp1250NaUtf8(linia));
             for (QChar z : tekst) EXPECT_FALSE(z.unicode() >= 0x80 && z.unicode() < 0xA0) << linia;
             const std::string kod = linia.substr(0, linia.find(':'));
-            EXPECT_TRUE(std::regex_match(kod, std::regex("K_[1-5][0-9]"))) << linia;
+            // K_10 to K_59 (no std::regex: GCC 12 warns falsely inside it in an optimised sanitizer build)
+            EXPECT_TRUE(kod.size() == 4 && kod.compare(0, 2, "K_") == 0 && kod[2] >= '1' && kod[2] <= '5' && kod[3] >= '0'
+                        && kod[3] <= '9')
+                << linia;
             kody.insert(kod);
         }
         EXPECT_EQ(poczatek, b.size());
