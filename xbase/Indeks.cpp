@@ -1,5 +1,7 @@
 #include "Indeks.h"
 
+#include "Pliki.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -163,7 +165,7 @@ void PlikIndeksu::zapiszNaglowek()
     }
     p64(b.data() + Suma, sumaKontrolna(b.data(), 0));
     if (!pwriteCale(fd_, b.data(), Strona, 0))
-        throw BladIndeksu("Nie można zapisać indeksu " + sciezka_ + ": " + std::strerror(errno));
+        throw BladIndeksu("Nie można zapisać indeksu " + sciezka_ + ": " + tessavo::pliki::opisBledu(errno));
 }
 
 void PlikIndeksu::oznaczZapis()
@@ -205,7 +207,7 @@ void PlikIndeksu::zapiszStrone(uint32_t nr, Bajty& b, bool doPamieci)
 {
     p64(b.data() + Suma, sumaKontrolna(b.data(), nr));
     if (!pwriteCale(fd_, b.data(), Strona, static_cast<off_t>(nr) * Strona))
-        throw BladIndeksu("Nie można zapisać indeksu " + sciezka_ + ": " + std::strerror(errno));
+        throw BladIndeksu("Nie można zapisać indeksu " + sciezka_ + ": " + tessavo::pliki::opisBledu(errno));
     if (!doPamieci) return;
     if (pamiec_.size() < liczbaStron_) pamiec_.resize(liczbaStron_);
     pamiec_[nr] = std::make_unique<Bajty>(b);
@@ -490,7 +492,7 @@ void PlikIndeksu::zbuduj(const std::vector<Tag>& tagi, uint64_t odcisk, const st
         tagi_[t].korzen = poziom[0].first;
     }
     if (::ftruncate(fd_, static_cast<off_t>(liczbaStron_) * Strona) != 0)
-        throw BladIndeksu("Nie można zapisać indeksu " + sciezka_ + ": " + std::strerror(errno));
+        throw BladIndeksu("Nie można zapisać indeksu " + sciezka_ + ": " + tessavo::pliki::opisBledu(errno));
     zapiszNaglowek();
 }
 

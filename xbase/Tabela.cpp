@@ -90,7 +90,7 @@ std::string uzywany(const std::string& plik)
 
 [[noreturn]] void bladZapisu(const std::string& plik)
 {
-    throw BladXbase("Nie można zapisać pliku " + plik + ": " + std::strerror(errno));
+    throw BladXbase("Nie można zapisać pliku " + plik + ": " + tessavo::pliki::opisBledu(errno));
 }
 
 void synchronizujKatalog(const fs::path& plik)
@@ -314,7 +314,7 @@ struct Tabela::Impl {
 
     void statPliku()
     {
-        if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + std::strerror(errno));
+        if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + tessavo::pliki::opisBledu(errno));
     }
 
     uint64_t pelnychRekordow() const
@@ -381,7 +381,7 @@ struct Tabela::Impl {
         {
             if (!d.wspolny() || d.blokadaNaglowka >= rodzaj) return;
             if (zablokuj(d.fd, rodzaj == 2 ? F_WRLCK : F_RDLCK, BajtNaglowka, true) != Wynik::Ok)
-                throw BladXbase("Nie można zablokować pliku " + d.plik + ": " + std::strerror(errno));
+                throw BladXbase("Nie można zablokować pliku " + d.plik + ": " + tessavo::pliki::opisBledu(errno));
             d.blokadaNaglowka = rodzaj;
         }
         ~Blokada()
@@ -401,7 +401,7 @@ struct Tabela::Impl {
         for (int i = 0;; ++i) {
             const Wynik w = zablokuj(fd, F_WRLCK, bajtRekordu(r), false);
             if (w == Wynik::Ok) break;
-            if (w == Wynik::Blad) throw BladXbase("Nie można zablokować pliku " + plik + ": " + std::strerror(errno));
+            if (w == Wynik::Blad) throw BladXbase("Nie można zablokować pliku " + plik + ": " + tessavo::pliki::opisBledu(errno));
             if (i >= ProbyBlokadyRekordu)
                 throw RekordZablokowany("Rekord " + std::to_string(r) + " pliku " + plik
                                         + " jest zmieniany przez inny program lub stanowisko");
@@ -496,7 +496,7 @@ struct Tabela::Impl {
         if (::stat(plikIndeksu.c_str(), &sp) != 0 || ::fstat(indeks->fd(), &sf) != 0 || sp.st_ino != sf.st_ino
             || sp.st_dev != sf.st_dev) {
             indeks.reset();
-            if (!otworzPlikIndeksu(true)) throw BladXbase("Nie można otworzyć indeksu " + plikIndeksu.string() + ": " + std::strerror(errno));
+            if (!otworzPlikIndeksu(true)) throw BladXbase("Nie można otworzyć indeksu " + plikIndeksu.string() + ": " + tessavo::pliki::opisBledu(errno));
         }
         if (indeksZepsuty || !indeks->czytajNaglowek() || !indeks->zgodny(p, odciskZestawu, tagiIdx)) return false;
         indeksAktualny = true;
@@ -506,7 +506,7 @@ struct Tabela::Impl {
 
     void zwiazIndeks()
     {
-        if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + std::strerror(errno));
+        if (::fstat(fd, &st) != 0) throw BladXbase("Nie można odczytać pliku " + plik + ": " + tessavo::pliki::opisBledu(errno));
         const wewn::Powiazanie p = powiazanie();
         indeks->zapiszPowiazanie(p);
         znane = p;
@@ -535,7 +535,7 @@ struct Tabela::Impl {
     {
         if (tylkoOdczyt) throw BladXbase("Indeks " + plikIndeksu.string() + " jest nieaktualny, a tabeli " + plik + " nie można zapisać");
         if (!indeks && !otworzPlikIndeksu(true))
-            throw BladXbase("Nie można utworzyć indeksu " + plikIndeksu.string() + ": " + std::strerror(errno));
+            throw BladXbase("Nie można utworzyć indeksu " + plikIndeksu.string() + ": " + tessavo::pliki::opisBledu(errno));
         std::vector<std::vector<char>> wpisy(tagiIdx.size());
         for (uint32_t r = 1; r <= liczba; ++r) {
             const std::string_view dane = rekordZBloku(r, false);
@@ -897,7 +897,7 @@ Tabela Tabela::otworzWewn(const fs::path& sciezkaWe, Tryb tryb, const ZestawTago
         }
         if (d.fd < 0) {
             if (errno == ENOENT) throw BrakPliku("Nie znaleziono pliku " + d.plik);
-            throw BladXbase("Nie można otworzyć pliku " + d.plik + ": " + std::strerror(errno));
+            throw BladXbase("Nie można otworzyć pliku " + d.plik + ": " + tessavo::pliki::opisBledu(errno));
         }
         const Wynik w = zablokuj(d.fd, tryb == Tryb::Wylaczny ? F_WRLCK : F_RDLCK, BajtOtwarcia, false);
         if (w != Wynik::Ok) {
@@ -905,7 +905,7 @@ Tabela Tabela::otworzWewn(const fs::path& sciezkaWe, Tryb tryb, const ZestawTago
             ::close(d.fd);
             d.fd = -1;
             if (w == Wynik::Zajete) throw PlikUzywany(uzywany(d.plik));
-            throw BladXbase("Nie można zablokować pliku " + d.plik + ": " + std::strerror(e));
+            throw BladXbase("Nie można zablokować pliku " + d.plik + ": " + tessavo::pliki::opisBledu(e));
         }
         // the file may have been replaced (packed) meanwhile: hold the one at the path
         struct stat a {}, b {};
@@ -914,7 +914,7 @@ Tabela Tabela::otworzWewn(const fs::path& sciezkaWe, Tryb tryb, const ZestawTago
         d.fd = -1;
         if (proba >= 20) throw PlikUzywany(uzywany(d.plik));
     }
-    if (::fstat(d.fd, &d.st) != 0) throw BladXbase("Nie można odczytać pliku " + d.plik + ": " + std::strerror(errno));
+    if (::fstat(d.fd, &d.st) != 0) throw BladXbase("Nie można odczytać pliku " + d.plik + ": " + tessavo::pliki::opisBledu(errno));
     if (!S_ISREG(d.st.st_mode)) throw PlikUszkodzony("Plik " + d.plik + " nie jest zwykłym plikiem");
     const uint64_t rozmiar = static_cast<uint64_t>(d.st.st_size);
     std::string h(static_cast<size_t>(std::min<uint64_t>(rozmiar, 65535 + 32)), '\0');
@@ -949,7 +949,7 @@ Tabela Tabela::otworzWewn(const fs::path& sciezkaWe, Tryb tryb, const ZestawTago
         d.tagiIdx = wewn::powiazTagi(*d.zestaw, d.s);
         d.odciskZestawu = wewn::odciskZestawu(*d.zestaw, d.tagiIdx);
         if (!d.indeks && !d.otworzPlikIndeksu(!d.tylkoOdczyt))
-            throw BladXbase("Nie można otworzyć indeksu " + d.plikIndeksu.string() + ": " + std::strerror(errno));
+            throw BladXbase("Nie można otworzyć indeksu " + d.plikIndeksu.string() + ": " + tessavo::pliki::opisBledu(errno));
         d.zIndeksem([] { return true; });
     }
     if (!tag.empty()) t.ustawTag(tag);
