@@ -1,11 +1,11 @@
 // The start-up upgrade of old table structures.
 #include "Srodowisko.h"
 
+#include "GranicaPliku.h"
+
 #include "Pomocnicze.h"
 #include "Wersja.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -476,28 +476,6 @@ TEST_F(Konwersja, NieudanaKopiaRoboczaZostawiaOryginal)
     EXPECT_FALSE(WpisyLogu().filter(QStringLiteral("Wykonano konwersję")).isEmpty());
 }
 
-// Files may not grow beyond `bajtow` while alive (a full disk for the copies).
-class LimitRozmiaruPlikow {
-public:
-    explicit LimitRozmiaruPlikow(rlim_t bajtow)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &poprzedni_);
-        sygnal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = poprzedni_;
-        r.rlim_cur = bajtow;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~LimitRozmiaruPlikow()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &poprzedni_);
-        std::signal(SIGXFSZ, sygnal_);
-    }
-
-private:
-    rlimit poprzedni_{};
-    void (*sygnal_)(int) = nullptr;
-};
-
 // A copy that fails half way must not let an old scratch copy, left by an
 // earlier failure, take the place of the table's records.
 TEST_F(Konwersja, NieudanaKopiaNieBierzeStarejKopiiRoboczej)
@@ -519,7 +497,7 @@ TEST_F(Konwersja, NieudanaKopiaNieBierzeStarejKopiiRoboczej)
     const std::string przed = Bajty(n24);
     ASSERT_GT(przed.size(), 64u * 1024);
     {
-        LimitRozmiaruPlikow limit(64 * 1024);
+        GranicaPliku limit(64 * 1024);  // a full disk for the copies
         ASSERT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::OK);
     }
     EXPECT_EQ(Bajty(n24), przed);
