@@ -290,6 +290,9 @@ struct Tabela::Impl {
     uint64_t blokWersja = UINT64_MAX;
 
     int blokadaNaglowka = 0;  // 0 none, 1 read, 2 write
+    // exclusive: the count after which this handle wrote the end mark (the
+    // next append need not read it back)
+    uint32_t ogonPo = UINT32_MAX;
 
     ~Impl() { zamknij(); }
 
@@ -334,10 +337,22 @@ struct Tabela::Impl {
         return rozmiar > naglowek ? (rozmiar - naglowek) / static_cast<uint64_t>(s.dlugoscRekordu()) : 0;
     }
 
+    [[noreturn]] void uciety(uint32_t n) const
+    {
+        throw PlikUszkodzony("Plik " + plik + " jest uszkodzony (ucięty): liczba rekordów w nagłówku " + std::to_string(n)
+                             + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
+    }
+
     void odswiez(bool zeStatem)
     {
-        // exclusive: only we change the header, and we keep what we wrote
-        if (!wspolny() && !zeStatem && liczbaNaglowka != UINT32_MAX) return;
+        // exclusive: only we change the header, and we keep what we wrote;
+        // the size still shows a file cut while we hold it
+        if (!wspolny() && liczbaNaglowka != UINT32_MAX) {
+            if (!zeStatem) return;
+            statPliku();
+            if (liczbaNaglowka > pelnychRekordow()) uciety(liczbaNaglowka);
+            return;
+        }
         odczytNaglowka = std::chrono::steady_clock::now();
         uint32_t n;
         uint64_t l;
@@ -352,9 +367,7 @@ struct Tabela::Impl {
                 Blokada b(*this, 1);
                 czytajNaglowek(n, l);
                 statPliku();
-                if (n > pelnychRekordow())
-                    throw PlikUszkodzony("Plik " + plik + " jest uszkodzony (ucięty): liczba rekordów w nagłówku "
-                                         + std::to_string(n) + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
+                if (n > pelnychRekordow()) uciety(n);
                 zmiana = n != liczbaNaglowka || l != licznik;
             }
         }
@@ -547,6 +560,7 @@ struct Tabela::Impl {
         ::close(fd);
         fd = tmp.oddajFd();
         liczbaNaglowka = UINT32_MAX;
+        ogonPo = UINT32_MAX;
         odswiez(true);
         blokWersja = UINT64_MAX;
         if (indeks) przebudujIndeks();
@@ -847,7 +861,9 @@ struct Tabela::Impl {
         k.liczba = liczba;
         k.rozmiar = st.st_size;
         k.od = offset(liczba + 1);
-        if (k.rozmiar > k.od) {
+        if (!wspolny() && ogonPo == liczba && k.rozmiar == k.od + 1) {
+            k.ogon = "\x1A";
+        } else if (k.rozmiar > k.od) {
             k.caly = k.rozmiar - k.od <= MaksOgona;
             k.ogon.resize(static_cast<size_t>(std::min(k.rozmiar - k.od, MaksOgona)));
             if (!preadCale(fd, k.ogon.data(), k.ogon.size(), k.od)) {
@@ -866,6 +882,7 @@ struct Tabela::Impl {
     // tools that read up to the end mark would show a record never appended.
     void cofnijDopisanie(const KoniecPliku& k) noexcept
     {
+        ogonPo = UINT32_MAX;
         liczba = k.liczba;
         if (liczbaNaglowka != k.liczba) {
             try {
@@ -912,6 +929,7 @@ struct Tabela::Impl {
             liczba = r;
             zmienIndeks({}, nowe);
             z.zakoncz();
+            ogonPo = r;
         } catch (...) {
             cofnijDopisanie(przedDopisaniem);
             throw;
