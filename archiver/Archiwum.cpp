@@ -1,6 +1,7 @@
 #include "Archiwum.h"
 
 #include "BlokadaBajtu.h"
+#include "Pliki.h"
 #include "Rejestr.h"
 #include "Tabela.h"
 
@@ -14,15 +15,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -38,7 +40,18 @@ constexpr int ProbyOtwarcia = 600;
 
 using tessavo::xbase::ZablokujBajt;
 
-std::string blad(int e) { return QString::fromLocal8Bit(std::strerror(e)).toStdString(); }
+std::string blad(int e) { return tessavo::pliki::opisBledu(e); }
+
+// libzip's reason in the user's words: a system error as every other one.
+std::string powodBleduZip(zip_error_t* e)
+{
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0) return blad(zip_error_code_system(e));
+    switch (zip_error_code_zip(e)) {
+    case ZIP_ER_MEMORY: return blad(ENOMEM);
+    case ZIP_ER_ZLIB: return "błąd kompresji danych";
+    default: return zip_error_strerror(e);
+    }
+}
 
 std::string maleLitery(std::string s)
 {
@@ -97,18 +110,96 @@ void synchronizujFolder(const fs::path& folder)
     if (d.get() >= 0) ::fsync(d.get());
 }
 
+// A run's own hidden temporary file or folder is held (flock) for the run's
+// whole life: one whose lock can be had belongs to a run that is gone.
+// Returns the held descriptor; throws when the entry vanished meanwhile (a
+// cleaner of another run took it for a leftover in the moment before).
+template <class Blad>
+Deskryptor trzymaj(const fs::path& p, const std::string& cel)
+{
+    Deskryptor d(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (d.get() < 0) throw Blad("Nie można zapisać " + cel + ": " + blad(errno));
+    // a file system without these locks: the run goes on unmarked
+    if (::flock(d.get(), LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK) return d;
+    struct stat a {}, b {};
+    if (::fstat(d.get(), &a) != 0 || ::lstat(p.c_str(), &b) != 0 || a.st_ino != b.st_ino || a.st_dev != b.st_dev
+        || ::flock(d.get(), LOCK_EX | LOCK_NB) != 0)
+        throw Blad("Nie można zapisać " + cel + ": plik tymczasowy " + p.string()
+                   + " został usunięty przez inny program. Proszę spróbować ponownie.");
+    return d;
+}
+
+// The name whose lock tells whether an entry is a leftover of a run, when its
+// name is of one (nullopt otherwise).
+using Pozostalosc = std::function<std::optional<std::string>(const std::string& nazwa)>;
+
+// Removes the leftovers of `folder` that no run holds; a folder whole. An
+// entry that cannot be examined is left alone.
+void usunPozostalosci(const fs::path& folder, const Pozostalosc& pozostalosc)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), koniec; !ec && it != koniec; it.increment(ec)) {
+        const fs::path p = it->path();
+        const std::optional<std::string> wlasciciel = pozostalosc(p.filename().string());
+        if (!wlasciciel) continue;
+        std::error_code e;
+        const fs::file_status s = it->symlink_status(e);
+        if (e || !(fs::is_directory(s) || fs::is_regular_file(s))) continue;
+        Deskryptor d(::open((folder / *wlasciciel).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (d.get() < 0 ? errno != ENOENT : ::flock(d.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        // removed while held: a run that opens it now finds it gone and says so
+        fs::remove_all(p, e);
+    }
+}
+
+// The six letters or digits mkstemp and mkdtemp put at `od`.
+bool przyrostek(const std::string& n, size_t od)
+{
+    if (n.size() < od + 6) return false;
+    return std::all_of(n.begin() + long(od), n.begin() + long(od + 6),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// A restore's temporary folder beside the data folder:
+// ".<data folder>.odtwarzanie.XXXXXX".
+Pozostalosc odtwarzanie(const fs::path& dane)
+{
+    const std::string przed = "." + dane.filename().string() + ".odtwarzanie.";
+    return [przed](const std::string& n) -> std::optional<std::string> {
+        if (n.size() == przed.size() + 6 && n.compare(0, przed.size(), przed) == 0 && przyrostek(n, przed.size()))
+            return n;
+        return std::nullopt;
+    };
+}
+
+// An archive's temporary file beside its target, ".<name>.zip.XXXXXX", and
+// libzip's own beside that, ".<name>.zip.XXXXXX.XXXXXX", held through the first.
+std::optional<std::string> tymczasoweArchiwum(const std::string& n)
+{
+    const size_t zip = maleLitery(n).rfind(".zip.");
+    if (n.empty() || n[0] != '.' || zip == std::string::npos || zip < 2) return std::nullopt;
+    const size_t od = zip + 5;
+    if (!przyrostek(n, od)) return std::nullopt;
+    if (n.size() == od + 6) return n;
+    if (n.size() == od + 13 && n[od + 6] == '.' && przyrostek(n, od + 7)) return n.substr(0, od + 6);
+    return std::nullopt;
+}
+
 // ---- archiving ----------------------------------------------------------------
 
 // A register table of a year ("N_reje24.dbf", its index...): read under that
 // year's register lock. -1 for any other file.
 int rokRejestru(const fs::path& wzgledna)
 {
-    static const std::regex wzor(R"((n_reje|p_reje|jpkfa|wltext)(\d\d)\.(dbf|nsx))", std::regex::icase);
     if (wzgledna.has_parent_path()) return -1;
-    std::smatch m;
-    const std::string n = wzgledna.filename().string();
-    if (!std::regex_match(n, m, wzor)) return -1;
-    return 2000 + std::stoi(m[2].str());
+    const std::string n = maleLitery(wzgledna.filename().string());
+    // <table><two digits of the year>.dbf or .nsx
+    if (n.size() < 7 || (!konczySie(n, ".dbf") && !konczySie(n, ".nsx"))) return -1;
+    const std::string tabela = n.substr(0, n.size() - 6);
+    const char d1 = n[n.size() - 6], d2 = n[n.size() - 5];
+    if (d1 < '0' || d1 > '9' || d2 < '0' || d2 > '9') return -1;
+    if (tabela != "n_reje" && tabela != "p_reje" && tabela != "jpkfa" && tabela != "wltext") return -1;
+    return 2000 + (d1 - '0') * 10 + (d2 - '0');
 }
 
 // The table whose header lock guards a file: itself for ".dbf", the table of
@@ -281,6 +372,10 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
     if (cel.filename().empty() || !fs::is_directory(folderCelu, ec))
         throw BladArchiwizacji("Nie można zapisać archiwum " + cel.string() + ": brak folderu " + folderCelu.string());
 
+    // what killed runs left: archives' temporary files, restores' folders
+    usunPozostalosci(folderCelu, tymczasoweArchiwum);
+    usunPozostalosci(dane.parent_path(), odtwarzanie(dane));
+
     // the archive's own file, and its temporary one, are never archived
     const auto tenSam = [&](const fs::path& p) {
         std::error_code e;
@@ -300,6 +395,8 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
         } else if (fs::is_regular_file(s)) {
             const std::string n = p.filename().string();
             if (!zWydrukami && konczySie(n, ".rtf")) continue;
+            // locks of the programs (the archiver's own among them) are no data
+            if (konczySie(n, ".lck")) continue;
             if (tenSam(p)) continue;
             if (p.parent_path() == folderCelu && n.rfind(przedrostekTymczasowego, 0) == 0) continue;
             poz.rok = rokRejestru(poz.wzgledna);
@@ -321,6 +418,7 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
     ::fchmod(fdTymczasowego, 0666 & ~maskaProcesu());
     ::close(fdTymczasowego);
     const fs::path tymczasowy = wzor;
+    Deskryptor trzymany = trzymaj<BladArchiwizacji>(tymczasowy, "archiwum " + cel.string());
     struct Sprzatanie {
         fs::path p;
         bool zostaw = false;
@@ -363,7 +461,7 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
         }
         if (i < 0)
             throw BladArchiwizacji("Nie można dodać pliku " + (dane / p.wzgledna).string()
-                                   + " do archiwum: " + zip_strerror(z.get()));
+                                   + " do archiwum: " + powodBleduZip(zip_get_error(z.get())));
         const zip_uint32_t tryb = p.folder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
         zip_file_set_external_attributes(z.get(), static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, tryb << 16);
     }
@@ -375,13 +473,15 @@ void Archiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, bool zWyd
         postep(0);
     }
     if (zip_close(z.get()) != 0) {
-        const std::string powod = a.bladZrodla.empty() ? std::string(zip_strerror(z.get())) : a.bladZrodla;
+        const std::string powod = a.bladZrodla.empty() ? std::string(powodBleduZip(zip_get_error(z.get()))) : a.bladZrodla;
         a.blokadaRoku.reset();
         throw BladArchiwizacji(a.bladZrodla.empty() ? "Nie można zapisać archiwum " + cel.string() + ": " + powod
                                                     : powod);
     }
     z.release();
     a.blokadaRoku.reset();
+    // libzip put a new file under the temporary name: held again until renamed
+    trzymany = trzymaj<BladArchiwizacji>(tymczasowy, "archiwum " + cel.string());
 
     // whole on disk before it takes the name
     {
@@ -683,6 +783,7 @@ fs::path Dearchiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, con
     std::vector<Deskryptor> blokady;
     if (saDane) blokady = zablokujTabele(dane);
 
+    usunPozostalosci(rodzic, odtwarzanie(dane));
     std::string wzor = (rodzic / ("." + dane.filename().string() + ".odtwarzanie.XXXXXX")).string();
     if (!::mkdtemp(wzor.data()))
         throw BladDearchiwizacji("Nie można utworzyć folderu tymczasowego w " + rodzic.string() + ": " + blad(errno));
@@ -696,6 +797,7 @@ fs::path Dearchiwizuj(const fs::path& daneWejscie, const fs::path& archiwum, con
             if (!zostaw) fs::remove_all(p, e);
         }
     } sprzatanie{tymczasowy};
+    const Deskryptor trzymany = trzymaj<BladDearchiwizacji>(tymczasowy, "danych w " + rodzic.string());
     ::chmod(tymczasowy.c_str(), 0777 & ~maskaProcesu());
 
     zip_uint64_t zrobione = 0;

@@ -1,6 +1,7 @@
 // The data archiver: packs the data folder into a zip archive or restores it.
 // Pellund [data folder]; without one, the program folder's "dane".
 #include "Archiwum.h"
+#include "KomunikatyOkna.h"
 #include "TfrmMain.h"
 #include "TlumaczeniaQt.h"
 #include "UslugiPulpitu.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
             : QString::fromStdString(
                   tessavo::archiwum::FolderDanychProgramu(QCoreApplication::applicationDirPath().toStdString()).string());
     TfrmMain frmMain(dane);
+    UstawSerwisKomunikatow(std::make_unique<KomunikatyOkna>(&frmMain));
     frmMain.show();
     return aplikacja.exec();
 }

@@ -5,8 +5,10 @@
 // peak is then reset (/proc/self/clear_refs) and only the export is measured.
 // Prints time and peak memory in total and per document; the fixture years
 // are built once in a temporary folder and removed at the end.
-//   bench_eksport [--sprawdz]   (--sprawdz: fail above 5 s for 100 000 DBF
-//                                documents or 15 s for 65 534 in the workbook)
+//   bench_eksport [--sprawdz] [DBF|XLS]
+//     --sprawdz: fail above 1.5 s for 100 000 DBF documents, or above 5 s or
+//                150 MB for 65 534 in the workbook
+//     DBF, XLS:  only that export (to profile one)
 #include "EksportRejestru.h"
 #include "Katalogi.h"
 #include "RokRejestru.h"
@@ -67,18 +69,27 @@ Wynik Eksportuj(const UstawieniaRejestru& u, bool xls, const fs::path& cel)
 
 int main(int argc, char** argv)
 {
-    const bool sprawdz = argc > 1 && std::strcmp(argv[1], "--sprawdz") == 0;
+    bool sprawdz = false;
+    const char* tylko = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sprawdz") == 0)
+            sprawdz = true;
+        else
+            tylko = argv[i];
+    }
     KatalogBenchmarku katalog("bench-eksport");
     struct Przypadek {
         bool xls;
         int n;
-        double limit;
+        double limit;      // s
+        double limitMB;    // peak
     };
-    const Przypadek przypadki[] = {{false, 1000, 0}, {false, 10000, 0}, {false, 100000, 5},
-                                   {true, 1000, 0},  {true, 10000, 0},  {true, 65534, 15}};
+    const Przypadek przypadki[] = {{false, 1000, 0, 0}, {false, 10000, 0, 0}, {false, 100000, 1.5, 0},
+                                   {true, 1000, 0, 0},  {true, 10000, 0, 0},  {true, 65534, 5, 150}};
     std::printf("%-5s %8s %10s %12s %12s %14s\n", "plik", "dok.", "czas [s]", "us/dok.", "szczyt [MB]", "szczyt/dok [B]");
     int status = 0;
     for (const Przypadek& p : przypadki) {
+        if (tylko && std::strcmp(tylko, p.xls ? "XLS" : "DBF") != 0) continue;
         const fs::path folder = katalog.uzyj() / std::to_string(p.n);
         // the buyer's second line, the seller and the GTU codes: columns the exports carry
         if (!fs::exists(folder))
@@ -111,7 +122,11 @@ int main(int argc, char** argv)
         std::printf("%-5s %8d %10.3f %12.2f %12.1f %14.0f\n", p.xls ? "XLS" : "DBF", p.n, w.sekundy,
                     w.sekundy * 1e6 / p.n, w.szczytKB / 1024.0, w.szczytKB * 1024.0 / p.n);
         if (sprawdz && p.limit > 0 && w.sekundy > p.limit) {
-            std::printf("  above the limit of %.0f s\n", p.limit);
+            std::printf("  above the limit of %.1f s\n", p.limit);
+            status = 1;
+        }
+        if (sprawdz && p.limitMB > 0 && w.szczytKB / 1024.0 > p.limitMB) {
+            std::printf("  above the limit of %.0f MB\n", p.limitMB);
             status = 1;
         }
     }

@@ -115,25 +115,70 @@ std::vector<fs::path> znajdzPliki(const fs::path& folder, std::string_view wzorz
     return wynik;
 }
 
+std::string opisBledu(int kod)
+{
+    const char* polski = nullptr;
+    switch (kod) {
+    case ENOSPC: polski = "brak miejsca na dysku"; break;
+    case EDQUOT: polski = "wyczerpany przydział miejsca na dysku"; break;
+    case ENOENT: polski = "nie ma takiego pliku ani folderu"; break;
+    case ENOTDIR: polski = "część ścieżki nie jest folderem"; break;
+    case EISDIR: polski = "to jest folder, nie plik"; break;
+    case EACCES:
+    case EPERM: polski = "brak uprawnień"; break;
+    case EROFS: polski = "dysk jest tylko do odczytu"; break;
+    case EIO: polski = "błąd odczytu lub zapisu dysku"; break;
+    case EEXIST: polski = "plik już istnieje"; break;
+    case ENOTEMPTY: polski = "folder nie jest pusty"; break;
+    case ENAMETOOLONG: polski = "za długa nazwa pliku"; break;
+    case EFBIG: polski = "plik jest za duży"; break;
+    case EMFILE:
+    case ENFILE: polski = "za dużo otwartych plików"; break;
+    case EBUSY:
+    case ETXTBSY: polski = "plik jest zajęty"; break;
+    case EXDEV: polski = "plik leży na innym dysku"; break;
+    case ENOMEM: polski = "brak pamięci"; break;
+    case ESTALE:
+    case ENODEV:
+    case ENXIO: polski = "dysk lub udział sieciowy jest niedostępny"; break;
+    default: break;
+    }
+    const std::string systemowy = std::strerror(kod);
+    return polski ? std::string(polski) + " (" + systemowy + ")" : systemowy;
+}
+
+std::string opisBledu(const std::error_code& kod)
+{
+    if (kod.category() == std::generic_category() || kod.category() == std::system_category())
+        return opisBledu(kod.value());
+    return kod.message();
+}
+
 void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc)
+{
+    zapiszAtomowo(sciezka, std::vector<std::string_view>{tresc});
+}
+
+void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci)
 {
     const fs::path cel = rozwiaz(sciezka);
     std::random_device rd;
     const fs::path tymczasowy = cel.parent_path()
         / (cel.filename().string() + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(rd()));
     const int fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + std::strerror(errno));
-    size_t zapisano = 0;
+    if (fd < 0) throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + opisBledu(errno));
     bool ok = true;
-    while (zapisano < tresc.size()) {
-        const ssize_t n = ::write(fd, tresc.data() + zapisano, tresc.size() - zapisano);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+    for (const std::string_view tresc : czesci) {
+        size_t zapisano = 0;
+        while (ok && zapisano < tresc.size()) {
+            const ssize_t n = ::write(fd, tresc.data() + zapisano, tresc.size() - zapisano);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ok = false;
+                break;
+            }
+            zapisano += static_cast<size_t>(n);
         }
-        zapisano += static_cast<size_t>(n);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     const int blad = errno;
@@ -141,7 +186,7 @@ void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc)
     if (!ok || ::rename(tymczasowy.c_str(), cel.c_str()) != 0) {
         const int b = ok ? errno : blad;
         ::unlink(tymczasowy.c_str());
-        throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + std::strerror(b));
+        throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + opisBledu(b));
     }
 }
 

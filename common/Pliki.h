@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tessavo::pliki {
@@ -27,9 +28,17 @@ bool istnieje(const fs::path& sciezka);
 std::vector<fs::path> znajdzPliki(const fs::path& folder, std::string_view wzorzec);
 bool pasujeDoWzorca(std::string_view nazwa, std::string_view wzorzec);
 
+// The user's words for a system error: Polish for the errors a user meets with
+// files (full disk, missing folder, no rights...), the system's own text after
+// them in brackets; the system's text alone for any other.
+std::string opisBledu(int kod);
+std::string opisBledu(const std::error_code& kod);
+
 // Writes the whole content to a temporary file beside `sciezka`, flushes it and
 // renames it into place. Throws std::runtime_error naming the file on failure.
 void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc);
+// The same for content held in several pieces, written one after another.
+void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci);
 // Whole file; nullopt when it cannot be read.
 std::optional<std::string> czytajCalosc(const fs::path& sciezka);
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 using tessavo::Money;
@@ -282,10 +283,15 @@ struct InterpreterFaktur::Przebieg {
         stylWierszy(6);
     }
 
+    // The blank between a cell's edge and its text: at least one unit, so
+    // that in the preview's whole millimetres a quantity does not run into
+    // the unit beside it.
+    int64_t odstepKomorki() const { return std::max<int64_t>(poziomo(10), 1); }
+
     // Cell text of one line of a row: "L" from the left, "R" to the right.
     void piszKomorke(const Kolumna& c, const QString& t, int64_t gora)
     {
-        const int64_t d10x = poziomo(10);
+        const int64_t d10x = odstepKomorki();
         const QRectF obciecie = Ramka(c.lewa, gora, c.prawa, gora + wysokoscWiersza);
         const double lewa = c.lewa + d10x;
         if (c.wyrownanie == u'R') {

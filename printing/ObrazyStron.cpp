@@ -120,8 +120,8 @@ QImage NowyObrazStrony(bool pionowo)
 
 QString NazwaObrazuStrony(int numer) { return QStringLiteral("plik%1.bmp").arg(numer); }
 
-WyjscieObrazowStron::WyjscieObrazowStron(const QString& katalog, int& NumerStronyObrazu)
-    : katalog_(katalog), NumerStronyObrazu_(NumerStronyObrazu), cechy_(CechyObrazowStron())
+WyjscieObrazowStron::WyjscieObrazowStron(const QString& katalog, int& NumerStronyObrazu, bool jednobitowe)
+    : katalog_(katalog), NumerStronyObrazu_(NumerStronyObrazu), jednobitowe_(jednobitowe), cechy_(CechyObrazowStron())
 {
 }
 
@@ -135,12 +135,16 @@ void WyjscieObrazowStron::zacznijStrone()
     strona_ = NowyObrazStrony(pionowo_);
     malarz_.begin(&strona_);
     PrzygotujMalarza(malarz_);
+    // no grey edges: a one-bit page keeps whole glyphs and lines
+    if (jednobitowe_) malarz_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
 }
 
 void WyjscieObrazowStron::zapiszStrone()
 {
     if (malarz_.isActive()) malarz_.end();
     const QString plik = PlikWKatalogu(katalog_, NazwaObrazuStrony(NumerStronyObrazu_));
+    if (jednobitowe_)
+        strona_ = strona_.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
     QByteArray dane;
     QBuffer bufor(&dane);
     bufor.open(QIODevice::WriteOnly);

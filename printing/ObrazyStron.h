@@ -37,8 +37,9 @@ class WyjscieObrazowStron : public WyjscieWydruku {
 public:
     // Pages are saved in `katalog`; `NumerStronyObrazu` is the number of the
     // page being drawn and grows by 1 at every page break. Both must outlive
-    // the output.
-    WyjscieObrazowStron(const QString& katalog, int& NumerStronyObrazu);
+    // the output. `jednobitowe`: every page is saved one bit per pixel,
+    // black on white, as a statement's pages are.
+    WyjscieObrazowStron(const QString& katalog, int& NumerStronyObrazu, bool jednobitowe = false);
     ~WyjscieObrazowStron() override;
 
     const CechyWyjscia& cechy() const override { return cechy_; }
@@ -66,6 +67,7 @@ private:
 
     QString katalog_;
     int& NumerStronyObrazu_;
+    bool jednobitowe_;
     CechyWyjscia cechy_;
     bool pionowo_ = true;
     QImage strona_;

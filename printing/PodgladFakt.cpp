@@ -52,11 +52,20 @@ double WyjsciePodgladu::szerokoscTekstu(const QString& tekst, const Czcionka& cz
     return double(p_.PixelsToInchesHorizontal(p_.GetTextWidth(tekst))) * 25.4;
 }
 
-void WyjsciePodgladu::tekst(QPointF pozycja, const std::optional<QRectF>&, const QString& tekst,
+void WyjsciePodgladu::tekst(QPointF pozycja, const std::optional<QRectF>& obciecie, const QString& tekst,
                             const Czcionka& czcionka, const QColor&)
 {
     ustawCzcionke(czcionka, true);
-    p_.WriteLine(float(pozycja.x()), float(pozycja.y()), tekst);
+    // The engine draws no clip: the text is cut to the characters that end
+    // inside the cell, as paper clips it (the filler row's "=" line stays in
+    // the name column).
+    QString t = tekst;
+    if (obciecie) {
+        // a hundredth of a millimetre for the sums of the caller's own measure
+        const double miejsce = obciecie->right() - pozycja.x() + 0.01;
+        while (!t.isEmpty() && szerokoscTekstu(t, czcionka) > miejsce) t.chop(1);
+    }
+    if (!t.isEmpty()) p_.WriteLine(float(pozycja.x()), float(pozycja.y()), t);
 }
 
 void WyjsciePodgladu::linia(const QLineF& o, const Pioro&)

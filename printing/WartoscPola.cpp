@@ -109,6 +109,7 @@ const QStringList& KodyPol()
         "WN1", "WN2", "WN3", "WAD", "WNP", "WN_", "WOS", "WB1", "WBA", "WB2", "WKO", "WTE",
         "NRS", "NRF", "NRA", "NRP", "NRW", "NRO",
         "DAS", "DA1", "DA2", "DAA", "DSY", "DAW", "PLA", "TPL", "TPD", "MRZ", "ODK", "INF", "NRD", "KRK", "PKR",
+        "PRL", "PRK", "KRL", "PKL",
         "LPO", "TW1", "TW2", "TW3", "SWW", "ILO", "JMA", "CNA", "CNB", "CVT", "UPU", "UPK", "NTT", "VAT", "VTK",
         "BRT", "TLS",
         "WTL", "STL", "ILR",
@@ -258,6 +259,8 @@ QString WartoscPola(const QString& kodWe, const WidokDokumentu& d, const WierszP
     if (k == u"MRZ") return d.AdnotacjaMarza;
     if (k == u"ODK") {
         QString opis = u.Nabywca.OpisDokumentuKorygowanego;
+        // the trailing "_" only marks a price correction for the program
+        while (opis.endsWith(u'_')) opis.chop(1);
         if (slownie && opis.size() >= 10)
             if (const auto data = CzytajDate(opis.right(10))) opis = opis.left(opis.size() - 10) + MiesiacSlownie(*data);
         return opis;
@@ -266,6 +269,13 @@ QString WartoscPola(const QString& kodWe, const WidokDokumentu& d, const WierszP
     if (k == u"NRD") return sp.NumerDowodu;
     if (k == u"KRK") return d.memKorekta;
     if (k == u"PKR") return d.memPoKorekcie;
+    // a correction's reason and the labels of the correction texts, each
+    // printed only with its text: no empty label on the customer's copy
+    const auto etykieta = [](const QString& tekst, const QString& e) { return tekst.trimmed().isEmpty() ? QString() : e; };
+    if (k == u"PRK") return u.JPKFA.PrzyczynaKorekty.trimmed();
+    if (k == u"PRL") return etykieta(u.JPKFA.PrzyczynaKorekty, QStringLiteral("Przyczyna korekty:"));
+    if (k == u"KRL") return etykieta(d.memKorekta, QStringLiteral("Treść korygowana:"));
+    if (k == u"PKL") return etykieta(d.memPoKorekcie, QStringLiteral("Treść prawidłowa:"));
 
     // the current row
     if (k == u"LPO") return QString::number(LpPozycji);

@@ -432,7 +432,7 @@ QStringList ObrazyZestawienia(const KontekstZestawienia& k, const QString& wzor,
 {
     PrzywrocZrodlo przywroc{zrodlo};
     int numer = 1;
-    WyjscieObrazowStron wyjscie(katalogRoboczy, numer);
+    WyjscieObrazowStron wyjscie(katalogRoboczy, numer, true);
     try {
         PrzebiegZestawienia(k, wyjscie, zrodlo, false).wykonaj(wzor);
     } catch (...) {

@@ -1,14 +1,30 @@
 #include "EksportRejestru.h"
 
+#include "BlokadaBajtu.h"
+#include "Cp1250.h"
+#include "Pliki.h"
 #include "Pomocnicze.h"
 #include "RokRejestru.h"
 #include "Skoroszyt.h"
 #include "Tabela.h"
 #include "UkladyTabel.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace xb = tessavo::xbase;
@@ -20,6 +36,26 @@ namespace {
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 std::string U(const QString& s) { return s.toStdString(); }
+
+// The UTF-8 of `s` appended to `w`: no allocation once `w` has grown, which
+// matters for a table of a hundred thousand entries.
+void DopiszUtf8(const QString& s, std::string& w)
+{
+    const qsizetype n = s.size();
+    const QChar* z = s.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = z[i].unicode();
+        if (c < 0x80) {
+            w.push_back(char(c));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(z[i + 1].unicode())) {
+            tessavo::kodowanie::dopiszUtf8(w, QChar::surrogateToUcs4(c, z[i + 1].unicode()));
+            ++i;
+        } else {
+            // a lone surrogate becomes U+FFFD, as QString::toUtf8 makes it
+            tessavo::kodowanie::dopiszUtf8(w, QChar::isSurrogate(c) ? char32_t(0xFFFD) : char32_t(c));
+        }
+    }
+}
 
 // A field of a damaged record reads as empty: the rest of the entry is still exported.
 QString Pole(const xb::Rekord& r, const char* pole)
@@ -43,8 +79,111 @@ void Usun(const fs::path& p)
 
 [[noreturn]] void BladZapisu(const fs::path& cel, const std::exception& e)
 {
-    throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromUtf8(e.what()))));
+    // the system's reason in the user's words
+    const auto* systemowy = dynamic_cast<const std::system_error*>(&e);
+    const std::string powod = systemowy ? tessavo::pliki::opisBledu(systemowy->code()) : std::string(e.what());
+    throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromStdString(powod))));
 }
+
+// The number of an entry whose numbering date is impossible (or missing): the
+// year and month of such a date mean nothing, so the number stands alone.
+QString NumerBezDaty(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
+{
+    if (!w.NUMERFAKT.trimmed().isEmpty() || (w.NUMER == 0 && w.NUMERPAR == 0)) return {};
+    const bool jestData = u.NumerWgDatyWystaw ? w.MIESIAC * w.DZIEN >= 1 && QDate(rok, w.MIESIAC, w.DZIEN).isValid()
+                                              : w.DATASPRZ.isValid();
+    if (jestData) return {};
+    const QString k = JestKorekta(w) ? QStringLiteral("KOR ") : QString();
+    return w.NUMER == 0 ? QStringLiteral("PAR ") + k + QString::number(w.NUMERPAR) : k + QString::number(w.NUMER);
+}
+
+// An export killed part-way leaves its hidden ".Rejestr_<month>_<year>.dbf.tmp".
+// Such a file is removed when no export has it open (the engine's open lock)
+// and it has not changed for a minute (a starting export creates it before it
+// opens it).
+void UsunPozostawioneEksporty(const fs::path& folder)
+{
+    const auto pasuje = [](const std::string& n) {
+        static const std::string przed = ".Rejestr_", po = ".dbf.tmp";
+        if (n.size() < przed.size() + 6 + po.size() || n.compare(0, przed.size(), przed) != 0
+            || n.compare(n.size() - po.size(), po.size(), po) != 0)
+            return false;
+        const size_t rok = n.size() - po.size() - 4;  // "_<year>" before the extension
+        return n[rok - 1] == '_' && std::all_of(n.begin() + long(rok), n.begin() + long(rok + 4), [](char c) {
+                   return c >= '0' && c <= '9';
+               });
+    };
+    std::error_code ec;
+    const auto granica = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(folder, ec), koniec; !ec && it != koniec; it.increment(ec)) {
+        const fs::path p = it->path();
+        std::error_code e;
+        if (!pasuje(p.filename().string()) || !it->is_regular_file(e)) continue;
+        if (fs::last_write_time(p, e) > granica || e) continue;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // held while removed: an export starting now waits for nothing and replaces it anyway
+        if (xb::ZablokujBajt(fd, F_WRLCK, xb::BajtBlokadyOtwarcia, false) == 0) ::unlink(p.c_str());
+        ::close(fd);
+    }
+}
+
+// The entries handed from the reading thread to the writing one in batches
+// (one wake-up for many entries), a bounded number at a time.
+class Potok {
+public:
+    using Partia = std::vector<WierszEksportu>;
+    static constexpr size_t WielkoscPartii = 64;
+
+    // False when the writer has stopped (its error waits in rzucBlad).
+    bool daj(Partia&& p)
+    {
+        std::unique_lock l(m_);
+        miejsce_.wait(l, [&] { return q_.size() < Pojemnosc || przerwany_; });
+        if (przerwany_) return false;
+        q_.push_back(std::move(p));
+        sa_.notify_one();
+        return true;
+    }
+    // The next batch; empty at the end or when stopped.
+    Partia wez()
+    {
+        std::unique_lock l(m_);
+        sa_.wait(l, [&] { return !q_.empty() || zamkniety_ || przerwany_; });
+        if (przerwany_ || q_.empty()) return {};
+        Partia p = std::move(q_.front());
+        q_.pop_front();
+        miejsce_.notify_one();
+        return p;
+    }
+    void zamknij()
+    {
+        const std::lock_guard l(m_);
+        zamkniety_ = true;
+        sa_.notify_all();
+    }
+    void przerwij(std::exception_ptr blad = nullptr)
+    {
+        const std::lock_guard l(m_);
+        if (blad && !blad_) blad_ = blad;
+        przerwany_ = true;
+        sa_.notify_all();
+        miejsce_.notify_all();
+    }
+    void rzucBlad()
+    {
+        const std::lock_guard l(m_);
+        if (blad_) std::rethrow_exception(blad_);
+    }
+
+private:
+    static constexpr size_t Pojemnosc = 8;  // batches
+    std::mutex m_;
+    std::condition_variable sa_, miejsce_;
+    std::deque<Partia> q_;
+    bool zamkniety_ = false, przerwany_ = false;
+    std::exception_ptr blad_;
+};
 
 }  // namespace
 
@@ -61,6 +200,7 @@ ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, 
         const PolaRejestru p = PoliczPolaRejestru(*licz, wp, rok);
         WierszEksportu e;
         e.NrFakt = p.NrFakt;
+        if (const QString n = NumerBezDaty(*licz, wp, rok); !n.isEmpty()) e.NrFakt = n;
         e.DataWystawienia = QDate(rok, wp.MIESIAC, wp.DZIEN);
         if (!e.DataWystawienia.isValid()) e.DataWystawienia = {};
         e.DATASPRZ = wp.DATASPRZ;
@@ -130,7 +270,7 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
                       const BlednaDataEksportu& blednaData)
 {
     const fs::path tmp = Obok(cel);
-    auto konw = [&](const QString& s) { return U(bezPolskich && bezPolskichLiter ? bezPolskichLiter(s) : s); };
+    UsunPozostawioneEksporty(cel.parent_path());
     try {
         xb::Tabela::utworz(tmp, xb::ukladEksportuRejestru(), true);
         if (!bezPolskich) {
@@ -140,37 +280,85 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
             f.put(char(xb::SterownikCp852));
             if (!f.flush()) throw std::runtime_error("zapis nagłówka");
         }
-        {
-            xb::Tabela t = xb::Tabela::otworzPlik(tmp, xb::Tryb::Wylaczny);
-            for (size_t i = 0; i < z.liczba; ++i) {
-                const WierszEksportu e = z.wiersz(i);
-                t.dopisz();
-                t.ustawTekst("NUMER", U(e.NrFakt));
-                t.ustawTekst("SPRZEDAWCA", konw(e.SPRZNAZWA1));
-                if (e.DATASPRZ.isValid()) t.ustawDate("DATASPRZED", xb::Data(e.DATASPRZ.year(), e.DATASPRZ.month(), e.DATASPRZ.day()));
-                if (e.DataWystawienia.isValid())
-                    t.ustawDate("DATAWYSTAW", xb::Data(e.DataWystawienia.year(), e.DataWystawienia.month(), e.DataWystawienia.day()));
-                else if (blednaData)
-                    blednaData(e);
-                t.ustawTekst("NAZWA", konw(Zlacz({e.NAZWA1, e.NAZWA2, e.NAZWA3})));
-                t.ustawTekst("ADRES", konw(e.ADRES));
-                t.ustawTekst("NIP", U(e.NIP));
-                t.ustawPieniadze("NETTO_NIEP", e.NETTO_NIEP);
-                t.ustawPieniadze("NETTO_ZW", e.NETTO_ZW);
-                t.ustawPieniadze("NETTO_0", e.NETTO_0);
-                for (size_t s = 0; s < StawkiRejestru.size(); ++s)
-                    t.ustawPieniadze("NETTO_" + std::to_string(StawkiRejestru[s]), e.NETTO[s]);
-                t.ustawPieniadze("BRUTTO", e.Brutto);
-                t.ustawTekst("PLATNOSC", konw(e.PLATNOSC));
-                t.ustawPieniadze("ZAPLACONO", e.ZAPLACONO);
-                t.ustawCalkowita("TERMIN", e.TERMIN);
-                t.ustawTekst("PLATNIK", konw(Zlacz({e.PLATNAZWA1, e.PLATNAZWA2, e.PLATNAZWA3, e.PLATADRES})));
-                t.ustawTekst("WALUTA", U(e.WALUTA));
-                t.ustawTekst("ZNACZNIK", U(e.ZNACZNIK));
-                t.zatwierdz();
-                if (postep && !postep(i + 1)) throw EksportPrzerwany();
+        // The entries are read here (the view and the register table belong to
+        // this thread, and so do the progress and the messages) while another
+        // thread writes the table, which nothing else sees until it is renamed.
+        Potok potok;
+        std::thread pisarz([&] {
+            try {
+                xb::Tabela t = xb::Tabela::otworzPlik(tmp, xb::Tryb::Wylaczny);
+                const std::array<std::string, 8> netto = [] {
+                    std::array<std::string, 8> n;
+                    for (size_t s = 0; s < StawkiRejestru.size(); ++s) n[s] = "NETTO_" + std::to_string(StawkiRejestru[s]);
+                    return n;
+                }();
+                std::string b;  // one buffer for every text: converted without allocating
+                const auto tekst = [&](const QString& s) -> std::string_view {
+                    b.clear();
+                    DopiszUtf8(s, b);
+                    return b;
+                };
+                const auto konw = [&](std::initializer_list<QString> czesci) -> std::string_view {
+                    if (bezPolskich && bezPolskichLiter) return tekst(bezPolskichLiter(Zlacz(czesci)));
+                    // as Zlacz joins them: every part, empty or not, one space between
+                    b.clear();
+                    for (const QString& c : czesci) {
+                        if (&c != czesci.begin()) b.push_back(' ');
+                        DopiszUtf8(c, b);
+                    }
+                    return b;
+                };
+                for (Potok::Partia p = potok.wez(); !p.empty(); p = potok.wez()) for (const WierszEksportu& e : p) {
+                    t.dopisz();
+                    t.ustawTekst("NUMER", tekst(e.NrFakt));
+                    t.ustawTekst("SPRZEDAWCA", konw({e.SPRZNAZWA1}));
+                    if (e.DATASPRZ.isValid()) t.ustawDate("DATASPRZED", xb::Data(e.DATASPRZ.year(), e.DATASPRZ.month(), e.DATASPRZ.day()));
+                    if (e.DataWystawienia.isValid())
+                        t.ustawDate("DATAWYSTAW", xb::Data(e.DataWystawienia.year(), e.DataWystawienia.month(), e.DataWystawienia.day()));
+                    t.ustawTekst("NAZWA", konw({e.NAZWA1, e.NAZWA2, e.NAZWA3}));
+                    t.ustawTekst("ADRES", konw({e.ADRES}));
+                    t.ustawTekst("NIP", tekst(e.NIP));
+                    t.ustawPieniadze("NETTO_NIEP", e.NETTO_NIEP);
+                    t.ustawPieniadze("NETTO_ZW", e.NETTO_ZW);
+                    t.ustawPieniadze("NETTO_0", e.NETTO_0);
+                    for (size_t s = 0; s < StawkiRejestru.size(); ++s) t.ustawPieniadze(netto[s], e.NETTO[s]);
+                    t.ustawPieniadze("BRUTTO", e.Brutto);
+                    t.ustawTekst("PLATNOSC", konw({e.PLATNOSC}));
+                    t.ustawPieniadze("ZAPLACONO", e.ZAPLACONO);
+                    t.ustawCalkowita("TERMIN", e.TERMIN);
+                    t.ustawTekst("PLATNIK", konw({e.PLATNAZWA1, e.PLATNAZWA2, e.PLATNAZWA3, e.PLATADRES}));
+                    t.ustawTekst("WALUTA", tekst(e.WALUTA));
+                    t.ustawTekst("ZNACZNIK", tekst(e.ZNACZNIK));
+                    t.zatwierdz();
+                }
+            } catch (...) {
+                potok.przerwij(std::current_exception());
             }
+        });
+        // the writer is stopped and waited for however this thread leaves
+        struct Koniec {
+            Potok& p;
+            std::thread& t;
+            ~Koniec()
+            {
+                p.przerwij();
+                if (t.joinable()) t.join();
+            }
+        } koniec{potok, pisarz};
+        Potok::Partia partia;
+        for (size_t i = 0; i < z.liczba; ++i) {
+            partia.push_back(z.wiersz(i));
+            if (!partia.back().DataWystawienia.isValid() && blednaData) blednaData(partia.back());
+            if (partia.size() == Potok::WielkoscPartii || i + 1 == z.liczba) {
+                if (!potok.daj(std::move(partia))) break;
+                partia = {};
+                partia.reserve(Potok::WielkoscPartii);
+            }
+            if (postep && !postep(i + 1)) throw EksportPrzerwany();
         }
+        potok.zamknij();
+        pisarz.join();
+        potok.rzucBlad();
         fs::rename(tmp, cel);
     } catch (const EksportPrzerwany&) {
         Usun(tmp);

@@ -9,6 +9,7 @@
 #include "TagiTabel.h"
 
 #include <QDate>
+#include <QMap>
 
 #include <cmath>
 #include <filesystem>
@@ -44,7 +45,12 @@ ZestawienieObrotow ZestawObroty(xb::Tabela& rejestr, const QString& nip, const Q
                                         "NETTO_7",  "NETTO_8",    "NETTO_12", "NETTO_22", "NETTO_23"};
     static const double Mnozniki[] = {1, 1, 1, 1.03, 1.05, 1.06, 1.07, 1.08, 1.12, 1.22, 1.23};
 
-    Money sumaNetto, sumaBrutto, sumaReszty;
+    // each currency adds up on its own: a złoty total, then one per other currency
+    struct Sumy {
+        Money netto, brutto, reszta;
+    };
+    Sumy zlote;
+    QMap<QString, Sumy> waluty;
     for (rejestr.pierwszy(); !rejestr.eof(); rejestr.nastepny()) {
         const bool wgNIP = !szukanyNIP.isEmpty() && T(rejestr, "NIP").trimmed() == szukanyNIP;
         const bool wgNazwy = !tylkoPoNIP && !szukanaNazwa.isEmpty()
@@ -73,19 +79,27 @@ ZestawienieObrotow ZestawObroty(xb::Tabela& rejestr, const QString& nip, const Q
             ? FormatujDate(wystawienia.addDays(Calkowita(rejestr, "TERMIN")))
             : QString(10, u' ');
 
+        const QString waluta = rejestr.maPole("WALUTA") ? T(rejestr, "WALUTA").trimmed().toUpper() : QString();
+        const bool wZlotych = waluta.isEmpty() || waluta == QStringLiteral("PLN");
+        // a row in another currency names it after the table
         z.linie << u'|' + WPrawo(QString::number(Calkowita(rejestr, "NUMER")), 7) + u'|'
                        + WPrawo(QString::number(miesiac), 2) + u'|' + WPrawo(QString::number(dzien), 2) + u'|'
                        + Kwota(netto) + u'|' + Kwota(bruttoKwota) + QStringLiteral("| ") + termin
-                       + QStringLiteral(" |") + Kwota(reszta) + u'|';
-        sumaNetto += netto;
-        sumaBrutto += bruttoKwota;
-        sumaReszty += reszta;
+                       + QStringLiteral(" |") + Kwota(reszta) + u'|' + (wZlotych ? QString() : u' ' + waluta);
+        Sumy& sumy = wZlotych ? zlote : waluty[waluta];
+        sumy.netto += netto;
+        sumy.brutto += bruttoKwota;
+        sumy.reszta += reszta;
         ++z.dokumentow;
     }
-    z.linie << LiniaRownosci
-            << QStringLiteral("|       |  |  |") + Kwota(sumaNetto) + u'|' + Kwota(sumaBrutto)
-                   + QStringLiteral("|            |") + Kwota(sumaReszty) + u'|'
-            << LiniaRownosci;
+    const auto suma = [](const QString& waluta, const Sumy& s) {
+        return u'|' + WPrawo(waluta, 7) + QStringLiteral("|  |  |") + Kwota(s.netto) + u'|' + Kwota(s.brutto)
+               + QStringLiteral("|            |") + Kwota(s.reszta) + u'|';
+    };
+    // the złoty line is named only when other currencies follow it
+    z.linie << LiniaRownosci << suma(waluty.isEmpty() ? QString() : QStringLiteral("PLN"), zlote);
+    for (auto w = waluty.cbegin(); w != waluty.cend(); ++w) z.linie << suma(w.key(), w.value());
+    z.linie << LiniaRownosci;
     return z;
 }
 

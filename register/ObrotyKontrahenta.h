@@ -13,7 +13,9 @@ class Tabela;
 }
 
 // One line per table row is 67 characters unless an amount needs more room:
-// then that column widens, digits are never cut.
+// then that column widens, digits are never cut. A row in a currency other
+// than złoty names it after the table; the totals are one line for złoty and
+// one per other currency (the codes in the number column), never mixed.
 inline constexpr int SzerokoscZestawienia = 67;
 
 struct ZestawienieObrotow {

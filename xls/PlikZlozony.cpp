@@ -48,6 +48,17 @@ std::string Wpis(std::u16string_view nazwa, uint8_t typ, uint32_t dziecko, uint3
 
 std::string PlikZlozony(std::string_view nazwaStrumienia, std::string dane)
 {
+    const OprawaPlikuZlozonego o = OprawPlikZlozony(nazwaStrumienia, dane);
+    std::string wynik;
+    wynik.reserve(o.naglowek.size() + dane.size() + o.koniec.size());
+    wynik += o.naglowek;
+    wynik += dane;
+    wynik += o.koniec;
+    return wynik;
+}
+
+OprawaPlikuZlozonego OprawPlikZlozony(std::string_view nazwaStrumienia, std::string& dane)
+{
     if (nazwaStrumienia.empty() || nazwaStrumienia.size() > 31) throw std::invalid_argument("Nieprawidłowa nazwa strumienia");
     if (dane.size() > 0x7FFFFFFFu) throw std::length_error("Strumień skoroszytu jest za duży");
     if (dane.size() < MinimalnyStrumien) dane.resize(MinimalnyStrumien, '\0');
@@ -92,9 +103,7 @@ std::string PlikZlozony(std::string_view nazwaStrumienia, std::string dane)
         u32(naglowek, 76 + 4 * i, i < f ? static_cast<uint32_t>(pierwszyFAT + i) : Wolny);
 
     std::string wynik;
-    wynik.reserve(Sektor * (1 + n + 1 + f + d));
-    wynik += naglowek;
-    wynik += dane;
+    wynik.reserve(Sektor * (1 + f + d));
 
     std::u16string nazwa;
     for (char c : nazwaStrumienia) nazwa.push_back(static_cast<unsigned char>(c));
@@ -117,7 +126,7 @@ std::string PlikZlozony(std::string_view nazwaStrumienia, std::string dane)
         u32(t, Sektor - 4, i + 1 < d ? static_cast<uint32_t>(pierwszyDIFAT + i + 1) : KoniecLancucha);
         wynik += t;
     }
-    return wynik;
+    return {std::move(naglowek), std::move(wynik)};
 }
 
 }  // namespace tessavo::xls

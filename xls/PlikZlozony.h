@@ -12,4 +12,12 @@ namespace tessavo::xls {
 // padded with zeros to 4096 bytes instead (readers stop at the last record).
 std::string PlikZlozony(std::string_view nazwaStrumienia, std::string dane);
 
+// The same file in three parts, for a caller that writes them one after
+// another without joining them: `dane` is padded in place and goes between
+// the header sector and the rest (directory, FAT and DIFAT sectors).
+struct OprawaPlikuZlozonego {
+    std::string naglowek, koniec;
+};
+OprawaPlikuZlozonego OprawPlikZlozony(std::string_view nazwaStrumienia, std::string& dane);
+
 }  // namespace tessavo::xls

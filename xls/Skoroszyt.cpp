@@ -128,18 +128,21 @@ std::u16string Utf16(std::string_view s)
     return w;
 }
 
-bool Szeroki(const std::u16string& s)
+bool Szeroki(std::u16string_view s)
 {
     return std::any_of(s.begin(), s.end(), [](char16_t c) { return c > 0xFF; });
 }
 
-void Znaki(Bufor& b, const std::u16string& s, size_t od, size_t ile, bool szeroki)
+void Znaki(Bufor& b, std::u16string_view s, size_t od, size_t ile, bool szeroki)
 {
-    for (size_t i = od; i < od + ile; ++i) {
-        if (szeroki)
-            b.u16(s[i]);
-        else
-            b.u8(s[i]);
+    std::string& w = b.str();
+    if (szeroki) {
+        for (size_t i = od; i < od + ile; ++i) {
+            w.push_back(static_cast<char>(s[i] & 0xFF));
+            w.push_back(static_cast<char>(s[i] >> 8));
+        }
+    } else {
+        for (size_t i = od; i < od + ile; ++i) w.push_back(static_cast<char>(s[i] & 0xFF));
     }
 }
 
@@ -227,10 +230,26 @@ Arkusz::Komorka& Arkusz::komorka(int wiersz, int kolumna, const Styl& styl)
 {
     SprawdzKomorke(wiersz, kolumna);
     const int xf = skoroszyt_->indeksXF(styl);
-    Komorka& k = komorki_[{wiersz, kolumna}];
-    k = Komorka{};
-    k.xf = xf;
-    return k;
+    if (static_cast<size_t>(wiersz) >= komorki_.size()) komorki_.resize(static_cast<size_t>(wiersz) + 1);
+    if (wiersz != ostatniWiersz_) {
+        // rows are mostly written one after another: the finished one gives back its spare room
+        if (ostatniWiersz_ >= 0) komorki_[static_cast<size_t>(ostatniWiersz_)].shrink_to_fit();
+        ostatniWiersz_ = wiersz;
+    }
+    std::vector<Komorka>& w = komorki_[static_cast<size_t>(wiersz)];
+    Komorka* k;
+    if (w.empty() || w.back().kolumna < kolumna) {
+        k = &w.emplace_back();
+    } else {
+        auto it = std::lower_bound(w.begin(), w.end(), kolumna,
+                                   [](const Komorka& a, int kol) { return a.kolumna < kol; });
+        if (it == w.end() || it->kolumna != kolumna) it = w.insert(it, Komorka{});
+        k = &*it;
+    }
+    *k = Komorka{};
+    k->kolumna = static_cast<uint8_t>(kolumna);
+    k->xf = static_cast<uint16_t>(xf);
+    return *k;
 }
 
 void Arkusz::szerokoscKolumny(int kolumna, double znaki)
@@ -255,9 +274,10 @@ void Arkusz::stylWiersza(int wiersz, const Styl& styl)
 
 void Arkusz::tekst(int wiersz, int kolumna, std::string_view utf8, const Styl& styl)
 {
+    const uint32_t t = skoroszyt_->tekstWPuli(Utf16(utf8));
     Komorka& k = komorka(wiersz, kolumna, styl);
     k.rodzaj = Komorka::Rodzaj::Tekst;
-    k.tekst = Utf16(utf8);
+    k.indeks = t;
 }
 
 void Arkusz::liczba(int wiersz, int kolumna, double wartosc, const Styl& styl)
@@ -299,7 +319,8 @@ void Arkusz::iloczyn(int wiersz, int kolumna, int w1, int k1, int w2, int k2, do
     Komorka& k = komorka(wiersz, kolumna, styl);
     k.rodzaj = Komorka::Rodzaj::Formula;
     k.liczba = wartosc;
-    k.formula = b.str();
+    k.indeks = static_cast<uint32_t>(formuly_.size());
+    formuly_.push_back(b.str());
 }
 
 void Arkusz::suma(int wiersz, int kolumna, int w1, int k1, int w2, int k2, double wartosc, const Styl& styl)
@@ -319,7 +340,8 @@ void Arkusz::suma(int wiersz, int kolumna, int w1, int k1, int w2, int k2, doubl
     Komorka& k = komorka(wiersz, kolumna, styl);
     k.rodzaj = Komorka::Rodzaj::Formula;
     k.liczba = wartosc;
-    k.formula = b.str();
+    k.indeks = static_cast<uint32_t>(formuly_.size());
+    formuly_.push_back(b.str());
 }
 
 // ---- Skoroszyt ---------------------------------------------------------------
@@ -344,6 +366,40 @@ Arkusz& Skoroszyt::dodajArkusz(const std::string& nazwa)
 }
 
 void Skoroszyt::dodajFormat(const std::string& format) { indeksFormatu(format); }
+
+size_t Skoroszyt::SkrotStylu::operator()(const Styl& s) const
+{
+    size_t h = std::hash<std::string>()(s.czcionka) ^ (std::hash<std::string>()(s.format) << 1);
+    const auto dodaj = [&h](size_t v) { h = h * 1000003u ^ v; };
+    dodaj(std::hash<double>()(s.rozmiar));
+    dodaj(size_t(s.pogrubiona) | size_t(s.kursywa) << 1 | size_t(s.zawijaj) << 2);
+    dodaj(size_t(s.poziomo) | size_t(s.pionowo) << 4);
+    dodaj(size_t(s.wypelnienie));
+    dodaj(size_t(s.ramka.lewa) | size_t(s.ramka.prawa) << 2 | size_t(s.ramka.gorna) << 4 | size_t(s.ramka.dolna) << 6
+          | size_t(s.ramka.kolor) << 8);
+    return h;
+}
+
+uint32_t Skoroszyt::tekstWPuli(std::u16string_view tekst)
+{
+    const auto it = indeksyTekstow_.find(tekst);
+    if (it != indeksyTekstow_.end()) return it->second;
+    constexpr size_t Blok = 64 * 1024;
+    if (tekst.size() > wolneWBloku_ || !wolnyZnak_) {
+        const size_t rozmiar = std::max(Blok, tekst.size());
+        blokiTekstow_.push_back(std::make_unique<char16_t[]>(rozmiar));
+        wolnyZnak_ = blokiTekstow_.back().get();
+        wolneWBloku_ = rozmiar;
+    }
+    std::copy(tekst.begin(), tekst.end(), wolnyZnak_);
+    const std::u16string_view trwaly(wolnyZnak_, tekst.size());
+    wolnyZnak_ += tekst.size();
+    wolneWBloku_ -= tekst.size();
+    const auto numer = static_cast<uint32_t>(teksty_.size());
+    teksty_.push_back(trwaly);
+    indeksyTekstow_.emplace(trwaly, numer);
+    return numer;
+}
 
 int Skoroszyt::znajdzFormat(const std::string& format) const
 {
@@ -446,7 +502,7 @@ std::string XFKomorki(int czcionka, int format, const Styl& s)
 }
 
 // SST with its CONTINUE records and the EXTSST that indexes it.
-void TabelaTekstow(std::string& strumien, const std::vector<const std::u16string*>& teksty, uint32_t odwolan)
+void TabelaTekstow(std::string& strumien, const std::vector<std::u16string_view>& teksty, uint32_t odwolan)
 {
     const size_t start = strumien.size();
     std::vector<std::string> rekordy;
@@ -464,7 +520,7 @@ void TabelaTekstow(std::string& strumien, const std::vector<const std::u16string
     Bufor ext;
     ext.u16(static_cast<unsigned>(naKubelek));
     for (size_t i = 0; i < teksty.size(); ++i) {
-        const std::u16string& s = *teksty[i];
+        const std::u16string_view s = teksty[i];
         const bool sz = Szeroki(s);
         const size_t znak = sz ? 2 : 1;
         if (biezacy.size() + 3 + znak > MaksDanychRekordu) zamknij();
@@ -504,19 +560,22 @@ std::string BOF(unsigned rodzaj)
 
 }  // namespace
 
-std::string Skoroszyt::bajty() const
+std::string Skoroszyt::strumien() const
 {
-    // Unique texts in order of first use, sheet by sheet.
-    std::map<std::u16string, uint32_t> indeksTekstu;
-    std::vector<const std::u16string*> teksty;
+    // Unique texts in order of first use, sheet by sheet, row by row.
+    std::vector<uint32_t> numerWTabeli(teksty_.size(), UINT32_MAX);
+    std::vector<std::u16string_view> teksty;
     uint32_t odwolan = 0;
     for (const auto& a : arkusze_)
-        for (const auto& [poz, k] : a->komorki_)
-            if (k.rodzaj == Arkusz::Komorka::Rodzaj::Tekst) {
-                ++odwolan;
-                auto [it, nowy] = indeksTekstu.emplace(k.tekst, static_cast<uint32_t>(teksty.size()));
-                if (nowy) teksty.push_back(&it->first);
-            }
+        for (const auto& w : a->komorki_)
+            for (const Arkusz::Komorka& k : w)
+                if (k.rodzaj == Arkusz::Komorka::Rodzaj::Tekst) {
+                    ++odwolan;
+                    if (numerWTabeli[k.indeks] == UINT32_MAX) {
+                        numerWTabeli[k.indeks] = static_cast<uint32_t>(teksty.size());
+                        teksty.push_back(teksty_[k.indeks]);
+                    }
+                }
 
     std::string s;
     rekord(s, rBOF, BOF(0x0005));
@@ -591,6 +650,28 @@ std::string Skoroszyt::bajty() const
     TabelaTekstow(s, teksty, odwolan);
     rekord(s, rEOF, {});
 
+    // the sheets' exact size ahead: the stream is never moved while it grows
+    size_t rozmiar = s.size();
+    for (const auto& a : arkusze_) {
+        rozmiar += 20 + 16 * a->kolumny_.size() + 18 + 22 + 4;
+        size_t wierszy = a->wiersze_.size();
+        for (size_t w = 0; w < a->komorki_.size(); ++w) {
+            if (a->komorki_[w].empty()) continue;
+            if (!a->wiersze_.count(static_cast<int>(w))) ++wierszy;
+            for (const Arkusz::Komorka& k : a->komorki_[w]) {
+                switch (k.rodzaj) {
+                case Arkusz::Komorka::Rodzaj::Liczba: rozmiar += 18; break;
+                case Arkusz::Komorka::Rodzaj::Tekst: rozmiar += 14; break;
+                case Arkusz::Komorka::Rodzaj::Pusta: rozmiar += 10; break;
+                case Arkusz::Komorka::Rodzaj::Formula: rozmiar += 26 + a->formuly_[k.indeks].size(); break;
+                }
+            }
+        }
+        rozmiar += 20 * wierszy;
+    }
+    // and room for the padding of the compound file's sectors
+    s.reserve(std::max<size_t>(rozmiar, 4096) + 512);
+
     for (size_t n = 0; n < arkusze_.size(); ++n) {
         const Arkusz& a = *arkusze_[n];
         const uint32_t pozycja = static_cast<uint32_t>(s.size());
@@ -607,15 +688,20 @@ std::string Skoroszyt::bajty() const
             b.u16(0);
             rekord(s, rCOLINFO, b.str());
         }
+        // rows with cells, in order
+        std::vector<int> wiersze;
+        for (size_t w = 0; w < a.komorki_.size(); ++w)
+            if (!a.komorki_[w].empty()) wiersze.push_back(static_cast<int>(w));
         {
             int w0 = 0, w1 = 0, k0 = 0, k1 = 0;
-            if (!a.komorki_.empty()) {
-                w0 = a.komorki_.begin()->first.first;
-                w1 = a.komorki_.rbegin()->first.first + 1;
+            if (!wiersze.empty()) {
+                w0 = wiersze.front();
+                w1 = wiersze.back() + 1;
                 k0 = MaksKolumn;
-                for (const auto& [poz, k] : a.komorki_) {
-                    k0 = std::min(k0, poz.second);
-                    k1 = std::max(k1, poz.second + 1);
+                for (const int w : wiersze) {
+                    const auto& r = a.komorki_[static_cast<size_t>(w)];
+                    k0 = std::min<int>(k0, r.front().kolumna);
+                    k1 = std::max<int>(k1, r.back().kolumna + 1);
                 }
             }
             Bufor b;
@@ -628,24 +714,22 @@ std::string Skoroszyt::bajty() const
         }
 
         // Rows in blocks of 32: the ROW records, then the cells of those rows.
-        std::map<int, std::pair<int, int>> zakresy;  // row -> first column, last column + 1
-        for (const auto& [poz, k] : a.komorki_) {
-            auto [it, nowy] = zakresy.emplace(poz.first, std::make_pair(poz.second, poz.second + 1));
-            if (!nowy) it->second.second = poz.second + 1;
-        }
-        std::vector<int> wiersze;
-        for (const auto& [w, z] : zakresy) wiersze.push_back(w);
-        for (const auto& [w, info] : a.wiersze_) wiersze.push_back(w);
-        std::sort(wiersze.begin(), wiersze.end());
-        wiersze.erase(std::unique(wiersze.begin(), wiersze.end()), wiersze.end());
+        std::vector<int> wszystkie = wiersze;
+        for (const auto& [w, info] : a.wiersze_) wszystkie.push_back(w);
+        std::sort(wszystkie.begin(), wszystkie.end());
+        wszystkie.erase(std::unique(wszystkie.begin(), wszystkie.end()), wszystkie.end());
 
-        auto komorka = a.komorki_.begin();
-        for (size_t i = 0; i < wiersze.size();) {
-            const int blok = wiersze[i] / 32;
+        size_t komorka = 0;  // into wiersze
+        for (size_t i = 0; i < wszystkie.size();) {
+            const int blok = wszystkie[i] / 32;
             size_t j = i;
-            for (; j < wiersze.size() && wiersze[j] / 32 == blok; ++j) {
-                const int w = wiersze[j];
-                const auto z = zakresy.count(w) ? zakresy.at(w) : std::make_pair(0, 0);
+            for (; j < wszystkie.size() && wszystkie[j] / 32 == blok; ++j) {
+                const int w = wszystkie[j];
+                std::pair<int, int> z(0, 0);
+                if (static_cast<size_t>(w) < a.komorki_.size() && !a.komorki_[static_cast<size_t>(w)].empty()) {
+                    const auto& r = a.komorki_[static_cast<size_t>(w)];
+                    z = {r.front().kolumna, r.back().kolumna + 1};
+                }
                 const auto it = a.wiersze_.find(w);
                 const Arkusz::Wiersz info = it != a.wiersze_.end() ? it->second : Arkusz::Wiersz{};
                 Bufor b;
@@ -659,32 +743,36 @@ std::string Skoroszyt::bajty() const
                 b.u16(info.xf >= 0 ? static_cast<unsigned>(info.xf) : 15u);
                 rekord(s, rROW, b.str());
             }
-            for (; komorka != a.komorki_.end() && komorka->first.first / 32 == blok; ++komorka) {
-                const auto& [poz, k] = *komorka;
-                Bufor b;
-                b.u16(static_cast<unsigned>(poz.first));
-                b.u16(static_cast<unsigned>(poz.second));
-                b.u16(static_cast<unsigned>(k.xf));
-                switch (k.rodzaj) {
-                case Arkusz::Komorka::Rodzaj::Liczba:
-                    b.f64(k.liczba);
-                    rekord(s, rNUMBER, b.str());
-                    break;
-                case Arkusz::Komorka::Rodzaj::Tekst:
-                    b.u32(indeksTekstu.at(k.tekst));
-                    rekord(s, rLABELSST, b.str());
-                    break;
-                case Arkusz::Komorka::Rodzaj::Pusta:
-                    rekord(s, rBLANK, b.str());
-                    break;
-                case Arkusz::Komorka::Rodzaj::Formula:
-                    b.f64(k.liczba);
-                    b.u16(0x0002);  // calculated again when the file is opened
-                    b.u32(0);
-                    b.u16(static_cast<unsigned>(k.formula.size()));
-                    b.bajty(k.formula);
-                    rekord(s, rFORMULA, b.str());
-                    break;
+            for (; komorka < wiersze.size() && wiersze[komorka] / 32 == blok; ++komorka) {
+                const int w = wiersze[komorka];
+                for (const Arkusz::Komorka& k : a.komorki_[static_cast<size_t>(w)]) {
+                    Bufor b;
+                    b.u16(static_cast<unsigned>(w));
+                    b.u16(static_cast<unsigned>(k.kolumna));
+                    b.u16(static_cast<unsigned>(k.xf));
+                    switch (k.rodzaj) {
+                    case Arkusz::Komorka::Rodzaj::Liczba:
+                        b.f64(k.liczba);
+                        rekord(s, rNUMBER, b.str());
+                        break;
+                    case Arkusz::Komorka::Rodzaj::Tekst:
+                        b.u32(numerWTabeli[k.indeks]);
+                        rekord(s, rLABELSST, b.str());
+                        break;
+                    case Arkusz::Komorka::Rodzaj::Pusta:
+                        rekord(s, rBLANK, b.str());
+                        break;
+                    case Arkusz::Komorka::Rodzaj::Formula: {
+                        const std::string& f = a.formuly_[k.indeks];
+                        b.f64(k.liczba);
+                        b.u16(0x0002);  // calculated again when the file is opened
+                        b.u32(0);
+                        b.u16(static_cast<unsigned>(f.size()));
+                        b.bajty(f);
+                        rekord(s, rFORMULA, b.str());
+                        break;
+                    }
+                    }
                 }
             }
             i = j;
@@ -703,13 +791,17 @@ std::string Skoroszyt::bajty() const
         }
         rekord(s, rEOF, {});
     }
-    return PlikZlozony("Workbook", std::move(s));
+    return s;
 }
+
+std::string Skoroszyt::bajty() const { return PlikZlozony("Workbook", strumien()); }
 
 void Skoroszyt::zapisz(const std::filesystem::path& sciezka) const
 {
-    const std::string dane = bajty();
-    pliki::zapiszAtomowo(sciezka, dane);
+    // written in its three parts: the stream, the largest, is never copied
+    std::string dane = strumien();
+    const OprawaPlikuZlozonego oprawa = OprawPlikZlozony("Workbook", dane);
+    pliki::zapiszAtomowo(sciezka, {oprawa.naglowek, dane, oprawa.koniec});
 }
 
 }  // namespace tessavo::xls

@@ -7,11 +7,13 @@
 
 #include "Money.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,13 +97,16 @@ public:
 
 private:
     friend class Skoroszyt;
+    // 16 bytes a cell: a year's export holds millions of them.
     struct Komorka {
-        enum class Rodzaj { Pusta, Liczba, Tekst, Formula } rodzaj = Rodzaj::Pusta;
-        int xf = 0;
-        double liczba = 0;  // a formula's value too
-        std::u16string tekst;
-        std::string formula;  // the parsed formula's tokens
+        enum class Rodzaj : uint8_t { Pusta, Liczba, Tekst, Formula };
+        double liczba = 0;    // a formula's value too
+        uint32_t indeks = 0;  // a text's number in the workbook's pool; a formula's in formuly_
+        uint16_t xf = 0;
+        uint8_t kolumna = 0;
+        Rodzaj rodzaj = Rodzaj::Pusta;
     };
+    static_assert(sizeof(Komorka) == 16);
     struct Wiersz {
         int wysokosc = -1;  // twips; -1: default
         int xf = -1;        // -1: not formatted
@@ -112,7 +117,11 @@ private:
 
     Skoroszyt* skoroszyt_;
     std::string nazwa_;
-    std::map<std::pair<int, int>, Komorka> komorki_;
+    // the cells of each row, by column; a row written in full is trimmed to
+    // its size when the next one begins
+    std::vector<std::vector<Komorka>> komorki_;
+    int ostatniWiersz_ = -1;
+    std::vector<std::string> formuly_;  // the parsed formulas' tokens
     std::map<int, Wiersz> wiersze_;
     std::map<int, int> kolumny_;  // width in 1/256 of a character
 };
@@ -143,6 +152,10 @@ private:
     int indeksXF(const Styl& styl);
     int indeksFormatu(const std::string& format);
     int znajdzFormat(const std::string& format) const;
+    // The text's number in the pool, added when new.
+    uint32_t tekstWPuli(std::u16string_view tekst);
+    // The Workbook stream.
+    std::string strumien() const;
 
     struct Czcionka {
         std::string nazwa;
@@ -150,12 +163,21 @@ private:
         bool pogrubiona, kursywa;
         friend auto operator<=>(const Czcionka&, const Czcionka&) = default;
     };
+    struct SkrotStylu {
+        size_t operator()(const Styl& s) const;
+    };
     std::vector<std::unique_ptr<Arkusz>> arkusze_;
     std::vector<Styl> style_;           // user XFs from index 16
-    std::map<Styl, int> indeksyStylow_;
+    std::unordered_map<Styl, int, SkrotStylu> indeksyStylow_;
     std::vector<Czcionka> czcionki_;    // user fonts from index 5
     std::map<Czcionka, int> indeksyCzcionek_;
     std::vector<std::string> formaty_;  // custom formats from index 164
+    // Every distinct text once, in blocks that never move.
+    std::vector<std::unique_ptr<char16_t[]>> blokiTekstow_;
+    char16_t* wolnyZnak_ = nullptr;
+    size_t wolneWBloku_ = 0;
+    std::vector<std::u16string_view> teksty_;
+    std::unordered_map<std::u16string_view, uint32_t> indeksyTekstow_;
 };
 
 }  // namespace tessavo::xls

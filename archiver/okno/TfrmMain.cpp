@@ -82,8 +82,10 @@ void TfrmMain::FormCreate()
     panel->setObjectName(QStringLiteral("Panel1"));
     auto* siatka = new QGridLayout(panel);
 
-    lblInfo = new QLabel(QStringLiteral("..."), panel);
+    // the outcome of a run; no room taken before there is one
+    lblInfo = new QLabel(panel);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setVisible(false);
     siatka->addWidget(lblInfo, 0, 0, 1, 3);
 
     const int rozmiarObrazka = style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -191,6 +193,12 @@ void TfrmMain::Zajety(bool zajety)
     BitBtn2->setEnabled(!zajety);
 }
 
+void TfrmMain::Wynik(const QString& tekst)
+{
+    lblInfo->setText(tekst);
+    lblInfo->setVisible(true);
+}
+
 void TfrmMain::bbtnArchiwizacjaClick()
 {
     const QString plik = dialogi_->Zapisz(this, QStringLiteral("Utwórz archiwum"), FiltrZip, QStringLiteral("zip"),
@@ -206,7 +214,7 @@ void TfrmMain::bbtnArchiwizacjaClick()
         return;
     }
     Zajety(false);
-    lblInfo->setText(QStringLiteral("Pakowanie danych zakończone."));
+    Wynik(QStringLiteral("Pakowanie danych zakończone."));
     KomunikatSystemowy(QStringLiteral("Archiwizacja zakończona powodzeniem."), QStringLiteral("Informacja"),
                        FlagiInformacji);
     close();
@@ -233,7 +241,7 @@ void TfrmMain::bbtnDearchiwizacjaClick()
         return;
     }
     Zajety(false);
-    lblInfo->setText(QStringLiteral("Dearchiwizacja danych zakończona."));
+    Wynik(QStringLiteral("Dearchiwizacja danych zakończona."));
     QString tekst = QStringLiteral("Dearchiwizacja zakończona powodzeniem.");
     if (!stare.empty())
         tekst += QStringLiteral("\r\nPoprzednie dane zachowano w folderze ") + QString::fromStdString(stare.string());

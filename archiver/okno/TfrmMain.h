@@ -56,6 +56,7 @@ protected:
 private:
     void FormCreate();
     void Zajety(bool zajety);
+    void Wynik(const QString& tekst);
 
     QString katalogDanych_;
     std::unique_ptr<DialogiPlikow> dialogi_;

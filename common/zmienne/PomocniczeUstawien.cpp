@@ -34,6 +34,8 @@ void UstalDaneSprzedawcyJPK()
     jpk.PelnaNazwa = nazwa.join(QLatin1Char(' '));
     jpk.NIP = s.NIPSprzedawcy.trimmed();
     jpk.KodKraju = QStringLiteral("PL");
+    // the seller's first JPK: a company unless the user says otherwise there
+    jpk.OsobaNiefizyczna = true;
     const QString& adres = s.AdresSprzedawcy;
     const qsizetype myslnik = adres.indexOf(QLatin1Char('-'));
     if (myslnik >= 2)

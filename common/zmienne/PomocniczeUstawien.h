@@ -14,7 +14,8 @@ QString NumerWgUstawien(qint64 numer, bool korekta, const QDate& data);
 void UstawNazweDoPoczekalni();
 
 // Fills the JPK seller data from the seller's settings when the JPK full name
-// is still blank: name, NIP, country "PL" and the postal code of the address.
+// is still blank: name, NIP, country "PL", the postal code of the address and
+// "not a natural person".
 void UstalDaneSprzedawcyJPK();
 
 enum class FolderSpecjalny { Dokumenty, Domowy, System };

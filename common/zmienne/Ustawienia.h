@@ -109,7 +109,8 @@ struct TUstawieniaWspolne {
 struct TUstawieniaJPK {
     QString NIP;
     QString Regon;
-    bool OsobaNiefizyczna = false;
+    // a seller that never said otherwise is no natural person
+    bool OsobaNiefizyczna = true;
     QDate DataUrodzenia = QDate::currentDate();
     QString Imie;
     QString Nazwisko;

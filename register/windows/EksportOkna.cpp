@@ -4,6 +4,7 @@
 #include "EksportRejestru.h"
 #include "Komunikaty.h"
 #include "ModeleRejestru.h"
+#include "Pliki.h"
 #include "Powloka.h"
 #include "RejestrFaktur.h"
 #include "UslugiRejestru.h"
@@ -97,6 +98,26 @@ namespace {
 
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
+}  // namespace
+
+FolderEksportu FolderEksportuDbf()
+{
+    const QString dokumenty = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dokumenty.isEmpty())
+        return {QDir::homePath(), QStringLiteral("Nie ustalono folderu Dokumenty: plik zapisano w folderze domowym.")};
+    std::error_code ec;
+    const fs::path d = dokumenty.toStdString();
+    if (fs::is_directory(d, ec)) return {dokumenty, {}};
+    // a fresh account may have no Documents folder yet
+    std::error_code e2;
+    if (fs::create_directories(d, ec) || fs::is_directory(d, e2))
+        return {dokumenty, QStringLiteral("Folder Dokumenty (%1) nie istniał: został utworzony.").arg(dokumenty)};
+    return {QDir::homePath(), QStringLiteral("Nie można utworzyć folderu Dokumenty (%1): %2.\nPlik zapisano w folderze domowym.")
+                                  .arg(dokumenty, QString::fromStdString(tessavo::pliki::opisBledu(ec)))};
+}
+
+namespace {
+
 // Counts the entries written; Cancel stops the export.
 class OknoPostepu {
 public:
@@ -153,8 +174,9 @@ void EksportDoDbf(TfrmRejestrFaktur& okno, int rok)
     if (!WybierzAplikacje(&okno)) return;
     const UstawieniaRejestru& u = w.model->Ustawienia();
     const bool bezPolskich = Ustawienia.Lokalne.KonwertujEksport;
+    const FolderEksportu folder = FolderEksportuDbf();
     const fs::path cel =
-        fs::path(KatalogDokumentow().toStdString()) / NazwaEksportuDbf(okno.cbMiesiac->currentText(), rok).toStdString();
+        fs::path(folder.sciezka.toStdString()) / NazwaEksportuDbf(okno.cbMiesiac->currentText(), rok).toStdString();
     if (CelWKataloguProgramu(u, cel)) {
         PokazBlad(QStringLiteral("Plik %1 leżałby w folderze danych lub programu. Eksport nie zapisuje tam plików.").arg(Q(cel)));
         return;
@@ -170,6 +192,7 @@ void EksportDoDbf(TfrmRejestrFaktur& okno, int rok)
         PokazBlad(QString::fromUtf8(e.what()));
         return;
     }
+    if (!folder.uwaga.isEmpty()) PokazInformacje(folder.uwaga + QStringLiteral("\nPlik eksportu: ") + Q(cel));
     if (Ustawienia.Lokalne.CzyExcel) {
         if (!SerwisPowloki().Otworz(Q(cel)))
             PokazBlad(QStringLiteral("Nie udało się otworzyć pliku %1 w arkuszu kalkulacyjnym.").arg(Q(cel)));

@@ -35,6 +35,16 @@ bool WybierzAplikacje(QWidget* rodzic = nullptr);
 // The Documents folder of the user (QStandardPaths), else the home folder.
 QString KatalogDokumentow();
 
+// Where "Eksport" writes its table: the Documents folder, made when a fresh
+// account has none yet, else the home folder. `uwaga`: what the user is told
+// with the file's name when it is not the Documents folder as it was (empty
+// otherwise).
+struct FolderEksportu {
+    QString sciezka;
+    QString uwaga;
+};
+FolderEksportu FolderEksportuDbf();
+
 // "Eksport" and "Do arkusza" of the register window over its current view.
 void EksportDoDbf(TfrmRejestrFaktur& okno, int rok);
 void bbtnDoArkuszaClick(TfrmRejestrFaktur& okno, int rok);

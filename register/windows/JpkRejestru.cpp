@@ -213,7 +213,6 @@ bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program)
         sig.Polaczenie.Proxy = z.Proxy;
         sig.MaksRozmiar = 4096;
         ok = PobierzPlik(adres + program, pobrany, plik) && PobierzPlik(adres + program + QStringLiteral(".sig"), podpis, sig)
-             && QFileInfo(pobrany).size() > MinimalnyRozmiarKonwertera
              && PodpisPoprawny(pobrany, podpis, z.KluczPodpisu.trimmed());
     }
     if (ok) {
@@ -273,6 +272,20 @@ bool UruchomKonwerter(const QString& program, const QString& katalogDanych, cons
 
 // ---- The command ---------------------------------------------------------------------
 
+QString BrakiAdresuJPKFA(const TUstawieniaJPK& p)
+{
+    const std::pair<const QString*, const char*> wymagane[] = {
+        {&p.KodKraju, "kod kraju"}, {&p.Wojewodztwo, "województwo"}, {&p.Powiat, "powiat"},
+        {&p.Gmina, "gmina"},        {&p.NrDomu, "nr domu"},           {&p.Miejscowosc, "miejscowość"},
+        {&p.KodPocztowy, "kod pocztowy"}};
+    QStringList braki;
+    for (const auto& [pole, nazwa] : wymagane)
+        if (pole->trimmed().isEmpty()) braki << QString::fromUtf8(nazwa);
+    if (braki.isEmpty()) return {};
+    return QStringLiteral("Plik JPK FA wymaga pełnego adresu podatnika. Proszę uzupełnić: ") + braki.join(QStringLiteral(", "))
+           + u'.';
+}
+
 void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
 {
     DaneJPK& s = StanJPK();
@@ -290,8 +303,17 @@ void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
     s.PlikJPKFA = QDir(katalog).filePath(QStringLiteral("JPKFA") + okres);
 
     DaneJPK d = s;
-    const int wybor = EdytujDaneJPK(d, uslugi, rodzic);
-    if (wybor == 0) return;
+    int wybor = 0;
+    // JPK_FA without the whole address would only be refused by its converter:
+    // the dialog comes back with what was typed until the address is complete
+    while (true) {
+        wybor = EdytujDaneJPK(d, uslugi, rodzic);
+        if (wybor == 0) return;
+        if (wybor != 2) break;
+        const QString braki = BrakiAdresuJPKFA(d.Podatnik);
+        if (braki.isEmpty()) break;
+        PokazBlad(braki);
+    }
     s = d;
     Ustawienia.JPK = d.Podatnik;
     if (wybor == 2) {

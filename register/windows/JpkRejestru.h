@@ -34,11 +34,9 @@ struct ZrodloKonwerterow {
 };
 // The same from the settings and folders of the program.
 ZrodloKonwerterow ZrodloKonwerterowProgramu();
-// A converter smaller than this is no converter.
-inline constexpr qint64 MinimalnyRozmiarKonwertera = 700000;
 // Fetches `program` and its detached signature `program`.sig; the converter
-// is replaced only by a file above the size limit whose signature the
-// configured key verifies. Tells the user the outcome; true when replaced.
+// is replaced only by a whole file whose signature the configured key
+// verifies (the signature proves it whole, whatever its size). Tells the user the outcome; true when replaced.
 bool PobierzKonwerter(const ZrodloKonwerterow& z, const QString& program);
 
 // The data folder held for one JPK preparation (lock file "JPK.lck" in it), so
@@ -69,6 +67,10 @@ inline const QString TekstZajetegoJPK =
 // and does not wait. The started converter inherits `blokada`, so the data
 // folder stays held until it ends. A missing converter is told; false then.
 bool UruchomKonwerter(const QString& program, const QString& katalogDanych, const BlokadaJPK& blokada);
+
+// The parts of the taxpayer's address that JPK_FA requires and `p` lacks, as
+// the message that names them; empty when the address is complete.
+QString BrakiAdresuJPKFA(const TUstawieniaJPK& p);
 
 // The JPK command of the register window `okno` (a TfrmRejestrFaktur): the
 // year `rok` and the month shown there.

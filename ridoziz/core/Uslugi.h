@@ -2,8 +2,9 @@
 // work belongs to another window, the desktop or a service outside. The
 // program makes one in main.cpp with its real windows and hands it to the
 // main window, which passes it on to every entry routine it calls; tests make
-// one with fakes. A service left empty does what the program can do without
-// that window, so a window opened with the empty context still works.
+// one with fakes. The program fills every member; a service left empty (in a
+// test) does what the program can do without that window, so a window opened
+// with the empty context still works.
 //
 // The message boxes and the desktop shell are the shared routines' own
 // services (SerwisKomunikatowProgramu, SerwisPowloki): the program installs
@@ -43,12 +44,12 @@ struct UslugiWydania {
     // The register window reopened after a quick reprint; true when it handed
     // back a document to issue at once (the register window fills it).
     std::function<bool()> OtworzRejestr;
-    // Deletes the old page images (the page-images issue fills it).
+    // Deletes the old page images.
     std::function<void()> CzyscWydruki;
     // Renders the document as page images numbered from `strona` on and
     // leaves `strona` at the number of the last page drawn; with an address
-    // the pages are sent by e-mail. False when it failed (the page-images and
-    // e-mail issue fills it).
+    // the pages are sent by e-mail. False when it failed. Empty: e-mail says
+    // it is not available.
     std::function<bool(const tessavo::wydruk::WidokDokumentu&, const QString& wzor, const QString& email, int& strona)>
         WydrukGraficzny;
     // Prints one copy; `plikPDF` not empty: into that PDF file. Empty: the
@@ -68,7 +69,7 @@ struct UslugiWydania {
 struct Uslugi {
     // ---- Dialogs of the document header -------------------------------------------
     // Date, rate, table and unit of a currency; false when cancelled. Empty:
-    // cancelled (the exchange-rates issue fills it).
+    // cancelled.
     std::function<bool(const QString& waluta, KursWaluty& kurs)> EdytujKursWaluty;
     // The JPK_FA data dialogs part 1 and 2, the GTU dialog and the payer
     // dialog edit the document's values in Ustawienia in place; the two the
@@ -103,8 +104,7 @@ struct Uslugi {
     // dialog (SzukajWSlowniku).
     std::function<bool(tessavo::xbase::Tabela&)> SzukajKontrahenta;
     // The correction note for a contractor, given the seller's and the
-    // contractor's "#"-separated texts. Empty: says it is not there yet (the
-    // corrections issue fills it).
+    // contractor's "#"-separated texts. Empty: says it is not available.
     std::function<void(const QString& sprzedawca, const QString& kontrahent)> NotaKorygujaca;
 
     // ---- Side windows of the lines -------------------------------------------------
@@ -114,9 +114,6 @@ struct Uslugi {
 
     // ---- Issuing -------------------------------------------------------------------
     UslugiWydania Wydanie;
-    // The chooser's "Podgląd": the template shown in the main window's preview.
-    // Empty: nothing shown.
-    std::function<void(const QString& wzor)> PodgladFakt;
 };
 
 // The context with nothing installed. Never changed: a test that needs a fake

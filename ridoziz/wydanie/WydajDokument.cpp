@@ -330,7 +330,10 @@ DokumentDoRejestru Wydanie::DaneDoRejestru() const
     o.CzyNumerReczny = ws.CzyNumerReczny;
     o.FormularzZakupu = s_.Wybor.FormularzRR || s_.Wybor.FormularzSamofakturowanie;
     o.PrzeliczonyNaPLN = DokumentDoPrzeliczenia(ws.RidozizWalutowe, ws.PrzeliczajNaPLN, d_.Waluta);
-    return DoRejestru(d_, o);
+    DokumentDoRejestru dr = DoRejestru(d_, o);
+    // the self-billing form is self-billing for JPK_FA too, ticked or not
+    if (s_.Wybor.FormularzSamofakturowanie) dr.P_17 = true;
+    return dr;
 }
 
 Ksiegowanie Wydanie::Zaksieguj(bool paragon, int64_t& numer, bool sprawdz, bool dodac, bool wolnyNumer,
@@ -607,7 +610,7 @@ bool Wydanie::Wyslij()
     const auto& wyslij = k_.Uslugi.WydrukGraficzny;
     if (!wyslij) {
         // said before the user fills in anything
-        p_.Informacja(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."));
+        p_.Informacja(QStringLiteral("Wysyłanie dokumentów pocztą elektroniczną jest niedostępne."));
         return false;
     }
     if ((d_.Nabywca.Nazwa1 + d_.Nabywca.Nazwa2 + d_.Nabywca.Nazwa3).trimmed().isEmpty()) {

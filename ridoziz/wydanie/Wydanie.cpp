@@ -58,6 +58,12 @@ std::optional<QString> BladStawkiPozycji(const std::vector<PozycjaDokumentu>& po
     return std::nullopt;
 }
 
+bool WzorBezNumeru(const QString& plik)
+{
+    static const QRegularExpression slowo(QStringLiteral("(?<![\\p{L}\\p{N}_])nn(?![\\p{L}\\p{N}_])"));
+    return slowo.match(plik).hasMatch();
+}
+
 QString NazwaPlikuPDF(const QString& numer)
 {
     QString n = numer.trimmed();

@@ -32,5 +32,10 @@ TekstyKopii TekstyKopiiEmail(const QDate& dataWystawienia);
 // every line's code is known.
 std::optional<QString> BladStawkiPozycji(const std::vector<PozycjaDokumentu>& pozycje);
 
+// The template prints a document without a number: "nn" (lower case) stands
+// as a word of its own in its file name, as in "WZ (nn).fkt"; "Inna.fkt" or
+// "dzienny" merely hold the letters.
+bool WzorBezNumeru(const QString& plik);
+
 // A file name for a document number ("12/2024" -> "12_2024.pdf").
 QString NazwaPlikuPDF(const QString& numer);

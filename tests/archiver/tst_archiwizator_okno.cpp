@@ -1,6 +1,7 @@
 // The archiver's window offscreen: its texts, both runs through its handlers
 // with scripted file dialogs and boxes, and the progress bar.
 #include "Archiwum.h"
+#include "KomunikatyOkna.h"
 #include "Kontrolki.h"
 #include "NagrywaneKomunikaty.h"
 #include "TfrmMain.h"
@@ -13,8 +14,10 @@
 #include <QWindow>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <fstream>
@@ -72,7 +75,9 @@ private slots:
         TfrmMain okno(QStringLiteral("/nie/ma"), std::make_unique<SkryptowaneDialogi>(s));
         QCOMPARE(okno.windowTitle(), QStringLiteral(" Moduł archiwizacji danych 1.2"));
         QVERIFY(okno.windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(Kontrolka<QLabel>(okno, "lblInfo")->text(), QStringLiteral("..."));
+        // no stray placeholder: the outcome's label shows only with an outcome
+        QCOMPARE(Kontrolka<QLabel>(okno, "lblInfo")->text(), QString());
+        QVERIFY(Kontrolka<QLabel>(okno, "lblInfo")->isHidden());
         QCOMPARE(Kontrolka<QLabel>(okno, "Label1")->text(),
                  QStringLiteral("Aby zarchiwizować dane programu\r\nRIDOZIZ proszę wcisnąć przycisk"));
         QCOMPARE(Kontrolka<QLabel>(okno, "Label2")->text(),
@@ -170,6 +175,7 @@ private slots:
         QVERIFY(zamkniecieWyslane);
         QVERIFY(widoczneCalyCzas);
         QCOMPARE(okno.lblInfo->text(), QStringLiteral("Pakowanie danych zakończone."));
+        QVERIFY(!okno.lblInfo->isHidden());
         QCOMPARE(komunikaty->wywolania().size(), 1);
         QCOMPARE(komunikaty->wywolania().last().tekst, QStringLiteral("Archiwizacja zakończona powodzeniem."));
         QCOMPARE(komunikaty->wywolania().last().tytul, QStringLiteral("Informacja"));
@@ -191,8 +197,38 @@ private slots:
         QCOMPARE(komunikaty->wywolania().last().tekst,
                  "Błąd archiwizacji: Brak folderu danych " + Q(k / "brak"));
         QVERIFY(okno.isVisible());
-        QCOMPARE(okno.lblInfo->text(), QStringLiteral("..."));
+        QCOMPARE(okno.lblInfo->text(), QString());
+        QVERIFY(okno.lblInfo->isHidden());
         QVERIFY(okno.bbtnArchiwizacja->isEnabled());
+    }
+
+    // The program's boxes are owned by its always-on-top window and stay on
+    // top themselves: never hidden beneath it.
+    void errorBoxIsOwnedByTheWindow()
+    {
+        TymczasowyKatalog k;
+        Skrypt s;
+        s.zapisz = QStringList{Q(k / "arch.zip")};
+        TfrmMain okno(Q(k / "brak"), std::make_unique<SkryptowaneDialogi>(s));
+        auto poprzedni = UstawSerwisKomunikatow(std::make_unique<KomunikatyOkna>(&okno));
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QWidget* wlasciciel = nullptr;
+        bool naWierzchu = false;
+        QString tekst;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            wlasciciel = box->parentWidget();
+            naWierzchu = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            tekst = box->text();
+            box->buttons().first()->click();
+        });
+        okno.bbtnArchiwizacjaClick();
+        UstawSerwisKomunikatow(std::move(poprzedni));
+        QCOMPARE(tekst, "Błąd archiwizacji: Brak folderu danych " + Q(k / "brak"));
+        QCOMPARE(wlasciciel, static_cast<QWidget*>(&okno));
+        QVERIFY(naWierzchu);
     }
 
     // "Nie", or no archive chosen: nothing changes; "Tak" and an archive:

@@ -55,7 +55,8 @@ std::map<std::string, std::string> odcisk(const fs::path& k)
     std::map<std::string, std::string> w;
     if (!fs::exists(k)) return w;
     for (const auto& e : fs::recursive_directory_iterator(k)) {
-        const std::string n = fs::relative(e.path(), k).generic_string();
+        // by name: the iterator gives k/..., and resolving each one's links costs a dozen calls a file
+        const std::string n = e.path().lexically_relative(k).generic_string();
         if (e.is_directory()) {
             w[n] = "<folder>";
         } else {
@@ -298,10 +299,16 @@ TEST(Archiwum, PonadLimitPozycjiArchiwumMaZip64IWracaCale)
 {
     TymczasowyKatalog k;
     const fs::path dane = k / "dane";
+    // Zip64 for the count of entries, not their size: most files are empty (no
+    // data block to write, archive, restore and hash); every 97th carries its
+    // own name, so each entry is still seen back in its place, past 65535 too.
     for (int f = 0; f < 70; ++f) {
         const fs::path folder = dane / ("f" + std::to_string(f));
         fs::create_directories(folder);
-        for (int i = 0; i < 1000; ++i) std::ofstream(folder / (std::to_string(i) + ".txt")) << f << ':' << i;
+        for (int i = 0; i < 1000; ++i) {
+            std::ofstream plik(folder / (std::to_string(i) + ".txt"));
+            if ((f * 1000 + i) % 97 == 0) plik << f << ':' << i;
+        }
     }
     ar::Archiwizuj(dane, k / "duze.zip");
     const Obraz o = sprawdz(k / "duze.zip");

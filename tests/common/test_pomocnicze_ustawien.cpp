@@ -33,6 +33,23 @@ TEST(PomocniczeUstawien, SellerDataForJpkOnlyWhenTheFullNameIsBlank)
     Ustawienia = TUstawienia{};
 }
 
+// The seller's first JPK opens on "not a natural person", also where the
+// settings file already says natural person without a JPK ever made; once
+// the seller's JPK data are there, the kind last chosen stays.
+TEST(PomocniczeUstawien, FirstJpkOfASellerIsNoNaturalPerson)
+{
+    Ustawienia = TUstawienia{};
+    EXPECT_TRUE(Ustawienia.JPK.OsobaNiefizyczna);
+    Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Piekarnia");
+    Ustawienia.JPK.OsobaNiefizyczna = false;
+    UstalDaneSprzedawcyJPK();
+    EXPECT_TRUE(Ustawienia.JPK.OsobaNiefizyczna);
+    Ustawienia.JPK.OsobaNiefizyczna = false;
+    UstalDaneSprzedawcyJPK();
+    EXPECT_FALSE(Ustawienia.JPK.OsobaNiefizyczna);
+    Ustawienia = TUstawienia{};
+}
+
 TEST(PomocniczeUstawien, WaitingRoomNameAndJpkFileName)
 {
     Ustawienia = TUstawienia{};

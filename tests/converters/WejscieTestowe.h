@@ -141,12 +141,12 @@ inline std::string czytaj(const fs::path& p)
     return s.str();
 }
 
-// xmllint against the form's main schema in TESSAVO_XSD_DIR: empty when valid,
-// else what xmllint said.
+// xmllint against the form's main schema in TESSAVO_XSD_DIR (by default the
+// project's converters/xsd): empty when valid, else what xmllint said.
 inline std::string bledySchematu(const fs::path& xml, const tessavo::konwertery::OpisFormularza& f)
 {
     const char* katalog = std::getenv("TESSAVO_XSD_DIR");
-    const fs::path xsd = fs::path(katalog ? katalog : "../shared/xsd") / std::string(f.katalogXsd)
+    const fs::path xsd = fs::path(katalog ? katalog : TESSAVO_KATALOG_XSD) / std::string(f.katalogXsd)
                          / std::string(f.plikXsd);
     const std::string polecenie =
         "xmllint --nonet --noout --schema '" + xsd.string() + "' '" + xml.string() + "' 2>&1";

@@ -8,6 +8,7 @@
 #include "Komunikaty.h"
 #include "Log.h"
 #include "OknoSlownika.h"
+#include "Szukaj.h"
 #include "TagiTabel.h"
 #include "Ustawienia.h"
 
@@ -375,11 +376,12 @@ void TFrmKontrahenci::UsunClick()
 void TFrmKontrahenci::SzukajClick()
 {
     if (!NaBiezacym()) return;
-    if (ZapytajDomyslnieNie(QStringLiteral("Czy chcesz rozpocząć przeszukiwanie od pierwszego kontrahenta (TAK),\r\n"
+    const bool odPoczatku =
+        ZapytajDomyslnieNie(QStringLiteral("Czy chcesz rozpocząć przeszukiwanie od pierwszego kontrahenta (TAK),\r\n"
                                            "czy od tego na którym się znajdujesz (NIE) ?\r\n\r\nCzy ustawić się na początku ?"),
                             QStringLiteral("Opcje wyszukiwania"))
-        == WynikTak)
-        tabela_.pierwszy();
+        == WynikTak;
+    ZacznijSzukanie(tabela_, odPoczatku);
     if (uslugi_.SzukajKontrahenta) uslugi_.SzukajKontrahenta(tabela_);
     if (!tabela_.eof()) {
         const int i = model_->Znajdz(tabela_.numerRekordu());
@@ -398,8 +400,8 @@ void TFrmKontrahenci::NotaClick()
 {
     // without a current contractor the note gets an empty contractor
     const QString kontrahent = NaBiezacym() ? TekstKontrahentaNoty(tabela_) : QString();
+    // the program's context always has the note
     if (uslugi_.NotaKorygujaca) uslugi_.NotaKorygujaca(TekstSprzedawcyNoty(), kontrahent);
-    else PokazInformacje(QStringLiteral("Nota korygująca nie jest jeszcze dostępna."));
 }
 
 void TFrmKontrahenci::DoArkuszaClick()

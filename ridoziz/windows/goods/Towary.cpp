@@ -9,6 +9,7 @@
 #include "OknoSlownika.h"
 #include "Powloka.h"
 #include "Skoroszyt.h"
+#include "Szukaj.h"
 #include "TagiTabel.h"
 #include "TowaryArkusz.h"
 #include "TowaryDane.h"
@@ -517,12 +518,13 @@ void TFrmTowary::UsunClick()
 void TFrmTowary::SzukajClick()
 {
     if (!NaBiezacym()) return;
-    if (ZapytajDomyslnieNie(QStringLiteral("Czy chcesz rozpocząć przeszukiwanie od pierwszej pozycji (TAK),\r\n"
+    const bool odPoczatku =
+        ZapytajDomyslnieNie(QStringLiteral("Czy chcesz rozpocząć przeszukiwanie od pierwszej pozycji (TAK),\r\n"
                                            "czy od tej na której się aktualnie znajdujesz (NIE) ?\r\n\r\n"
                                            "Czy ustawić się na początku ?"),
                             QStringLiteral("Opcje wyszukiwania"))
-        == WynikTak)
-        tabela_.pierwszy();
+        == WynikTak;
+    ZacznijSzukanie(tabela_, odPoczatku);
     if (SzukajRekordu) SzukajRekordu(tabela_);
     if (!tabela_.eof()) ZaznaczWiersz(model_->Znajdz(tabela_.numerRekordu()));
     dbgTowary->setFocus();

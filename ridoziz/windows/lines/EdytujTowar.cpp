@@ -201,7 +201,10 @@ void TfrmEdytujTowar::ZbudujOkno()
     btnPomoc->setToolTip(QStringLiteral("Wprowadzanie od ceny brutto"));
 
     lblWartoscNetto = etykieta("lblWartoscNetto", QStringLiteral("Wartość netto:"));
-    edtWartoscNetto = pole("edtWartoscNetto", R::Kwota, 4, -1e14, 1e14);
+    // two decimals as every amount, more only when the value can hold more (a
+    // price with more decimals and the net value not rounded to the grosz)
+    const int miejscaNetto = Ustawienia.Wspolne.ZaokraglajWartoscNetto ? 2 : std::max(2, cena);
+    edtWartoscNetto = pole("edtWartoscNetto", R::Kwota, miejscaNetto, -1e14, 1e14);
     edtWartoscNetto->setReadOnly(true);
     lblWartoscBrutto = etykieta("lblWartoscBrutto", QStringLiteral("Wartość brutto:"));
     edtWartoscBrutto = pole("edtWartoscBrutto", R::Kwota, 2, -1e14, 1e14);

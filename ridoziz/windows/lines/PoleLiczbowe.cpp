@@ -21,7 +21,9 @@ void PoleLiczbowe::ustawFormat(int miejsc, bool tysiace, bool staleMiejsca)
     tysiace_ = tysiace;
     staleMiejsca_ = staleMiejsca;
     // digits, blanks between thousands, one decimal mark and at most `miejsc` decimals
-    const QString ulamek = miejsc_ > 0 ? QStringLiteral("([.,][0-9]{0,%1})?").arg(miejsc_) : QString();
+    const QString ulamek = zaokraglaj_ ? QStringLiteral("([.,][0-9]*)?")
+                           : miejsc_ > 0 ? QStringLiteral("([.,][0-9]{0,%1})?").arg(miejsc_)
+                                         : QString();
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9 \u00A0]*") + ulamek), this));
     pokaz();
@@ -32,6 +34,39 @@ void PoleLiczbowe::ustawZakres(double min, double max)
     min_ = min;
     max_ = max;
 }
+
+void PoleLiczbowe::zaokraglajWpisane()
+{
+    zaokraglaj_ = true;
+    ustawFormat(miejsc_, tysiace_, staleMiejsca_);
+    // what was typed shows as it counts once the field is left
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (czytelne_) pokaz();
+    });
+}
+
+namespace {
+
+// The amount with the decimals beyond `miejsc` rounded half away from zero,
+// done on the digits so that no binary fraction tips a 5.
+std::optional<Money> KwotaZaokraglona(const QString& t, int miejsc)
+{
+    const qsizetype znak = t.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+    if (znak < 0 || t.size() - znak - 1 <= miejsc) return CzytajKwote(t);
+    const QChar nastepna = t.at(znak + 1 + miejsc);
+    auto m = CzytajKwote(t.left(znak + 1 + miejsc));
+    if (!m || nastepna < u'5') return m;
+    int64_t jednostka = 1;
+    for (int i = miejsc; i < Money::MaksMiejsc; ++i) jednostka *= 10;
+    const Money krok = Money::zSurowej(jednostka);
+    try {
+        return t.startsWith(u'-') ? *m - krok : *m + krok;
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void PoleLiczbowe::ustawKwote(Money m)
 {
@@ -69,7 +104,9 @@ void PoleLiczbowe::wpisano(const QString& tekst)
     const bool pusty = t.isEmpty() || t == u"-";
     czytelne_ = true;
     if (rodzaj_ == Rodzaj::Kwota) {
-        const auto m = pusty ? std::optional<Money>(Money()) : CzytajKwote(t);
+        const auto m = pusty         ? std::optional<Money>(Money())
+                       : zaokraglaj_ ? KwotaZaokraglona(t, std::min(miejsc_, Money::MaksMiejsc))
+                                     : CzytajKwote(t);
         czytelne_ = m.has_value();
         kwota_ = m.value_or(Money());
         liczba_ = kwota_.toDouble();

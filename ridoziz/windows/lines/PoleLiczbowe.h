@@ -18,6 +18,9 @@ public:
     // trailing zeros ("2,5").
     void ustawFormat(int miejsc, bool tysiace, bool staleMiejsca = true);
     void ustawZakres(double min, double max);
+    // An amount typed with more decimals than shown is rounded to them (half
+    // away from zero) instead of having its further digits refused.
+    void zaokraglajWpisane();
     double minimum() const { return min_; }
     double maksimum() const { return max_; }
 
@@ -42,6 +45,7 @@ private:
     int miejsc_ = 2;
     bool tysiace_ = true;
     bool staleMiejsca_ = true;
+    bool zaokraglaj_ = false;
     double min_ = -1e15, max_ = 1e15;
     tessavo::Money kwota_;
     double liczba_ = 0;

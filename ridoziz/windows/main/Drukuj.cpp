@@ -10,6 +10,7 @@
 #include "Pliki.h"
 #include "PomocniczeUstawien.h"
 #include "Ustawienia.h"
+#include "Wydanie.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -323,7 +324,7 @@ void TfrmDrukuj::ZaladujListe()
 void TfrmDrukuj::FileListBox1Change()
 {
     const QString n = WybranyPlik();
-    const bool bezNumeru = n.contains(u"nn");
+    const bool bezNumeru = WzorBezNumeru(n);
     for (auto* l : etykietyNumeru) l->setEnabled(!bezNumeru);
     rxseBiezacyNr->setEnabled(!bezNumeru);
     pnlBrakChrono->setEnabled(!bezNumeru);
@@ -577,7 +578,7 @@ bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
     } else if (Dokument(rodzaj)) {
         wybor.NumerDokumentu = f.rxseBiezacyNr->value();
         *zapamietany = plik;
-        if (plik.contains(u"nn")) wybor.NumerDokumentu = 0;
+        if (WzorBezNumeru(plik)) wybor.NumerDokumentu = 0;
         if (rodzaj == u"fkt") {
             wybor.FormularzRR = plik.toUpper().contains(u"RR");
             wybor.FormularzSamofakturowanie = plik.toUpper().contains(u"SAMOFAKTUROWANIE");

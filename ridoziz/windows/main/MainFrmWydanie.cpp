@@ -10,12 +10,10 @@
 #include "Dokument.h"
 #include "Dopisz.h"
 #include "Drukuj.h"
-#include "DrukujFakt.h"
 #include "OknaDodatkowe.h"
-#include "OknoPlikuPDF.h"
 #include "PodgladFakt.h"
 #include "PowtNum.h"
-#include "Ustaw.h"
+#include "UslugiProgramu.h"
 #include "WydajDokument.h"
 
 #include "Globalne.h"
@@ -26,64 +24,13 @@
 #include "Ustawienia.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace tessavo;
 namespace wd = tessavo::wydruk;
 
 namespace {
-
-// The ordinary print of one copy: the kept printer, or a PDF file.
-QString DrukujKopieNaDrukarce(const wd::WidokDokumentu& dok, const QString& wzor, const QString& plikPDF)
-{
-    QPrinter drukarka(QPrinter::HighResolution);
-    UstawDrukarkeWydruku(drukarka, plikPDF);
-    wd::KolejkaCups cups;
-    wd::OtoczenieDruku o;
-    o.drukarka = &drukarka;
-    o.spooler = &cups;
-    o.kolejkaTekstowa = NazwaDrukarki;
-    o.UstawWydrukTekstowy = UstawWydrukTekstowyZadania;
-    wd::DrukujFakt(dok, wzor, o);
-    // the print engine tells its own failure; a file that did not come is this copy's
-    if (!plikPDF.isEmpty() && QFileInfo(plikPDF).size() <= 0)
-        return QStringLiteral("Nie powstał plik PDF ") + QDir::toNativeSeparators(plikPDF) + u'.';
-    return {};
-}
-
-// What stops the ordinary print before it starts: a PDF file that cannot be
-// written, or no printer to open (Qt then falls back to PDF output, which
-// without a file name cannot begin).
-QString BladDrukarkiSystemu(const QString& plikPDF)
-{
-    if (!plikPDF.isEmpty()) {
-        const QFileInfo plik(plikPDF);
-        const QFileInfo folder(plik.absolutePath());
-        if (!folder.isDir() || !folder.isWritable() || (plik.exists() && (!plik.isFile() || !plik.isWritable())))
-            return QStringLiteral("Nie można zapisać pliku PDF ") + QDir::toNativeSeparators(plikPDF) + u'.';
-        return {};
-    }
-    QPrinter drukarka;
-    drukarka.setOutputFormat(QPrinter::NativeFormat);
-    if (QPrinterInfo::availablePrinterNames().contains(NazwaDrukarki)) drukarka.setPrinterName(NazwaDrukarki);
-    if (drukarka.outputFormat() != QPrinter::NativeFormat || drukarka.printerName().isEmpty())
-        return QStringLiteral("Nie można otworzyć drukarki: w systemie nie ma zainstalowanej drukarki.");
-    return {};
-}
-
-QString WybierzPlikPDFOknem(const QString& proponowany)
-{
-    QFileDialog okno(nullptr, QStringLiteral("Zapisz dokument do pliku PDF"));
-    UstawOknoPlikuPDF(okno, QFileInfo(proponowany).absolutePath(), QFileInfo(proponowany).fileName());
-    if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return {};
-    return okno.selectedFiles().value(0);
-}
 
 // The dialogs that edit the document's parts in the settings record: the
 // run's document is written there first and read back after.

@@ -122,6 +122,8 @@ void PanelNaglowka::Zbuduj()
     for (QDateEdit* d : {dtpDataWyst, dtpDataSprze}) {
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setCalendarPopup(true);
+        // what the window shows behind the start-up boxes, before UstawDaty
+        d->setDate(QDate::currentDate());
     }
     edtDataSprzeSlow = edit("edtDataSprzeSlow", 30);
     edtMiejWystaw = edit("edtMiejWystaw", 40);
@@ -149,6 +151,9 @@ void PanelNaglowka::Zbuduj()
     cbWaluta->setObjectName("cbWaluta");
     cbWaluta->setEditable(true);
     cbWaluta->addItems({"PLN", "EUR", "USD", "CHF", "DKK", "GBP", "SEK", "NOK"});
+    // a code and the caret fit whole, whatever the spin box above it needs
+    cbWaluta->setMinimumContentsLength(5);
+    cbWaluta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbRodzajRidoziz = new QComboBox(p);
     cbRodzajRidoziz->setObjectName("cbRodzajRidoziz");
     cbRodzajRidoziz->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -282,9 +287,9 @@ void PanelNaglowka::Zbuduj()
     connect(BitBtn1, &QPushButton::clicked, this, &PanelNaglowka::BitBtn1Click);
     connect(bbtnTowary, &QPushButton::clicked, this, [this] {
         OknaDodatkowe& okna = OknaDodatkoweProgramu(uslugi_);
-        // the side windows the program has now have no goods window yet
+        // side windows without the goods window (an incomplete context)
         if (typeid(okna) == typeid(OknaDodatkoweWstepne)) {
-            PokazInformacje(QStringLiteral("Kartoteka towarów i usług nie jest jeszcze dostępna."));
+            PokazInformacje(QStringLiteral("Kartoteka towarów i usług jest niedostępna."));
             return;
         }
         okna.OtworzTowary(false, QString());
@@ -543,7 +548,7 @@ void PanelNaglowka::UstawZnacznikiDokumentu()
 void PanelNaglowka::SpeedButton2Click()
 {
     if (!uslugi_.EdytujKodyGTU) {
-        PokazInformacje(QStringLiteral("Edycja kodów GTU JPK VAT nie jest jeszcze dostępna."));
+        PokazInformacje(QStringLiteral("Edycja kodów GTU JPK VAT jest niedostępna."));
         return;
     }
     if (EdytujKodyGTU(uslugi_, DokumentWewnetrzny)) UstawZnacznikiDokumentu();
@@ -552,7 +557,7 @@ void PanelNaglowka::SpeedButton2Click()
 void PanelNaglowka::BitBtn1Click()
 {
     const auto niedostepne = [](const QString& czesc) {
-        PokazInformacje(QStringLiteral("Dane uzupełniające JPK FA") + czesc + QStringLiteral(" nie są jeszcze dostępne."));
+        PokazInformacje(QStringLiteral("Dane uzupełniające JPK FA") + czesc + QStringLiteral(" są niedostępne."));
     };
     // said before the choice when neither part is there
     if (!uslugi_.EdytujDaneJpkFA1 && !uslugi_.EdytujDaneJpkFA2) return niedostepne(QString());

@@ -12,6 +12,14 @@ class TGUSController;
 // The rate dialog on the program's settings, with the header's rate values.
 EdycjaKursuWaluty EdycjaKursuWalutyProgramu();
 
+// The ordinary print of one copy: the kept printer, or into the PDF file
+// `plikPDF`; why the copy did not come, empty when it did.
+QString DrukujKopieNaDrukarce(const tessavo::wydruk::WidokDokumentu& dok, const QString& wzor, const QString& plikPDF);
+// Why the ordinary print cannot start; empty when it can.
+QString BladDrukarkiSystemu(const QString& plikPDF);
+// The file dialog of a print to PDF; empty when cancelled.
+QString WybierzPlikPDFOknem(const QString& proponowany);
+
 class UslugiProgramu {
 public:
     // Empty until Podlacz: what the main window's creation steps open still

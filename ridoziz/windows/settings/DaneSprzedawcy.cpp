@@ -1050,5 +1050,7 @@ bool EdytujUstawienia(QWidget* wlasciciel, const Uslugi& uslugi)
     }
     if (SerwisKomunikatowProgramu().WykonajOkno(*okno) != QDialog::Accepted) return false;
     okno->ZapiszUstawienia();
+    // confirmed: on disk now, not only at the program's close
+    ZapiszPotwierdzoneUstawienia();
     return true;
 }

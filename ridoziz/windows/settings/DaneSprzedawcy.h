@@ -1,5 +1,5 @@
 // The seller data and settings dialog: eight pages bound to the in-memory
-// settings (Ustawienia, DataSystemowa). The files are written at the close.
+// settings (Ustawienia, DataSystemowa). OK writes both settings files at once.
 #pragma once
 
 #include <QChar>
@@ -137,5 +137,6 @@ private:
     std::vector<Wiazanie> wiazania_;
 };
 
-// Hourglass, load, show modally; on OK the settings are stored. True on OK.
+// Hourglass, load, show modally; on OK the settings are stored and both
+// settings files written. True on OK.
 bool EdytujUstawienia(QWidget* wlasciciel = nullptr, const Uslugi& uslugi = UslugiPuste());

@@ -403,3 +403,22 @@ void ZapiszUstawieniaLokalneZHaslem(TUstawienia& u, const QString& plik, const Q
     ZapiszUstawieniaLokalne(u, plik);
     ZabezpieczKopieHasla(kopia);
 }
+
+bool ZapiszPotwierdzoneUstawienia(bool wspolne)
+{
+    bool ok = true;
+    try {
+        ZapiszUstawieniaLokalneZHaslem();
+    } catch (const std::exception& e) {
+        PokazBlad(TekstBleduUstawienStanowiska + QString::fromStdString(e.what()));
+        ok = false;
+    }
+    if (!wspolne) return ok;
+    try {
+        ZapiszUstawienia();
+    } catch (const std::exception& e) {
+        PokazBlad(TekstBleduUstawienWspolnych + QString::fromStdString(e.what()));
+        ok = false;
+    }
+    return ok;
+}

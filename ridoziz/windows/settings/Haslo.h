@@ -113,3 +113,11 @@ void ZabezpieczKopieHasla(const QString& kopia);
 // ZabezpieczKopieHasla. Throws as ZapiszUstawieniaLokalne does.
 void ZapiszUstawieniaLokalneZHaslem();
 void ZapiszUstawieniaLokalneZHaslem(TUstawienia& u, const QString& plik, const QString& kopia);
+// What the user confirmed in a dialog, written at once, so that a program killed
+// later keeps it: the workstation file as the close writes it and, with
+// `wspolne`, the shared keys this workstation changed. Each file is replaced
+// atomically. A failure is shown in a box naming the file; false then.
+bool ZapiszPotwierdzoneUstawienia(bool wspolne = true);
+// The boxes' openings, as the close shows them too.
+inline const QString TekstBleduUstawienStanowiska = QStringLiteral("Nie udało się zapisać ustawień stanowiska:\r\n");
+inline const QString TekstBleduUstawienWspolnych = QStringLiteral("Nie udało się zapisać ustawień wspólnych:\r\n");

@@ -33,6 +33,7 @@ TfrmFundusze::TfrmFundusze(QWidget* rodzic) : QDialog(rodzic)
     rxceProcent->setObjectName(QStringLiteral("rxceProcent"));
     rxceProcent->ustawFormat(4, false, false);
     rxceProcent->ustawZakres(0, 100);
+    rxceProcent->zaokraglajWpisane();
     pola->addRow(QStringLiteral("Odliczenie %"), rxceProcent);
     uklad->addLayout(pola);
     uklad->addStretch(1);

@@ -130,37 +130,27 @@ bool SzukajWTabeli(xb::Tabela& tabela, QString& szukany, bool zBiezacym, QWidget
 
 namespace {
 
-// Where the last dictionary search stopped on a match.
-struct OstatnieTrafienie {
+// The first record a dictionary window moved to for a search from the start.
+struct Poczatek {
     std::string plik;
     uint32_t rekord = 0;
 };
-OstatnieTrafienie ostatnie;
-
-bool NaPierwszym(xb::Tabela& tabela)
-{
-    if (tabela.eof()) return false;
-    const xb::Zakladka biezacy = tabela.zakladka();
-    tabela.pierwszy();
-    const bool pierwszy = !tabela.eof() && tabela.zakladka().rekord == biezacy.rekord;
-    tabela.idzDoZakladki(biezacy);
-    return pierwszy;
-}
+Poczatek poczatek;
 
 }  // namespace
 
+void ZacznijSzukanie(xb::Tabela& tabela, bool odPoczatku)
+{
+    poczatek = {};
+    if (!odPoczatku) return;
+    tabela.pierwszy();
+    if (!tabela.eof()) poczatek = {tabela.sciezka().string(), tabela.numerRekordu()};
+}
+
 bool SzukajWSlowniku(xb::Tabela& tabela, QWidget* rodzic)
 {
-    const std::string plik = tabela.sciezka().string();
-    bool zBiezacym = false;
-    try {
-        zBiezacym = NaPierwszym(tabela)
-                    && !(ostatnie.plik == plik && ostatnie.rekord == tabela.numerRekordu());
-    } catch (const std::exception& e) {
-        PokazBlad(QString::fromStdString(e.what()));
-        return false;
-    }
-    const bool znaleziono = SzukajWTabeli(tabela, SzukanyTekst, zBiezacym, rodzic);
-    if (znaleziono) ostatnie = {plik, tabela.numerRekordu()};
-    return znaleziono;
+    const bool zBiezacym = !poczatek.plik.empty() && poczatek.plik == tabela.sciezka().string() && !tabela.eof()
+                           && tabela.numerRekordu() == poczatek.rekord;
+    poczatek = {};
+    return SzukajWTabeli(tabela, SzukanyTekst, zBiezacym, rodzic);
 }

@@ -47,9 +47,12 @@ private:
 bool SzukajWTabeli(tessavo::xbase::Tabela& tabela, QString& szukany, bool zBiezacym = false,
                    QWidget* rodzic = nullptr);
 
+// The dictionaries' answer to "Czy ustawić się na początku ?": Yes moves the
+// table to its first record and the next SzukajWSlowniku over it examines
+// that record too; No lets the search start after the current record.
+void ZacznijSzukanie(tessavo::xbase::Tabela& tabela, bool odPoczatku);
+
 // The dictionaries' "Szukaj" behind the context (SzukajKontrahenta): the
-// shared SzukanyTekst, from the record after the current one; a table
-// standing on its first record (the caller moved there to start at the
-// beginning) has that record examined too, unless the previous search
-// stopped on it, so that searching again goes on to the next match.
+// shared SzukanyTekst, from the record after the current one, or from the
+// first record itself when ZacznijSzukanie moved there.
 bool SzukajWSlowniku(tessavo::xbase::Tabela& tabela, QWidget* rodzic = nullptr);

@@ -1,5 +1,7 @@
 #include "Ustaw.h"
 
+#include "Haslo.h"
+
 #include "Komunikaty.h"
 #include "PomocniczeOkien.h"
 #include "Ustawienia.h"
@@ -109,5 +111,7 @@ bool UstawWydrukTekstowyZadania(TUstawienia& ustawieniaZadania)
     Ustawienia.Lokalne.Drukarka = zadanie.Drukarka;
     Ustawienia.Lokalne.PolskieZnaki = zadanie.PolskieZnaki;
     Ustawienia.Lokalne.NiePokazuj = zadanie.NiePokazuj;
+    // what the user confirmed survives a program killed later
+    ZapiszPotwierdzoneUstawienia(false);
     return true;
 }

@@ -74,6 +74,7 @@ TfrmPoczekalnia::TfrmPoczekalnia(QWidget* rodzic) : QDialog(rodzic)
                                           "między poczekalniami, wycinając je i wklejając."));
     bbtnOdswiez = przycisk("bbtnOdswiez", QStringLiteral("Odśwież"));
     prawa->addStretch();
+    bbtnZamknij = przycisk("bbtnZamknij", QStringLiteral("Zamknij"));
     uklad->addLayout(prawa);
 
     connect(grupa, &QButtonGroup::idClicked, this, [this](int id) {
@@ -84,6 +85,7 @@ TfrmPoczekalnia::TfrmPoczekalnia(QWidget* rodzic) : QDialog(rodzic)
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &TfrmPoczekalnia::Wybierz);
     connect(bbtnUsun, &QPushButton::clicked, this, &TfrmPoczekalnia::Usun);
     connect(bbtnOdswiez, &QPushButton::clicked, this, &TfrmPoczekalnia::Odswiez);
+    connect(bbtnZamknij, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbtnFolder, &QPushButton::clicked, this, [this] { SerwisPowloki().Otworz(Katalog()); });
 
     // the placement kept in the workstation's settings file
@@ -104,12 +106,15 @@ TfrmPoczekalnia::TfrmPoczekalnia(QWidget* rodzic) : QDialog(rodzic)
 TfrmPoczekalnia::~TfrmPoczekalnia()
 {
     try {
-        const QRect g = geometry();
+        // the frame's corner, as move() takes it back: the inner corner would
+        // move the window down by its title bar at every opening
+        const QPoint p = pos();
+        const QSize r = size();
         ZmienPlikIni(Sciezka(PlikUstawienLokalnych()), [&](PlikIni& ini) {
-            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Left"), g.left());
-            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Top"), g.top());
-            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Width"), g.width());
-            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Height"), g.height());
+            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Left"), p.x());
+            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Top"), p.y());
+            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Width"), r.width());
+            ini.ZapiszLiczbe(SekcjaPolozenia, QStringLiteral("Height"), r.height());
         });
     } catch (const std::exception&) {
         // the placement is not worth a message
@@ -178,7 +183,8 @@ bool DodajDoPoczekalni(const Dokument& d, TrzymanieDokumentu& trzymane)
         PokazBlad(QStringLiteral("Wpisz poprawną nazwę. Tylko znaki A-Z, a-z oraz 0-9."));
         return false;
     }
-    const QString pokoj = TekstPoczekalni(numer);
+    // room 1's folder has no number in its name, its message does
+    const QString pokoj = QString::number(numer);
     const fs::path cel = pliki::rozwiaz(KatalogPoczekalni(Sciezka(KatalogDanych), numer) / nazwa.toStdString());
     if (pliki::istnieje(cel)
         && Zapytaj(QStringLiteral("UWAGA: w poczekalni nr ") + pokoj + QStringLiteral(" istnieje już dokument\r\n")

@@ -31,6 +31,7 @@ public:
     QPushButton* bbtnUsun;
     QPushButton* bbtnFolder;
     QPushButton* bbtnOdswiez;
+    QPushButton* bbtnZamknij;
 
     // The room shown (1-7) and its folder.
     int Numer() const { return numer_; }

@@ -97,6 +97,67 @@ protected:
 
 }  // namespace
 
+// In the preview (whole millimetres) a quantity stands apart from the unit
+// beside it.
+TEST_F(UkladFormularzy, IloscOdsunietaOdJednostkiWPodgladzie)
+{
+    UstawPozycje({Pozycja("Papier ksero A4", 1, "14.50")});
+    ZapiszTabelePozycji(kat / "korekta.dbf", {Pozycja("Papier ksero A4", 2, "14.50")});
+    ZapiszTabelePozycji(kat / "pokorekcie.dbf", {Pozycja("Papier ksero A4", 1, "14.50")});
+    int jednostek = 0;
+    for (const QString& formularz : FormularzeFaktur()) {
+        SCOPED_TRACE(formularz.toStdString());
+        PodstawioneKomunikaty komunikaty;
+        auto podglad = Podglad(false, [](const QString& t, const Czcionka& c) { return Szerokosc(t, c, Mm); });
+        InterpreterFaktur(dok, podglad).Wykonaj(Plik({}, formularz));
+        const auto teksty = podglad.wpisy(Rodzaj::Tekst);
+        for (const auto& jm : teksty) {
+            if (jm.tekst != "szt.") continue;
+            const WyjscieRejestrujace::Wpis* ilosc = nullptr;
+            for (const auto& w : teksty)
+                if (w.tekst == "1" && w.pozycja.y() == jm.pozycja.y() && w.pozycja.x() < jm.pozycja.x()
+                    && (!ilosc || w.pozycja.x() > ilosc->pozycja.x()))
+                    ilosc = &w;
+            if (!ilosc) continue;
+            ++jednostek;
+            EXPECT_GE(jm.pozycja.x() - (ilosc->pozycja.x() + Szerokosc("1", ilosc->czcionka, Mm)), 1.0)
+                << ilosc->opis() << "\n" << jm.opis();
+        }
+    }
+    EXPECT_GE(jednostek, 20);
+}
+
+// In the preview (whole millimetres) the buyer's NIP line stands a full line
+// below the address.
+TEST_F(UkladFormularzy, NipNabywcyPodAdresemWPodgladzie)
+{
+    UstawPozycje({Pozycja("Papier ksero A4", 1, "14.50")});
+    ZapiszTabelePozycji(kat / "korekta.dbf", {Pozycja("Papier ksero A4", 2, "14.50")});
+    ZapiszTabelePozycji(kat / "pokorekcie.dbf", {Pozycja("Papier ksero A4", 1, "14.50")});
+    for (const QString& formularz : FormularzeFaktur()) {
+        SCOPED_TRACE(formularz.toStdString());
+        PodstawioneKomunikaty komunikaty;
+        auto podglad = Podglad(false, [](const QString& t, const Czcionka& c) { return Szerokosc(t, c, Mm); });
+        InterpreterFaktur(dok, podglad).Wykonaj(Plik({}, formularz));
+        const auto* adres = podglad.znajdzTekst(dok.edtAdres);
+        ASSERT_NE(adres, nullptr);
+        const WyjscieRejestrujace::Wpis* nip = nullptr;
+        const auto teksty = podglad.wpisy(Rodzaj::Tekst);
+        for (const auto& w : teksty)
+            if (w.tekst.startsWith("NIP") && w.pozycja.x() == adres->pozycja.x() && w.pozycja.y() > adres->pozycja.y())
+                nip = &w;
+        ASSERT_NE(nip, nullptr);
+        EXPECT_GE(nip->pozycja.y() - adres->pozycja.y(), 4.0) << adres->opis() << "\n" << nip->opis();
+        // and inside the buyer's box, clear of its bottom line
+        for (const auto& r : podglad.wpisy(Rodzaj::Prostokat)) {
+            const QRectF ramka = r.ramka.normalized();
+            if (ramka.contains(adres->pozycja)) {
+                EXPECT_LE(nip->pozycja.y() + Wysokosc(nip->czcionka, Mm), ramka.bottom()) << nip->opis() << "\n" << r.opis();
+            }
+        }
+    }
+}
+
 // The item number stands apart from the item name: on paper pdftotext finds
 // blanks between them, and in the preview (whole millimetres, where the cell
 // paddings vanish) the number ends at least 2 mm before the name begins.
@@ -202,6 +263,7 @@ TEST_F(UkladFormularzy, KorektaJednejPozycjiNaJednejStronie)
     dok.pnlKorektaWidoczny = true;
     dok.memKorekta = "Ilość 10 szt.";
     dok.memPoKorekcie = "Ilość 8 szt.";
+    dok.Ustawienia.JPKFA.PrzyczynaKorekty = "Zwrot uszkodzonego towaru";
     const PozycjaDokumentu przed = Pozycja("Papier ksero A4", 10, "14.50");
     const PozycjaDokumentu po = Pozycja("Papier ksero A4", 8, "14.50");
     const PozycjaDokumentu roznica = Pozycja("Papier ksero A4", -2, "14.50");
@@ -233,7 +295,8 @@ TEST_F(UkladFormularzy, KorektaJednejPozycjiNaJednejStronie)
         }
         const QString tekst = Program("/usr/bin/pdftotext", {"-layout", Q(pdf()), "-"});
         for (const char* t : {"Przed korektą", "Po korekcie", "Korekta (różnica)", "Razem", "Słownie:",
-                              "podpis osoby upoważnionej"})
+                              "podpis osoby upoważnionej", "Przyczyna korekty:", "Zwrot uszkodzonego towaru",
+                              "Treść korygowana:", "Ilość 10 szt.", "Treść prawidłowa:", "Ilość 8 szt."})
             EXPECT_TRUE(tekst.contains(QString::fromUtf8(t))) << t << "\n" << tekst;
 
         // the same run on the recording printer of the PDF's page
@@ -277,5 +340,22 @@ TEST_F(UkladFormularzy, KorektaJednejPozycjiNaJednejStronie)
             }
             for (const QRectF& r : slady) EXPECT_FALSE(r.intersects(kod)) << w.opis();
         }
+    }
+}
+
+// Without the correction texts their labels stay off the customer's copy.
+TEST_F(UkladFormularzy, KorektaBezTresciNieMaPustychEtykiet)
+{
+    dok.pnlKorektaWidoczny = true;
+    ZapiszTabelePozycji(kat / "korekta.dbf", {Pozycja("Papier ksero A4", 10, "14.50")});
+    ZapiszTabelePozycji(kat / "pokorekcie.dbf", {Pozycja("Papier ksero A4", 8, "14.50")});
+    UstawPozycje({Pozycja("Papier ksero A4", -2, "14.50")});
+    for (const QString formularz : {"form2013/Faktura korygująca.fkk", "Rachunek korygujący.rck"}) {
+        SCOPED_TRACE(formularz.toStdString());
+        Drukuj(formularz, "bez-tresci");
+        const QString tekst = Program("/usr/bin/pdftotext", {"-layout", Q(pdf()), "-"});
+        EXPECT_TRUE(tekst.contains("Przed korektą")) << tekst;
+        for (const char* t : {"Przyczyna korekty", "Treść korygowana", "Treść prawidłowa"})
+            EXPECT_FALSE(tekst.contains(QString::fromUtf8(t))) << t << "\n" << tekst;
     }
 }

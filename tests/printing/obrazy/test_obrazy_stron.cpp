@@ -6,6 +6,7 @@
 #include "CzytajObraz.h"
 #include "Gif.h"
 #include "ObrazyStron.h"
+#include "Zestawienie.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,6 +242,50 @@ TEST(TrescEmaila, PageListThenTheSellersNameLines)
     EXPECT_EQ(TrescEmailaDokumentu(3, s),
               QStringLiteral("Treść dokumentu zawarta jest w plikach: strona1, strona2, strona3\r\n\r\n"
                              "Hurtownia Bławatek\r\nSpółka z o.o.\r\n"));
+}
+
+// One register entry for a statement.
+class JedenWpis : public ZrodloZestawienia {
+public:
+    QString Pole(const QString& kod) override
+    {
+        if (kod == u"NRF") return QStringLiteral("1/2026");
+        if (kod == u"DN1") return QStringLiteral("Zakład Łąkowy");
+        return {};
+    }
+    std::optional<Money> Kwota(const QString&) override { return std::nullopt; }
+    FaktyWpisu Fakty() override { return {}; }
+    void Pierwszy(bool) override { koniec_ = false; }
+    bool Koniec() override { return koniec_; }
+    void Nastepny() override { koniec_ = true; }
+    void Przywroc() override {}
+
+private:
+    bool koniec_ = true;
+};
+
+// A statement's e-mailed pages are one bit per pixel: black on white, with
+// no grey edge around a letter, whatever colour the template asks for.
+TEST_F(ObrazyStron, StatementPagesAreOneBitPerPixel)
+{
+    KontekstZestawienia kontekst;
+    kontekst.Dzis = QDate(2026, 12, 17);
+    const QString wzor = Szablon({"PRT", "TEX,0,0,3000,300,ARI,BOL,14,BLK,\"Zestawienie faktur\"",
+                                  "TEX,0,400,3000,700,TIM,NOR,11,RED,\"Zapłacono częściowo\"",
+                                  "PZC,0,1000,ARI,8,100,,NRF,500,L,Nr,,DN1,1500,L,Nazwa,"},
+                                 "wzor.zsv");
+    JedenWpis zrodlo;
+    const QStringList gify = ObrazyZestawienia(kontekst, wzor, zrodlo, Q(kat.sciezka()));
+    ASSERT_EQ(gify.size(), 1);
+    const QJsonObject o = OpisObrazu(gify[0]);
+    EXPECT_EQ(o["format"].toString(), "GIF");
+    EXPECT_EQ(o["szerokosc"].toInt(), SzerokoscObrazuStrony);
+    EXPECT_EQ(o["kolory"].toInt(), 2);
+    const QJsonObject kolory = KoloryObszaru(gify[0], 0, 0, SzerokoscObrazuStrony, WysokoscObrazuStrony);
+    EXPECT_EQ(QStringList(kolory.keys()), (QStringList{"#000000", "#ffffff"}));
+    // the text is there, not thresholded away
+    EXPECT_GT(kolory["#000000"].toInt(), 500);
+    EXPECT_TRUE(Pliki(Q(kat.sciezka()), "*.bmp").isEmpty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -92,6 +93,51 @@ private slots:
             // the Lp column is 200 units: 8 mm
             QCOMPARE(nazwa - jeden, 8.0);
             QCOMPARE(X(polecenia, "2"), jeden);
+        }
+    }
+
+    // The filler row's "=" line ends inside the name column, as on paper,
+    // instead of running on into "Ilość".
+    void fakturaWypelnienieWKolumnieNazwy()
+    {
+        for (const QString& folder : Foldery) {
+            PodstawioneKomunikaty k;
+            Dokument d;
+            d.dok.Ustawienia.Lokalne.MinLiczbaPozycji = 5;
+            d.dok.DatadoNumer = QDate(2026, 3, 5);
+            d.Pozycje({Towar("Papier ksero A4", 1, "14.50")});
+            auto p = UtworzPodgladGlowny();
+            const auto [polecenia, strona] =
+                PokazPierwszaStrone(k, *p, [&] { PodgladFakt(*p, d.dok, Plik(folder, "Faktura.fkt")); });
+            const QRegularExpression tekst(QStringLiteral("^TEXT ([\\d.]+),([\\d.]+) \"(=+)\""));
+            const QRegularExpression czcionka(QStringLiteral("^FONT (.+)/(\\d+)/(\\d+)$"));
+            const QRegularExpression pion(QStringLiteral("^LINE ([\\d.]+),([\\d.]+)-([\\d.]+),([\\d.]+) "));
+            QRegularExpressionMatch kroj, rowna;
+            for (const QString& pol : polecenia) {
+                if (const auto m = czcionka.match(pol); m.hasMatch()) kroj = m;
+                if (const auto m = tekst.match(pol); m.hasMatch()) {
+                    rowna = m;
+                    break;
+                }
+            }
+            QVERIFY2(rowna.hasMatch() && kroj.hasMatch(), qPrintable(polecenia.join('\n')));
+            const double x = rowna.captured(1).toDouble(), y = rowna.captured(2).toDouble();
+            // the name column's right edge: the first upright line right of the text across its row
+            double prawa = std::numeric_limits<double>::infinity();
+            for (const QString& pol : polecenia)
+                if (const auto m = pion.match(pol); m.hasMatch() && m.captured(1) == m.captured(3)) {
+                    const double lx = m.captured(1).toDouble();
+                    const double g = std::min(m.captured(2).toDouble(), m.captured(4).toDouble());
+                    const double dl = std::max(m.captured(2).toDouble(), m.captured(4).toDouble());
+                    if (lx > x && g <= y + 1 && dl >= y + 1) prawa = std::min(prawa, lx);
+                }
+            QVERIFY(std::isfinite(prawa));
+            p->SetFontName(kroj.captured(1));
+            p->SetFontSize(kroj.captured(2).toInt());
+            p->SetFontStyle(kroj.captured(3).toInt());
+            const double koniec = x + double(p->GetTextWidthMM(rowna.captured(3)));
+            QVERIFY2(koniec <= prawa + 0.01, qPrintable(QStringLiteral("%1: %2 > %3").arg(folder).arg(koniec).arg(prawa)));
+            QVERIFY(rowna.captured(3).size() >= 20);
         }
     }
 

@@ -78,6 +78,7 @@ protected:
         d.DatadoNumer = QDate(2024, 3, 5);
         d.cbRodzajRidoziz = "VAT: podstawowa";
         d.memKorekta = "Było: 10 szt.";
+        u.JPKFA.PrzyczynaKorekty = " Zwrot części towaru ";
         d.memPoKorekcie = "Jest: 8 szt.";
         d.Oryginal_Kopia = "**** Oryginał ****";
         d.Oryginal_Kopia_Ang = "**** Original ****";
@@ -186,6 +187,10 @@ TEST_F(Kody, KazdyKodNaDokumencieWzorcowym)
         {"NRD", "ABC123456"},
         {"KRK", "Było: 10 szt."},
         {"PKR", "Jest: 8 szt."},
+        {"PRL", "Przyczyna korekty:"},
+        {"PRK", "Zwrot części towaru"},
+        {"KRL", "Treść korygowana:"},
+        {"PKL", "Treść prawidłowa:"},
         {"LPO", "3"},
         {"TW1", "Kawa ziarnista"},
         {"TW2", "1 kg"},
@@ -271,10 +276,10 @@ TEST_F(Kody, KazdyKodNaDokumencieWzorcowym)
     std::set<QString> kody, wTabeli;
     for (const QString& k : KodyPol()) kody.insert(k);
     for (const auto& p : przypadki) wTabeli.insert(p.kod);
-    EXPECT_EQ(KodyPol().size(), 128);
-    EXPECT_EQ(kody.size(), 128u);
+    EXPECT_EQ(KodyPol().size(), 132);
+    EXPECT_EQ(kody.size(), 132u);
     EXPECT_EQ(kody, wTabeli);
-    EXPECT_EQ(przypadki.size(), 128u);
+    EXPECT_EQ(przypadki.size(), 132u);
 }
 
 TEST_F(Kody, WielkoscLiterINieznaneKody)
@@ -490,6 +495,27 @@ TEST_F(Kody, DatySprzedazyIWystawienia)
     Sprawdz({{"ODK", "Faktura nr 5/2024 z dnia 31.02.2024"}});
     d.Ustawienia.Nabywca.OpisDokumentuKorygowanego = "krótki";
     Sprawdz({{"ODK", "krótki"}});
+}
+
+// A label of the correction block stands only beside its text.
+TEST_F(Kody, EtykietyKorektyTylkoPrzyTekscie)
+{
+    d.memKorekta = " \n ";
+    d.memPoKorekcie.clear();
+    d.Ustawienia.JPKFA.PrzyczynaKorekty = "  ";
+    Sprawdz({{"PRL", ""}, {"PRK", ""}, {"KRL", ""}, {"PKL", ""}});
+    d.memPoKorekcie = "Cena 9,00 zł";
+    Sprawdz({{"KRL", ""}, {"PKL", "Treść prawidłowa:"}, {"PKR", "Cena 9,00 zł"}});
+}
+
+TEST_F(Kody, ZnacznikKorektyCenowejNieJestDrukowany)
+{
+    const QString opis = "Faktura nr 5/2024 z dnia 01.02.2024 - data sprzedaży: 10.03.2024";
+    d.Ustawienia.Nabywca.OpisDokumentuKorygowanego = opis + "_";
+    Sprawdz({{"ODK", opis}});
+    d.Ustawienia.Wspolne.DataSprzedazySlownie = true;
+    Sprawdz({{"ODK", "Faktura nr 5/2024 z dnia 01.02.2024 - data sprzedaży: marzec 2024"}});
+    EXPECT_EQ(d.Ustawienia.Nabywca.OpisDokumentuKorygowanego, opis + "_");
 }
 
 TEST_F(Kody, FormatyLiczbWierszaISumy)

@@ -463,13 +463,14 @@ private slots:
         QVERIFY(powloka.otwarte.isEmpty() && powloka.uruchomione.isEmpty());
     }
 
-    // A table that cannot be written (the Documents folder is missing) is told
+    // A table that cannot be written (a folder stands where it goes) is told
     // with the file named; nothing is opened.
     void eksportDbfBladZapisu()
     {
         Instalacja inst;
         inst.Zasiej({Wpisy[0]});
         inst.UstawDokumenty(inst.tmp / "brak");
+        fs::create_directories(inst.tmp / "brak" / "Rejestr_październik_2024.dbf");
         auto okno = inst.Okno();
         QVERIFY(okno);
         PodstawioneKomunikaty k;

@@ -132,6 +132,15 @@ void Dialog(NagrywaneKomunikaty& k, const char* przycisk, std::function<void(QDi
     });
 }
 
+// The taxpayer's address that JPK_FA requires, typed into the dialog.
+void AdresJpkFa(QDialog& d)
+{
+    d.findChild<QComboBox*>(QStringLiteral("cbWojewodztwo"))->setEditText(QStringLiteral("łódzkie"));
+    for (const auto& [pole, tekst] : {std::pair{"edtPowiat", "Łódź"}, {"edtGmina", "Łódź"}, {"edtNrDomu", "10"},
+                                      {"edtMiejscowosc", "Łódź"}, {"edtKodPocztowy", "90-001"}})
+        d.findChild<QLineEdit*>(QString::fromLatin1(pole))->setText(QString::fromUtf8(tekst));
+}
+
 QStringList Teksty(const NagrywaneKomunikaty& k)
 {
     QStringList t;
@@ -186,12 +195,12 @@ private slots:
         QTest::newRow("bez podpisu") << 1 << false;
         QTest::newRow("obcy klucz") << 2 << false;
         QTest::newRow("podpis innego pliku") << 3 << false;
-        QTest::newRow("za krótki, podpisany") << 4 << false;
+        QTest::newRow("mały, podpisany") << 4 << true;
         QTest::newRow("nieudana podmiana") << 5 << false;
         QTest::newRow("przerwany") << 6 << false;
         QTest::newRow("błąd serwera") << 7 << false;
     }
-    // Only a whole signed file above the size limit replaces the converter;
+    // Only a whole signed file replaces the converter, a small one too;
     // otherwise the old one stays byte for byte and no temporary file is left.
     void aktualizacja()
     {
@@ -200,6 +209,7 @@ private slots:
         Instalacja inst;
         const Klucze nasz(7), obcy(9);
         const std::string nowy = Program(800000, 'x');
+        std::string oczekiwany = nowy;
         Zapisz(inst.program / "telmarim2", StaryKonwerter);
         std::vector<SerwerHttp::Odpowiedz> odp;
         switch (przypadek) {
@@ -217,8 +227,8 @@ private slots:
             odp = {Odp(nowy), Odp(nasz.Podpis(Program(800000, 'y')))};
             break;
         case 4: {
-            const std::string krotki = Program(700000, 'x');
-            odp = {Odp(krotki), Odp(nasz.Podpis(krotki))};
+            oczekiwany = Program(1000, 'x');
+            odp = {Odp(oczekiwany), Odp(nasz.Podpis(oczekiwany))};
             break;
         }
         case 6:
@@ -239,7 +249,7 @@ private slots:
 
         const fs::path konwerter = inst.program / "telmarim2";
         if (sukces) {
-            QVERIFY(Bajty(konwerter) == nowy);
+            QVERIFY(Bajty(konwerter) == oczekiwany);
             QVERIFY((fs::status(konwerter).permissions() & fs::perms::owner_exec) != fs::perms::none);
             QCOMPARE(Teksty(*k), QStringList{QStringLiteral("Pobieranie pliku zakończone sukcesem.")});
             QCOMPARE(k->wywolania().first().tytul, TytulInformacji);
@@ -421,7 +431,7 @@ private slots:
         }
         {
             PodstawioneKomunikaty k;
-            Dialog(*k, "BitBtn1");
+            Dialog(*k, "BitBtn1", AdresJpkFa);
             UtworzJPK(2022, 3, UslugiTestu());
             // qorvex4 is not in the program folder
             QCOMPARE(k->wywolania().size(), 1);
@@ -429,6 +439,36 @@ private slots:
             QVERIFY(fs::exists(inst.dane / "JPKFA.txt"));
         }
         QVERIFY(!fs::exists(inst.dane / "JPKVAT.txt"));
+    }
+
+    // JPK_FA without the whole address: the dialog names what is missing and
+    // comes back with what was typed; nothing is prepared until it is complete.
+    void jpkFaBezPelnegoAdresu()
+    {
+        Instalacja inst;
+        inst.Wpis(2022030001, 3, "FV 1/03/2022");
+        PodstawioneKomunikaty k;
+        Dialog(*k, "BitBtn1", [](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edtNrDomu"))->setText(QStringLiteral("7"));
+        });
+        QString nrDomu;
+        Dialog(*k, "BitBtn1", [&](QDialog& d) {
+            nrDomu = d.findChild<QLineEdit*>(QStringLiteral("edtNrDomu"))->text();
+            d.findChild<QLineEdit*>(QStringLiteral("edtMiejscowosc"))->setText(QStringLiteral("Łódź"));
+            d.findChild<QLineEdit*>(QStringLiteral("edtKodPocztowy"))->setText(QStringLiteral("90-001"));
+        });
+        Dialog(*k, "bbtnAnuluj");
+        UtworzJPK(2022, 3, UslugiTestu());
+        QCOMPARE(k->okna(), QStringList(3, QStringLiteral("frmEdytujJPKVAT")));
+        QCOMPARE(Teksty(*k), (QStringList{QStringLiteral("Plik JPK FA wymaga pełnego adresu podatnika. Proszę "
+                                                         "uzupełnić: województwo, powiat, gmina, miejscowość, kod "
+                                                         "pocztowy."),
+                                          QStringLiteral("Plik JPK FA wymaga pełnego adresu podatnika. Proszę "
+                                                         "uzupełnić: województwo, powiat, gmina.")}));
+        QCOMPARE(k->wywolania()[0].tytul, TytulBledu);
+        QCOMPARE(nrDomu, QStringLiteral("7"));
+        QVERIFY(!fs::exists(inst.dane / "JPKFA.txt"));
+        QCOMPARE(Ustawienia.JPK.NrDomu, QString());
     }
 
     // The real JPK_V7M(2) converter of the build, started as the program starts

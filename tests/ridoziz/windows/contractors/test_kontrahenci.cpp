@@ -263,6 +263,42 @@ TEST(Kontrahenci, TurnoverStatementGolden)
     EXPECT_EQ(tekst, Bajty(fs::path(KONTRAHENCI_WZORCE) / "ZestObr.txt"));
 }
 
+// Złoty and other currencies are never added together: a złoty total, then
+// one line per other currency; each row in another currency names it.
+TEST(Kontrahenci, TurnoverStatementSumsPerCurrency)
+{
+    Foldery f;
+    f.Rejestr("N_reje24.dbf", [](xb::Tabela& t) {
+        const auto wpis = [&t](const WpisRejestru& w, const char* waluta) {
+            DodajWpis(t, w);
+            t.edytuj();
+            t.ustawTekst("WALUTA", waluta);
+            t.zatwierdz();
+        };
+        wpis({1, 2, 3, 0, "5261040828", "K", "", "0", "0", "0", "0", "100", "0"}, "");
+        wpis({2, 2, 4, 0, "5261040828", "K", "", "0", "0", "0", "0", "10", "0"}, "EUR");
+        wpis({3, 2, 5, 0, "5261040828", "K", "", "0", "0", "0", "0", "200", "246"}, "PLN");
+        wpis({4, 2, 6, 0, "5261040828", "K", "", "0", "0", "0", "0", "20", "5"}, "eur ");
+        wpis({5, 2, 7, 0, "5261040828", "K", "", "50", "0", "0", "0", "0", "0"}, "CHF");
+    });
+    xb::Tabela r = xb::Tabela::otworz(f.dane, "N_reje24", xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
+    const ZestawienieObrotow z = ZestawObroty(r, QStringLiteral("5261040828"), QStringLiteral("K"), 2024, true);
+    EXPECT_EQ(z.dokumentow, 5);
+    const QStringList oczekiwane{
+        S("|      1| 2| 3|      100,00|      123,00| 03.02.2024 |      123,00|"),
+        S("|      2| 2| 4|       10,00|       12,30| 04.02.2024 |       12,30| EUR"),
+        S("|      3| 2| 5|      200,00|      246,00| 05.02.2024 |        0,00|"),
+        S("|      4| 2| 6|       20,00|       24,60| 06.02.2024 |       19,60| EUR"),
+        S("|      5| 2| 7|       50,00|       50,00| 07.02.2024 |       50,00| CHF"),
+        QString(67, u'='),
+        S("|    PLN|  |  |      300,00|      369,00|            |      123,00|"),
+        S("|    CHF|  |  |       50,00|       50,00|            |       50,00|"),
+        S("|    EUR|  |  |       30,00|       36,90|            |       31,90|"),
+        QString(67, u'='),
+    };
+    EXPECT_EQ(z.linie.mid(6), oczekiwane);
+}
+
 TEST(Kontrahenci, TurnoverStatementMatchesByNipOrByName)
 {
     struct {

@@ -9,6 +9,7 @@
 #include "KontraheDane.h"
 #include "NagrywaneKomunikaty.h"
 #include "Obroty.h"
+#include "UslugiProgramu.h"
 #include "NagrywanaPowloka.h"
 #include "CzytajXls.h"
 
@@ -382,6 +383,24 @@ private slots:
         QCOMPARE(k->wywolania()[0].flagi, FlagiPytaniaDomyslnieNie);
     }
 
+    // The program's own context: "Nota korygująca" opens the note, never a
+    // box saying it is not there yet.
+    void correctionNoteThroughTheProgramsContext()
+    {
+        Typowi();
+        UslugiProgramu u;
+        u.Podlacz();
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            TFrmKontrahenci& o = Okno(d);
+            Zaznacz(o, S("Kowalski Sp. z o.o."));
+            o.miNota->trigger();
+        });
+        OtworzKontrahentow(u'A', false, nullptr, u.uslugi());
+        QCOMPARE(k->okna(), (QStringList{QStringLiteral("FrmKontrahenci"), QStringLiteral("frmNotaKorygujaca")}));
+        for (const auto& w : k->wywolania()) QVERIFY2(!w.tekst.contains(QStringLiteral("jeszcze")), qPrintable(w.tekst));
+    }
+
     void correctionNoteGetsSellerAndContractor()
     {
         Typowi();
@@ -398,15 +417,6 @@ private slots:
         });
         OtworzKontrahentow(u'A', false, nullptr, uslugi);
         QCOMPARE(teksty, (QStringList{"Moja####5261040828#", S("Kowalski Sp. z o.o.#Oddział#Leśna 2#5261040828#")}));
-    }
-
-    void correctionNoteNotWiredSaysSo()
-    {
-        PodstawioneKomunikaty k;
-        k->ObsluzOkno([&](QDialog& d) { Okno(d).bbtnNota->click(); });
-        OtworzKontrahentow(u'A', false);
-        QCOMPARE(k->wywolania().size(), 1);
-        QCOMPARE(k->wywolania()[0].tytul, TytulInformacji);
     }
 
     void turnoverStatementWrittenAndOpened()

@@ -93,6 +93,39 @@ private slots:
     }
     void cleanup() { katalog_.reset(); }
 
+    // The net value shows two decimals as every amount, and the decimals of
+    // the price when it is not rounded to the grosz.
+    void netValueDecimals_data()
+    {
+        QTest::addColumn<bool>("zaokraglaj");
+        QTest::addColumn<int>("miejscCeny");
+        QTest::addColumn<QString>("pokazana");
+        QTest::newRow("rounded, price 2") << true << 2 << QStringLiteral("3,72");
+        QTest::newRow("rounded, price 4") << true << 4 << QStringLiteral("3,70");
+        QTest::newRow("not rounded, price 4") << false << 4 << QStringLiteral("3,7035");
+        QTest::newRow("not rounded, price 0") << false << 0 << QStringLiteral("3,00");
+    }
+    void netValueDecimals()
+    {
+        QFETCH(bool, zaokraglaj);
+        QFETCH(int, miejscCeny);
+        QFETCH(QString, pokazana);
+        Ustawienia.Wspolne.ZaokraglajWartoscNetto = zaokraglaj;
+        Ustawienia.Wspolne.CenaIloscMiejsc = miejscCeny;
+        PodstawioneKomunikaty k;
+        BuforPozycji b = NowaLinia();
+        QString tekst;
+        ObsluzEdytor(*k, [&](TfrmEdytujTowar& o) {
+            Wpisz(o.edtTowar1, QStringLiteral("Śruba"));
+            Wpisz(o.edtNetto2, miejscCeny == 4 ? QStringLiteral("1,2345") : miejscCeny == 2 ? QStringLiteral("1,24")
+                                                                                              : QStringLiteral("1"));
+            Wpisz(o.edtIlosc, QStringLiteral("3"));
+            tekst = o.edtWartoscNetto->text();
+        });
+        EdytujPozycje(b, false);
+        QCOMPARE(tekst, pokazana);
+    }
+
     void priceQuantityDiscountAndRate()
     {
         PodstawioneKomunikaty k;
@@ -103,7 +136,7 @@ private slots:
             Wpisz(o.edtNetto2, QStringLiteral("10,00"));
             Wpisz(o.edtIlosc, QStringLiteral("3"));
             Wpisz(o.edtUpust, QStringLiteral("10"));
-            QCOMPARE(o.edtWartoscNetto->text(), QStringLiteral("27,0000"));
+            QCOMPARE(o.edtWartoscNetto->text(), QStringLiteral("27,00"));
             QCOMPARE(o.edtWartoscBrutto->text(), QStringLiteral("33,21"));
             QCOMPARE(o.pnlUpust->text(), QStringLiteral("3,00"));
             QCOMPARE(o.edtBrutto2->text(), QStringLiteral("12,30"));

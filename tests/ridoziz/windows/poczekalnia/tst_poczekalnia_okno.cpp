@@ -221,13 +221,18 @@ private slots:
         QVERIFY(fs::exists(plik));  // the file stays in its room
     }
 
-    // Room 1 is the folder start-up made; its number is told as nothing.
+    // Room 1 is the folder start-up made, with no number in its name; the
+    // messages name the room by its number all the same.
     void pokoj1()
     {
         PokazTestowy();
         Parkuj(QStringLiteral("pierwszy"), 1);
-        QCOMPARE(OstatniKomunikat(), QStringLiteral("Dokument zapisano w poczekalni numer "));
+        QCOMPARE(OstatniKomunikat(), QStringLiteral("Dokument zapisano w poczekalni numer 1"));
         QVERIFY(fs::exists(Dane() / "poczekalnia" / "pierwszy"));
+        k().Odpowiedz(WynikNie);
+        Parkuj(QStringLiteral("pierwszy"), 1);
+        QCOMPARE(OstatniKomunikat(), QStringLiteral("UWAGA: w poczekalni nr 1 istnieje już dokument\r\n"
+                                                    "o nazwie: pierwszy !\r\nCzy skasować go i zastąpić nowym ?"));
     }
 
     void nazwy_data()
@@ -492,6 +497,41 @@ private slots:
         QCOMPARE(ini.CzytajLiczbe("Poczekalnia", "Width", 0), 500);
         TfrmPoczekalnia w;
         QCOMPARE(w.size(), QSize(500, 380));
+    }
+
+    // Opened and closed again and again, shown with its frame, the chooser
+    // stays where it was put.
+    void polozenieStaleMiedzyOtwarciami()
+    {
+        ZmienPlikIni(SciezkaPliku(PlikUstawienLokalnych()), [](PlikIni& ini) {
+            ini.ZapiszLiczbe("Poczekalnia", "Left", 60);
+            ini.ZapiszLiczbe("Poczekalnia", "Top", 70);
+        });
+        for (int i = 0; i < 3; ++i) {
+            TfrmPoczekalnia w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.frameGeometry().topLeft(), QPoint(60, 70));
+        }
+        const PlikIni ini = PlikIni::Wczytaj(SciezkaPliku(PlikUstawienLokalnych()));
+        QCOMPARE(ini.CzytajLiczbe("Poczekalnia", "Left", 0), 60);
+        QCOMPARE(ini.CzytajLiczbe("Poczekalnia", "Top", 0), 70);
+    }
+
+    // "Zamknij" closes the chooser with nothing chosen.
+    void zamknij()
+    {
+        PokazTestowy();
+        Parkuj(QStringLiteral("a"), 1);
+        k().ObsluzOkno([](QDialog& d) {
+            auto& w = dynamic_cast<TfrmPoczekalnia&>(d);
+            QCOMPARE(w.bbtnZamknij->text(), QStringLiteral("Zamknij"));
+            w.FileListBox1->setCurrentRow(0);
+            w.bbtnZamknij->click();
+        });
+        QString plik;
+        QVERIFY(!WybierzZPoczekalni(plik));
+        QVERIFY(plik.isEmpty());
     }
 
     // Pictures of the two dialogs and of the main window with its new button.

@@ -6,6 +6,7 @@
 #include "DrukujFakt.h"
 #include "Kontrolki.h"
 #include "NagrywaneKomunikaty.h"
+#include "Katalogi.h"
 #include "Ustaw.h"
 #include "Ustawienia.h"
 
@@ -39,8 +40,23 @@ protected:
         static char* argv[] = {nazwa, nullptr};
         if (!QCoreApplication::instance()) new QApplication(argc, argv);
     }
-    void SetUp() override { Ustawienia = TUstawienia{}; }
-    void TearDown() override { Ustawienia = TUstawienia{}; }
+    void SetUp() override
+    {
+        Ustawienia = TUstawienia{};
+        // a confirmed choice is written to the workstation's CONFIG.INI at once
+        KatalogRoboczy = Q(kat.sciezka());
+    }
+    void TearDown() override
+    {
+        Ustawienia = TUstawienia{};
+        KatalogRoboczy.clear();
+    }
+    TUstawienia Zapisane()
+    {
+        TUstawienia u;
+        CzytajUstawieniaLokalne(u, Q(kat / "CONFIG.INI"));
+        return u;
+    }
 
     // One copy as the program prints it: the job's settings are the
     // workstation's at that moment.
@@ -94,6 +110,9 @@ TEST_F(WydrukTekstowy, KodowanieZOknaTrafiaDoZadaniaIStanowiska)
         EXPECT_EQ(Ustawienia.Lokalne.PolskieZnaki, k.znaki);
         EXPECT_EQ(Ustawienia.Lokalne.Drukarka, "E");
         EXPECT_FALSE(Ustawienia.Lokalne.NiePokazuj);
+        const TUstawienia zapisane = Zapisane();
+        EXPECT_EQ(zapisane.Lokalne.PolskieZnaki, k.znaki);
+        EXPECT_EQ(zapisane.Lokalne.Drukarka, "E");
         poprzednie = k.znaki;
     }
     // the two codings differ where the Polish letters stand, and only there
@@ -119,6 +138,7 @@ TEST_F(WydrukTekstowy, AnulowanieNicNieDrukujeAWylaczoneOknoNiePyta)
         EXPECT_TRUE(kolejka.zadania.empty());
         EXPECT_FALSE(fs::exists(kat / "Wydruk.txt"));
         EXPECT_EQ(Ustawienia.Lokalne.PolskieZnaki, "L");
+        EXPECT_FALSE(fs::exists(kat / "CONFIG.INI"));
     }
     {
         // "do not show" ticked and confirmed: kept, and the next job asks nothing
@@ -130,6 +150,7 @@ TEST_F(WydrukTekstowy, AnulowanieNicNieDrukujeAWylaczoneOknoNiePyta)
         });
         Drukuj(wzor);
         EXPECT_TRUE(Ustawienia.Lokalne.NiePokazuj);
+        EXPECT_TRUE(Zapisane().Lokalne.NiePokazuj);
         EXPECT_EQ(kolejka.zadania.size(), 1u);
         Drukuj(wzor);
         EXPECT_EQ(k->okna().size(), 1);

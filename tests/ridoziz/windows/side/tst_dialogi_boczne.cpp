@@ -239,6 +239,11 @@ private slots:
         QTest::newRow("zero") << true << S("Fundusz Promocji Ryb") << "0" << true << "0" << 0;
         QTest::newRow("a hundred") << true << S("Fundusz Promocji Ryb") << "100" << true << "100" << 0;
         QTest::newRow("four decimals") << true << S("Fundusz Promocji Ryb") << "0,1234" << true << "0.1234" << 0;
+        QTest::newRow("five decimals, rounded up") << true << S("Fundusz Promocji Ryb") << "12,34567" << true
+                                                   << "12.3457" << 0;
+        QTest::newRow("five decimals, rounded down") << true << S("Fundusz Promocji Ryb") << "12,34564" << true
+                                                     << "12.3456" << 0;
+        QTest::newRow("a half, rounded up") << true << S("Fundusz Promocji Ryb") << "99,99995" << true << "100" << 0;
         QTest::newRow("above a hundred") << true << S("Fundusz Promocji Ryb") << "100,5" << false << "0.1" << 1;
         QTest::newRow("negative") << true << S("Fundusz Promocji Ryb") << "-1" << false << "0.1" << 1;
     }
@@ -593,7 +598,8 @@ private slots:
     }
 
     // The contractors' "Szukaj": "start at the first" examines the first
-    // contractor; searching again goes on; "No" goes on from the current one.
+    // contractor, also right after a search stopped on it; "No" goes on from
+    // the current one.
     void contractorsSearchThroughProgramServices()
     {
         f_->Dodaj({{3, "Kowalski Sp. z o.o.", "", "Krótka 9"},
@@ -619,14 +625,16 @@ private slots:
             szukaj("krótka");
             k->Odpowiedz(WynikNie);
             szukaj("krótka");
+            k->Odpowiedz(WynikNie);
+            szukaj("krótka");
             k->Odpowiedz(WynikTak);
             szukaj("piotrkowska");
         });
         OtworzKontrahentow(u'A', false, nullptr, u.uslugi());
-        QCOMPARE(znalezione, (QStringList{"Alfa", S("Kowalski Sp. z o.o."), S("Kowalski Sp. z o.o."),
+        QCOMPARE(znalezione, (QStringList{"Alfa", "Alfa", S("Kowalski Sp. z o.o."), S("Kowalski Sp. z o.o."),
                                           S("Łódź Transport")}));
         QCOMPARE(SzukanyTekst, QStringLiteral("piotrkowska"));
-        // the third found nothing after Kowalski ("No": from the current one)
+        // the fourth found nothing after Kowalski ("No": from the current one)
         int niestety = 0;
         for (const auto& w : k->wywolania()) niestety += w.tekst == S("Niestety, nie znaleziono szukanej informacji");
         QCOMPARE(niestety, 1);

@@ -20,7 +20,8 @@ class TestSzukaniaTowarow : public QObject {
 
 private slots:
     // Name order: Grabie, Łopata, Młotek. "Start at the first" examines the
-    // first; again: the next match; "No" from the last match: nothing more.
+    // first, also right after a search stopped on it; "No" goes on to the
+    // next match; "No" from the last match: nothing more.
     void searchInGoodsWindow()
     {
         FolderyTowarow f;
@@ -44,12 +45,13 @@ private slots:
             szukaj(WynikTak, QStringLiteral("OGROD"));
             szukaj(WynikTak, QStringLiteral("OGROD"));
             szukaj(WynikNie, QStringLiteral("OGROD"));
+            szukaj(WynikNie, QStringLiteral("OGROD"));
             // a price as the user sees it
             szukaj(WynikTak, QStringLiteral("29,9"));
         });
         OtworzTowary(false, QString(), nullptr, u.uslugi());
-        QCOMPARE(znalezione, (QStringList{QStringLiteral("Grabie"), QStringLiteral("Łopata"), QStringLiteral("Łopata"),
-                                          QStringLiteral("Młotek")}));
+        QCOMPARE(znalezione, (QStringList{QStringLiteral("Grabie"), QStringLiteral("Grabie"), QStringLiteral("Łopata"),
+                                          QStringLiteral("Łopata"), QStringLiteral("Młotek")}));
         int niestety = 0;
         for (const auto& w : k->wywolania())
             niestety += w.tekst == QStringLiteral("Niestety, nie znaleziono szukanej informacji");

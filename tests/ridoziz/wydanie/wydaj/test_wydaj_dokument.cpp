@@ -353,6 +353,40 @@ TEST_F(WydanieBezOkna, NieDrukujPostsWithoutPrinting)
     EXPECT_TRUE(kopie.isEmpty());
 }
 
+// The self-billing and farmer forms post an incoming document; the
+// self-billing form marks it self-billing for JPK_FA, the box left unticked.
+TEST_F(WydanieBezOkna, TheSelfBillingFormPostsSelfBilling)
+{
+    struct Przypadek {
+        const char* opis;
+        bool samofakturowanie, rr, zaznaczony;
+        const char *p17, *waluta;
+    };
+    const Przypadek przypadki[] = {
+        {"plain form", false, false, false, "F", ""},
+        {"self-billing form", true, false, false, "T", "***"},
+        {"farmer form", false, true, false, "F", "***"},
+        {"plain form, box ticked", false, false, true, "T", "***"},
+    };
+    int wpisy = 0;
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.opis);
+        d.P_17 = c.zaznaczony;
+        p.wybor = [&c](WyborFormularza& w, const ZadanieWyboru& z) {
+            w.FormularzSamofakturowanie = c.samofakturowanie;
+            w.FormularzRR = c.rr;
+            return Proponowany(w, z);
+        };
+        const WynikWydania w = Wydaj();
+        ASSERT_TRUE(w.Wydano) << p.dziennik.join('\n').toStdString();
+        const QJsonArray rejestr = Rejestr();
+        ASSERT_EQ(rejestr.size(), ++wpisy);
+        const QJsonObject wpis = rejestr.last().toObject();
+        EXPECT_EQ(wpis["P_17"].toString(), QString::fromUtf8(c.p17));
+        EXPECT_EQ(wpis["WALUTA"].toString().trimmed(), QString::fromUtf8(c.waluta));
+    }
+}
+
 // Ended before posting: nothing in the register, nothing printed, and the
 // counters the chooser confirmed are given back.
 TEST_F(WydanieBezOkna, AnIssueEndedBeforePostingLeavesNoTrace)

@@ -147,4 +147,14 @@ TEST(ZasadyWydania, PdfFileNameCharactersNoFileNameMayHoldBecomeUnderscores)
         EXPECT_EQ(NazwaPlikuPDF(QString::fromUtf8(numer)), QString::fromUtf8(plik)) << numer;
 }
 
+TEST(ZasadyWydania, BezNumeruTylkoGdyNnJestOsobnymSlowem)
+{
+    const std::pair<const char*, bool> przypadki[] = {
+        {"WZ (nn).fkt", true},   {"nn.fkt", true},          {"Protokół nn.fkt", true},
+        {"Inna.fkt", false},     {"Raport dzienny.fkt", false}, {"Faktura.fkt", false},
+        {"Panna.rch", false},    {"WZ (NN).fkt", false},    {"Zannotowana nn2.fkt", false},
+    };
+    for (const auto& [plik, bez] : przypadki) EXPECT_EQ(WzorBezNumeru(QString::fromUtf8(plik)), bez) << plik;
+}
+
 }  // namespace

@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("duplicate") << "fkt" << "Faktura DUPLIKAT.fkt" << false << qint64(11) << qint64(0) << false
                                    << true;
         QTest::newRow("no number") << "fkt" << "WZ (nn).fkt" << false << qint64(0) << qint64(0) << false << false;
+        QTest::newRow("nn inside a word") << "fkt" << "Inna.fkt" << false << qint64(11) << qint64(0) << false
+                                          << false;
         QTest::newRow("receipt") << "fkt" << "Faktura PARAGON.fkt" << true << qint64(0) << qint64(11) << false
                                  << false;
         QTest::newRow("receipt off") << "fkt" << "Faktura PARAGON.fkt" << false << qint64(11) << qint64(0) << false

@@ -149,6 +149,25 @@ private slots:
         Zamknij();
     }
 
+    // Before the start-up steps fill them (behind their boxes), the dates
+    // show today, not the picker's 01.01.2000.
+    void datyPrzedStartemToDzis()
+    {
+        TMainFrm nowe(okna_->uslugi);
+        for (const char* nazwa : {"dtpDataWyst", "dtpDataSprze"})
+            QCOMPARE(Kontrolka<QDateEdit>(nowe, nazwa)->date(), QDate::currentDate());
+    }
+
+    // The currency box shows a whole code with room for the caret: the
+    // layout never makes it narrower than its minimum.
+    void walutaMaMiejsceNaKod()
+    {
+        auto* waluta = Kontrolka<QComboBox>(o(), "cbWaluta");
+        const int kod = waluta->fontMetrics().horizontalAdvance(QStringLiteral("WWW"));
+        QVERIFY2(waluta->minimumSizeHint().width() >= kod + waluta->height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(waluta->minimumSizeHint().width()).arg(kod)));
+    }
+
     // Shown and read back, the document is itself; a second document shown
     // over it leaves nothing of the first.
     void pokazanyICzytanyJestTenSam()

@@ -668,17 +668,17 @@ private slots:
         QTest::addColumn<bool>("zainstalowane");
         QTest::addColumn<int>("czesc");  // the part answered in the supplementary-data question
         QTest::addColumn<QString>("komunikat");
-        QTest::newRow("goods") << "bbtnTowary" << false << 0 << "Kartoteka towarów i usług nie jest jeszcze dostępna.";
+        QTest::newRow("goods") << "bbtnTowary" << false << 0 << "Kartoteka towarów i usług jest niedostępna.";
         QTest::newRow("goods, installed") << "bbtnTowary" << true << 0 << "";
         QTest::newRow("GTU codes") << "SpeedButton2" << false << 0
-                                   << "Edycja kodów GTU JPK VAT nie jest jeszcze dostępna.";
+                                   << "Edycja kodów GTU JPK VAT jest niedostępna.";
         QTest::newRow("GTU codes, installed") << "SpeedButton2" << true << 0 << "";
         QTest::newRow("supplementary data") << "BitBtn1" << false << 0
-                                            << "Dane uzupełniające JPK FA nie są jeszcze dostępne.";
+                                            << "Dane uzupełniające JPK FA są niedostępne.";
         QTest::newRow("supplementary data, part 1") << "BitBtn1" << false << 1
-                                                    << "Dane uzupełniające JPK FA (część 1) nie są jeszcze dostępne.";
+                                                    << "Dane uzupełniające JPK FA (część 1) są niedostępne.";
         QTest::newRow("supplementary data, part 2") << "BitBtn1" << false << 2
-                                                    << "Dane uzupełniające JPK FA (część 2) nie są jeszcze dostępne.";
+                                                    << "Dane uzupełniające JPK FA (część 2) są niedostępne.";
     }
     void laterWindowsSayNotYetAvailable()
     {
@@ -1013,7 +1013,7 @@ private slots:
         okna_->uslugi.Wydanie.WydrukGraficzny = nullptr;
         DopiszLinie({"Towar", 1, "10.00", "23"});
         o().bbtnEmailClick();
-        QCOMPARE(TekstyOkien(), QStringList{"Wysyłanie dokumentów pocztą elektroniczną nie jest jeszcze dostępne."});
+        QCOMPARE(TekstyOkien(), QStringList{"Wysyłanie dokumentów pocztą elektroniczną jest niedostępne."});
         QCOMPARE(k().okna(), QStringList());
     }
 

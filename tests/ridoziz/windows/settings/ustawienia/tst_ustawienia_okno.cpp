@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -516,6 +517,55 @@ private slots:
         QCOMPARE(DataSystemowa, QDate(2024, 2, 29));
         QCOMPARE(k->wywolania().size(), 0);
         QCOMPARE(WpisyLogu(), QStringList());
+    }
+
+    // Confirmed settings survive a program killed afterwards: both files hold
+    // them on OK, before any close; "Anuluj" writes nothing.
+    void okWritesBothFilesAtOnce()
+    {
+        const QString lokalny = KatalogRoboczy + QStringLiteral("/CONFIG.INI");
+        const QString wspolny = KatalogProgramu + QStringLiteral("CONFIG.INI");
+        PodstawioneKomunikaty k;
+        QVERIFY(!Edytuj(
+            k, [](QDialog& o) { Ustaw(Kontrolka(o, "edtNazwa1"), QStringLiteral("Anulowana Sp. z o.o.")); }, false));
+        QVERIFY(!QFile::exists(lokalny));
+        QVERIFY(!QFile::exists(wspolny));
+
+        QVERIFY(Edytuj(k, [](QDialog& o) {
+            Ustaw(Kontrolka(o, "edtNazwa1"), QStringLiteral("Żółta Łąka Sp. z o.o."));
+            Ustaw(Kontrolka(o, "edtNIP"), QStringLiteral("526-000-12-46"));
+            Ustaw(Kontrolka(o, "edtSystemNumer"), QStringLiteral("NNNN/RR"));
+        }));
+        TUstawienia odczytane;
+        CzytajUstawienia(odczytane, wspolny);
+        CzytajUstawieniaLokalne(odczytane, lokalny);
+        QCOMPARE(odczytane.Sprzedawca.NazwaSprzedawcy1, QStringLiteral("Żółta Łąka Sp. z o.o."));
+        QCOMPARE(odczytane.Sprzedawca.NIPSprzedawcy, QStringLiteral("526-000-12-46"));
+        QCOMPARE(odczytane.Wspolne.SytemNumeracji, QStringLiteral("NNNN/RR"));
+        // replaced whole: no temporary file left beside either
+        for (const QString& folder : {KatalogRoboczy, KatalogProgramu})
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("CONFIG.INI.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(k->wywolania().size(), 0);
+    }
+
+    // A file that cannot be written is named in a box; the settings stay in memory.
+    void okWriteFailureIsShown()
+    {
+        // the working folder under a file: the workstation file cannot be written
+        QFile plik(Q(katalog_->sciezka() / "plik"));
+        QVERIFY(plik.open(QIODevice::WriteOnly));
+        plik.close();
+        KatalogRoboczy = Q(katalog_->sciezka() / "plik" / "roboczy");
+        PodstawioneKomunikaty k;
+        QVERIFY(Edytuj(k, [](QDialog& o) { Ustaw(Kontrolka(o, "edtNazwa1"), QStringLiteral("Nowa nazwa")); }));
+        QCOMPARE(Ustawienia.Sprzedawca.NazwaSprzedawcy1, QStringLiteral("Nowa nazwa"));
+        QCOMPARE(k->wywolania().size(), 1);
+        QVERIFY2(k->wywolania().first().tekst.startsWith(TekstBleduUstawienStanowiska),
+                 qPrintable(k->wywolania().first().tekst));
+        QVERIFY2(k->wywolania().first().tekst.contains(KatalogRoboczy + QStringLiteral("/CONFIG.INI")),
+                 qPrintable(k->wywolania().first().tekst));
+        // the shared file is written all the same
+        QVERIFY(QFile::exists(KatalogProgramu + QStringLiteral("CONFIG.INI")));
     }
 
     void cancelAfterChangingEverything()
