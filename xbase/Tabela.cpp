@@ -638,7 +638,7 @@ struct Tabela::Impl {
         dalejTag = -1;
         while (true) {
             const auto e = wstecz ? indeks->ostatniMniejszy(t, poczatek && od.empty() ? nullptr : &od)
-                                  : indeks->pierwszyNieMniejszy(t, od, &dalejNowe, 256);
+                                  : indeks->pierwszyNieMniejszy(t, od, &dalejNowe, 32);
             poczatek = false;
             if (!e || (pasuje && !pasuje(*e))) return false;
             const uint32_t r = nrZWpisu(*e);
