@@ -250,7 +250,8 @@ uint32_t granica(uint32_t n, F element, std::string_view x, size_t e, bool scisl
 
 }  // namespace
 
-std::optional<std::string> PlikIndeksu::pierwszyOd(int tag, uint32_t nr, std::string_view x, int gl)
+std::optional<std::string> PlikIndeksu::pierwszyOd(int tag, uint32_t nr, std::string_view x, int gl,
+                                                   std::vector<std::string>* dalsze, size_t ile)
 {
     // a search visits every page at most once; more means pages shared by several parents
     if (++odwiedzone_ > liczbaStron_) throw BladIndeksu("pętla w indeksie");
@@ -259,15 +260,20 @@ std::optional<std::string> PlikIndeksu::pierwszyOd(int tag, uint32_t nr, std::st
     const Widok w{s.data(), dlWpisu(tag), pojWezel(tag)};
     if (w.lisc()) {
         const uint32_t i = granica(w.n(), [&](uint32_t k) { return w.wpis(k); }, x, w.e, false);
-        if (i < w.n()) return std::string(reinterpret_cast<const char*>(w.wpis(i)), w.e);
-        return std::nullopt;
+        if (i >= w.n()) return std::nullopt;
+        if (dalsze) {
+            dalsze->clear();
+            for (uint32_t k = i + 1; k < w.n() && dalsze->size() < ile; ++k)
+                dalsze->emplace_back(reinterpret_cast<const char*>(w.wpis(k)), w.e);
+        }
+        return std::string(reinterpret_cast<const char*>(w.wpis(i)), w.e);
     }
     const uint32_t n = w.n();
     const uint32_t j = granica(n, [&](uint32_t k) { return w.sep(k); }, x, w.e, true);
     std::vector<uint32_t> dzieci;
     for (uint32_t k = j; k <= n; ++k) dzieci.push_back(w.dziecko(k));  // `s` may leave the cache below
     for (uint32_t d : dzieci)
-        if (auto r = pierwszyOd(tag, d, x, gl + 1)) return r;
+        if (auto r = pierwszyOd(tag, d, x, gl + 1, dalsze, ile)) return r;
     return std::nullopt;
 }
 
@@ -292,12 +298,14 @@ std::optional<std::string> PlikIndeksu::ostatniPrzed(int tag, uint32_t nr, const
     return std::nullopt;
 }
 
-std::optional<std::string> PlikIndeksu::pierwszyNieMniejszy(int tag, std::string_view x)
+std::optional<std::string> PlikIndeksu::pierwszyNieMniejszy(int tag, std::string_view x, std::vector<std::string>* dalsze,
+                                                            size_t ile)
 {
     if (!wazny_ || tag < 0 || static_cast<size_t>(tag) >= tagi_.size() || x.size() != dlWpisu(tag))
         throw BladIndeksu("zły tag");
     odwiedzone_ = 0;
-    return pierwszyOd(tag, tagi_[static_cast<size_t>(tag)].korzen, x, 0);
+    if (dalsze) dalsze->clear();
+    return pierwszyOd(tag, tagi_[static_cast<size_t>(tag)].korzen, x, 0, dalsze, ile);
 }
 
 std::optional<std::string> PlikIndeksu::ostatniMniejszy(int tag, const std::string* x)

@@ -95,7 +95,9 @@ public:
     // Clean header bound to the table's new state.
     void zapiszPowiazanie(const Powiazanie& p);
 
-    std::optional<std::string> pierwszyNieMniejszy(int tag, std::string_view wpis);
+    // With `dalsze`: up to `ile` entries that follow the one found in its page, for a walk.
+    std::optional<std::string> pierwszyNieMniejszy(int tag, std::string_view wpis, std::vector<std::string>* dalsze = nullptr,
+                                                   size_t ile = 0);
     // Last entry below `wpis`; nullptr means the last entry of the tag.
     std::optional<std::string> ostatniMniejszy(int tag, const std::string* wpis);
     void wstaw(int tag, std::string_view wpis);
@@ -119,7 +121,8 @@ private:
     size_t dlWpisu(int tag) const;
     uint32_t pojLisc(int tag) const;
     uint32_t pojWezel(int tag) const;
-    std::optional<std::string> pierwszyOd(int tag, uint32_t nr, std::string_view x, int glebokosc);
+    std::optional<std::string> pierwszyOd(int tag, uint32_t nr, std::string_view x, int glebokosc,
+                                          std::vector<std::string>* dalsze, size_t ile);
     std::optional<std::string> ostatniPrzed(int tag, uint32_t nr, const std::string* x, int glebokosc);
 
     int fd_ = -1;

@@ -262,6 +262,16 @@ struct Tabela::Impl {
     wewn::Powiazanie znane;
     int aktywny = -1;
     std::string kursor;
+    // A forward walk on a tag: the entries after the cursor's, read with it
+    // under the lock, used while the table and index stay as they were then.
+    std::vector<std::string> dalej, dalejNowe;
+    size_t dalejPoz = 0;
+    std::string dalejPo;  // the entry dalej[dalejPoz] follows
+    int dalejTag = -1;
+    uint64_t dalejWersja = UINT64_MAX;
+    wewn::Powiazanie dalejStan;
+    uint32_t ostatniWgIndeksu = 0;  // record read last by a walk on a tag
+    std::string pojedynczy;
 
     // position
     uint32_t recno = 0;
@@ -280,6 +290,9 @@ struct Tabela::Impl {
     uint64_t blokWersja = UINT64_MAX;
 
     int blokadaNaglowka = 0;  // 0 none, 1 read, 2 write
+    // exclusive: the count after which this handle wrote the end mark (the
+    // next append need not read it back)
+    uint32_t ogonPo = UINT32_MAX;
 
     ~Impl() { zamknij(); }
 
@@ -324,10 +337,22 @@ struct Tabela::Impl {
         return rozmiar > naglowek ? (rozmiar - naglowek) / static_cast<uint64_t>(s.dlugoscRekordu()) : 0;
     }
 
+    [[noreturn]] void uciety(uint32_t n) const
+    {
+        throw PlikUszkodzony("Plik " + plik + " jest uszkodzony (ucięty): liczba rekordów w nagłówku " + std::to_string(n)
+                             + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
+    }
+
     void odswiez(bool zeStatem)
     {
-        // exclusive: only we change the header, and we keep what we wrote
-        if (!wspolny() && !zeStatem && liczbaNaglowka != UINT32_MAX) return;
+        // exclusive: only we change the header, and we keep what we wrote;
+        // the size still shows a file cut while we hold it
+        if (!wspolny() && liczbaNaglowka != UINT32_MAX) {
+            if (!zeStatem) return;
+            statPliku();
+            if (liczbaNaglowka > pelnychRekordow()) uciety(liczbaNaglowka);
+            return;
+        }
         odczytNaglowka = std::chrono::steady_clock::now();
         uint32_t n;
         uint64_t l;
@@ -342,9 +367,7 @@ struct Tabela::Impl {
                 Blokada b(*this, 1);
                 czytajNaglowek(n, l);
                 statPliku();
-                if (n > pelnychRekordow())
-                    throw PlikUszkodzony("Plik " + plik + " jest uszkodzony (ucięty): liczba rekordów w nagłówku "
-                                         + std::to_string(n) + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
+                if (n > pelnychRekordow()) uciety(n);
                 zmiana = n != liczbaNaglowka || l != licznik;
             }
         }
@@ -451,6 +474,18 @@ struct Tabela::Impl {
         return std::string_view(blok).substr((r - blokOd) * dl, dl);
     }
 
+    // A record met in index order. Orders that follow record order (dates of a
+    // register written day by day) read through the block; others one by one.
+    std::string_view rekordWgIndeksu(uint32_t r)
+    {
+        const bool wBloku = blokWersja == wersja && r >= blokOd && r < blokOd + blokIle;
+        const bool poKolei = r > ostatniWgIndeksu && r - ostatniWgIndeksu <= 4;
+        ostatniWgIndeksu = r;
+        if (wBloku || poKolei) return rekordZBloku(r, false);
+        czytajRekord(r, pojedynczy);
+        return pojedynczy;
+    }
+
     bool widoczny(std::string_view dane, uint32_t r) const
     {
         if (dane[0] == '*') return false;
@@ -525,6 +560,7 @@ struct Tabela::Impl {
         ::close(fd);
         fd = tmp.oddajFd();
         liczbaNaglowka = UINT32_MAX;
+        ogonPo = UINT32_MAX;
         odswiez(true);
         blokWersja = UINT64_MAX;
         if (indeks) przebudujIndeks();
@@ -598,16 +634,16 @@ struct Tabela::Impl {
     {
         const int t = aktywny;
         const size_t dlKlucza = static_cast<size_t>(tagiIdx[static_cast<size_t>(t)].dlugosc);
-        std::string dane;
         bool poczatek = true;
+        dalejTag = -1;
         while (true) {
             const auto e = wstecz ? indeks->ostatniMniejszy(t, poczatek && od.empty() ? nullptr : &od)
-                                  : indeks->pierwszyNieMniejszy(t, od);
+                                  : indeks->pierwszyNieMniejszy(t, od, &dalejNowe, 32);
             poczatek = false;
             if (!e || (pasuje && !pasuje(*e))) return false;
             const uint32_t r = nrZWpisu(*e);
             if (r < 1 || r > liczba) throw wewn::BladIndeksu("rekord poza tabelą");
-            czytajRekord(r, dane);
+            const std::string_view dane = rekordWgIndeksu(r);
             const Rekord rk(&s, dane, r);
             // never trust an entry the record does not bear out
             if (dane[0] == '*' || tagiIdx[static_cast<size_t>(t)].klucz(rk) != std::string_view(*e).substr(0, dlKlucza))
@@ -615,6 +651,14 @@ struct Tabela::Impl {
             if (widoczny(dane, r)) {
                 ustawNa(r, dane);
                 kursor = *e;
+                if (!wstecz) {
+                    dalej.swap(dalejNowe);
+                    dalejPoz = 0;
+                    dalejPo = kursor;
+                    dalejTag = t;
+                    dalejWersja = wersja;
+                    dalejStan = znane;
+                }
                 return true;
             }
             od = wstecz ? *e : nastepnyWpis(*e);
@@ -654,10 +698,42 @@ struct Tabela::Impl {
         naKoniec();
     }
 
+    // The next step of a forward walk on a tag from the entries read with the
+    // last one, when the header, size and change time show nothing written
+    // since. Anything unexpected goes back to the full step under the lock.
+    bool krokZZapasu()
+    {
+        if (dalejTag != aktywny || dalejPoz >= dalej.size() || kursor != dalejPo || !indeksAktualny || indeksZepsuty)
+            return false;
+        odswiez(true);
+        if (wersja != dalejWersja || !(powiazanie() == dalejStan)) return false;
+        const wewn::Tag& tag = tagiIdx[static_cast<size_t>(aktywny)];
+        const size_t dlKlucza = static_cast<size_t>(tag.dlugosc);
+        while (dalejPoz < dalej.size()) {
+            const std::string& e = dalej[dalejPoz];
+            const uint32_t r = nrZWpisu(e);
+            if (r < 1 || r > liczba) return false;
+            const std::string_view dane = rekordWgIndeksu(r);
+            if (dane[0] == '*' || tag.klucz(Rekord(&s, dane, r)) != std::string_view(e).substr(0, dlKlucza)) return false;
+            if (!widoczny(dane, r)) {
+                // the full step goes on from the cursor: it skips these again
+                ++dalejPoz;
+                continue;
+            }
+            ustawNa(r, dane);
+            kursor = e;
+            dalejPo = kursor;
+            ++dalejPoz;
+            return true;
+        }
+        return false;
+    }
+
     void nastepny()
     {
         if (koniec) return;
         if (aktywny >= 0) {
+            if (krokZZapasu()) return;
             if (!zIndeksem([&] { return idzPoIndeksie(nastepnyWpis(kursor), false, nullptr); })) naKoniec();
             return;
         }
@@ -785,7 +861,9 @@ struct Tabela::Impl {
         k.liczba = liczba;
         k.rozmiar = st.st_size;
         k.od = offset(liczba + 1);
-        if (k.rozmiar > k.od) {
+        if (!wspolny() && ogonPo == liczba && k.rozmiar == k.od + 1) {
+            k.ogon = "\x1A";
+        } else if (k.rozmiar > k.od) {
             k.caly = k.rozmiar - k.od <= MaksOgona;
             k.ogon.resize(static_cast<size_t>(std::min(k.rozmiar - k.od, MaksOgona)));
             if (!preadCale(fd, k.ogon.data(), k.ogon.size(), k.od)) {
@@ -804,6 +882,7 @@ struct Tabela::Impl {
     // tools that read up to the end mark would show a record never appended.
     void cofnijDopisanie(const KoniecPliku& k) noexcept
     {
+        ogonPo = UINT32_MAX;
         liczba = k.liczba;
         if (liczbaNaglowka != k.liczba) {
             try {
@@ -850,6 +929,7 @@ struct Tabela::Impl {
             liczba = r;
             zmienIndeks({}, nowe);
             z.zakoncz();
+            ogonPo = r;
         } catch (...) {
             cofnijDopisanie(przedDopisaniem);
             throw;

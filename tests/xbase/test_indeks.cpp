@@ -450,6 +450,52 @@ TEST(Indeks, InnyProcesDopisujeAOtwartaTabelaWidziToPrzyNastepnymSzukaniu)
     EXPECT_TRUE(a.eof());
 }
 
+// A walk on a tag reads ahead; still every step shows what another station
+// changed, appended or deleted just before it.
+TEST(Indeks, MarszPoTaguWidziZmianyInnegoStanowiskaPrzyKazdymKroku)
+{
+    TymczasowyKatalog k;
+    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
+    {
+        Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wylaczny, &testoweTagiPozycji());
+        for (int i = 1; i <= 10; ++i) {
+            t.dopisz();
+            t.ustawCalkowita("DO_KLUCZ", 10 * i);
+            t.ustawTekst("TOWAR1", "stary");
+            t.zatwierdz();
+        }
+    }
+    Tabela a = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
+    Tabela b = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
+    ASSERT_EQ(a.calkowita("DO_KLUCZ"), 10);
+    ASSERT_TRUE(b.szukaj(20));
+    b.edytuj();
+    b.ustawTekst("TOWAR1", "nowy");
+    b.zatwierdz();
+    a.nastepny();
+    EXPECT_EQ(a.calkowita("DO_KLUCZ"), 20);
+    EXPECT_EQ(a.tekst("TOWAR1"), "nowy");
+    b.dopisz();
+    b.ustawCalkowita("DO_KLUCZ", 25);
+    b.zatwierdz();
+    a.nastepny();
+    EXPECT_EQ(a.calkowita("DO_KLUCZ"), 25);
+    ASSERT_TRUE(b.szukaj(30));
+    b.usun();
+    a.nastepny();
+    EXPECT_EQ(a.calkowita("DO_KLUCZ"), 40);
+    ASSERT_TRUE(b.szukaj(50));
+    b.edytuj();
+    b.ustawCalkowita("DO_KLUCZ", 45);
+    b.zatwierdz();
+    a.nastepny();
+    EXPECT_EQ(a.calkowita("DO_KLUCZ"), 45);
+    EXPECT_EQ(a.numerRekordu(), 5u);
+    std::vector<int64_t> reszta;
+    for (a.nastepny(); !a.eof(); a.nastepny()) reszta.push_back(a.calkowita("DO_KLUCZ"));
+    EXPECT_EQ(reszta, (std::vector<int64_t>{60, 70, 80, 90, 100}));
+}
+
 TEST(Indeks, OtwarcieIPierwszeSzukanieNaAktualnymIndeksieNicNiePrzebudowuje)
 {
     TymczasowyKatalog k;
