@@ -556,6 +556,9 @@ int UsunSieroty(const fs::path& plik, const xb::ZestawTagow& tagi, void (*indeks
     IndeksujGdyBrak(plik, tagi, indeksuj);
     xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, "DO_KLUCZ");
     t.ustawTag("");
+    // a row a killed posting wrote but never counted: never shown here, but
+    // tools that read up to the end mark would show it
+    t.utnijNiedopisane();
     int usuniete = 0;
     std::set<int64_t> bez;
     for (t.pierwszy(); !t.eof();) {
@@ -600,6 +603,8 @@ WynikPorzadkowania PorzadkujRejestr(const UstawieniaRejestru& u, int rok)
     {
         IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
         xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
+        // a header a killed posting wrote but never counted is no document
+        t.utnijNiedopisane();
         UstawieniaRejestru liczone = u;
         liczone.LiczPolaRejestru = true;
         std::map<int64_t, QStringList> wpisy;

@@ -1531,6 +1531,25 @@ void Tabela::utrwal()
     if (::fsync(i.fd) != 0 || (i.indeks && ::fsync(i.indeks->fd()) != 0)) bladZapisu(i.plik);
 }
 
+uint32_t Tabela::utnijNiedopisane()
+{
+    Impl& i = d();
+    i.wymagajZapisu();
+    Impl::Blokada b(i, 2);
+    i.odswiez(true);
+    i.statPliku();
+    const auto od = static_cast<uint64_t>(i.offset(i.liczba + 1));
+    const auto rozmiar = static_cast<uint64_t>(i.st.st_size);
+    if (rozmiar <= od + 1) return 0;  // the end mark alone, or nothing past the records
+    const auto cale = static_cast<uint32_t>((rozmiar - od) / static_cast<uint64_t>(i.s.dlugoscRekordu()));
+    if (::ftruncate(i.fd, static_cast<off_t>(od)) != 0 || !pwriteCale(i.fd, "\x1A", 1, static_cast<off_t>(od)))
+        bladZapisu(i.plik);
+    ++i.wersja;
+    i.blokWersja = UINT64_MAX;
+    i.statPliku();
+    return cale;
+}
+
 void Tabela::kopiujDo(const fs::path& celWe, const Filtr& filtr)
 {
     Impl& i = d();

@@ -153,6 +153,11 @@ public:
 
     // What was written reaches the disk (the table and its index).
     void utrwal();
+    // Cuts what an append killed before its count left past the counted
+    // records (never visible here, but tools that read up to the end mark show
+    // it) and puts the end mark back; under the header lock that appends hold.
+    // Returns how many whole records it cut.
+    uint32_t utnijNiedopisane();
 
     // Whole table (exclusive mode): drops deleted records / every record.
     void pakuj();

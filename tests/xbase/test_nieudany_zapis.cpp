@@ -141,3 +141,43 @@ TEST(NieudanyZapis, IndeksBezMiejscaNaNowaStroneWracaDoSwojejDlugosci)
     EXPECT_TRUE(t.szukaj(dopisane + 1));
     EXPECT_EQ(wgDbfread(p).size(), static_cast<size_t>(dopisane + 1));
 }
+
+// An append killed between its record and its count leaves a record that dbfread
+// shows and the table does not count: cutting it gives back the table as counted.
+TEST(NieudanyZapis, UtnijNiedopisaneZabieraRekordBezLiczby)
+{
+    ASSERT_STRNE(XBASE_PYTHON, "") << "python3 with dbfread is needed";
+    TymczasowyKatalog k;
+    const fs::path p = k / "P_reje24.dbf";
+    Tabela::utworz(p, pomoc::testowyPozycji());
+    uintmax_t poJednym = 0;
+    {
+        Tabela t = Tabela::otworzPlik(p);
+        dopiszPozycje(t, 1);
+        poJednym = fs::file_size(p);
+        dopiszPozycje(t, 2);
+        EXPECT_EQ(t.utnijNiedopisane(), 0u);  // nothing past the count: nothing cut
+    }
+    std::string bajty;
+    {
+        std::ifstream f(p, std::ios::binary);
+        bajty.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    const std::string przed = bajty;
+    // the last record written again past the count, as a killed append leaves it
+    const size_t rekord = bajty.size() - static_cast<size_t>(poJednym);
+    const std::string duch = bajty.substr(bajty.size() - 1 - rekord, rekord) + "\x1A";
+    bajty.pop_back();
+    bajty += duch;
+    {
+        std::ofstream f(p, std::ios::binary | std::ios::trunc);
+        f << bajty;
+    }
+    EXPECT_EQ(wgDbfread(p).size(), 3u);
+    Tabela t = Tabela::otworzPlik(p);
+    EXPECT_EQ(t.utnijNiedopisane(), 1u);
+    t.zamknij();
+    EXPECT_EQ(wgDbfread(p).size(), 2u);
+    std::ifstream f(p, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), przed);
+}
