@@ -2,10 +2,14 @@
 #include "Pomoc.h"
 #include "Xbase.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
 
 using namespace tessavo;
 using namespace tessavo::xbase;
@@ -371,6 +375,74 @@ TEST(Tabela, LiczbaPozaZakresemKwotyToBladWartosciANieUszkodzenie)
     EXPECT_EQ(t.calkowita("N"), 1234567890123456789);
     EXPECT_THROW(t.pieniadze("N"), BladWartosci);
     EXPECT_DOUBLE_EQ(t.liczba("N"), 1234567890123456789.0);
+}
+
+// A walk in record order reads records a block at a time and checks the
+// header again once the coarse clock has moved on: what another table object
+// (another station, to the engine) wrote ahead of the walk is what the walk
+// reaches, never the block read before it.
+TEST(Tabela, MarszWidziZmianyInnegoStanowiskaPrzedSoba)
+{
+    struct {
+        const char* opis;
+        std::function<void(Tabela&)> zmien;
+        std::vector<std::string> dalej;  // what the walk meets after record 5
+    } przypadki[] = {
+        {"edit", [](Tabela& u) {
+             u.idzDo(8);
+             u.edytuj();
+             u.ustawTekst("TOWAR1", "zmieniony");
+             u.zatwierdz();
+         }, {"n6", "n7", "zmieniony", "n9", "n10"}},
+        {"delete", [](Tabela& u) {
+             u.idzDo(7);
+             u.usun();
+         }, {"n6", "n8", "n9", "n10"}},
+        {"append", [](Tabela& u) { dopiszNazwe(u, "n11", 11); }, {"n6", "n7", "n8", "n9", "n10", "n11"}},
+    };
+    for (const auto& p : przypadki) {
+        TymczasowyKatalog k;
+        Tabela t = pozycje(k);
+        for (int i = 1; i <= 10; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+        t.pierwszy();
+        while (t.numerRekordu() < 5) t.nastepny();
+        Tabela u = pozycje(k);
+        p.zmien(u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // well past a tick of the coarse clock
+        std::vector<std::string> w;
+        for (t.nastepny(); !t.eof(); t.nastepny()) w.push_back(t.tekst("TOWAR1"));
+        EXPECT_EQ(w, p.dalej) << p.opis;
+    }
+}
+
+// The current record is the walk's own: a step that reads the next block and
+// then fails, or an append given up, leaves it as it was.
+TEST(Tabela, BiezacyRekordPrzetrwaOdczytNastepnegoBloku)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    const uint32_t wBloku = static_cast<uint32_t>(64 * 1024 / t.rekord().bajty().size());
+    for (uint32_t i = 1; i <= wBloku + 20; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+    const uint32_t zly = wBloku + 3;  // in the second block
+    t.ustawFiltr([&](const Rekord& r) {
+        if (r.numer() == zly) throw std::runtime_error("filtr");
+        return r.numer() <= 5 || r.numer() > zly;
+    });
+    while (t.numerRekordu() < 5) t.nastepny();
+    const std::string przed(t.rekord().bajty());
+    EXPECT_THROW(t.nastepny(), std::runtime_error);
+    EXPECT_EQ(t.numerRekordu(), 5u);
+    EXPECT_EQ(std::string(t.rekord().bajty()), przed);
+    EXPECT_EQ(t.tekst("TOWAR1"), "n5");
+    t.ustawFiltr({});
+    while (t.numerRekordu() < 7) t.nastepny();
+    t.dopisz();
+    t.ustawTekst("TOWAR1", "porzucony");
+    t.anuluj();
+    EXPECT_EQ(t.numerRekordu(), 7u);
+    EXPECT_EQ(t.tekst("TOWAR1"), "n7");
+    t.nastepny();
+    EXPECT_EQ(t.tekst("TOWAR1"), "n8");
 }
 
 // N fields as other programs write them: right-aligned with the field's
