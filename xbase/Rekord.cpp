@@ -414,6 +414,12 @@ const char* poSpacjach(const char* p, const char* k, const char* gorna)
 // `zera`); bytes from `dolna` on may be read.
 const char* przedSpacjami(const char* p, const char* k, bool zera, const char* dolna)
 {
+    // whole blank halves of a wide field (an empty second line) sixteen at a time
+    while (k - p >= 16) {
+        const uint64_t x = osiem(k - 16), y = osiem(k - 8);
+        if ((zera ? (x | y) & ~Spacje : (x ^ Spacje) | (y ^ Spacje)) != 0) break;
+        k -= 16;
+    }
     while (k > p && k - dolna >= 8) {
         // a blank is 0x20 (or, with zera, 0x00 too: whatever 0x20 masked off leaves nothing)
         const uint64_t x = osiem(k - 8);
