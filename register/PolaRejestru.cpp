@@ -174,15 +174,31 @@ Money Kwota(const xb::Rekord& r, int i, std::string_view nazwa)
     return r.pieniadze(nazwa);
 }
 
+// The last text read of a field: a value repeated from entry to entry (the
+// currency, the document type, a contractor's name) shares one string
+// instead of a copy per row.
+struct OstatniTekst {
+    bool jest = false;
+    xb::KodStrony kod = xb::KodStrony::Cp1250;
+    std::string surowe;
+    QString tekst;
+};
+
 // Stored text without its trailing blanks; plain ASCII straight, the rest
 // through the engine's code page.
-QString Tekst(const xb::Rekord& r, int i, std::string_view nazwa)
+QString Tekst(const xb::Rekord& r, int i, std::string_view nazwa, OstatniTekst& o)
 {
     std::string_view v = r.surowe(i);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
-    for (unsigned char c : v)
-        if (c >= 0x80) return QString::fromStdString(r.tekst(nazwa));
-    return QString::fromLatin1(v.data(), qsizetype(v.size()));
+    if (o.jest && o.kod == r.struktura().kod() && v == o.surowe) return o.tekst;
+    bool ascii = true;
+    for (unsigned char c : v) ascii &= c < 0x80;
+    QString t = ascii ? QString::fromLatin1(v.data(), qsizetype(v.size())) : QString::fromStdString(r.tekst(nazwa));
+    o.jest = true;
+    o.kod = r.struktura().kod();
+    o.surowe.assign(v);
+    o.tekst = t;
+    return t;
 }
 
 WpisRejestru CzytajPoNazwach(const xb::Rekord& r)
@@ -240,12 +256,13 @@ WpisRejestru CzytajWpisRejestru(const xb::Rekord& r)
     }
     w.NUMER = Kwota(r, p.NUMER, "NUMER").calosci();
     w.NUMERPAR = Kwota(r, p.NUMERPAR, "NUMERPAR").calosci();
-    w.NUMERFAKT = Tekst(r, p.NUMERFAKT, "NUMERFAKT");
-    w.UWAGI = Tekst(r, p.UWAGI, "UWAGI");
-    w.WALUTA = Tekst(r, p.WALUTA, "WALUTA");
-    w.TYPDOKUMEN = Tekst(r, p.TYPDOKUMEN, "TYPDOKUMEN");
-    w.NIP = Tekst(r, p.NIP, "NIP");
-    w.NAZWA1 = Tekst(r, p.NAZWA1, "NAZWA1");
+    thread_local std::array<OstatniTekst, 6> ostatnie;
+    w.NUMERFAKT = Tekst(r, p.NUMERFAKT, "NUMERFAKT", ostatnie[0]);
+    w.UWAGI = Tekst(r, p.UWAGI, "UWAGI", ostatnie[1]);
+    w.WALUTA = Tekst(r, p.WALUTA, "WALUTA", ostatnie[2]);
+    w.TYPDOKUMEN = Tekst(r, p.TYPDOKUMEN, "TYPDOKUMEN", ostatnie[3]);
+    w.NIP = Tekst(r, p.NIP, "NIP", ostatnie[4]);
+    w.NAZWA1 = Tekst(r, p.NAZWA1, "NAZWA1", ostatnie[5]);
     w.NETTO_ZW = Kwota(r, p.NETTO_ZW, "NETTO_ZW");
     w.NETTO_NIEP = Kwota(r, p.NETTO_NIEP, "NETTO_NIEP");
     w.NETTO_0 = Kwota(r, p.NETTO_0, "NETTO_0");
