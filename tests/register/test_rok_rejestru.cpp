@@ -714,31 +714,45 @@ TEST_F(WidokTest, OdswiezenieJednegoWpisuJakCalyOdczyt)
     }
 }
 
-// The whole year is read in record order and ordered here: the same order as
-// the tag's walk of each month, entries of one key by record number, a number
-// too wide for the key included.
-TEST_F(RokRejestruTest, CalyRokWKolejnosciTagu)
+// The whole year, and a month too large for a walk on the tag, are read in
+// record order and ordered here: the same rows in the same order as the
+// engine's own walk on the date tag, entries of one key by record number, a
+// number too wide for the key included.
+TEST_F(RokRejestruTest, KolejnoscJakSpacerPoTagu)
 {
     std::vector<Wpis> wpisy;
     std::mt19937 g(7);
-    for (int n = 0; n < 300; ++n)
-        wpisy.push_back({.klucz = 1000 + n, .miesiac = 1 + int(g() % 12), .dzien = 1 + int(g() % 3),
+    for (int n = 0; n < 1500; ++n)
+        wpisy.push_back({.klucz = 1000 + n, .miesiac = n % 6 == 0 ? 1 + int(g() % 12) : 5, .dzien = 1 + int(g() % 3),
                          .numer = int64_t(g() % 4), .netto23 = "1.23"});
-    wpisy.push_back({.klucz = 5000, .miesiac = 2, .dzien = 1, .numer = 1234567, .netto23 = "7"});
+    wpisy.push_back({.klucz = 5000, .miesiac = 5, .dzien = 1, .numer = 1234567, .netto23 = "7"});
     Tabela("N_reje24.dbf", xb::ukladRejestru(), wpisy);
     RokRejestru rok(u, 2024);
     ASSERT_TRUE(rok.OtworzRok(2024));
+    // the engine's walk: from the first key of the month on while the month holds
+    const auto spacer = [&](int miesiac) {
+        std::vector<uint32_t> r;
+        xb::Tabela t = xb::Tabela::otworzPlik(dane / "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
+        if (miesiac == 0) {
+            for (t.pierwszy(); !t.eof(); t.nastepny()) r.push_back(t.numerRekordu());
+            return r;
+        }
+        char k[3];
+        std::snprintf(k, sizeof k, "%02d", miesiac);
+        t.szukajMiekko(xb::WartoscKlucza(k));
+        for (; !t.eof() && t.calkowita("MIESIAC") == miesiac; t.nastepny()) r.push_back(t.numerRekordu());
+        return r;
+    };
+    const auto rekordy = [](WidokRejestru& w) {
+        std::vector<uint32_t> r;
+        for (size_t i = 0; i < w.LiczbaWierszy(); ++i) r.push_back(w.Wiersz(i).Wpis.Rekord);
+        return r;
+    };
     WidokRejestru w(rok);
-    std::vector<std::string> miesiace;
-    for (int m = 1; m <= 12; ++m) {
-        w.FiltrujMiesiac(m, false);
-        auto o = Obraz(w);
-        o.pop_back();
-        miesiace.insert(miesiace.end(), o.begin(), o.end());
+    for (int m : {5, 3, 0}) {
+        SCOPED_TRACE(m);
+        w.FiltrujMiesiac(m == 0 ? 1 : m, m == 0);
+        EXPECT_EQ(rekordy(w), spacer(m));
     }
-    w.FiltrujMiesiac(1, true);
-    auto rokObraz = Obraz(w);
-    rokObraz.pop_back();
-    EXPECT_EQ(rokObraz, miesiace);
     EXPECT_EQ(w.LiczbaWierszy(), wpisy.size());
 }
