@@ -190,7 +190,10 @@ ZmianaWiersza ModelRejestru::ZmienWiersz(uint32_t rekord)
                 // the row index before which it goes, counted with it still in place
                 const int b = int(*p.Bylo), j = int(*p.Jest);
                 zmiana = Zmiana::Przeniesienie;
-                beginMoveRows({}, b, b, {}, j > b ? j + 1 : j);
+                if (!beginMoveRows({}, b, b, {}, j > b ? j + 1 : j)) {
+                    zmiana = Zmiana::Calosc;
+                    beginResetModel();
+                }
             } else if (p.Bylo && !p.Jest) {
                 zmiana = Zmiana::Usuniecie;
                 beginRemoveRows({}, int(*p.Bylo), int(*p.Bylo));
