@@ -542,23 +542,29 @@ bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiac
     std::vector<Zakres> zakresy;
     for (int m : miesiace) zakresy.push_back({{char('0' + m / 10), char('0' + m % 10)}, m, {}, {}});
     std::vector<Impl::Pozycja> rok;
-    for (t.pierwszy(); dobrze && !t.eof(); t.nastepny()) {
-        const xb::Rekord& r = t.rekord();
+    uint32_t ostatni = 0;
+    // Each record is taken where the engine's own pass meets it, in its read
+    // block: the filter keeps none, so none is copied out. A record met again
+    // is not taken twice.
+    const auto odwiedz = [&](const xb::Rekord& r) {
+        if (!dobrze || r.numer() <= ostatni) return false;
+        ostatni = r.numer();
         Impl::Pozycja w;
-        w.rekord = t.numerRekordu();
+        w.rekord = r.numer();
         int mr = -1;
         if (!klucze.prosty(r, w.klucz, mr)) {
             i.nieregularne = true;
             if (!klucze.policz(r, w.klucz, mr)) {
                 dobrze = false;  // the tag cannot key it: the engine's walk decides
-                break;
+                return false;
             }
         }
         if (zakresy.empty()) {
-            if (!PasujeDoFiltru(r)) continue;
-            w.wiersz = ZbudujWiersz(r);
-            rok.push_back(std::move(w));
-            continue;
+            if (PasujeDoFiltru(r)) {
+                w.wiersz = ZbudujWiersz(r);
+                rok.push_back(std::move(w));
+            }
+            return false;
         }
         for (Zakres& z : zakresy) {
             if (std::memcmp(w.klucz.data(), z.od, 2) < 0) continue;
@@ -574,7 +580,24 @@ bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiac
             kopia.wiersz = ZbudujWiersz(r);
             z.wpisy.push_back(std::move(kopia));
         }
-    }
+        return false;
+    };
+    // the filter refers to this frame: it never outlives it
+    struct Zdejmij {
+        xb::Tabela& t;
+        bool zdjety = false;
+        ~Zdejmij()
+        {
+            if (zdjety) return;
+            try {
+                t.ustawFiltr({});
+            } catch (...) {
+            }
+        }
+    } zdejmij{t};
+    t.ustawFiltr(odwiedz);
+    zdejmij.zdjety = true;
+    t.ustawFiltr({});
     t.ustawTag("DATAWYST");
     if (!dobrze) return false;
     const auto przepisz = [&](std::vector<Impl::Pozycja>& v) {
