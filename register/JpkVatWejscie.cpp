@@ -86,7 +86,23 @@ struct Wiersz {
     Money sprzvatMa;
 };
 
-void Zapisz(xb::Tabela& t, const Wiersz& w, bool v7)
+const std::array<std::string, OstatnieK - PierwszeK + 1>& NazwyK()
+{
+    static const std::array<std::string, OstatnieK - PierwszeK + 1> nazwy = [] {
+        std::array<std::string, OstatnieK - PierwszeK + 1> n;
+        for (int i = PierwszeK; i <= OstatnieK; ++i) n[size_t(i - PierwszeK)] = "K_" + std::to_string(i);
+        return n;
+    }();
+    return nazwy;
+}
+
+// The K fields of a table written as 0 without formatting each.
+ZeraTabeliJPK ZeraK(const xb::Tabela& t)
+{
+    return ZeraTabeliJPK(t, std::vector<std::string>(NazwyK().begin(), NazwyK().end()));
+}
+
+void Zapisz(xb::Tabela& t, const ZeraTabeliJPK& zeraK, const Wiersz& w, bool v7)
 {
     t.dopisz();
     if (!w.datasprz.pusta()) t.ustawDate("DATASPRZ", w.datasprz);
@@ -95,13 +111,12 @@ void Zapisz(xb::Tabela& t, const Wiersz& w, bool v7)
     Zapis.UstawTekst(t, "NAZWANAB", w.nazwanab, w.nrdokum);
     Zapis.UstawTekst(t, "ADRESNAB", w.adresnab, w.nrdokum);
     Zapis.UstawTekst(t, "NRNAB", w.nrnab, w.nrdokum);
-    static const std::array<std::string, OstatnieK - PierwszeK + 1> NazwyK = [] {
-        std::array<std::string, OstatnieK - PierwszeK + 1> n;
-        for (int i = PierwszeK; i <= OstatnieK; ++i) n[size_t(i - PierwszeK)] = "K_" + std::to_string(i);
-        return n;
-    }();
-    for (int n = PierwszeK; n <= OstatnieK; ++n)
-        Zapis.UstawKwote(t, NazwyK[size_t(n - PierwszeK)].c_str(), w.k[size_t(n - PierwszeK)], w.nrdokum);
+    for (size_t i = 0; i < w.k.size(); ++i) {
+        if (w.k[i].zero())
+            zeraK.Ustaw(t, i);
+        else
+            Zapis.UstawKwote(t, NazwyK()[i].c_str(), w.k[i], w.nrdokum);
+    }
     if (v7) {
         Zapis.UstawTekst(t, "KODKRAJUNA", w.kodkrajuna, w.nrdokum);
         for (size_t i = 0; i < PolaFlag.size(); ++i) Zapis.UstawTekst(t, PolaFlag[i], w.flagi[i], w.nrdokum);
@@ -302,6 +317,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         }
+        const ZeraTabeliJPK zeraK = ZeraK(sprzedaz);  // both tables are copies of one template
         Kontrahenci kontrahenci(dane.KatalogKontrahentow);
 
         QString biezacy;  // the document an overflow is told for
@@ -433,7 +449,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                     if (r.logiczna("P_106E_2") || r.logiczna("P_106E_3")) w.sprzvatMa = wpis.D_BRUTTO;
                 }
 
-                Zapisz(zakup ? zakupy : sprzedaz, w, form.v7);
+                Zapisz(zakup ? zakupy : sprzedaz, zeraK, w, form.v7);
                 ++(zakup ? wynik.WierszeZakupow : wynik.WierszeSprzedazy);
             }
         } catch (const xb::BladXbase& e) {

@@ -6,6 +6,8 @@
 #include "Rejestr.h"
 #include "TagiTabel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
@@ -66,6 +68,43 @@ void RejestrRoku::OdMiesiaca(int miesiac)
     Wpisy.szukajMiekko(xb::WartoscKlucza(klucz));
 }
 
+ZeraTabeliJPK::ZeraTabeliJPK(const xb::Tabela& t, const std::vector<std::string>& pola)
+{
+    const auto zero = [](const xb::OpisPola& o) {
+        const auto b = xb::formatujLiczbe(xb::zaokraglij(xb::zMoney(Money()), o.miejsca), o.szerokosc, o.miejsca);
+        return b ? *b : std::string();
+    };
+    if (pola.empty()) {
+        for (const xb::OpisPola& o : t.pola())
+            if (o.typ == 'N') pola_.emplace_back(o.nazwa, zero(o));
+        return;
+    }
+    for (const std::string& nazwa : pola) {
+        // a field the table lacks (or not N) is left to the engine, which tells it
+        std::string b;
+        for (const xb::OpisPola& o : t.pola())
+            if (o.typ == 'N' && o.nazwa.size() == nazwa.size()
+                && std::equal(o.nazwa.begin(), o.nazwa.end(), nazwa.begin(),
+                              [](char a, char c) { return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(c)); }))
+                b = zero(o);
+        pola_.emplace_back(nazwa, std::move(b));
+    }
+}
+
+void ZeraTabeliJPK::Ustaw(xb::Tabela& t, size_t i) const
+{
+    const auto& [nazwa, zero] = pola_[i];
+    if (zero.empty())
+        t.ustawPieniadze(nazwa, Money());
+    else
+        t.ustawSurowe(nazwa, zero);
+}
+
+void ZeraTabeliJPK::UstawWszystkie(xb::Tabela& t) const
+{
+    for (size_t i = 0; i < pola_.size(); ++i) Ustaw(t, i);
+}
+
 ZapisJPK::ZapisJPK(QString nazwa, std::function<void(const std::string&)> rzuc)
     : nazwa_(std::move(nazwa)), rzuc_(std::move(rzuc))
 {
@@ -118,8 +157,10 @@ void ZapisJPK::UstawTekst(xb::Tabela& t, const char* pole, const QString& wartos
     }
     if (ascii) {
         if (wartosc.size() > szer) ZaDlugie(dokument, pole, szer);
-        const QByteArray b = wartosc.toLatin1();
-        t.ustawTekst(pole, std::string_view(b.constData(), static_cast<size_t>(b.size())));
+        // the same bytes in either code page, padded as the engine pads a text
+        std::string b(static_cast<size_t>(szer), ' ');
+        for (qsizetype i = 0; i < wartosc.size(); ++i) b[static_cast<size_t>(i)] = static_cast<char>(wartosc[i].unicode());
+        t.ustawSurowe(pole, b);
         return;
     }
     const std::string bajty =

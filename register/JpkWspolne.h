@@ -53,6 +53,21 @@ struct RejestrRoku {
     void OdMiesiaca(int miesiac);
 };
 
+// The bytes of 0 in the N fields `pola` of a table (every N field when none are
+// given), as the engine writes them, found once per table: a run writes
+// mostly zeros, and a row then costs no formatting of them.
+class ZeraTabeliJPK {
+public:
+    explicit ZeraTabeliJPK(const xbase::Tabela& t, const std::vector<std::string>& pola = {});
+    // Every field of the set written as 0.
+    void UstawWszystkie(xbase::Tabela& t) const;
+    // Field `i` of the set written as 0.
+    void Ustaw(xbase::Tabela& t, size_t i) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> pola_;  // name, bytes of 0
+};
+
 // How one kind of run names its files in messages ("JPK FA", "JPK VAT") and
 // the error it ends with. Every failure below throws that error.
 class ZapisJPK {
