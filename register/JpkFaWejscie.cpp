@@ -204,6 +204,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
         }
         const ZeraTabeliJPK zeraFa(fa), zeraWi(wi);
         DaneUzupelniajace uzupelniajace(u, rok);
+        PozycjeWpisow pozycjeWpisow(pozycje);
 
         QString biezacy;  // the document an overflow is told for
         try {
@@ -348,10 +349,8 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                 ++wynik.Faktury;
 
                 // lines
-                if (pozycje.szukaj(xb::WartoscKlucza(static_cast<long long>(wpis.KLUCZ)))) {
-                    for (; !pozycje.eof(); pozycje.nastepny()) {
-                        const xb::Rekord& p = pozycje.rekord();
-                        if (p.calkowita("DO_KLUCZ") != wpis.KLUCZ) break;
+                {
+                    for (const xb::Rekord& p : pozycjeWpisow.Pozycje(wpis.KLUCZ)) {
                         const PozycjaRejestru poz = CzytajPozycjeRejestru(p);
                         if (poz.ILOSC == 0) continue;
                         const int stawka = WartoscStawkiVAT(poz.VAT, u.ZwolnionyzVAT);

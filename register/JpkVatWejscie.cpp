@@ -319,6 +319,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         }
         const ZeraTabeliJPK zeraK = ZeraK(sprzedaz);  // both tables are copies of one template
         Kontrahenci kontrahenci(dane.KatalogKontrahentow);
+        PozycjeWpisow pozycjeWpisow(pozycje);
 
         QString biezacy;  // the document an overflow is told for
         try {
@@ -386,10 +387,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
 
                 // K values of the entry's items
                 const Formularz& f = form;
-                if (pozycje.szukaj(xb::WartoscKlucza(static_cast<long long>(wpis.KLUCZ)))) {
-                    for (; !pozycje.eof(); pozycje.nastepny()) {
-                        const xb::Rekord& p = pozycje.rekord();
-                        if (p.pieniadze("DO_KLUCZ").calosci() != wpis.KLUCZ) break;
+                {
+                    for (const xb::Rekord& p : pozycjeWpisow.Pozycje(wpis.KLUCZ)) {
                         const QString kod = Przytnij(p.tekst("KODJPK"));
                         int n = 0;
                         bool blad = true;

@@ -68,6 +68,57 @@ void RejestrRoku::OdMiesiaca(int miesiac)
     Wpisy.szukajMiekko(xb::WartoscKlucza(klucz));
 }
 
+void PozycjeWpisow::Czytaj(int64_t doKlucza)
+{
+    for (; !t_.eof(); t_.nastepny()) {
+        const xb::Rekord& r = t_.rekord();
+        const int64_t k = r.calkowita("DO_KLUCZ");
+        if (k > doKlucza) {
+            nastepny_ = k;
+            return;
+        }
+        czekajace_[k].push_back({std::string(r.bajty()), r.numer()});
+    }
+    koniec_ = true;
+}
+
+void PozycjeWpisow::Szukaj(int64_t klucz)
+{
+    if (t_.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz))))
+        for (; !t_.eof(); t_.nastepny()) {
+            const xb::Rekord& r = t_.rekord();
+            if (r.calkowita("DO_KLUCZ") != klucz) break;
+            biezace_.push_back({std::string(r.bajty()), r.numer()});
+        }
+    // back where the walk stood
+    if (rozpoczety_ && !koniec_) t_.szukajMiekko(xb::WartoscKlucza(static_cast<long long>(nastepny_)));
+}
+
+const std::vector<xb::Rekord>& PozycjeWpisow::Pozycje(int64_t klucz)
+{
+    biezace_.clear();
+    if (!rozpoczety_) {
+        rozpoczety_ = true;
+        od_ = klucz;
+        t_.szukajMiekko(xb::WartoscKlucza(static_cast<long long>(klucz)));
+        Czytaj(klucz);
+    } else if (!koniec_ && klucz >= nastepny_) {
+        Czytaj(klucz);
+    }
+    if (const auto it = czekajace_.find(klucz); it != czekajace_.end()) {
+        biezace_ = std::move(it->second);
+        czekajace_.erase(it);
+    } else if (klucz < od_ || wydane_.count(klucz)) {
+        // read before the walk began, or given out already
+        Szukaj(klucz);
+    }  // else the walk passed the key: it has no items
+    wydane_.insert(klucz);
+    rekordy_.clear();
+    const xb::Struktura& s = t_.rekord().struktura();
+    for (const Odczyt& o : biezace_) rekordy_.emplace_back(&s, o.bajty, o.numer);
+    return rekordy_;
+}
+
 ZeraTabeliJPK::ZeraTabeliJPK(const xb::Tabela& t, const std::vector<std::string>& pola)
 {
     const auto zero = [](const xb::OpisPola& o) {
