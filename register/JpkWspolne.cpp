@@ -183,9 +183,22 @@ void ZapisJPK::ZaDlugie(const QString& dokument, const char* pole, int szerokosc
 
 std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis) const
 {
-    const std::string utf8 = tekst.toStdString();
-    const std::string bajty = kodowanie::utf8NaCp1250(utf8);
-    if (kodowanie::cp1250NaUtf8(bajty) != utf8 || tekst.contains(u'\r') || tekst.contains(u'\n'))
+    // every character must have its own byte and come back from it unchanged
+    std::string bajty;
+    bajty.reserve(static_cast<size_t>(tekst.size()));
+    bool dokladnie = true;
+    for (qsizetype i = 0; i < tekst.size() && dokladnie; ++i) {
+        char32_t z = tekst[i].unicode();
+        if (QChar::isHighSurrogate(z) && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate())
+        {
+            z = QChar::surrogateToUcs4(tekst[i].unicode(), tekst[i + 1].unicode());
+            ++i;
+        }
+        const int b = z == U'\r' || z == U'\n' ? -1 : kodowanie::bajtCp1250(z);
+        dokladnie = b >= 0 && kodowanie::znakCp1250(static_cast<unsigned char>(b)) == z;
+        bajty += static_cast<char>(b);
+    }
+    if (!dokladnie)
         Blad((opis + QStringLiteral(": znaki, których nie można zapisać w pliku ") + nazwa_ + QStringLiteral(" (")
               + tekst + QStringLiteral(")."))
                  .toStdString());
@@ -214,10 +227,15 @@ void ZapisJPK::UstawTekst(xb::Tabela& t, const char* pole, const QString& wartos
         t.ustawSurowe(pole, b);
         return;
     }
-    const std::string bajty =
+    std::string bajty =
         Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
     if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
-    t.ustawTekst(pole, wartosc.toStdString());
+    if (t.rekord().struktura().kod() != xb::KodStrony::Cp1250) {
+        t.ustawTekst(pole, wartosc.toStdString());
+        return;
+    }
+    bajty.resize(static_cast<size_t>(szer), ' ');
+    t.ustawSurowe(pole, bajty);
 }
 
 void ZapisJPK::UstawKwote(xb::Tabela& t, const char* pole, Money wartosc, const QString& dokument) const
