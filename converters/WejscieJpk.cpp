@@ -136,6 +136,32 @@ bool WierszJpk::flaga(std::string_view pole) const
     return false;
 }
 
+bool ZeraTabeli::zero(const xbase::Rekord& r, std::string_view pole)
+{
+    const Pole* p = nullptr;
+    for (const Pole& q : pola_)
+        if (q.adres == pole.data() && q.dlugosc == pole.size()) {
+            p = &q;
+            break;
+        }
+    if (!p) {
+        Pole nowe{pole.data(), pole.size(), -1, {}};
+        for (int i = 0; i < t_.liczbaPol(); ++i) {
+            const xbase::OpisPola& o = t_.pola()[static_cast<size_t>(i)];
+            if (o.typ != 'N' || o.nazwa != Wielkie(std::string(pole))) continue;
+            nowe.indeks = i;
+            nowe.zero = xbase::formatujLiczbe(xbase::zaokraglij(xbase::zMoney(Money()), o.miejsca), o.szerokosc, o.miejsca)
+                            .value_or(std::string());
+            break;
+        }
+        pola_.push_back(std::move(nowe));
+        p = &pola_.back();
+    }
+    if (p->indeks < 0) return false;
+    const std::string_view v = r.surowe(p->indeks);
+    return v == p->zero || v.find_first_not_of(' ') == std::string_view::npos;
+}
+
 void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<void(const WierszJpk&)>& wiersz)
 {
     xbase::Tabela t;
@@ -183,23 +209,7 @@ void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<voi
         for (size_t i = 0; i < poleGtu.size(); ++i) poleGtu[i] = polozenie(nazwyGtu[i]);
         for (size_t i = 0; i < poleFlagi.size(); ++i) poleFlagi[i] = polozenie(PolaFlagJpk[i]);
     }
-    // most K fields hold 0: its bytes as the engine writes them (or blanks)
-    // read as 0 without parsing, anything else is parsed by the engine
-    std::array<int, OstatnieK - PierwszeK + 1> poleK{};
-    std::array<std::string, OstatnieK - PierwszeK + 1> zeroK;
-    for (size_t i = 0; i < poleK.size(); ++i) {
-        poleK[i] = -1;
-        for (int j = 0; j < t.liczbaPol(); ++j) {
-            const auto& p = t.pola()[static_cast<size_t>(j)];
-            if (p.nazwa != nazwyK[i] || p.typ != 'N') continue;
-            poleK[i] = j;
-            zeroK[i] = xbase::formatujLiczbe(xbase::zaokraglij(xbase::zMoney(Money()), p.miejsca), p.szerokosc, p.miejsca)
-                           .value_or(std::string());
-        }
-    }
-    const auto zero = [](std::string_view v, const std::string& z) {
-        return v == z || v.find_first_not_of(' ') == std::string_view::npos;
-    };
+    ZeraTabeli zera(t);
     const auto jedynka = [](std::string_view v) {
         while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
         return v == "1";
@@ -225,9 +235,8 @@ void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<voi
             pole = "NRNAB";
             w.nr = r.tekst(pole);
             for (int n = PierwszeK; n <= OstatnieK; ++n) {
-                const size_t i = static_cast<size_t>(n - PierwszeK);
-                pole = nazwyK[i];
-                if (poleK[i] >= 0 && zero(r.surowe(poleK[i]), zeroK[i])) continue;
+                pole = nazwyK[static_cast<size_t>(n - PierwszeK)];
+                if (zera.zero(r, pole)) continue;
                 w.K(n) = r.pieniadze(pole);
             }
             if (polaV7) {
