@@ -140,12 +140,19 @@ bool ZeraTabeli::zero(const xbase::Rekord& r, std::string_view pole)
 {
     const Pole* p = nullptr;
     for (const Pole& q : pola_)
-        if (q.adres == pole.data() && q.dlugosc == pole.size()) {
+        if (q.adres == pole.data() && q.nazwa == pole) {
             p = &q;
             break;
         }
+    if (!p)
+        for (Pole& q : pola_)
+            if (q.nazwa == pole) {
+                q.adres = pole.data();
+                p = &q;
+                break;
+            }
     if (!p) {
-        Pole nowe{pole.data(), pole.size(), -1, {}};
+        Pole nowe{pole.data(), std::string(pole), -1, {}};
         for (int i = 0; i < t_.liczbaPol(); ++i) {
             const xbase::OpisPola& o = t_.pola()[static_cast<size_t>(i)];
             if (o.typ != 'N' || o.nazwa != Wielkie(std::string(pole))) continue;

@@ -100,7 +100,7 @@ struct WierszJpk {
 // Most amount fields of an input table hold 0: a field whose bytes are those
 // the engine writes for 0 (or blanks, which it reads as 0) is taken as 0
 // without parsing. Each field is found by name at its first use and after
-// that by the address of the name, which must stay valid as long as this.
+// that by the name's address and text.
 class ZeraTabeli {
 public:
     explicit ZeraTabeli(const xbase::Tabela& t) : t_(t) {}
@@ -111,7 +111,7 @@ public:
 private:
     struct Pole {
         const char* adres;
-        size_t dlugosc;
+        std::string nazwa;
         int indeks;         // -1: no such N field
         std::string zero;   // the bytes of 0
     };
