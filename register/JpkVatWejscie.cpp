@@ -96,14 +96,25 @@ const std::array<std::string, OstatnieK - PierwszeK + 1>& NazwyK()
     return nazwy;
 }
 
-// The K fields of a table written as 0 without formatting each.
-ZeraTabeliJPK ZeraK(const xb::Tabela& t)
-{
-    return ZeraTabeliJPK(t, std::vector<std::string>(NazwyK().begin(), NazwyK().end()));
-}
+// What every row of the input tables repeats, found once per run: the K
+// fields' bytes of 0 and the widths of the flag fields (both tables are
+// copies of one template).
+struct UkladTabeliJPK {
+    explicit UkladTabeliJPK(const xb::Tabela& t, bool v7)
+        : zeraK(t, std::vector<std::string>(NazwyK().begin(), NazwyK().end()))
+    {
+        if (v7)
+            for (size_t i = 0; i < PolaFlag.size(); ++i)
+                for (const xb::OpisPola& o : t.pola())
+                    if (o.nazwa == PolaFlag[i] && o.typ == 'C') szerokoscFlagi[i] = o.szerokosc;  // else told at the row
+    }
+    ZeraTabeliJPK zeraK;
+    std::array<int, PolaFlag.size()> szerokoscFlagi{};
+};
 
-void Zapisz(xb::Tabela& t, const ZeraTabeliJPK& zeraK, const Wiersz& w, bool v7)
+void Zapisz(xb::Tabela& t, const UkladTabeliJPK& uklad, const Wiersz& w, bool v7)
 {
+    const ZeraTabeliJPK& zeraK = uklad.zeraK;
     t.dopisz();
     if (!w.datasprz.pusta()) t.ustawDate("DATASPRZ", w.datasprz);
     if (!w.datawyst.pusta()) t.ustawDate("DATAWYST", w.datawyst);
@@ -119,7 +130,18 @@ void Zapisz(xb::Tabela& t, const ZeraTabeliJPK& zeraK, const Wiersz& w, bool v7)
     }
     if (v7) {
         Zapis.UstawTekst(t, "KODKRAJUNA", w.kodkrajuna, w.nrdokum);
-        for (size_t i = 0; i < PolaFlag.size(); ++i) Zapis.UstawTekst(t, PolaFlag[i], w.flagi[i], w.nrdokum);
+        for (size_t i = 0; i < PolaFlag.size(); ++i) {
+            // a flag is one character, nearly always a digit: written as is
+            const QString& f = w.flagi[i];
+            const int szer = uklad.szerokoscFlagi[i];
+            if (f.size() == 1 && f[0].unicode() >= 0x20 && f[0].unicode() < 0x80 && szer >= 1) {
+                std::string b(static_cast<size_t>(szer), ' ');
+                b[0] = static_cast<char>(f[0].unicode());
+                t.ustawSurowe(PolaFlag[i], b);
+            } else {
+                Zapis.UstawTekst(t, PolaFlag[i], f, w.nrdokum);
+            }
+        }
         Zapis.UstawTekst(t, "TYPDOKUMEN", w.typdokumen, w.nrdokum);
         Zapis.UstawTekst(t, "DOKUMENTZA", w.dokumentza, w.nrdokum);
         Zapis.UstawKwote(t, "SPRZVAT_MA", w.sprzvatMa, w.nrdokum);
@@ -317,7 +339,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         }
-        const ZeraTabeliJPK zeraK = ZeraK(sprzedaz);  // both tables are copies of one template
+        const UkladTabeliJPK uklad(sprzedaz, form.v7);
         Kontrahenci kontrahenci(dane.KatalogKontrahentow);
         PozycjeWpisow pozycjeWpisow(pozycje);
 
@@ -448,7 +470,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                     if (r.logiczna("P_106E_2") || r.logiczna("P_106E_3")) w.sprzvatMa = wpis.D_BRUTTO;
                 }
 
-                Zapisz(zakup ? zakupy : sprzedaz, zeraK, w, form.v7);
+                Zapisz(zakup ? zakupy : sprzedaz, uklad, w, form.v7);
                 ++(zakup ? wynik.WierszeZakupow : wynik.WierszeSprzedazy);
             }
         } catch (const xb::BladXbase& e) {
