@@ -70,7 +70,13 @@ QString Pole(const xb::Rekord& r, const char* pole)
 
 QString Zlacz(std::initializer_list<QString> czesci) { return QStringList(czesci).join(u' '); }
 
-fs::path Obok(const fs::path& cel) { return cel.parent_path() / ("." + cel.filename().string() + ".tmp"); }
+fs::path Obok(const fs::path& cel)
+{
+    std::string nazwa = ".";  // appended, not `"." + string`: GCC 12 -O3 reports a false -Wrestrict there
+    nazwa += cel.filename().string();
+    nazwa += ".tmp";
+    return cel.parent_path() / nazwa;
+}
 
 void Usun(const fs::path& p)
 {

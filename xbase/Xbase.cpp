@@ -89,7 +89,10 @@ std::string strZero(Dziesietna d, int w, int miejsc)
     if (miejsc > 0) t += "." + u;
     const size_t znak = d.ujemna ? 1 : 0;
     if (t.size() + znak > static_cast<size_t>(w)) return std::string(static_cast<size_t>(w), '*');
-    return (d.ujemna ? "-" : "") + std::string(static_cast<size_t>(w) - t.size() - znak, '0') + t;
+    // built in place: GCC 12 takes `const char* + std::string&&` here for an overlapping copy (-Wrestrict)
+    std::string wynik(znak, '-');
+    wynik.append(static_cast<size_t>(w) - t.size() - znak, '0');
+    return wynik += t;
 }
 
 }  // namespace

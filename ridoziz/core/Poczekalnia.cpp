@@ -190,7 +190,10 @@ void ZapiszDoPoczekalni(const Dokument& d, const fs::path& celWe, const fs::path
     }
     const fs::path cel = pliki::rozwiaz(celWe);
     // hidden, so the room's list never shows it
-    std::string wzor = (cel.parent_path() / ("." + cel.filename().string() + ".XXXXXX")).string();
+    std::string nazwa = ".";  // appended, not `"." + string`: GCC 12 -O3 reports a false -Wrestrict there
+    nazwa += cel.filename().string();
+    nazwa += ".XXXXXX";
+    std::string wzor = (cel.parent_path() / nazwa).string();
     const int fd = ::mkostemp(wzor.data(), O_CLOEXEC);
     if (fd < 0) Blad(cel, QStringLiteral("nie można utworzyć pliku: ") + Q(std::string(std::strerror(errno))));
     const fs::path tymczasowy = wzor;
