@@ -1,7 +1,7 @@
 // Opening a register month (the year's tables, the month's view and its
 // totals), the whole year with totals, 50 rows at random positions of an open
 // view and the month's profit, over register years of 1 000 and 100 000
-// documents.
+// documents, and one entry of the year read again after its change.
 //
 // The fixture years are appended to directly with the table engine in
 // exclusive mode and indexed once by an open with their tags; each is built
@@ -157,6 +157,24 @@ void BM_Wiersze50(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Wiersze50)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One entry of the whole year's view read again after a change of it alone
+// (its row and the totals), against the whole view read again.
+void BM_JedenWpisRoku(benchmark::State& state)
+{
+    const UstawieniaRejestru& u = Ustawienia(100000);
+    RokRejestru rok(u, Rok);
+    rok.OtworzRok(Rok);
+    WidokRejestru w(rok);
+    w.FiltrujMiesiac(1, true);
+    const uint32_t rekord = w.WierszDoSum(w.LiczbaWierszy() / 2).Wpis.Rekord;
+    for (auto _ : state) {
+        const ZmianaWiersza z = w.OdswiezWpis(rekord);
+        benchmark::DoNotOptimize(z);
+        benchmark::DoNotOptimize(w.Sumy());
+    }
+}
+BENCHMARK(BM_JedenWpisRoku)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The profit of the 10 000-document month (its view and totals ready).
 void BM_ZyskMiesiaca(benchmark::State& state)

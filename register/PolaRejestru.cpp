@@ -9,7 +9,9 @@
 #include "Konwersje.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <string_view>
 
 namespace xb = tessavo::xbase;
 using tessavo::Money;
@@ -60,7 +62,146 @@ bool Zaplacone(Money pozostalo) { return pozostalo <= Money::zSurowej(90); }
 Money VATStawki(Money netto, int stawka, Money korekta) { return GroszeStawki(netto, stawka, korekta); }
 Money BruttoStawki(Money netto, int stawka, Money korekta) { return GroszeStawki(netto, 100 + stawka, korekta); }
 
-WpisRejestru CzytajWpisRejestru(const xb::Rekord& r)
+namespace {
+
+// Where the entry's fields lie in one table layout. A whole year reads each of
+// them a hundred thousand times: found by name once per layout, not per read.
+struct PolaWpisu {
+    uint64_t odcisk = 0;
+    bool wszystkie = false;  // every field there with its type: else read by name
+    int KLUCZ = 0, MIESIAC = 0, DZIEN = 0, TERMIN = 0, NUMER = 0, NUMERPAR = 0;
+    int NUMERFAKT = 0, UWAGI = 0, WALUTA = 0, TYPDOKUMEN = 0, NIP = 0, NAZWA1 = 0;
+    int NETTO_ZW = 0, NETTO_NIEP = 0, NETTO_0 = 0, D_BRUTTO = 0, ZAPLACONO = 0;
+    std::array<int, StawkiRejestru.size()> NETTO{}, KOREKTA{}, D_VAT{};
+};
+
+const std::array<std::array<std::string, 3>, StawkiRejestru.size()>& NazwyStawek()
+{
+    static const auto nazwy = [] {
+        std::array<std::array<std::string, 3>, StawkiRejestru.size()> n;
+        for (size_t i = 0; i < StawkiRejestru.size(); ++i) {
+            const std::string s = std::to_string(StawkiRejestru[i]);
+            n[i] = {"NETTO_" + s, "KOREKTA_" + s, "D_VAT_" + s};
+        }
+        return n;
+    }();
+    return nazwy;
+}
+
+const PolaWpisu& Pola(const xb::Struktura& s)
+{
+    thread_local PolaWpisu p;
+    if (p.wszystkie && p.odcisk == s.odcisk()) return p;
+    p = PolaWpisu{};
+    p.odcisk = s.odcisk();
+    bool jest = true;
+    const auto znajdz = [&](const std::string& nazwa, char typ) {
+        const auto i = s.znajdz(nazwa);
+        if (!i || s.pole(*i).typ != typ) {
+            jest = false;
+            return 0;
+        }
+        return *i;
+    };
+    p.KLUCZ = znajdz("KLUCZ", 'N');
+    p.MIESIAC = znajdz("MIESIAC", 'N');
+    p.DZIEN = znajdz("DZIEN", 'N');
+    p.TERMIN = znajdz("TERMIN", 'N');
+    p.NUMER = znajdz("NUMER", 'N');
+    p.NUMERPAR = znajdz("NUMERPAR", 'N');
+    p.NUMERFAKT = znajdz("NUMERFAKT", 'C');
+    p.UWAGI = znajdz("UWAGI", 'C');
+    p.WALUTA = znajdz("WALUTA", 'C');
+    p.TYPDOKUMEN = znajdz("TYPDOKUMEN", 'C');
+    p.NIP = znajdz("NIP", 'C');
+    p.NAZWA1 = znajdz("NAZWA1", 'C');
+    p.NETTO_ZW = znajdz("NETTO_ZW", 'N');
+    p.NETTO_NIEP = znajdz("NETTO_NIEP", 'N');
+    p.NETTO_0 = znajdz("NETTO_0", 'N');
+    p.D_BRUTTO = znajdz("D_BRUTTO", 'N');
+    p.ZAPLACONO = znajdz("ZAPLACONO", 'N');
+    for (size_t i = 0; i < StawkiRejestru.size(); ++i) {
+        p.NETTO[i] = znajdz(NazwyStawek()[i][0], 'N');
+        p.KOREKTA[i] = znajdz(NazwyStawek()[i][1], 'N');
+        p.D_VAT[i] = znajdz(NazwyStawek()[i][2], 'N');
+    }
+    p.wszystkie = jest;
+    return p;
+}
+
+// The usual stored number ("  -123.45"): blanks, a sign, at most 18 digits, at
+// most 4 decimals. Anything else is left to the engine's exact reading.
+bool ProstaKwota(std::string_view t, Money& m)
+{
+    size_t p = 0, k = t.size();
+    while (p < k && t[p] == ' ') ++p;
+    while (k > p && t[k - 1] == ' ') --k;
+    if (p == k) {
+        m = Money();
+        return true;
+    }
+    bool ujemna = false;
+    if (t[p] == '-') {
+        ujemna = true;
+        ++p;
+    }
+    int64_t v = 0;
+    int cyfr = 0, ulamkowe = 0;
+    bool kropka = false;
+    for (; p < k; ++p) {
+        const char c = t[p];
+        if (c >= '0' && c <= '9') {
+            if (++cyfr > 18) return false;
+            v = v * 10 + (c - '0');
+            ulamkowe += kropka;
+        } else if (c == '.' && !kropka) {
+            kropka = true;
+        } else {
+            return false;
+        }
+    }
+    if (cyfr == 0 || ulamkowe > 4) return false;
+    for (int i = ulamkowe; i < 4; ++i)
+        if (__builtin_mul_overflow(v, 10, &v)) return false;
+    m = Money::zSurowej(ujemna ? -v : v);
+    return true;
+}
+
+Money Kwota(const xb::Rekord& r, int i, std::string_view nazwa)
+{
+    Money m;
+    if (ProstaKwota(r.surowe(i), m)) return m;
+    return r.pieniadze(nazwa);
+}
+
+// The last text read of a field: a value repeated from entry to entry (the
+// currency, the document type, a contractor's name) shares one string
+// instead of a copy per row.
+struct OstatniTekst {
+    bool jest = false;
+    xb::KodStrony kod = xb::KodStrony::Cp1250;
+    std::string surowe;
+    QString tekst;
+};
+
+// Stored text without its trailing blanks; plain ASCII straight, the rest
+// through the engine's code page.
+QString Tekst(const xb::Rekord& r, int i, std::string_view nazwa, OstatniTekst& o)
+{
+    std::string_view v = r.surowe(i);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+    if (o.jest && o.kod == r.struktura().kod() && v == o.surowe) return o.tekst;
+    bool ascii = true;
+    for (unsigned char c : v) ascii &= c < 0x80;
+    QString t = ascii ? QString::fromLatin1(v.data(), qsizetype(v.size())) : QString::fromStdString(r.tekst(nazwa));
+    o.jest = true;
+    o.kod = r.struktura().kod();
+    o.surowe.assign(v);
+    o.tekst = t;
+    return t;
+}
+
+WpisRejestru CzytajPoNazwach(const xb::Rekord& r)
 {
     WpisRejestru w;
     w.Rekord = r.numer();
@@ -86,19 +227,58 @@ WpisRejestru CzytajWpisRejestru(const xb::Rekord& r)
     w.NETTO_NIEP = r.pieniadze("NETTO_NIEP");
     w.NETTO_0 = r.pieniadze("NETTO_0");
     for (size_t i = 0; i < StawkiRejestru.size(); ++i) {
-        const std::string s = std::to_string(StawkiRejestru[i]);
-        w.NETTO[i] = r.pieniadze("NETTO_" + s);
-        w.KOREKTA[i] = r.pieniadze("KOREKTA_" + s);
-        w.D_VAT[i] = r.pieniadze("D_VAT_" + s);
+        w.NETTO[i] = r.pieniadze(NazwyStawek()[i][0]);
+        w.KOREKTA[i] = r.pieniadze(NazwyStawek()[i][1]);
+        w.D_VAT[i] = r.pieniadze(NazwyStawek()[i][2]);
     }
     w.D_BRUTTO = r.pieniadze("D_BRUTTO");
     w.ZAPLACONO = r.pieniadze("ZAPLACONO");
     return w;
 }
 
+}  // namespace
+
+WpisRejestru CzytajWpisRejestru(const xb::Rekord& r)
+{
+    const PolaWpisu& p = Pola(r.struktura());
+    if (!p.wszystkie) return CzytajPoNazwach(r);
+    // the same reads as by name, in the same order: the first unreadable field is the one named
+    WpisRejestru w;
+    w.Rekord = r.numer();
+    w.KLUCZ = Kwota(r, p.KLUCZ, "KLUCZ").calosci();
+    w.MIESIAC = static_cast<int>(Kwota(r, p.MIESIAC, "MIESIAC").calosci());
+    w.DZIEN = static_cast<int>(Kwota(r, p.DZIEN, "DZIEN").calosci());
+    w.TERMIN = static_cast<int>(Kwota(r, p.TERMIN, "TERMIN").calosci());
+    try {
+        w.DATASPRZ = ZDaty(r.data("DATASPRZ"));
+    } catch (const xb::BladXbase&) {
+        w.DATASPRZ = QDate();
+    }
+    w.NUMER = Kwota(r, p.NUMER, "NUMER").calosci();
+    w.NUMERPAR = Kwota(r, p.NUMERPAR, "NUMERPAR").calosci();
+    thread_local std::array<OstatniTekst, 6> ostatnie;
+    w.NUMERFAKT = Tekst(r, p.NUMERFAKT, "NUMERFAKT", ostatnie[0]);
+    w.UWAGI = Tekst(r, p.UWAGI, "UWAGI", ostatnie[1]);
+    w.WALUTA = Tekst(r, p.WALUTA, "WALUTA", ostatnie[2]);
+    w.TYPDOKUMEN = Tekst(r, p.TYPDOKUMEN, "TYPDOKUMEN", ostatnie[3]);
+    w.NIP = Tekst(r, p.NIP, "NIP", ostatnie[4]);
+    w.NAZWA1 = Tekst(r, p.NAZWA1, "NAZWA1", ostatnie[5]);
+    w.NETTO_ZW = Kwota(r, p.NETTO_ZW, "NETTO_ZW");
+    w.NETTO_NIEP = Kwota(r, p.NETTO_NIEP, "NETTO_NIEP");
+    w.NETTO_0 = Kwota(r, p.NETTO_0, "NETTO_0");
+    for (size_t i = 0; i < StawkiRejestru.size(); ++i) {
+        w.NETTO[i] = Kwota(r, p.NETTO[i], NazwyStawek()[i][0]);
+        w.KOREKTA[i] = Kwota(r, p.KOREKTA[i], NazwyStawek()[i][1]);
+        w.D_VAT[i] = Kwota(r, p.D_VAT[i], NazwyStawek()[i][2]);
+    }
+    w.D_BRUTTO = Kwota(r, p.D_BRUTTO, "D_BRUTTO");
+    w.ZAPLACONO = Kwota(r, p.ZAPLACONO, "ZAPLACONO");
+    return w;
+}
+
 bool JestKorekta(const WpisRejestru& w) { return w.UWAGI.trimmed().toUpper() == QLatin1String("KOR"); }
 
-PolaRejestru PoliczPolaRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
+PolaRejestru PoliczKwotyRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
 {
     PolaRejestru p;
     if (!u.LiczPolaRejestru) return p;
@@ -131,10 +311,16 @@ PolaRejestru PoliczPolaRejestru(const UstawieniaRejestru& u, const WpisRejestru&
         p.CzyZaplacono = !(p.Pozostalo < Money::zSurowej(-90));
     else
         p.CzyZaplacono = Zaplacone(p.Pozostalo);
+    return p;
+}
 
-    if (!w.NUMERFAKT.trimmed().isEmpty()) {
-        p.NrFakt = w.NUMERFAKT;
-    } else if (w.NUMER != 0 || w.NUMERPAR != 0) {
+QString NumerRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
+{
+    if (!u.LiczPolaRejestru) return {};
+    if (!w.NUMERFAKT.trimmed().isEmpty()) return w.NUMERFAKT;
+    if (w.NUMER != 0 || w.NUMERPAR != 0) {
+        const bool dzienIstnieje = w.MIESIAC * w.DZIEN >= 1;
+        const bool korekta = JestKorekta(w);
         // the zero date of the numbering is 30.12.1899
         QDate d(1899, 12, 30);
         if (u.NumerWgDatyWystaw) {
@@ -149,11 +335,16 @@ PolaRejestru PoliczPolaRejestru(const UstawieniaRejestru& u, const WpisRejestru&
         const auto numer = [&](int64_t n) {
             return NumerWgWzorca(n, korekta, d, u.SytemNumeracji, u.SytemNumeracjiKorekt, u.OddzielnaNumeracjaKorekt);
         };
-        if (w.NUMER == 0)
-            p.NrFakt = QStringLiteral("PAR ") + k + numer(w.NUMERPAR);
-        else
-            p.NrFakt = k + numer(w.NUMER);
+        if (w.NUMER == 0) return QStringLiteral("PAR ") + k + numer(w.NUMERPAR);
+        return k + numer(w.NUMER);
     }
+    return {};
+}
+
+PolaRejestru PoliczPolaRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok)
+{
+    PolaRejestru p = PoliczKwotyRejestru(u, w, rok);
+    p.NrFakt = NumerRejestru(u, w, rok);
     return p;
 }
 

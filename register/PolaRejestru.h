@@ -60,6 +60,10 @@ struct PolaRejestru {
 // u.LiczPolaRejestru is off. Never throws on dates: an impossible one gives
 // the zero date.
 PolaRejestru PoliczPolaRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok);
+// The two parts of it: every field but NrFakt (what the totals need), and
+// NrFakt alone (empty while LiczPolaRejestru is off).
+PolaRejestru PoliczKwotyRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok);
+QString NumerRejestru(const UstawieniaRejestru& u, const WpisRejestru& w, int rok);
 
 // VAT and gross of one rate from its net amount and correction, exact:
 // (netto x stawka + 100 x korekta) rounded to whole grosze half away from zero.

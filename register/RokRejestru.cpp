@@ -4,6 +4,7 @@
 #include "Konwersje.h"
 #include "Log.h"
 #include "Pliki.h"
+#include "SumyRejestru.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace xb = tessavo::xbase;
 namespace fs = std::filesystem;
@@ -232,17 +235,140 @@ xb::Tabela& RokRejestru::Rejestr()
 
 // ---- WidokRejestru --------------------------------------------------------------
 
+namespace {
+
+// A DATAWYST key: StrZero(MIESIAC,2,0)+StrZero(DZIEN,2,0)+StrZero(NUMER,6,0)+StrZero(NUMERPAR,6,0).
+using KluczDaty = std::array<char, 16>;
+
+// The tag's key of a record, for reading the table in record order and
+// ordering it here as the tag does: plain whole numbers are written straight,
+// anything else goes through the tag's own expression.
+class KluczeDaty {
+public:
+    explicit KluczeDaty(const xb::Struktura& s)
+    {
+        const xb::ZestawTagow& z = xb::tagiRejestru();
+        for (const xb::DefinicjaTagu& d : z.tagi)
+            if (d.nazwa == "DATAWYST") tag_ = &d;
+        if (!tag_ || !tag_->klucz) return;
+        static const char* const nazwy[4] = {"MIESIAC", "DZIEN", "NUMER", "NUMERPAR"};
+        static const int szerokosci[4] = {2, 2, 6, 6};
+        for (int n = 0; n < 4; ++n) {
+            const auto i = s.znajdz(nazwy[n]);
+            if (!i || s.pole(*i).typ != 'N') return;
+            pola_[size_t(n)] = {*i, szerokosci[n]};
+        }
+        const std::string pusty = s.pustyRekord();
+        try {
+            if (tag_->klucz(xb::Rekord(&s, pusty, 0)).size() != KluczDaty{}.size()) return;
+        } catch (const std::exception&) {
+            return;
+        }
+        dziala_ = true;
+    }
+    bool dziala() const { return dziala_; }
+
+    // The key from plain whole numbers that fit their width; false for anything else.
+    bool prosty(const xb::Rekord& r, KluczDaty& k, int& miesiac) const
+    {
+        size_t p = 0;
+        for (size_t n = 0; n < 4; ++n) {
+            int64_t v = 0;
+            if (!prosta(r.surowe(pola_[n].indeks), pola_[n].szerokosc, v)) return false;
+            if (n == 0) miesiac = int(v);
+            for (int c = pola_[n].szerokosc - 1; c >= 0; --c, v /= 10) k[p + size_t(c)] = char('0' + v % 10);
+            p += size_t(pola_[n].szerokosc);
+        }
+        return true;
+    }
+
+    // Any key: false when the tag's expression cannot read the record.
+    bool policz(const xb::Rekord& r, KluczDaty& k, int& miesiac) const
+    {
+        if (prosty(r, k, miesiac)) return true;
+        std::string t;
+        try {
+            t = tag_->klucz(r);
+        } catch (const std::exception&) {
+            return false;
+        }
+        t.resize(k.size(), ' ');
+        std::copy(t.begin(), t.end(), k.begin());
+        try {
+            miesiac = static_cast<int>(r.pieniadze("MIESIAC").calosci());
+        } catch (const xb::BladXbase&) {
+            miesiac = -1;
+        }
+        return true;
+    }
+
+private:
+    // Blanks, then at most `szerokosc` significant digits (all blank is 0).
+    static bool prosta(std::string_view t, int szerokosc, int64_t& v)
+    {
+        size_t i = 0;
+        while (i < t.size() && t[i] == ' ') ++i;
+        int znaczace = 0;
+        v = 0;
+        for (; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c < '0' || c > '9') return false;
+            if (v != 0 || c != '0') ++znaczace;
+            if (znaczace > szerokosc) return false;
+            v = v * 10 + (c - '0');
+        }
+        return true;
+    }
+    struct Pole {
+        int indeks = 0, szerokosc = 0;
+    };
+    const xb::DefinicjaTagu* tag_ = nullptr;
+    std::array<Pole, 4> pola_{};
+    bool dziala_ = false;
+};
+
+// A month of a large year costs a seek and a step per entry on the tag; past
+// this share of the year's records one pass in record order is cheaper.
+constexpr uint32_t UdzialDoPrzejscia = 64;
+constexpr size_t NajmniejDoPrzejscia = 1200;
+// Evenly spaced records looked at first: a month that plainly holds more than
+// twice that share goes to the pass in record order at once.
+constexpr uint32_t Proby = 64;
+
+}  // namespace
+
 struct WidokRejestru::Impl {
     enum class Zakres { Miesiac, Kwartal, Rok } zakres = Zakres::Miesiac;
     int miesiac = 1;
     bool calyRok = false;
     int kwartal = 1;
     QString kontrahent, nazwaKontrahenta;
-    std::vector<uint32_t> rekordy;
-    std::vector<std::unique_ptr<WierszRejestru>> wiersze;
+    struct Pozycja {
+        KluczDaty klucz{};
+        uint32_t rekord = 0;
+        bool numer = false;  // Pola.NrFakt computed
+        std::unique_ptr<WierszRejestru> wiersz;
+        bool operator<(const Pozycja& o) const { return klucz != o.klucz ? klucz < o.klucz : rekord < o.rekord; }
+    };
+    std::vector<Pozycja> wiersze;
+    // Some entry met had a key the tag computes otherwise than from plain
+    // numbers: the order and the month walk are the engine's alone, and a
+    // change of one entry is read again whole.
+    bool nieregularne = false;
+    SumyRejestru sumy;
     QString blad;
     bool zgloszono = false;
     int rokWidoku = 0;
+
+    std::vector<int> Miesiace() const
+    {
+        switch (zakres) {
+        case Zakres::Rok: return {};
+        case Zakres::Miesiac: return {miesiac};
+        case Zakres::Kwartal: return {3 * kwartal - 2, 3 * kwartal - 1, 3 * kwartal};
+        }
+        return {};
+    }
 };
 
 WidokRejestru::WidokRejestru(RokRejestru& rok) : rok_(rok), d_(std::make_unique<Impl>()) {}
@@ -268,28 +394,98 @@ void WidokRejestru::Odswiez() { Czytaj(); }
 void WidokRejestru::Czytaj()
 {
     Impl& i = *d_;
-    i.rekordy.clear();
-    i.wiersze.clear();
-    i.blad.clear();
-    i.zgloszono = false;
+    const auto wyczysc = [&] {
+        i.wiersze.clear();
+        i.nieregularne = false;
+        i.blad.clear();
+        i.zgloszono = false;
+    };
+    wyczysc();
+    i.sumy = {};
     i.rokWidoku = rok_.Rok();
     if (!rok_.Otwarty()) return;
     xb::Tabela& t = rok_.Rejestr();
     t.ustawFiltr({});
-    t.ustawTag("DATAWYST");
-    const QString nip = i.zakres == Impl::Zakres::Kwartal ? QString() : i.kontrahent;
-    const auto pasuje = [&]() {
-        if (nip.isEmpty()) return true;
-        try {
-            return QString::fromStdString(t.rekord().tekst("NIP")).trimmed() == nip;
-        } catch (const xb::BladXbase&) {
-            return false;
+    const std::vector<int> miesiace = i.Miesiace();
+    // the whole year in record order; a month on the tag while it stays small
+    bool gotowe = false;
+    if (miesiace.empty()) {
+        gotowe = CzytajPoKolei(t, miesiace);
+    } else {
+        const size_t prog = std::max<size_t>(NajmniejDoPrzejscia, t.liczbaRekordow() / UdzialDoPrzejscia);
+        if (Oszacuj(t, miesiace) < 2 * prog) gotowe = CzytajTagiem(t, miesiace, prog);
+        if (!gotowe) {
+            wyczysc();
+            gotowe = CzytajPoKolei(t, miesiace);
         }
-    };
+    }
+    if (!gotowe) {
+        wyczysc();
+        CzytajTagiem(t, miesiace, SIZE_MAX);
+    }
+    for (const Impl::Pozycja& p : i.wiersze) Dolicz(*p.wiersz, 1);
+}
+
+void WidokRejestru::Dolicz(const WierszRejestru& w, int znak)
+{
+    if (w.Bledny || !LiczonyWSumach(rok_.Ustawienia(), w.Wpis)) return;
+    SumyRejestru& s = d_->sumy;
+    if (znak > 0) {
+        s.SumaNetto += w.Pola.Netto;
+        s.SumaBrutto += w.Pola.Brutto;
+        s.SumaVAT += w.Pola.VAT;
+        s.SumaPozostalo += w.Pola.Pozostalo;
+    } else {
+        s.SumaNetto = s.SumaNetto - w.Pola.Netto;
+        s.SumaBrutto = s.SumaBrutto - w.Pola.Brutto;
+        s.SumaVAT = s.SumaVAT - w.Pola.VAT;
+        s.SumaPozostalo = s.SumaPozostalo - w.Pola.Pozostalo;
+    }
+}
+
+size_t WidokRejestru::Oszacuj(xb::Tabela& t, const std::vector<int>& miesiace)
+{
+    const uint32_t n = t.liczbaRekordow();
+    const uint32_t proby = std::min(n, Proby);
+    if (proby == 0) return 0;
+    const KluczeDaty klucze(t.rekord().struktura());
+    if (!klucze.dziala()) return 0;
+    uint32_t trafione = 0;
+    for (uint32_t k = 0; k < proby; ++k) {
+        KluczDaty kd;
+        int m = 0;
+        if (t.idzDo(1 + uint32_t(uint64_t(k) * n / proby)) && klucze.prosty(t.rekord(), kd, m)
+            && std::find(miesiace.begin(), miesiace.end(), m) != miesiace.end())
+            ++trafione;
+    }
+    return size_t(uint64_t(trafione) * n / proby);
+}
+
+bool WidokRejestru::PasujeDoFiltru(const xb::Rekord& r) const
+{
+    if (d_->zakres == Impl::Zakres::Kwartal || d_->kontrahent.isEmpty()) return true;
+    try {
+        return QString::fromStdString(r.tekst("NIP")).trimmed() == d_->kontrahent;
+    } catch (const xb::BladXbase&) {
+        return false;
+    }
+}
+
+bool WidokRejestru::CzytajTagiem(xb::Tabela& t, const std::vector<int>& miesiace, size_t limit)
+{
+    Impl& i = *d_;
+    t.ustawTag("DATAWYST");
+    const KluczeDaty klucze(t.rekord().struktura());
+    i.nieregularne = !klucze.dziala();
     // the scan stands on each record anyway: its row is computed there, once
     const auto dodaj = [&]() {
-        i.rekordy.push_back(t.numerRekordu());
-        i.wiersze.push_back(ZbudujWiersz(t.rekord()));
+        Impl::Pozycja p;
+        p.rekord = t.numerRekordu();
+        int m = 0;
+        if (!i.nieregularne && !klucze.prosty(t.rekord(), p.klucz, m)) i.nieregularne = true;
+        p.wiersz = ZbudujWiersz(t.rekord());
+        i.wiersze.push_back(std::move(p));
+        return i.wiersze.size() <= limit;
     };
     // the key starts with MM: each month is one contiguous key range
     const auto miesiacRekordu = [&]() -> int {
@@ -303,26 +499,177 @@ void WidokRejestru::Czytaj()
         char k[3];
         std::snprintf(k, sizeof k, "%02d", m);
         if (!t.szukajMiekko(xb::WartoscKlucza(k))) {
-            if (t.eof()) return;
+            if (t.eof()) return true;
         }
         for (; !t.eof(); t.nastepny()) {
             const int mr = miesiacRekordu();
-            if (mr >= 0 && mr != m) break;
-            if (pasuje()) dodaj();
+            if (mr >= 0 && mr != m) {
+                // an entry of another month may end the walk in the middle of a key range
+                KluczDaty k2;
+                int m2 = 0;
+                if (!klucze.dziala() || !klucze.prosty(t.rekord(), k2, m2)) i.nieregularne = true;
+                break;
+            }
+            if (PasujeDoFiltru(t.rekord()) && !dodaj()) return false;
         }
+        return true;
     };
-    switch (i.zakres) {
-    case Impl::Zakres::Rok:
+    if (miesiace.empty()) {
         for (t.pierwszy(); !t.eof(); t.nastepny())
-            if (pasuje()) dodaj();
-        break;
-    case Impl::Zakres::Miesiac:
-        zakres(i.miesiac);
-        break;
-    case Impl::Zakres::Kwartal:
-        for (int m = 3 * i.kwartal - 2; m <= 3 * i.kwartal; ++m) zakres(m);
-        break;
+            if (PasujeDoFiltru(t.rekord()) && !dodaj()) return false;
+        return true;
     }
+    for (int m : miesiace)
+        if (!zakres(m)) return false;
+    return true;
+}
+
+// What the walk on the tag gives, from one pass in record order: the month
+// walk starts at the first key from "MM" on and stops at the first entry of
+// another month, so the entries before the first such one are the month's.
+bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiace)
+{
+    Impl& i = *d_;
+    t.ustawTag("");
+    const KluczeDaty klucze(t.rekord().struktura());
+    bool dobrze = klucze.dziala();
+    struct Zakres {
+        char od[2];
+        int miesiac;
+        std::vector<Impl::Pozycja> wpisy;
+        std::optional<std::pair<KluczDaty, uint32_t>> koniec;
+    };
+    std::vector<Zakres> zakresy;
+    for (int m : miesiace) zakresy.push_back({{char('0' + m / 10), char('0' + m % 10)}, m, {}, {}});
+    std::vector<Impl::Pozycja> rok;
+    uint32_t ostatni = 0;
+    // Each record is taken where the engine's own pass meets it, in its read
+    // block: the filter keeps none, so none is copied out. A record met again
+    // is not taken twice.
+    const auto odwiedz = [&](const xb::Rekord& r) {
+        if (!dobrze || r.numer() <= ostatni) return false;
+        ostatni = r.numer();
+        Impl::Pozycja w;
+        w.rekord = r.numer();
+        int mr = -1;
+        if (!klucze.prosty(r, w.klucz, mr)) {
+            i.nieregularne = true;
+            if (!klucze.policz(r, w.klucz, mr)) {
+                dobrze = false;  // the tag cannot key it: the engine's walk decides
+                return false;
+            }
+        }
+        if (zakresy.empty()) {
+            if (PasujeDoFiltru(r)) {
+                w.wiersz = ZbudujWiersz(r);
+                rok.push_back(std::move(w));
+            }
+            return false;
+        }
+        for (Zakres& z : zakresy) {
+            if (std::memcmp(w.klucz.data(), z.od, 2) < 0) continue;
+            if (mr >= 0 && mr != z.miesiac) {
+                const std::pair<KluczDaty, uint32_t> k(w.klucz, w.rekord);
+                if (!z.koniec || k < *z.koniec) z.koniec = k;
+                continue;
+            }
+            if (!PasujeDoFiltru(r)) continue;
+            Impl::Pozycja kopia;
+            kopia.klucz = w.klucz;
+            kopia.rekord = w.rekord;
+            kopia.wiersz = ZbudujWiersz(r);
+            z.wpisy.push_back(std::move(kopia));
+        }
+        return false;
+    };
+    // the filter refers to this frame: it never outlives it
+    struct Zdejmij {
+        xb::Tabela& t;
+        bool zdjety = false;
+        ~Zdejmij()
+        {
+            if (zdjety) return;
+            try {
+                t.ustawFiltr({});
+            } catch (...) {
+            }
+        }
+    } zdejmij{t};
+    t.ustawFiltr(odwiedz);
+    zdejmij.zdjety = true;
+    t.ustawFiltr({});
+    t.ustawTag("DATAWYST");
+    if (!dobrze) return false;
+    const auto przepisz = [&](std::vector<Impl::Pozycja>& v) {
+        std::sort(v.begin(), v.end());
+        for (Impl::Pozycja& w : v) i.wiersze.push_back(std::move(w));
+    };
+    if (zakresy.empty()) przepisz(rok);
+    for (Zakres& z : zakresy) {
+        if (z.koniec)
+            std::erase_if(z.wpisy, [&](const Impl::Pozycja& w) {
+                return !(std::pair<KluczDaty, uint32_t>(w.klucz, w.rekord) < *z.koniec);
+            });
+        przepisz(z.wpisy);
+    }
+    return true;
+}
+
+std::optional<size_t> WidokRejestru::WierszRekordu(uint32_t rekord) const
+{
+    for (size_t n = 0; n < d_->wiersze.size(); ++n)
+        if (d_->wiersze[n].rekord == rekord) return n;
+    return std::nullopt;
+}
+
+ZmianaWiersza WidokRejestru::OdswiezWpis(uint32_t rekord, const std::function<void(const ZmianaWiersza&)>& przed)
+{
+    Impl& i = *d_;
+    ZmianaWiersza z;
+    z.Bylo = WierszRekordu(rekord);
+    const auto calosc = [&] {
+        z.Calosc = true;
+        if (przed) przed(z);
+        Czytaj();
+        z.Jest = WierszRekordu(rekord);
+        return z;
+    };
+    if (!rok_.Otwarty() || i.nieregularne || rekord == 0) return calosc();
+    xb::Tabela& t = rok_.Rejestr();
+    // deleted (here or elsewhere) or gone: the row leaves the view
+    std::optional<Impl::Pozycja> nowa;
+    if (t.idzDo(rekord)) {
+        const xb::Rekord& r = t.rekord();
+        const KluczeDaty klucze(r.struktura());
+        Impl::Pozycja p;
+        p.rekord = rekord;
+        int mr = 0;
+        if (!klucze.dziala() || !klucze.prosty(r, p.klucz, mr)) return calosc();
+        const std::vector<int> miesiace = i.Miesiace();
+        const bool wFiltrze = PasujeDoFiltru(r)
+                              && (miesiace.empty() || std::find(miesiace.begin(), miesiace.end(), mr) != miesiace.end());
+        if (wFiltrze) {
+            p.wiersz = ZbudujWiersz(r);
+            nowa = std::move(p);
+        }
+    }
+    if (nowa) {
+        // its place among the others, counted as if it were taken out first
+        size_t n = 0;
+        for (size_t k = 0; k < i.wiersze.size(); ++k)
+            if (k != z.Bylo && i.wiersze[k] < *nowa) ++n;
+        z.Jest = n;
+    }
+    if (przed) przed(z);
+    if (z.Bylo) {
+        Dolicz(*i.wiersze[*z.Bylo].wiersz, -1);
+        i.wiersze.erase(i.wiersze.begin() + std::ptrdiff_t(*z.Bylo));
+    }
+    if (nowa) {
+        Dolicz(*nowa->wiersz, 1);
+        i.wiersze.insert(i.wiersze.begin() + std::ptrdiff_t(*z.Jest), std::move(*nowa));
+    }
+    return z;
 }
 
 WynikFiltruKontrahenta WidokRejestru::PrzelaczFiltrKontrahenta(size_t wiersz)
@@ -335,7 +682,7 @@ WynikFiltruKontrahenta WidokRejestru::PrzelaczFiltrKontrahenta(size_t wiersz)
         return WynikFiltruKontrahenta::Wylaczony;
     }
     if (wiersz >= LiczbaWierszy()) return WynikFiltruKontrahenta::BrakNIP;
-    const WierszRejestru& w = Wiersz(wiersz);
+    const WierszRejestru& w = WierszDoSum(wiersz);
     const QString nip = w.Wpis.NIP.trimmed();
     if (nip.isEmpty()) return WynikFiltruKontrahenta::BrakNIP;
     i.kontrahent = nip;
@@ -346,7 +693,8 @@ WynikFiltruKontrahenta WidokRejestru::PrzelaczFiltrKontrahenta(size_t wiersz)
 
 const QString& WidokRejestru::FiltrowanyKontrahent() const { return d_->kontrahent; }
 const QString& WidokRejestru::NazwaFiltrowanego() const { return d_->nazwaKontrahenta; }
-size_t WidokRejestru::LiczbaWierszy() const { return d_->rekordy.size(); }
+size_t WidokRejestru::LiczbaWierszy() const { return d_->wiersze.size(); }
+const SumyRejestru& WidokRejestru::Sumy() const { return d_->sumy; }
 
 namespace {
 
@@ -376,13 +724,15 @@ WpisRejestru CzytajCoSie(const xb::Rekord& r)
 
 }  // namespace
 
+// The printed number waits until the row is first asked for: the totals and
+// a whole year's view need none of them.
 std::unique_ptr<WierszRejestru> WidokRejestru::ZbudujWiersz(const xb::Rekord& r)
 {
     Impl& i = *d_;
     auto w = std::make_unique<WierszRejestru>();
     try {
         w->Wpis = CzytajWpisRejestru(r);
-        w->Pola = PoliczPolaRejestru(rok_.Ustawienia(), w->Wpis, i.rokWidoku);
+        w->Pola = PoliczKwotyRejestru(rok_.Ustawienia(), w->Wpis, i.rokWidoku);
     } catch (const xb::BladXbase& e) {
         w->Wpis = CzytajCoSie(r);
         w->Pola = PolaRejestru{};
@@ -395,28 +745,30 @@ std::unique_ptr<WierszRejestru> WidokRejestru::ZbudujWiersz(const xb::Rekord& r)
     return w;
 }
 
+const WierszRejestru& WidokRejestru::WierszDoSum(size_t n) const
+{
+    if (n >= d_->wiersze.size()) throw std::out_of_range("Wiersz rejestru poza widokiem");
+    return *d_->wiersze[n].wiersz;
+}
+
 const WierszRejestru& WidokRejestru::Wiersz(size_t n)
 {
     Impl& i = *d_;
-    if (n >= i.rekordy.size()) throw std::out_of_range("Wiersz rejestru poza widokiem");
-    if (i.wiersze[n]) return *i.wiersze[n];
-    xb::Tabela& t = rok_.Rejestr();
-    if (!t.idzDo(i.rekordy[n])) {
-        // deleted meanwhile elsewhere: an empty row out of the totals
-        i.wiersze[n] = std::make_unique<WierszRejestru>();
-        i.wiersze[n]->Bledny = true;
-        i.wiersze[n]->Wpis.Rekord = i.rekordy[n];
-    } else {
-        i.wiersze[n] = ZbudujWiersz(t.rekord());
+    if (n >= i.wiersze.size()) throw std::out_of_range("Wiersz rejestru poza widokiem");
+    Impl::Pozycja& p = i.wiersze[n];
+    if (!p.numer) {
+        p.numer = true;
+        WierszRejestru& w = *p.wiersz;
+        if (!w.Bledny) w.Pola.NrFakt = NumerRejestru(rok_.Ustawienia(), w.Wpis, i.rokWidoku);
     }
-    return *i.wiersze[n];
+    return *p.wiersz;
 }
 
 QString WidokRejestru::TekstPola(size_t n, const char* pole)
 {
-    if (n >= d_->rekordy.size()) return {};
+    if (n >= d_->wiersze.size()) return {};
     xb::Tabela& t = rok_.Rejestr();
-    if (!t.idzDo(d_->rekordy[n])) return {};
+    if (!t.idzDo(d_->wiersze[n].rekord)) return {};
     try {
         const xb::Rekord& r = t.rekord();
         const auto k = r.struktura().znajdz(pole);
@@ -430,9 +782,8 @@ QString WidokRejestru::TekstPola(size_t n, const char* pole)
 
 std::optional<size_t> WidokRejestru::ZnajdzKlucz(int64_t klucz) const
 {
-    auto* self = const_cast<WidokRejestru*>(this);
-    for (size_t n = 0; n < d_->rekordy.size(); ++n)
-        if (self->Wiersz(n).Wpis.KLUCZ == klucz) return n;
+    for (size_t n = 0; n < d_->wiersze.size(); ++n)
+        if (d_->wiersze[n].wiersz->Wpis.KLUCZ == klucz) return n;
     return std::nullopt;
 }
 
@@ -440,7 +791,7 @@ std::optional<size_t> WidokRejestru::WierszPoczatkowy(int64_t& kluczPowrotu) con
 {
     std::optional<size_t> w;
     if (kluczPowrotu != 0) w = ZnajdzKlucz(kluczPowrotu);
-    if (!w && !d_->rekordy.empty()) w = d_->rekordy.size() - 1;
+    if (!w && !d_->wiersze.empty()) w = d_->wiersze.size() - 1;
     kluczPowrotu = 0;
     return w;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -75,12 +76,25 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// One row of the view, read and computed once per refresh.
+// One row of the view, read and computed once per refresh (its printed
+// number when first asked for).
 struct WierszRejestru {
     WpisRejestru Wpis;
     PolaRejestru Pola;
     // A field could not be read: the row is out of the totals, still deletable.
     bool Bledny = false;
+};
+
+// Totals of the rows of a view that are counted (see LiczonyWSumach).
+struct SumyRejestru {
+    tessavo::Money SumaNetto, SumaBrutto, SumaVAT, SumaPozostalo;
+};
+
+// What a refresh of one entry did to the rows: where its row was and where it
+// is now (nullopt: not in the view); Calosc: the whole view was read again.
+struct ZmianaWiersza {
+    std::optional<size_t> Bylo, Jest;
+    bool Calosc = false;
 };
 
 // The text shown once per refresh when some entry cannot be read.
@@ -107,6 +121,18 @@ public:
     void FiltrujKwartal(int kwartal);
     // Re-reads the current filter (after a change, or on activation).
     void Odswiez();
+    // Re-reads one entry after a change of it alone (payment, gross, number,
+    // marker, NIP, its items, its deletion): its row rebuilt and put in its
+    // place, or taken out when it left the filter (deleted, another month,
+    // another contractor); the totals adjusted by the difference. Rows and
+    // totals are what Odswiez() would give; when that cannot be told from the
+    // one entry (a key the tag computes otherwise than from plain numbers) the
+    // whole view is read again. `przed` is called before the rows change.
+    ZmianaWiersza OdswiezWpis(uint32_t rekord, const std::function<void(const ZmianaWiersza&)>& przed = {});
+    // The row of a record; nullopt when the view does not show it.
+    std::optional<size_t> WierszRekordu(uint32_t rekord) const;
+    // Totals of the rows, kept with them.
+    const SumyRejestru& Sumy() const;
 
     // Toggles the contractor filter from the entry in row `wiersz`, then
     // re-applies the last month filter.
@@ -117,6 +143,9 @@ public:
     size_t LiczbaWierszy() const;
     bool Pusty() const { return LiczbaWierszy() == 0; }
     const WierszRejestru& Wiersz(size_t i);
+    // The row without its printed number made (Pola.NrFakt may be empty): for
+    // totals and look-ups, which a whole year's view makes no numbers for.
+    const WierszRejestru& WierszDoSum(size_t i) const;
     // A stored field of row i as text (any field, for the hidden columns);
     // empty when it cannot be read.
     QString TekstPola(size_t i, const char* pole);
@@ -135,6 +164,15 @@ public:
 
 private:
     void Czytaj();
+    // On the DATAWYST tag; false once more than `limit` rows were read.
+    bool CzytajTagiem(tessavo::xbase::Tabela& t, const std::vector<int>& miesiace, size_t limit);
+    // One pass in record order, ordered here as the tag orders; false when
+    // the tag's key of some record cannot be made.
+    bool CzytajPoKolei(tessavo::xbase::Tabela& t, const std::vector<int>& miesiace);
+    // Entries of the months in the year, told from a few evenly spaced records.
+    size_t Oszacuj(tessavo::xbase::Tabela& t, const std::vector<int>& miesiace);
+    bool PasujeDoFiltru(const tessavo::xbase::Rekord& r) const;
+    void Dolicz(const WierszRejestru& w, int znak);
     std::unique_ptr<WierszRejestru> ZbudujWiersz(const tessavo::xbase::Rekord& r);
     RokRejestru& rok_;
     struct Impl;

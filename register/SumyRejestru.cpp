@@ -22,20 +22,7 @@ bool LiczonyWSumach(const UstawieniaRejestru& u, const WpisRejestru& w)
     return w.TYPDOKUMEN.trimmed() != QLatin1String("FP") && WalutaLiczona(u, w);
 }
 
-SumyRejestru PoliczSumy(WidokRejestru& w)
-{
-    const UstawieniaRejestru& u = w.Rok().Ustawienia();
-    SumyRejestru s;
-    for (size_t i = 0; i < w.LiczbaWierszy(); ++i) {
-        const WierszRejestru& r = w.Wiersz(i);
-        if (r.Bledny || !LiczonyWSumach(u, r.Wpis)) continue;
-        s.SumaNetto += r.Pola.Netto;
-        s.SumaBrutto += r.Pola.Brutto;
-        s.SumaVAT += r.Pola.VAT;
-        s.SumaPozostalo += r.Pola.Pozostalo;
-    }
-    return s;
-}
+SumyRejestru PoliczSumy(WidokRejestru& w) { return w.Sumy(); }
 
 ZyskMiesiaca SumaZyskow(WidokRejestru& w, const SumyRejestru& sumy)
 {
@@ -88,12 +75,12 @@ QString TekstOkresuZysku(int miesiac, int rok)
 std::optional<SumaWaluty> ObliczSumeWaluty(WidokRejestru& w, size_t wiersz)
 {
     if (wiersz >= w.LiczbaWierszy()) return std::nullopt;
-    const QString waluta = w.Wiersz(wiersz).Wpis.WALUTA.trimmed();
+    const QString waluta = w.WierszDoSum(wiersz).Wpis.WALUTA.trimmed();
     if (waluta.isEmpty() || waluta == QLatin1String("PLN")) return std::nullopt;
     SumaWaluty s;
     s.Waluta = waluta;
     for (size_t i = 0; i < w.LiczbaWierszy(); ++i) {
-        const WierszRejestru& r = w.Wiersz(i);
+        const WierszRejestru& r = w.WierszDoSum(i);
         if (r.Bledny || r.Wpis.WALUTA.trimmed() != waluta) continue;
         s.Netto += r.Pola.Netto;
         s.Brutto += r.Pola.Brutto;

@@ -8,16 +8,12 @@
 #include <QString>
 #include <optional>
 
-struct SumyRejestru {
-    tessavo::Money SumaNetto, SumaBrutto, SumaVAT, SumaPozostalo;
-};
-
 // Counted in the totals: not "FP"; currency empty or "PLN", or "***" with Sum3Stars.
 bool LiczonyWSumach(const UstawieniaRejestru& u, const WpisRejestru& w);
 // The currency part of the rule above ("FP" entries pass).
 bool WalutaLiczona(const UstawieniaRejestru& u, const WpisRejestru& w);
 
-// Totals of every readable row of the view.
+// Totals of every readable row of the view (kept by the view with its rows).
 SumyRejestru PoliczSumy(WidokRejestru& w);
 
 // The month's profit: net total of the view minus ILOSC x ZAKUP of the items

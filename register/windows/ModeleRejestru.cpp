@@ -89,9 +89,9 @@ std::filesystem::path ModelRejestru::PlikPozycji() const
     return rok_->Otwarty() ? rok_->PlikPozycji() : std::filesystem::path();
 }
 
-std::vector<ModelRejestru::StanPliku> ModelRejestru::StanPlikow() const
+ModelRejestru::StanTabel ModelRejestru::StanPlikow() const
 {
-    std::vector<StanPliku> s;
+    StanTabel s;
     if (!rok_->Otwarty())
         return s;
     for (const std::filesystem::path& p : {rok_->PlikRejestru(), rok_->PlikPozycji()}) {
@@ -117,6 +117,7 @@ void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
 {
     if (!widok_)
         return;
+    przedZapisem_.reset();
     // taken before the read: a write during it shows as a change next time
     stan_ = StanPlikow();
     // a change time this recent may be shared by a write that follows at once
@@ -135,6 +136,81 @@ void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
         throw;
     }
     endResetModel();
+}
+
+void ModelRejestru::PrzedZapisem() { przedZapisem_ = StanPlikow(); }
+
+void ModelRejestru::OdswiezWpis(uint32_t rekord)
+{
+    if (!widok_ || !przedZapisem_)
+        return;
+    const StanTabel przed = std::move(*przedZapisem_);
+    przedZapisem_.reset();
+    if (!stanPewny_ || przed != stan_) {
+        Filtruj([](WidokRejestru& w) { w.Odswiez(); });
+        // read after our own write, which made the change time recent: what
+        // another workstation writes after it still shows
+        stanPewny_ = true;
+        return;
+    }
+    ZmienWiersz(rekord);
+    // our own write is what the tables now hold
+    stan_ = StanPlikow();
+    stanPewny_ = true;
+}
+
+void ModelRejestru::PokazZmianeWpisu(uint32_t rekord)
+{
+    if (!widok_)
+        return;
+    przedZapisem_.reset();
+    ZmienWiersz(rekord);
+}
+
+// The one row changed as one move, removal or insertion of the grid.
+ZmianaWiersza ModelRejestru::ZmienWiersz(uint32_t rekord)
+{
+    enum class Zmiana { Brak, Calosc, Przeniesienie, Usuniecie, Wstawienie } zmiana = Zmiana::Brak;
+    const auto koniec = [&] {
+        switch (zmiana) {
+        case Zmiana::Brak: break;
+        case Zmiana::Calosc: endResetModel(); break;
+        case Zmiana::Przeniesienie: endMoveRows(); break;
+        case Zmiana::Usuniecie: endRemoveRows(); break;
+        case Zmiana::Wstawienie: endInsertRows(); break;
+        }
+    };
+    ZmianaWiersza z;
+    try {
+        z = widok_->OdswiezWpis(rekord, [&](const ZmianaWiersza& p) {
+            if (p.Calosc) {
+                zmiana = Zmiana::Calosc;
+                beginResetModel();
+            } else if (p.Bylo && p.Jest && *p.Bylo != *p.Jest) {
+                // the row index before which it goes, counted with it still in place
+                const int b = int(*p.Bylo), j = int(*p.Jest);
+                zmiana = Zmiana::Przeniesienie;
+                if (!beginMoveRows({}, b, b, {}, j > b ? j + 1 : j)) {
+                    zmiana = Zmiana::Calosc;
+                    beginResetModel();
+                }
+            } else if (p.Bylo && !p.Jest) {
+                zmiana = Zmiana::Usuniecie;
+                beginRemoveRows({}, int(*p.Bylo), int(*p.Bylo));
+            } else if (!p.Bylo && p.Jest) {
+                zmiana = Zmiana::Wstawienie;
+                beginInsertRows({}, int(*p.Jest), int(*p.Jest));
+            }
+        });
+    } catch (...) {
+        stanPewny_ = false;
+        koniec();
+        throw;
+    }
+    koniec();
+    if (z.Jest && !z.Calosc)
+        emit dataChanged(index(int(*z.Jest), 0), index(int(*z.Jest), columnCount() - 1));
+    return z;
 }
 
 int ModelRejestru::KolumnaPola(const QString& pole) const

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The hint of a row whose number's date cannot be read (shown grey, the number without a year).
@@ -35,6 +36,29 @@ public:
     // or were changed too shortly before that read to tell.
     bool ZmienionyNaDysku() const;
 
+    // Size and change time of the year's register and items tables.
+    struct StanPliku {
+        bool jest = false;
+        std::uintmax_t rozmiar = 0;
+        std::filesystem::file_time_type czas{};
+        bool operator==(const StanPliku&) const = default;
+    };
+    using StanTabel = std::vector<StanPliku>;
+    StanTabel StanPlikow() const;
+    // Just before this window's own write of one entry: the tables' state then.
+    void PrzedZapisem();
+    // After it: that row alone is read again and the grid told of it
+    // (WidokRejestru::OdswiezWpis), and the tables' state after the write is
+    // taken as read, so the next activation reads nothing again. When the
+    // state before the write differs from the one of the last read (another
+    // workstation wrote meanwhile, or that read could not tell) the whole view
+    // is read. Nothing when nothing was written since PrzedZapisem.
+    void OdswiezWpis(uint32_t rekord);
+    // The same for a change another window made to one entry: the row shown
+    // at once, the state of the last read kept, so the activation that
+    // follows still reads the whole view when the tables changed.
+    void PokazZmianeWpisu(uint32_t rekord);
+
     // Column of a field (letter case ignored); -1 when none.
     int KolumnaPola(const QString& pole) const;
     bool DomyslnieUkryta(int kolumna) const;
@@ -46,20 +70,15 @@ public:
     QVariant headerData(int sekcja, Qt::Orientation o, int rola) const override;
 
 private:
+    ZmianaWiersza ZmienWiersz(uint32_t rekord);
     struct Kolumna {
         QByteArray pole;
         QString tytul;
         char typ = 'C';       // the stored type; 'x' for a calculated field
         bool ukryta = false;
     };
-    struct StanPliku {
-        bool jest = false;
-        std::uintmax_t rozmiar = 0;
-        std::filesystem::file_time_type czas{};
-        bool operator==(const StanPliku&) const = default;
-    };
-    std::vector<StanPliku> StanPlikow() const;
-    std::vector<StanPliku> stan_;
+    StanTabel stan_;
+    std::optional<StanTabel> przedZapisem_;
     bool stanPewny_ = false;
     std::unique_ptr<UstawieniaRejestru> u_;
     std::unique_ptr<RokRejestru> rok_;

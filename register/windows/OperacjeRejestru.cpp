@@ -1,6 +1,9 @@
 // The maintenance commands: each takes its entry (its record, key and
 // number) before any box, asks, then hands the change to the register
-// library, which locks and re-checks the entry itself.
+// library, which locks and re-checks the entry itself. A change of the one
+// entry shows that row and the totals again, not the whole view; the tables'
+// state is taken just before the write, so a change of another workstation
+// made before it still brings the whole view back.
 #include "RejestrFaktur.h"
 
 #include "DialogiRejestru.h"
@@ -57,6 +60,7 @@ void TfrmRejestrFaktur::bbtnSplataClick()
     tessavo::Money nowa = poprzednio;
     while (PodajZaplate(e.brutto, nowa, this)) {
         WynikWplaty wynik;
+        model_->PrzedZapisem();
         if (!Wykonaj([&] { wynik = RozliczWplate(u, rok_, e.wpis, e.nrFakt, poprzednio, nowa); }))
             break;
         if (wynik.stan != WynikWplaty::Stan::ZmienionoObok)
@@ -66,7 +70,7 @@ void TfrmRejestrFaktur::bbtnSplataClick()
         poprzednio = wynik.Zaplacono;
         nowa = wynik.Zaplacono;
     }
-    FiltrujMiesiacKlucz(e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis);
     dbgRejestr->setFocus();
 }
 
@@ -79,9 +83,10 @@ void TfrmRejestrFaktur::UsunClick()
     if (!PytanieRejestru(PytanieUsuniecia(e.nrFakt), TytulUsuniecia))
         return;
     WynikUsuniecia wynik;
+    model_->PrzedZapisem();
     if (Wykonaj([&] { wynik = UsunWpis(u, rok_, e.wpis, e.nrFakt); }) && !wynik.Informacja.isEmpty())
         InformacjaRejestru(wynik.Informacja, TytulInformacji);
-    FiltrujMiesiacKlucz(0);
+    OdswiezWpis(e.wpis.Rekord, WybranyWpis());
     dbgRejestr->setFocus();
 }
 
@@ -94,8 +99,9 @@ void TfrmRejestrFaktur::BruttoModExecute()
     auto t = PodajTekstRejestru(this, TytulBrutto, PytanieBrutto(FormatujLiczbe(e.brutto, 2, false)), QString());
     if (!t)
         return;
+    model_->PrzedZapisem();
     Wykonaj([&] { ZmienBrutto(u, rok_, e.wpis, e.nrFakt, *t); });
-    FiltrujMiesiacKlucz(e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis);
 }
 
 void TfrmRejestrFaktur::actPrzenumerowanieExecute()
@@ -112,7 +118,7 @@ void TfrmRejestrFaktur::actPrzenumerowanieExecute()
     std::set<uint32_t> widoczne;
     WidokRejestru& w = *model_->widok();
     for (size_t r = 0; r < w.LiczbaWierszy(); ++r)
-        widoczne.insert(w.Wiersz(r).Wpis.Rekord);
+        widoczne.insert(w.WierszDoSum(r).Wpis.Rekord);
     std::vector<ZmianaNumeru> poza;
     for (const ZmianaNumeru& z : plan)
         if (!widoczne.count(z.Rekord))
@@ -137,8 +143,9 @@ void TfrmRejestrFaktur::actPoprawNumerExecute()
     auto t = PodajTekstRejestru(this, TytulZmianyNumeru, PromptZmianyNumeru, numer);
     if (!t)
         return;
+    model_->PrzedZapisem();
     Wykonaj([&] { PoprawNumer(u, rok_, e.wpis, e.nrFakt, *t); });
-    FiltrujMiesiacKlucz(e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis);
 }
 
 void TfrmRejestrFaktur::EdytujZnacznikClick()
@@ -154,8 +161,9 @@ void TfrmRejestrFaktur::EdytujZnacznikClick()
     auto t = PodajTekstRejestru(this, TytulZnacznika, PromptZnacznika, znacznik);
     if (!t)
         return;
+    model_->PrzedZapisem();
     Wykonaj([&] { ZmienZnacznik(u, rok_, e.wpis, *t); });
-    FiltrujMiesiacKlucz(e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis);
 }
 
 void TfrmRejestrFaktur::actPoprawNIPExecute()
@@ -168,9 +176,10 @@ void TfrmRejestrFaktur::actPoprawNIPExecute()
     if (!t)
         return;
     QString info;
+    model_->PrzedZapisem();
     if (Wykonaj([&] { info = PoprawNIP(u, rok_, e.wpis, *t); }) && !info.isEmpty())
         InformacjaRejestru(info, TytulInformacji);
-    FiltrujMiesiacKlucz(e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis);
 }
 
 void TfrmRejestrFaktur::PorzadkujRejestr()

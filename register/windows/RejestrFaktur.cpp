@@ -275,11 +275,14 @@ void TfrmRejestrFaktur::ZbudujOkno()
     connect(actFiltrujKontrahenta, &QAction::triggered, this, &TfrmRejestrFaktur::FiltrujKontrahenta);
 
     // commands of other windows
+    // the items, the cash receipt and the JPK data of an entry change that entry alone
     auto przez = [this](QObject* zrodlo, const UslugiRejestru::Polecenie UslugiRejestru::*p) {
+        const bool jeden = p == &UslugiRejestru::Pozycje || p == &UslugiRejestru::DrukKP
+                           || p == &UslugiRejestru::KorektaJPKFA || p == &UslugiRejestru::KorektaJPKVAT;
         if (auto* b = qobject_cast<QPushButton*>(zrodlo))
-            connect(b, &QPushButton::clicked, this, [this, p] { Polecenie(uslugi_.*p); });
+            connect(b, &QPushButton::clicked, this, [this, p, jeden] { Polecenie(uslugi_.*p, jeden); });
         else if (auto* a = qobject_cast<QAction*>(zrodlo))
-            connect(a, &QAction::triggered, this, [this, p] { Polecenie(uslugi_.*p); });
+            connect(a, &QAction::triggered, this, [this, p, jeden] { Polecenie(uslugi_.*p, jeden); });
     };
     przez(bbtnDrukuj, &UslugiRejestru::Wydruki);
     przez(miWydruki, &UslugiRejestru::Wydruki);
@@ -386,7 +389,7 @@ void TfrmRejestrFaktur::ZmianaRoku(int rok)
         dbgRejestr->setFocus();
 }
 
-void TfrmRejestrFaktur::Odswiez(bool pokazBlad)
+void TfrmRejestrFaktur::Odswiez(bool pokazBlad, std::optional<int> wiersz)
 {
     if (!model_ || !model_->widok())
         return;
@@ -404,13 +407,13 @@ void TfrmRejestrFaktur::Odswiez(bool pokazBlad)
     if (pozycje_)
         pozycje_->Odswiez();
     PokazWpis();
-    PoszerzKolumneNumeru();
+    PoszerzKolumneNumeru(wiersz);
     // a new view (another month, the whole year) shows its current entry
     if (dbgRejestr->currentIndex().isValid())
         dbgRejestr->scrollTo(dbgRejestr->currentIndex());
 }
 
-void TfrmRejestrFaktur::PoszerzKolumneNumeru()
+void TfrmRejestrFaktur::PoszerzKolumneNumeru(std::optional<int> wiersz)
 {
     const int k = model_->KolumnaPola(QStringLiteral("NrFakt"));
     if (k < 0 || dbgRejestr->isColumnHidden(k))
@@ -418,7 +421,9 @@ void TfrmRejestrFaktur::PoszerzKolumneNumeru()
     // never cut a number ("KOR 123/03/2026" must not become "KOR ..."); the user's wider width stays
     int szerokosc = 0;
     const QFontMetrics fm(dbgRejestr->font());
-    for (int r = 0; r < LiczbaWierszy(); ++r)
+    const int od = std::max(wiersz.value_or(0), 0);
+    const int po = wiersz ? std::min(*wiersz + 1, LiczbaWierszy()) : LiczbaWierszy();
+    for (int r = od; r < po; ++r)
         szerokosc = std::max(szerokosc, fm.horizontalAdvance(model_->index(r, k).data().toString()));
     szerokosc += 2 * dbgRejestr->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbgRejestr) + 8;
     if (dbgRejestr->columnWidth(k) < szerokosc)
@@ -444,6 +449,23 @@ void TfrmRejestrFaktur::FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazB
     if (!UstawBiezacy(wpis) && LiczbaWierszy() > 0)
         dbgRejestr->selectRow(LiczbaWierszy() - 1);
     Odswiez(pokazBlad);
+}
+
+void TfrmRejestrFaktur::OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy)
+{
+    if (!model_ || !model_->widok())
+        return;
+    try {
+        model_->OdswiezWpis(rekord);
+    } catch (const std::exception&) {
+        // the whole read tells what cannot be read
+        FiltrujMiesiacKlucz(biezacy);
+        return;
+    }
+    if (!UstawBiezacy(biezacy) && LiczbaWierszy() > 0)
+        dbgRejestr->selectRow(LiczbaWierszy() - 1);
+    const auto w = model_->widok()->WierszRekordu(rekord);
+    Odswiez(true, w ? std::optional<int>(int(*w)) : std::optional<int>(-1));
 }
 
 bool TfrmRejestrFaktur::FiltrujBezpiecznie(const std::function<void(WidokRejestru&)>& zmiana, bool pokazBlad)
@@ -542,13 +564,10 @@ bool TfrmRejestrFaktur::UstawBiezacy(const WybranyWpis& wpis)
         return false;
     // two headers may share a key: the record decides
     if (wpis.Rekord != 0) {
-        WidokRejestru& w = *model_->widok();
-        for (size_t r = 0; r < w.LiczbaWierszy(); ++r) {
-            const WpisRejestru& e = w.Wiersz(r).Wpis;
-            if (e.Rekord == wpis.Rekord && e.KLUCZ == wpis.Klucz) {
-                dbgRejestr->selectRow(int(r));
-                return true;
-            }
+        const WidokRejestru& w = *model_->widok();
+        if (const auto r = w.WierszRekordu(wpis.Rekord); r && w.WierszDoSum(*r).Wpis.KLUCZ == wpis.Klucz) {
+            dbgRejestr->selectRow(int(*r));
+            return true;
         }
     }
     return UstawBiezacy(wpis.Klucz);
@@ -680,7 +699,7 @@ void TfrmRejestrFaktur::UstawPrzyciski()
     }
 }
 
-void TfrmRejestrFaktur::Polecenie(const UslugiRejestru::Polecenie& p)
+void TfrmRejestrFaktur::Polecenie(const UslugiRejestru::Polecenie& p, bool jedenWpis)
 {
     const WybranyWpis wpis = BiezacyWpis();
     if (!p) {
@@ -690,7 +709,17 @@ void TfrmRejestrFaktur::Polecenie(const UslugiRejestru::Polecenie& p)
     wpisPolecenia_ = wpis;
     p(this, rok_, wpis.Klucz);
     wpisPolecenia_ = {};
-    Odswiez();
+    std::optional<int> wiersz;
+    if (jedenWpis && wpis.Rekord != 0 && model_ && model_->widok()) {
+        try {
+            model_->PokazZmianeWpisu(wpis.Rekord);
+            const auto w = model_->widok()->WierszRekordu(wpis.Rekord);
+            wiersz = w ? int(*w) : -1;
+        } catch (const std::exception&) {
+            // told by the whole read of the activation that follows
+        }
+    }
+    Odswiez(true, wiersz);
     UstawBiezacy(wpis);
 }
 

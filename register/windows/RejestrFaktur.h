@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -137,9 +138,11 @@ private:
     void PokazWpis();
     // `pokazBlad` false: an unreadable entry is not told again (the refresh
     // of an activation, which follows the closing of that very box).
-    void Odswiez(bool pokazBlad = true);
-    void PoszerzKolumneNumeru();
-    void Polecenie(const UslugiRejestru::Polecenie& p);
+    // `wiersz`: only that row changed (its number's width is checked alone).
+    void Odswiez(bool pokazBlad = true, std::optional<int> wiersz = std::nullopt);
+    void PoszerzKolumneNumeru(std::optional<int> wiersz = std::nullopt);
+    // `jedenWpis`: the command changes the current entry alone (its row is shown again at once).
+    void Polecenie(const UslugiRejestru::Polecenie& p, bool jedenWpis = false);
     void bbtnSplataClick();
     void UsunClick();
     void BruttoModExecute();
@@ -150,6 +153,10 @@ private:
     int MiesiacWybrany() const;
     // Re-reads the view; the entry stays current when still shown, else the last row.
     void FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazBlad = true);
+    // After a command wrote the one entry of record `rekord` (ModelRejestru::PrzedZapisem
+    // taken just before): that row and the totals shown again, not the whole view;
+    // `biezacy` stays current when still shown, else the last row.
+    void OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy);
     // Runs a change of the view; a table that cannot be read (cut by another
     // program meanwhile) leaves the view empty and is told, once per text when
     // `pokazBlad` is off (an activation), so its box does not come back without end.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <map>
 #include <random>
@@ -613,3 +614,145 @@ print(' '.join(str(x.quantize(q)) for x in (tn, tb, tv, tp)))
 }
 
 }  // namespace
+
+namespace {
+
+// What a view shows and sums, for comparing two views.
+std::vector<std::string> Obraz(WidokRejestru& w)
+{
+    std::vector<std::string> o;
+    for (size_t i = 0; i < w.LiczbaWierszy(); ++i) {
+        const WierszRejestru& r = w.Wiersz(i);
+        o.push_back(std::to_string(r.Wpis.Rekord) + " " + std::to_string(r.Wpis.KLUCZ) + " " + r.Pola.NrFakt.toStdString()
+                    + " " + r.Pola.Netto.format(4) + " " + r.Pola.Brutto.format(4) + " " + r.Pola.VAT.format(4) + " "
+                    + r.Pola.Pozostalo.format(4) + (r.Pola.CzyZaplacono ? " Z" : " -") + (r.Bledny ? " B" : ""));
+    }
+    const SumyRejestru& s = w.Sumy();
+    o.push_back("sumy " + s.SumaNetto.format(4) + " " + s.SumaBrutto.format(4) + " " + s.SumaVAT.format(4) + " "
+                + s.SumaPozostalo.format(4));
+    return o;
+}
+
+struct ZmianaJednego {
+    const char* nazwa;
+    int miesiac;            // 0: the whole year
+    const char* kontrahent; // the NIP filter taken from the entry of that key ("": none)
+    int64_t klucz;          // the entry changed
+    std::function<void(xb::Tabela&)> zmiana;  // on the entry, in Edycja
+    bool usun = false;
+};
+
+}  // namespace
+
+// After one entry's change its own refresh gives the rows and totals of a
+// whole new read: in place, moved, out of the month, into it, out of the
+// contractor filter, out of the totals, deleted, and a key the tag makes
+// otherwise (the whole view read again).
+TEST_F(WidokTest, OdswiezenieJednegoWpisuJakCalyOdczyt)
+{
+    const std::vector<ZmianaJednego> przypadki = {
+        {"wpłata", 3, "", 302, [](xb::Tabela& t) { t.ustawPieniadze("ZAPLACONO", M("24.60")); }},
+        {"brutto ręcznie", 3, "", 301, [](xb::Tabela& t) { t.ustawPieniadze("D_BRUTTO", M("36.91")); }},
+        {"numer", 3, "", 301, [](xb::Tabela& t) { t.ustawTekst("NUMERFAKT", "X/7"); }},
+        {"dzień dalej w miesiącu", 3, "", 301, [](xb::Tabela& t) { t.ustawCalkowita("DZIEN", 25); }},
+        {"numer przesuwa w dniu", 0, "", 302, [](xb::Tabela& t) { t.ustawCalkowita("DZIEN", 2); }},
+        {"do innego miesiąca", 3, "", 302, [](xb::Tabela& t) { t.ustawCalkowita("MIESIAC", 4); }},
+        {"z innego miesiąca", 3, "", 401, [](xb::Tabela& t) { t.ustawCalkowita("MIESIAC", 3); }},
+        {"NIP poza filtrem", 3, "222", 302, [](xb::Tabela& t) { t.ustawTekst("NIP", "333"); }},
+        {"NIP do filtru roku", 0, "222", 601, [](xb::Tabela& t) { t.ustawTekst("NIP", "222"); }},
+        {"waluta poza sumami", 0, "", 303, [](xb::Tabela& t) { t.ustawTekst("WALUTA", "EUR"); }},
+        {"kwota roku", 0, "", 601, [](xb::Tabela& t) { t.ustawPieniadze("NETTO_23", M("61.15")); }},
+        {"usunięty", 3, "", 302, {}, true},
+        {"usunięty z roku", 0, "", 201, {}, true},
+        {"numer ponad szerokość klucza", 3, "", 303, [](xb::Tabela& t) { t.ustawCalkowita("NUMER", 1234567); }},
+    };
+    for (const ZmianaJednego& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        // each case on the fixture's tables as they were
+        rokPtr.reset();
+        fs::remove_all(program);
+        fs::remove_all(roboczy);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        WidokRejestru w(rok());
+        const auto filtruj = [&](WidokRejestru& v) {
+            v.FiltrujMiesiac(p.miesiac == 0 ? 1 : p.miesiac, p.miesiac == 0);
+            if (*p.kontrahent) {
+                v.FiltrujMiesiac(1, true);
+                const auto r = v.ZnajdzKlucz(401);  // NIP "222"
+                ASSERT_TRUE(r);
+                ASSERT_EQ(v.PrzelaczFiltrKontrahenta(*r), WynikFiltruKontrahenta::Wlaczony);
+                v.FiltrujMiesiac(p.miesiac == 0 ? 1 : p.miesiac, p.miesiac == 0);
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(filtruj(w));
+        uint32_t rekord = 0;
+        {
+            xb::Tabela t = xb::Tabela::otworzPlik(dane / "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru());
+            t.ustawTag("KLUCZ");
+            ASSERT_TRUE(t.szukaj(xb::WartoscKlucza(static_cast<long long>(p.klucz))));
+            rekord = t.numerRekordu();
+            if (p.usun) {
+                t.usun();
+            } else {
+                t.edytuj();
+                p.zmiana(t);
+                t.zatwierdz();
+            }
+        }
+        const std::optional<size_t> bylo = w.WierszRekordu(rekord);
+        std::optional<ZmianaWiersza> zgloszona;
+        const ZmianaWiersza z = w.OdswiezWpis(rekord, [&](const ZmianaWiersza& zz) { zgloszona = zz; });
+        ASSERT_TRUE(zgloszona);
+        EXPECT_EQ(zgloszona->Bylo, bylo);
+        EXPECT_EQ(z.Bylo, bylo);
+        EXPECT_EQ(z.Jest, w.WierszRekordu(rekord));
+        EXPECT_EQ(z.Calosc, std::string(p.nazwa) == "numer ponad szerokość klucza");
+        WidokRejestru nowy(rok());
+        ASSERT_NO_FATAL_FAILURE(filtruj(nowy));
+        EXPECT_EQ(Obraz(w), Obraz(nowy));
+        EXPECT_EQ(PoliczSumy(w).SumaBrutto, PoliczSumy(nowy).SumaBrutto);
+    }
+}
+
+// The whole year, and a month too large for a walk on the tag, are read in
+// record order and ordered here: the same rows in the same order as the
+// engine's own walk on the date tag, entries of one key by record number, a
+// number too wide for the key included.
+TEST_F(RokRejestruTest, KolejnoscJakSpacerPoTagu)
+{
+    std::vector<Wpis> wpisy;
+    std::mt19937 g(7);
+    for (int n = 0; n < 1500; ++n)
+        wpisy.push_back({.klucz = 1000 + n, .miesiac = n % 6 == 0 ? 1 + int(g() % 12) : 5, .dzien = 1 + int(g() % 3),
+                         .numer = int64_t(g() % 4), .netto23 = "1.23"});
+    wpisy.push_back({.klucz = 5000, .miesiac = 5, .dzien = 1, .numer = 1234567, .netto23 = "7"});
+    Tabela("N_reje24.dbf", xb::ukladRejestru(), wpisy);
+    RokRejestru rok(u, 2024);
+    ASSERT_TRUE(rok.OtworzRok(2024));
+    // the engine's walk: from the first key of the month on while the month holds
+    const auto spacer = [&](int miesiac) {
+        std::vector<uint32_t> r;
+        xb::Tabela t = xb::Tabela::otworzPlik(dane / "N_reje24.dbf", xb::Tryb::Wspolny, &xb::tagiRejestru(), "DATAWYST");
+        if (miesiac == 0) {
+            for (t.pierwszy(); !t.eof(); t.nastepny()) r.push_back(t.numerRekordu());
+            return r;
+        }
+        char k[3];
+        std::snprintf(k, sizeof k, "%02d", miesiac);
+        t.szukajMiekko(xb::WartoscKlucza(k));
+        for (; !t.eof() && t.calkowita("MIESIAC") == miesiac; t.nastepny()) r.push_back(t.numerRekordu());
+        return r;
+    };
+    const auto rekordy = [](WidokRejestru& w) {
+        std::vector<uint32_t> r;
+        for (size_t i = 0; i < w.LiczbaWierszy(); ++i) r.push_back(w.Wiersz(i).Wpis.Rekord);
+        return r;
+    };
+    WidokRejestru w(rok);
+    for (int m : {5, 3, 0}) {
+        SCOPED_TRACE(m);
+        w.FiltrujMiesiac(m == 0 ? 1 : m, m == 0);
+        EXPECT_EQ(rekordy(w), spacer(m));
+    }
+    EXPECT_EQ(w.LiczbaWierszy(), wpisy.size());
+}

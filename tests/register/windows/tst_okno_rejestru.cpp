@@ -796,6 +796,80 @@ private slots:
         });
     }
 
+    // Commands on one entry show that row and the totals again without
+    // reading the view: a gross override, a payment, a number that moves the
+    // row, a delete (one row out);
+    // the activation after reads nothing, and rows and totals are what a
+    // whole read gives. A change of another workstation made before a command
+    // still brings the whole view back.
+    void poleceniaJednegoWpisu()
+    {
+        // a second entry on 5 March, after Piekarnia Żak's number 2
+        QVERIFY(DopiszNaglowek(2026030507, 7, 3, 5, "Druga") > 0);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            // a state read right after a write proves nothing: read once the tables are older
+            QTest::qWait(2100);
+            r.FiltrujMiesiac(3);
+            auto* m = r.dbgRejestr->model();
+            int odczyty = 0, usuniete = 0, przeniesione = 0, zmienione = 0;
+            QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
+            QObject::connect(m, &QAbstractItemModel::rowsRemoved, &r, [&] { ++usuniete; });
+            QObject::connect(m, &QAbstractItemModel::rowsMoved, &r, [&] { ++przeniesione; });
+            QObject::connect(m, &QAbstractItemModel::dataChanged, &r, [&] { ++zmienione; });
+            const auto obraz = [&] {
+                QStringList o{r.lblSumaNetto->text(), r.lblSumaBrutto->text(), r.lblSumaVAT->text(),
+                              r.lblSumaPozostalo->text()};
+                for (int w = 0; w < r.LiczbaWierszy(); ++w)
+                    for (const char* pole : {"NrFakt", "NAZWA1", "Brutto", "CzyZaplacono", "Pozostalo", "ZAPLACONO"})
+                        o << Komorka(r, w, pole);
+                return o;
+            };
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("492,00"));
+            UstawBiezacy(r, 2026030502);
+            Wpisz(QStringLiteral("250,00"));
+            r.BruttoMod->trigger();
+            QCOMPARE(Komorka(r, 1, "Brutto"), QStringLiteral("250,00"));
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("496,00"));
+            k().ObsluzOkno([](QDialog& d) {
+                auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                z.edtZaplacono->setText(QStringLiteral("250,00"));
+                z.bbtnOK->click();
+            });
+            r.bbtnSplata->click();
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Tak"));
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+            // number 8 puts it after "Druga" of the same day: the row moves
+            k().Odpowiedz(WynikTak);
+            Wpisz(QStringLiteral("8"));
+            r.actPoprawNumer->trigger();
+            QCOMPARE(przeniesione, 1);
+            QCOMPARE(Komorka(r, 1, "NAZWA1"), QStringLiteral("Druga"));
+            QCOMPARE(Komorka(r, 2, "NAZWA1"), QStringLiteral("Piekarnia Żak"));
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026030502));
+            r.dbgRejestr->selectRow(0);
+            k().Odpowiedz(WynikTak);
+            r.miUsun->trigger();
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("373,00"));
+            QCOMPARE(usuniete, 1);
+            QVERIFY(zmienione >= 3);
+            r.FormActivate();
+            QCOMPARE(odczyty, 0);
+
+            // another workstation's entry, then a command of ours: the whole view
+            QVERIFY(DopiszNaglowek(2026032006, 6, 3, 20, "Nowy") > 0);
+            UstawBiezacy(r, 2026031003);
+            Wpisz(QStringLiteral("70,00"));
+            r.BruttoMod->trigger();
+            QCOMPARE(odczyty, 1);
+            QCOMPARE(r.LiczbaWierszy(), 5);
+            QCOMPARE(r.BiezacyKlucz(), int64_t(2026031003));
+            const QStringList poZmianach = obraz();
+            r.FiltrujMiesiac(3);
+            QCOMPARE(obraz(), poZmianach);
+        });
+    }
+
     // The register cut by another program while the window is open: the
     // activation names the file in one box, shows an empty view and writes
     // nothing; the next activation does not bring the box back.
