@@ -62,11 +62,16 @@ constexpr std::string_view WalutyFa3[] = {
 
 constexpr std::string_view StawkiP12[] = {"23", "22", "8", "7", "5", "4", "3", "0", "zw", "oo", "np"};
 
+// The lists are sorted, so a code is found by halving.
 template <size_t N>
-bool naLiscie(const std::string_view (&lista)[N], std::string_view kod)
+constexpr bool naLiscie(const std::string_view (&lista)[N], std::string_view kod)
 {
-    return std::find(std::begin(lista), std::end(lista), kod) != std::end(lista);
+    return std::binary_search(std::begin(lista), std::end(lista), kod);
 }
+static_assert(std::is_sorted(std::begin(KrajeFa4), std::end(KrajeFa4)));
+static_assert(std::is_sorted(std::begin(KrajeFa3), std::end(KrajeFa3)));
+static_assert(std::is_sorted(std::begin(WalutyFa4), std::end(WalutyFa4)));
+static_assert(std::is_sorted(std::begin(WalutyFa3), std::end(WalutyFa3)));
 
 // Dates the forms take, YYYYMMDD inclusive: the period (TData), the invoice
 // dates (TDataT) and the definitions' date (P_22A).
@@ -164,6 +169,7 @@ struct PolaRekordu {
     std::string_view& pole;
     const Kontekst& k;
     int cyfryKwoty;
+    ZeraTabeli& zera;
 
     std::string tekst(std::string_view p) const
     {
@@ -174,6 +180,7 @@ struct PolaRekordu {
     Money kwota(std::string_view p) const
     {
         pole = p;
+        if (zera.zero(r, p)) return Money{};
         const Money m = r.pieniadze(p);
         if (!MiesciSieKwota(m, cyfryKwoty)) {
             k.blad(p, "kwota " + to_string(m) + " przekracza zakres formularza.");
@@ -389,6 +396,7 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         "P_21C",     "P_22B",   "P_22C",   "P_106E_3A", "PRZYCZYNAK", "NRFAKORYGO", "OKRESFAKOR", "RODZAJFAKT",
         "NRFAZALICZ"};
     xbase::Tabela t = otworzTabele(plik, pola);
+    ZeraTabeli zera(t);
     const std::string kod(formularz().kodSystemowy);
     const std::string nazwaPliku = plik.filename().string();
     std::vector<Faktura> faktury;
@@ -397,7 +405,7 @@ std::vector<Faktura> ZadanieJpkFa::CzytajFaktury(const fs::path& plik, std::vect
         Faktura f;
         f.rekord = r.numer();
         const Kontekst k{"Dokument", numer, nazwaPliku, f.rekord, &bledy, &uwagi};
-        const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
+        const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty, zera};
         // A required text: refused when blank or too long.
         auto wymagany = [&](std::string_view p, std::string_view opis) {
             std::string w = rek.tekst(p);
@@ -542,12 +550,13 @@ std::vector<WierszFaktury> ZadanieJpkFa::CzytajWiersze(const fs::path& plik, std
     static const std::vector<std::string_view> pola = {"P_2B", "P_7",  "P_8A", "P_8B",  "P_9A",
                                                        "P_9B", "P_10", "P_11", "P_11A", "P_12"};
     xbase::Tabela t = otworzTabele(plik, pola);
+    ZeraTabeli zera(t);
     const std::string nazwaPliku = plik.filename().string();
     std::vector<WierszFaktury> wiersze;
     czytajRekordy(t, plik, "P_2B", [&](const xbase::Rekord& r, const std::string& numer, std::string_view& pole) {
         WierszFaktury w;
         const Kontekst k{"Wiersz dokumentu", numer, nazwaPliku, r.numer(), &bledy, &uwagi};
-        const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty};
+        const PolaRekordu rek{r, pole, k, formularz().cyfryKwoty, zera};
         w.p2b = numer;
         if (w.p2b.empty()) k.blad("P_2B", "brak numeru dokumentu.");
         else if (ZnakiUtf8(w.p2b) > MaksTekstu) k.blad("P_2B", "numer dokumentu dłuższy niż 256 znaków.");

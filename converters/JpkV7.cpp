@@ -163,14 +163,21 @@ void ZadanieJpkV7::dodajKontrahenta(const WierszJpk& w, const Strona& s, const c
 void ZadanieJpkV7::dodajK(const WierszJpk& w, const Strona& s, const ZakresK& zakres)
 {
     const auto& f = formularz();
+    static const std::array<std::string, OstatnieK - PierwszeK + 1> nazwy = [] {
+        std::array<std::string, OstatnieK - PierwszeK + 1> a;
+        for (int n = PierwszeK; n <= OstatnieK; ++n) a[static_cast<size_t>(n - PierwszeK)] = "K_" + std::to_string(n);
+        return a;
+    }();
+    // 0 rounds to 0: most fields need no rounding
+    const auto grosze = [](Money m) { return m.zero() ? m : ZaokraglijDoMiejsc(m, 2); };
     for (int n = zakres.od; n <= zakres.doK; ++n) {
-        const Money v = ZaokraglijDoMiejsc(w.K(n), 2);
+        const Money v = grosze(w.K(n));
         int para = 0;
         bool pisz = !v.zero();
         if (!pisz && (f.parujeNetto(n, para) || f.parujePodatek(n, para)))
-            pisz = !ZaokraglijDoMiejsc(w.K(para), 2).zero();
+            pisz = !grosze(w.K(para)).zero();
         if (!pisz) continue;
-        const std::string nazwa = "K_" + std::to_string(n);
+        const std::string& nazwa = nazwy[static_cast<size_t>(n - PierwszeK)];
         if (!MiesciSieKwota(v, f.cyfryKwoty)) bladWiersza(s, w, nazwa, "kwota poza zakresem formularza.");
         ewidencja_->tekst(nazwa, KwotaXml(v));
         try {

@@ -136,6 +136,39 @@ bool WierszJpk::flaga(std::string_view pole) const
     return false;
 }
 
+bool ZeraTabeli::zero(const xbase::Rekord& r, std::string_view pole)
+{
+    const Pole* p = nullptr;
+    for (const Pole& q : pola_)
+        if (q.adres == pole.data() && q.nazwa == pole) {
+            p = &q;
+            break;
+        }
+    if (!p)
+        for (Pole& q : pola_)
+            if (q.nazwa == pole) {
+                q.adres = pole.data();
+                p = &q;
+                break;
+            }
+    if (!p) {
+        Pole nowe{pole.data(), std::string(pole), -1, {}};
+        for (int i = 0; i < t_.liczbaPol(); ++i) {
+            const xbase::OpisPola& o = t_.pola()[static_cast<size_t>(i)];
+            if (o.typ != 'N' || o.nazwa != Wielkie(std::string(pole))) continue;
+            nowe.indeks = i;
+            nowe.zero = xbase::formatujLiczbe(xbase::zaokraglij(xbase::zMoney(Money()), o.miejsca), o.szerokosc, o.miejsca)
+                            .value_or(std::string());
+            break;
+        }
+        pola_.push_back(std::move(nowe));
+        p = &pola_.back();
+    }
+    if (p->indeks < 0) return false;
+    const std::string_view v = r.surowe(p->indeks);
+    return v == p->zero || v.find_first_not_of(' ') == std::string_view::npos;
+}
+
 void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<void(const WierszJpk&)>& wiersz)
 {
     xbase::Tabela t;
@@ -183,6 +216,7 @@ void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<voi
         for (size_t i = 0; i < poleGtu.size(); ++i) poleGtu[i] = polozenie(nazwyGtu[i]);
         for (size_t i = 0; i < poleFlagi.size(); ++i) poleFlagi[i] = polozenie(PolaFlagJpk[i]);
     }
+    ZeraTabeli zera(t);
     const auto jedynka = [](std::string_view v) {
         while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
         return v == "1";
@@ -209,6 +243,7 @@ void CzytajWierszeJpk(const fs::path& plik, bool polaV7, const std::function<voi
             w.nr = r.tekst(pole);
             for (int n = PierwszeK; n <= OstatnieK; ++n) {
                 pole = nazwyK[static_cast<size_t>(n - PierwszeK)];
+                if (zera.zero(r, pole)) continue;
                 w.K(n) = r.pieniadze(pole);
             }
             if (polaV7) {

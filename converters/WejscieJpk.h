@@ -6,6 +6,7 @@
 #include "Bledy.h"
 #include "Money.h"
 #include "Data.h"
+#include "Tabela.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavo::konwertery {
@@ -93,6 +95,28 @@ struct WierszJpk {
     Money K(int n) const { return k[static_cast<size_t>(n - PierwszeK)]; }
     Money& K(int n) { return k[static_cast<size_t>(n - PierwszeK)]; }
     bool flaga(std::string_view pole) const;
+};
+
+// Most amount fields of an input table hold 0: a field whose bytes are those
+// the engine writes for 0 (or blanks, which it reads as 0) is taken as 0
+// without parsing. Each field is found by name at its first use and after
+// that by the name's address and text.
+class ZeraTabeli {
+public:
+    explicit ZeraTabeli(const xbase::Tabela& t) : t_(t) {}
+    // Whether the N field `pole` of `r` holds 0 in those bytes; false for a
+    // field the table lacks (the engine then tells it).
+    bool zero(const xbase::Rekord& r, std::string_view pole);
+
+private:
+    struct Pole {
+        const char* adres;
+        std::string nazwa;
+        int indeks;         // -1: no such N field
+        std::string zero;   // the bytes of 0
+    };
+    const xbase::Tabela& t_;
+    std::vector<Pole> pola_;
 };
 
 // Every row of a table, first to last, deleted records skipped. `polaV7`: the

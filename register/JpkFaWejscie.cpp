@@ -75,11 +75,10 @@ private:
 };
 
 // Every amount of a new row written as 0: no reader has to take a blank for it.
-void DopiszZZerami(xb::Tabela& t)
+void DopiszZZerami(xb::Tabela& t, const ZeraTabeliJPK& zera)
 {
     t.dopisz();
-    for (const xb::OpisPola& p : t.pola())
-        if (p.typ == 'N') t.ustawPieniadze(p.nazwa, Money());
+    zera.UstawWszystkie(t);
 }
 
 xb::Data DataXb(const QDate& d) { return d.isValid() ? xb::Data(d.year(), d.month(), d.day()) : xb::Data(); }
@@ -203,7 +202,9 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPKFA(e.what());
         }
+        const ZeraTabeliJPK zeraFa(fa), zeraWi(wi);
         DaneUzupelniajace uzupelniajace(u, rok);
+        PozycjeWpisow pozycjeWpisow(pozycje);
 
         QString biezacy;  // the document an overflow is told for
         try {
@@ -219,7 +220,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                 biezacy = nr;
                 const QString waluta = WalutaJPK(wpis.WALUTA);
 
-                DopiszZZerami(fa);
+                DopiszZZerami(fa, zeraFa);
                 Zapis.UstawTekst(fa, "KODWALUTY", waluta, nr);
                 const QDate wystawienie(rok, wpis.MIESIAC, wpis.DZIEN);
                 if (wystawienie.isValid())
@@ -348,10 +349,8 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                 ++wynik.Faktury;
 
                 // lines
-                if (pozycje.szukaj(xb::WartoscKlucza(static_cast<long long>(wpis.KLUCZ)))) {
-                    for (; !pozycje.eof(); pozycje.nastepny()) {
-                        const xb::Rekord& p = pozycje.rekord();
-                        if (p.calkowita("DO_KLUCZ") != wpis.KLUCZ) break;
+                {
+                    for (const xb::Rekord& p : pozycjeWpisow.Pozycje(wpis.KLUCZ)) {
                         const PozycjaRejestru poz = CzytajPozycjeRejestru(p);
                         if (poz.ILOSC == 0) continue;
                         const int stawka = WartoscStawkiVAT(poz.VAT, u.ZwolnionyzVAT);
@@ -359,7 +358,7 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                         const Money p11 = !poz.WNETTO.zero() ? poz.WNETTO : LiczPozycjeRejestru(u, poz).Netto;
                         const Money p9b = ZPodatkiem(poz.C_JEDN_NET, stawka);
                         const Money p11a = ZPodatkiem(p11, stawka) + poz.KOREKBRUT;
-                        DopiszZZerami(wi);
+                        DopiszZZerami(wi, zeraWi);
                         Zapis.UstawTekst(wi, "P_2B", nr, nr);
                         Zapis.UstawTekst(wi, "P_7", TrzyPola(p, "TOWAR"), nr);
                         Zapis.UstawTekst(wi, "P_8A", Przytnij(p.tekst("JM")), nr);

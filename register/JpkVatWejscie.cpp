@@ -86,8 +86,35 @@ struct Wiersz {
     Money sprzvatMa;
 };
 
-void Zapisz(xb::Tabela& t, const Wiersz& w, bool v7)
+const std::array<std::string, OstatnieK - PierwszeK + 1>& NazwyK()
 {
+    static const std::array<std::string, OstatnieK - PierwszeK + 1> nazwy = [] {
+        std::array<std::string, OstatnieK - PierwszeK + 1> n;
+        for (int i = PierwszeK; i <= OstatnieK; ++i) n[size_t(i - PierwszeK)] = "K_" + std::to_string(i);
+        return n;
+    }();
+    return nazwy;
+}
+
+// What every row of the input tables repeats, found once per run: the K
+// fields' bytes of 0 and the widths of the flag fields (both tables are
+// copies of one template).
+struct UkladTabeliJPK {
+    explicit UkladTabeliJPK(const xb::Tabela& t, bool v7)
+        : zeraK(t, std::vector<std::string>(NazwyK().begin(), NazwyK().end()))
+    {
+        if (v7)
+            for (size_t i = 0; i < PolaFlag.size(); ++i)
+                for (const xb::OpisPola& o : t.pola())
+                    if (o.nazwa == PolaFlag[i] && o.typ == 'C') szerokoscFlagi[i] = o.szerokosc;  // else told at the row
+    }
+    ZeraTabeliJPK zeraK;
+    std::array<int, PolaFlag.size()> szerokoscFlagi{};
+};
+
+void Zapisz(xb::Tabela& t, const UkladTabeliJPK& uklad, const Wiersz& w, bool v7)
+{
+    const ZeraTabeliJPK& zeraK = uklad.zeraK;
     t.dopisz();
     if (!w.datasprz.pusta()) t.ustawDate("DATASPRZ", w.datasprz);
     if (!w.datawyst.pusta()) t.ustawDate("DATAWYST", w.datawyst);
@@ -95,16 +122,26 @@ void Zapisz(xb::Tabela& t, const Wiersz& w, bool v7)
     Zapis.UstawTekst(t, "NAZWANAB", w.nazwanab, w.nrdokum);
     Zapis.UstawTekst(t, "ADRESNAB", w.adresnab, w.nrdokum);
     Zapis.UstawTekst(t, "NRNAB", w.nrnab, w.nrdokum);
-    static const std::array<std::string, OstatnieK - PierwszeK + 1> NazwyK = [] {
-        std::array<std::string, OstatnieK - PierwszeK + 1> n;
-        for (int i = PierwszeK; i <= OstatnieK; ++i) n[size_t(i - PierwszeK)] = "K_" + std::to_string(i);
-        return n;
-    }();
-    for (int n = PierwszeK; n <= OstatnieK; ++n)
-        Zapis.UstawKwote(t, NazwyK[size_t(n - PierwszeK)].c_str(), w.k[size_t(n - PierwszeK)], w.nrdokum);
+    for (size_t i = 0; i < w.k.size(); ++i) {
+        if (w.k[i].zero())
+            zeraK.Ustaw(t, i);
+        else
+            Zapis.UstawKwote(t, NazwyK()[i].c_str(), w.k[i], w.nrdokum);
+    }
     if (v7) {
         Zapis.UstawTekst(t, "KODKRAJUNA", w.kodkrajuna, w.nrdokum);
-        for (size_t i = 0; i < PolaFlag.size(); ++i) Zapis.UstawTekst(t, PolaFlag[i], w.flagi[i], w.nrdokum);
+        for (size_t i = 0; i < PolaFlag.size(); ++i) {
+            // a flag is one character, nearly always a digit: written as is
+            const QString& f = w.flagi[i];
+            const int szer = uklad.szerokoscFlagi[i];
+            if (f.size() == 1 && f[0].unicode() >= 0x20 && f[0].unicode() < 0x80 && szer >= 1) {
+                std::string b(static_cast<size_t>(szer), ' ');
+                b[0] = static_cast<char>(f[0].unicode());
+                t.ustawSurowe(PolaFlag[i], b);
+            } else {
+                Zapis.UstawTekst(t, PolaFlag[i], f, w.nrdokum);
+            }
+        }
         Zapis.UstawTekst(t, "TYPDOKUMEN", w.typdokumen, w.nrdokum);
         Zapis.UstawTekst(t, "DOKUMENTZA", w.dokumentza, w.nrdokum);
         Zapis.UstawKwote(t, "SPRZVAT_MA", w.sprzvatMa, w.nrdokum);
@@ -302,7 +339,9 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         }
+        const UkladTabeliJPK uklad(sprzedaz, form.v7);
         Kontrahenci kontrahenci(dane.KatalogKontrahentow);
+        PozycjeWpisow pozycjeWpisow(pozycje);
 
         QString biezacy;  // the document an overflow is told for
         try {
@@ -370,10 +409,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
 
                 // K values of the entry's items
                 const Formularz& f = form;
-                if (pozycje.szukaj(xb::WartoscKlucza(static_cast<long long>(wpis.KLUCZ)))) {
-                    for (; !pozycje.eof(); pozycje.nastepny()) {
-                        const xb::Rekord& p = pozycje.rekord();
-                        if (p.pieniadze("DO_KLUCZ").calosci() != wpis.KLUCZ) break;
+                {
+                    for (const xb::Rekord& p : pozycjeWpisow.Pozycje(wpis.KLUCZ)) {
                         const QString kod = Przytnij(p.tekst("KODJPK"));
                         int n = 0;
                         bool blad = true;
@@ -433,7 +470,7 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                     if (r.logiczna("P_106E_2") || r.logiczna("P_106E_3")) w.sprzvatMa = wpis.D_BRUTTO;
                 }
 
-                Zapisz(zakup ? zakupy : sprzedaz, w, form.v7);
+                Zapisz(zakup ? zakupy : sprzedaz, uklad, w, form.v7);
                 ++(zakup ? wynik.WierszeZakupow : wynik.WierszeSprzedazy);
             }
         } catch (const xb::BladXbase& e) {

@@ -6,6 +6,8 @@
 #include "Rejestr.h"
 #include "TagiTabel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
@@ -66,6 +68,94 @@ void RejestrRoku::OdMiesiaca(int miesiac)
     Wpisy.szukajMiekko(xb::WartoscKlucza(klucz));
 }
 
+void PozycjeWpisow::Czytaj(int64_t doKlucza)
+{
+    for (; !t_.eof(); t_.nastepny()) {
+        const xb::Rekord& r = t_.rekord();
+        const int64_t k = r.calkowita("DO_KLUCZ");
+        if (k > doKlucza) {
+            nastepny_ = k;
+            return;
+        }
+        czekajace_[k].push_back({std::string(r.bajty()), r.numer()});
+    }
+    koniec_ = true;
+}
+
+void PozycjeWpisow::Szukaj(int64_t klucz)
+{
+    if (t_.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz))))
+        for (; !t_.eof(); t_.nastepny()) {
+            const xb::Rekord& r = t_.rekord();
+            if (r.calkowita("DO_KLUCZ") != klucz) break;
+            biezace_.push_back({std::string(r.bajty()), r.numer()});
+        }
+    // back where the walk stood
+    if (rozpoczety_ && !koniec_) t_.szukajMiekko(xb::WartoscKlucza(static_cast<long long>(nastepny_)));
+}
+
+const std::vector<xb::Rekord>& PozycjeWpisow::Pozycje(int64_t klucz)
+{
+    biezace_.clear();
+    if (!rozpoczety_) {
+        rozpoczety_ = true;
+        od_ = klucz;
+        t_.szukajMiekko(xb::WartoscKlucza(static_cast<long long>(klucz)));
+        Czytaj(klucz);
+    } else if (!koniec_ && klucz >= nastepny_) {
+        Czytaj(klucz);
+    }
+    if (const auto it = czekajace_.find(klucz); it != czekajace_.end()) {
+        biezace_ = std::move(it->second);
+        czekajace_.erase(it);
+    } else if (klucz < od_ || wydane_.count(klucz)) {
+        // read before the walk began, or given out already
+        Szukaj(klucz);
+    }  // else the walk passed the key: it has no items
+    wydane_.insert(klucz);
+    rekordy_.clear();
+    const xb::Struktura& s = t_.rekord().struktura();
+    for (const Odczyt& o : biezace_) rekordy_.emplace_back(&s, o.bajty, o.numer);
+    return rekordy_;
+}
+
+ZeraTabeliJPK::ZeraTabeliJPK(const xb::Tabela& t, const std::vector<std::string>& pola)
+{
+    const auto zero = [](const xb::OpisPola& o) {
+        const auto b = xb::formatujLiczbe(xb::zaokraglij(xb::zMoney(Money()), o.miejsca), o.szerokosc, o.miejsca);
+        return b ? *b : std::string();
+    };
+    if (pola.empty()) {
+        for (const xb::OpisPola& o : t.pola())
+            if (o.typ == 'N') pola_.emplace_back(o.nazwa, zero(o));
+        return;
+    }
+    for (const std::string& nazwa : pola) {
+        // a field the table lacks (or not N) is left to the engine, which tells it
+        std::string b;
+        for (const xb::OpisPola& o : t.pola())
+            if (o.typ == 'N' && o.nazwa.size() == nazwa.size()
+                && std::equal(o.nazwa.begin(), o.nazwa.end(), nazwa.begin(),
+                              [](char a, char c) { return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(c)); }))
+                b = zero(o);
+        pola_.emplace_back(nazwa, std::move(b));
+    }
+}
+
+void ZeraTabeliJPK::Ustaw(xb::Tabela& t, size_t i) const
+{
+    const auto& [nazwa, zero] = pola_[i];
+    if (zero.empty())
+        t.ustawPieniadze(nazwa, Money());
+    else
+        t.ustawSurowe(nazwa, zero);
+}
+
+void ZeraTabeliJPK::UstawWszystkie(xb::Tabela& t) const
+{
+    for (size_t i = 0; i < pola_.size(); ++i) Ustaw(t, i);
+}
+
 ZapisJPK::ZapisJPK(QString nazwa, std::function<void(const std::string&)> rzuc)
     : nazwa_(std::move(nazwa)), rzuc_(std::move(rzuc))
 {
@@ -93,9 +183,22 @@ void ZapisJPK::ZaDlugie(const QString& dokument, const char* pole, int szerokosc
 
 std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis) const
 {
-    const std::string utf8 = tekst.toStdString();
-    const std::string bajty = kodowanie::utf8NaCp1250(utf8);
-    if (kodowanie::cp1250NaUtf8(bajty) != utf8 || tekst.contains(u'\r') || tekst.contains(u'\n'))
+    // every character must have its own byte and come back from it unchanged
+    std::string bajty;
+    bajty.reserve(static_cast<size_t>(tekst.size()));
+    bool dokladnie = true;
+    for (qsizetype i = 0; i < tekst.size() && dokladnie; ++i) {
+        char32_t z = tekst[i].unicode();
+        if (QChar::isHighSurrogate(z) && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate())
+        {
+            z = QChar::surrogateToUcs4(tekst[i].unicode(), tekst[i + 1].unicode());
+            ++i;
+        }
+        const int b = z == U'\r' || z == U'\n' ? -1 : kodowanie::bajtCp1250(z);
+        dokladnie = b >= 0 && kodowanie::znakCp1250(static_cast<unsigned char>(b)) == z;
+        bajty += static_cast<char>(b);
+    }
+    if (!dokladnie)
         Blad((opis + QStringLiteral(": znaki, których nie można zapisać w pliku ") + nazwa_ + QStringLiteral(" (")
               + tekst + QStringLiteral(")."))
                  .toStdString());
@@ -118,14 +221,21 @@ void ZapisJPK::UstawTekst(xb::Tabela& t, const char* pole, const QString& wartos
     }
     if (ascii) {
         if (wartosc.size() > szer) ZaDlugie(dokument, pole, szer);
-        const QByteArray b = wartosc.toLatin1();
-        t.ustawTekst(pole, std::string_view(b.constData(), static_cast<size_t>(b.size())));
+        // the same bytes in either code page, padded as the engine pads a text
+        std::string b(static_cast<size_t>(szer), ' ');
+        for (qsizetype i = 0; i < wartosc.size(); ++i) b[static_cast<size_t>(i)] = static_cast<char>(wartosc[i].unicode());
+        t.ustawSurowe(pole, b);
         return;
     }
-    const std::string bajty =
+    std::string bajty =
         Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
     if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
-    t.ustawTekst(pole, wartosc.toStdString());
+    if (t.rekord().struktura().kod() != xb::KodStrony::Cp1250) {
+        t.ustawTekst(pole, wartosc.toStdString());
+        return;
+    }
+    bajty.resize(static_cast<size_t>(szer), ' ');
+    t.ustawSurowe(pole, bajty);
 }
 
 void ZapisJPK::UstawKwote(xb::Tabela& t, const char* pole, Money wartosc, const QString& dokument) const

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,51 @@ struct RejestrRoku {
     void Otworz(const fs::path& katalogDanych, int rok);
     // Places Wpisy on the first entry of `miesiac` or later.
     void OdMiesiaca(int miesiac);
+};
+
+// The bytes of 0 in the N fields `pola` of a table (every N field when none are
+// given), as the engine writes them, found once per table: a run writes
+// mostly zeros, and a row then costs no formatting of them.
+class ZeraTabeliJPK {
+public:
+    explicit ZeraTabeliJPK(const xbase::Tabela& t, const std::vector<std::string>& pola = {});
+    // Every field of the set written as 0.
+    void UstawWszystkie(xbase::Tabela& t) const;
+    // Field `i` of the set written as 0.
+    void Ustaw(xbase::Tabela& t, size_t i) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> pola_;  // name, bytes of 0
+};
+
+// The items of the entries a run reads, by key. The entries come in issue-date
+// order, which their keys (MMDDhhmmss) mostly follow, so one forward walk of
+// the items in key order serves them instead of a seek per entry; a key behind
+// the walk (or asked for again) is sought on its own. `pozycje` is on its
+// DO_KLUCZ tag and is moved only here. Throws xbase errors.
+class PozycjeWpisow {
+public:
+    explicit PozycjeWpisow(xbase::Tabela& pozycje) : t_(pozycje) {}
+    // The item records of `klucz` in the tag's order; valid until the next call.
+    const std::vector<xbase::Rekord>& Pozycje(int64_t klucz);
+
+private:
+    struct Odczyt {
+        std::string bajty;
+        uint32_t numer;
+    };
+    void Czytaj(int64_t doKlucza);
+    void Szukaj(int64_t klucz);
+
+    xbase::Tabela& t_;
+    bool rozpoczety_ = false;
+    int64_t od_ = 0;                          // the walk began at this key
+    int64_t nastepny_ = 0;                    // key under the walk's cursor
+    bool koniec_ = false;                     // the walk reached the end
+    std::map<int64_t, std::vector<Odczyt>> czekajace_;  // read, not yet asked for
+    std::set<int64_t> wydane_;
+    std::vector<Odczyt> biezace_;
+    std::vector<xbase::Rekord> rekordy_;
 };
 
 // How one kind of run names its files in messages ("JPK FA", "JPK VAT") and

@@ -67,7 +67,8 @@ struct WejscieTestowe {
         m = m.zaokraglij(2);
         const int64_t c = m.calosci();
         const int64_t setne = (m.ulamek() < 0 ? -m.ulamek() : m.ulamek()) / 100;
-        std::string cale = (m.znak() < 0 ? "-" : "") + std::to_string(c < 0 ? -c : c);
+        std::string cale(m.znak() < 0 ? 1 : 0, '-');
+        cale += std::to_string(c < 0 ? -c : c);
         char b[32];
         std::snprintf(b, sizeof b, "%02lld", static_cast<long long>(setne));
         return {cale, b};

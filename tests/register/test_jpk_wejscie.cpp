@@ -308,6 +308,48 @@ TEST_F(JpkWejscie, KodyJPKWedlugFormularzaIStrony)
     }
 }
 
+// Each row gets its own entry's items whatever order the keys come in: the
+// items are read in one walk in key order while the entries come by date, so
+// keys behind the walk, read ahead of their entry, asked twice, with no item,
+// or left by a skipped entry must each still meet their own items.
+TEST_F(JpkWejscie, PozycjeWpisuWedlugKluczaWKazdejKolejnosci)
+{
+    const struct {
+        int dzien;
+        int64_t klucz;
+        const char* numer;
+        const char* typ;
+        std::vector<Pozycja> pozycje;
+        QStringList k;  // empty for a skipped entry
+    } wpisy[] = {
+        {1, 305000000, "A", "", {{.netto = "1"}, {.kod = "K_17", .netto = "2", .vat = "8"}},
+         {"K_17=2.0000", "K_18=0.1600", "K_19=1.0000", "K_20=0.2300"}},
+        {2, 301000000, "B", "", {{.netto = "3"}}, {"K_19=3.0000", "K_20=0.6900"}},           // before the walk
+        {3, 307000000, "C", "FP", {{.netto = "4"}}, {}},                                    // skipped, items left
+        {4, 310000000, "D", "", {{.netto = "5"}}, {"K_19=5.0000", "K_20=1.1500"}},
+        {5, 306000000, "E", "", {{.netto = "6"}, {.netto = "7"}}, {"K_19=13.0000", "K_20=2.9900"}},  // read ahead
+        {6, 308000000, "F", "", {}, {}},                                                     // no items
+        {7, 305000000, "G", "", {}, {"K_17=2.0000", "K_18=0.1600", "K_19=1.0000", "K_20=0.2300"}},  // A's key again
+        {8, 302000000, "H", "", {{.netto = "8"}}, {"K_19=8.0000", "K_20=1.8400"}},           // behind, after a re-seek
+        {9, 312000000, "I", "", {{.netto = "9"}}, {"K_19=9.0000", "K_20=2.0700"}},
+    };
+    for (const auto& w : wpisy)
+        Dodaj({.klucz = w.klucz, .dzien = w.dzien, .numerfakt = w.numer, .typ = w.typ, .gtu = "0", .pozycje = w.pozycje});
+    Utworz();
+    const QJsonArray s = Sprzedaz();
+    std::map<QString, QStringList> k;
+    for (const auto& r : s) k[S(r.toObject(), "NRDOKUM")] = NiezeroweK(r.toObject());
+    EXPECT_EQ(s.size(), 8);
+    for (const auto& w : wpisy) {
+        SCOPED_TRACE(w.numer);
+        if (std::string(w.typ) == "FP") {
+            EXPECT_EQ(k.count(QString::fromLatin1(w.numer)), 0u);
+            continue;
+        }
+        EXPECT_EQ(k[QString::fromLatin1(w.numer)], w.k);
+    }
+}
+
 // The counterpart's tax number and country prefix, by form.
 TEST_F(JpkWejscie, NumerKontrahentaIKodKraju)
 {
