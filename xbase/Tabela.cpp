@@ -311,6 +311,7 @@ struct Tabela::Impl {
 
     void zamknij()
     {
+        if (fd >= 0) porzucPartie();
         if (fd >= 0 && zablokowany) odblokuj(fd, bajtRekordu(zablokowany));
         zablokowany = 0;
         indeks.reset();
@@ -954,6 +955,7 @@ struct Tabela::Impl {
     uint32_t dopiszRekord(std::string& dane)
     {
         wymagajZapisu();
+        if (partia && !indeks) return dopiszDoPartii(dane);
         // keys first: a value no key can be made of changes nothing
         std::vector<std::string> nowe = indeks ? wpisy(Rekord(&s, dane, 0)) : std::vector<std::string>{};
         Zmiana z(*this);
@@ -974,7 +976,79 @@ struct Tabela::Impl {
             cofnijDopisanie(przedDopisaniem);
             throw;
         }
+        if (partia) ++partia->dopisane;
         return r;
+    }
+
+    // ---- a batch of appends (exclusive) ----------------------------------------
+
+    // Records appended in a batch wait here and go out a megabyte at a time
+    // past the counted ones; the count that makes them visible is written once,
+    // at the end. A table with an index appends record by record (its index is
+    // kept current); the batch still ends or is cut back as a whole.
+    static constexpr size_t MaksPartii = size_t(1) << 20;
+    struct Partia {
+        KoniecPliku przed;       // the table before the batch, to cut back to
+        uint64_t licznik = 0;    // its change counter
+        std::string bufor;       // records not written yet
+        off_t od = 0;            // where they go
+        uint32_t dopisane = 0;   // records appended in the batch
+    };
+    std::unique_ptr<Partia> partia;
+
+    void pozaPartia() const
+    {
+        if (partia) throw BladXbase("Tabela " + plik + " dopisuje partię rekordów: najpierw trzeba ją zakończyć");
+    }
+
+    uint32_t dopiszDoPartii(const std::string& dane)
+    {
+        if (liczba == UINT32_MAX - 16) throw BladXbase("Tabela " + plik + " jest pełna");
+        Partia& p = *partia;
+        p.bufor += dane;
+        ++p.dopisane;
+        ++liczba;
+        if (p.bufor.size() >= MaksPartii) wypiszPartie();
+        return liczba;
+    }
+
+    // What the batch holds goes out with the end mark behind it, still
+    // uncounted. A failure cuts the table back to before the batch and ends it.
+    void wypiszPartie()
+    {
+        Partia& p = *partia;
+        p.bufor.push_back('\x1A');
+        const bool zapisane = pwriteCale(fd, p.bufor.data(), p.bufor.size(), p.od);
+        p.bufor.pop_back();
+        if (!zapisane) {
+            const int blad = errno;
+            porzucPartie();
+            errno = blad;
+            bladZapisu(plik);
+        }
+        p.od += static_cast<off_t>(p.bufor.size());
+        p.bufor.clear();
+    }
+
+    // An abandoned or failed batch: nothing of it stays, on disk or counted.
+    void porzucPartie() noexcept
+    {
+        if (!partia) return;
+        const std::unique_ptr<Partia> p = std::move(partia);
+        if (p->dopisane == 0) return;
+        licznik = p->licznik;
+        cofnijDopisanie(p->przed);
+        if (recno > liczba) {
+            if (stan == Stan::Przegladanie) {
+                naKoniec();
+            } else {
+                // the record being composed stays; what anuluj() goes back to is gone
+                recno = 0;
+                koniec = true;
+                kursor.clear();
+                oryginal = s.pustyRekord();
+            }
+        }
     }
 };
 
@@ -989,6 +1063,13 @@ Tabela::Impl& Tabela::d() const
 {
     if (!d_ || d_->fd < 0) throw BladXbase("Tabela nie jest otwarta");
     return *d_;
+}
+
+Tabela::Impl& Tabela::dBezPartii() const
+{
+    Impl& i = d();
+    i.pozaPartia();
+    return i;
 }
 
 Tabela Tabela::otworz(const fs::path& folder, std::string_view nazwa, Tryb tryb, const ZestawTagow* tagi, std::string_view tag)
@@ -1118,6 +1199,7 @@ void Tabela::przebudujIndeks(const fs::path& folder, std::string_view nazwa, con
 
 void Tabela::zamknij()
 {
+    if (d_ && d_->fd >= 0) d_->pozaPartia();
     if (d_) d_->zamknij();
     d_.reset();
 }
@@ -1139,18 +1221,18 @@ uint32_t Tabela::liczbaRekordow()
 
 // ---- navigation --------------------------------------------------------------
 
-void Tabela::pierwszy() { d().pierwszy(); }
-void Tabela::ostatni() { d().ostatni(); }
-void Tabela::nastepny() { d().nastepny(); }
+void Tabela::pierwszy() { dBezPartii().pierwszy(); }
+void Tabela::ostatni() { dBezPartii().ostatni(); }
+void Tabela::nastepny() { dBezPartii().nastepny(); }
 bool Tabela::eof() const { return d().koniec; }
 uint32_t Tabela::numerRekordu() const { return d().recno; }
-bool Tabela::idzDo(uint32_t numer) { return d().idzDo(numer); }
+bool Tabela::idzDo(uint32_t numer) { return dBezPartii().idzDo(numer); }
 Zakladka Tabela::zakladka() const { return Zakladka{d().recno}; }
-bool Tabela::idzDoZakladki(Zakladka z) { return d().idzDo(z.rekord); }
+bool Tabela::idzDoZakladki(Zakladka z) { return dBezPartii().idzDo(z.rekord); }
 
 void Tabela::ustawTag(std::string_view nazwa)
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (nazwa.empty()) {
         i.aktywny = -1;
     } else {
@@ -1172,13 +1254,13 @@ std::vector<std::string> Tabela::tagi() const
     return w;
 }
 
-bool Tabela::szukaj(const WartoscKlucza& w) { return d().szukaj(w, false); }
-bool Tabela::szukajMiekko(const WartoscKlucza& w) { return d().szukaj(w, true); }
+bool Tabela::szukaj(const WartoscKlucza& w) { return dBezPartii().szukaj(w, false); }
+bool Tabela::szukajMiekko(const WartoscKlucza& w) { return dBezPartii().szukaj(w, true); }
 bool Tabela::znaleziono() const { return d().znaleziono; }
 
 void Tabela::ustawFiltr(Filtr filtr)
 {
-    d().filtr = std::move(filtr);
+    dBezPartii().filtr = std::move(filtr);
     d().pierwszy();
 }
 
@@ -1210,7 +1292,7 @@ void Tabela::dopiszPusty()
 
 void Tabela::edytuj()
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest już w trybie edycji");
     if (i.koniec) throw BladXbase("Tabela " + i.plik + ": brak bieżącego rekordu do edycji");
     i.wymagajZapisu();
@@ -1269,7 +1351,7 @@ void Tabela::anuluj()
 
 void Tabela::usun()
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     if (i.koniec) throw BladXbase("Tabela " + i.plik + ": brak bieżącego rekordu do usunięcia");
     i.wymagajZapisu();
@@ -1452,7 +1534,7 @@ void przepiszPole(const Rekord& z, int j, const Struktura& ts, std::string& cel,
 
 void Tabela::pakuj()
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.tryb != Tryb::Wylaczny) throw BladXbase("Pakowanie pliku " + i.plik + " wymaga wyłącznego otwarcia");
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
@@ -1477,7 +1559,7 @@ void Tabela::pakuj()
 
 void Tabela::zeruj()
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.tryb != Tryb::Wylaczny) throw BladXbase("Zerowanie pliku " + i.plik + " wymaga wyłącznego otwarcia");
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
@@ -1493,7 +1575,7 @@ void Tabela::zeruj()
 
 uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
     Tabela zt = otworzWewn(zrodlo, Tryb::Wspolny, nullptr, {}, true);
@@ -1564,16 +1646,52 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
     return ile;
 }
 
-void Tabela::utrwal()
+void Tabela::zacznijPartie()
+{
+    Impl& i = dBezPartii();
+    if (i.tryb != Tryb::Wylaczny) throw BladXbase("Partia rekordów pliku " + i.plik + " wymaga wyłącznego otwarcia");
+    if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
+    i.wymagajZapisu();
+    i.odswiez(true);
+    auto p = std::make_unique<Impl::Partia>();
+    p->przed = i.zapamietajKoniec();
+    p->licznik = i.licznik;
+    p->od = i.offset(i.liczba + 1);
+    if (!i.indeks) p->bufor.reserve(Impl::MaksPartii + static_cast<size_t>(i.s.dlugoscRekordu()));
+    i.partia = std::move(p);
+}
+
+void Tabela::zatwierdzPartie()
 {
     Impl& i = d();
+    if (!i.partia) throw BladXbase("Tabela " + i.plik + " nie dopisuje partii rekordów");
+    const uint32_t dopisane = i.partia->dopisane;
+    if (!i.indeks && dopisane > 0) {
+        try {
+            Impl::Zmiana z(i);
+            i.wypiszPartie();
+            // one change per record, as when they are appended one by one
+            i.licznik += dopisane - 1;
+            z.zakoncz();
+        } catch (...) {
+            i.porzucPartie();
+            throw;
+        }
+        i.ogonPo = i.liczba;
+    }
+    i.partia.reset();
+}
+
+void Tabela::utrwal()
+{
+    Impl& i = dBezPartii();
     if (i.tylkoOdczyt) return;
     if (::fsync(i.fd) != 0 || (i.indeks && ::fsync(i.indeks->fd()) != 0)) bladZapisu(i.plik);
 }
 
 uint32_t Tabela::utnijNiedopisane()
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     i.wymagajZapisu();
     Impl::Blokada b(i, 2);
     i.odswiez(true);
@@ -1592,7 +1710,7 @@ uint32_t Tabela::utnijNiedopisane()
 
 void Tabela::kopiujDo(const fs::path& celWe, const Filtr& filtr)
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     const fs::path cel = pliki::rozwiaz(celWe);
     const uint32_t bylRekord = i.recno;

@@ -154,6 +154,18 @@ public:
     // Raw bytes of one field, exactly its width (for copying between tables).
     void ustawSurowe(std::string_view pole, std::string_view bajty);
 
+    // A batch of appends, for one who appends many records to a table held
+    // exclusively: appended records are written a megabyte at a time and the
+    // count that makes them visible once, at zatwierdzPartie(); the bytes are
+    // those of appending them one by one. zatwierdzPartie() throws when
+    // anything failed to be written; a failed batch, or one abandoned (the
+    // Tabela destroyed before it ends), leaves the table as before the batch.
+    // Within a batch dopisz(), the setters, zatwierdz(), anuluj(), the current
+    // record's getters and liczbaRekordow() work; reading, moving, editing,
+    // deleting, utrwal() and zamknij() throw BladXbase.
+    void zacznijPartie();
+    void zatwierdzPartie();
+
     // What was written reaches the disk (the table and its index).
     void utrwal();
     // Cuts what an append killed before its count left past the counted
@@ -179,6 +191,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     Impl& d() const;
+    Impl& dBezPartii() const;
 };
 
 }  // namespace tessavo::xbase

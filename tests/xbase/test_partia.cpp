@@ -1,0 +1,233 @@
+// A batch of appends writes what appending one by one writes, and on a full
+// disk, an abandoned batch or a refused call leaves nothing half counted.
+#include "GranicaPliku.h"
+#include "Pomoc.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessavo;
+using namespace tessavo::xbase;
+
+namespace {
+
+// Live records as dbfread sees them (it reads up to the end mark, not the count).
+std::vector<std::string> wgDbfread(const fs::path& p)
+{
+    pomoc::Proces py({XBASE_PYTHON, XBASE_SKRYPT_DBFREAD, p.string()});
+    py.zamknijWejscie();
+    const std::string w = py.czytajWszystko();
+    EXPECT_EQ(py.czekaj(), 0) << w;
+    std::vector<std::string> rekordy;
+    size_t a = 0;
+    for (size_t b; (b = w.find('\n', a)) != std::string::npos; a = b + 1) {
+        const std::string l = w.substr(a, b - a);
+        if (l.rfind("kodowanie=", 0) != 0 && l.rfind('*', 0) != 0) rekordy.push_back(l);
+    }
+    return rekordy;
+}
+
+void dopiszPozycje(Tabela& t, int64_t klucz)
+{
+    t.dopisz();
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    t.ustawTekst("TOWAR1", "poz " + std::to_string(klucz));
+    t.ustawLiczbe("WNETTO", -12.3456);
+    t.zatwierdz();
+}
+
+// A lines table with three records, written one by one.
+void trzyRekordy(const fs::path& p, const ZestawTagow* tagi = nullptr)
+{
+    fs::remove(p);
+    Tabela::utworz(p, pomoc::testowyPozycji());
+    Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, tagi);
+    for (int i = 1; i <= 3; ++i) dopiszPozycje(t, i);
+}
+
+// Records past one write of the batch (a megabyte).
+constexpr int PonadMegabajt = 4000;
+
+}  // namespace
+
+// The same records appended one by one and in batches give the same bytes,
+// batches of none, of a few and of more than one write, one after another.
+TEST(Partia, TeSameBajtyCoDopisywaniePoJednym)
+{
+    ASSERT_STRNE(XBASE_PYTHON, "") << "python3 with dbfread is needed";
+    TymczasowyKatalog k;
+    const fs::path poJednym = k / "jeden.dbf", wPartii = k / "partia.dbf";
+    const std::vector<int> partie = {0, 5, PonadMegabajt, 1};
+    trzyRekordy(poJednym);
+    trzyRekordy(wPartii);
+    int64_t klucz = 3;
+    {
+        Tabela t = Tabela::otworzPlik(poJednym, Tryb::Wylaczny);
+        for (int n : partie)
+            for (int i = 0; i < n; ++i) dopiszPozycje(t, ++klucz);
+    }
+    klucz = 3;
+    {
+        Tabela t = Tabela::otworzPlik(wPartii, Tryb::Wylaczny);
+        for (int n : partie) {
+            t.zacznijPartie();
+            for (int i = 0; i < n; ++i) {
+                dopiszPozycje(t, ++klucz);
+                ASSERT_EQ(t.numerRekordu(), static_cast<uint32_t>(klucz));
+            }
+            EXPECT_EQ(t.liczbaRekordow(), static_cast<uint32_t>(klucz));
+            t.zatwierdzPartie();
+        }
+        // the table reads on in the same open
+        ASSERT_TRUE(t.idzDo(static_cast<uint32_t>(klucz)));
+        EXPECT_EQ(t.calkowita("DO_KLUCZ"), klucz);
+    }
+    const std::string oczekiwane = pomoc::bajtyPliku(poJednym);
+    ASSERT_EQ(pomoc::bajtyPliku(wPartii), oczekiwane);
+    const auto rekordy = wgDbfread(wPartii);
+    ASSERT_EQ(rekordy.size(), static_cast<size_t>(klucz));
+    EXPECT_NE(rekordy.back().find("TOWAR1=poz " + std::to_string(klucz) + "|"), std::string::npos) << rekordy.back();
+}
+
+// A full disk at the batch's end or at one of its writes on the way: the
+// failure is thrown and the table is as before the batch, for us and dbfread.
+TEST(Partia, PelnyDyskZostawiaTabeleJakPrzedPartia)
+{
+    ASSERT_STRNE(XBASE_PYTHON, "") << "python3 with dbfread is needed";
+    TymczasowyKatalog k;
+    const fs::path p = k / "P_reje24.dbf";
+    struct {
+        const char* opis;
+        int rekordow;
+        uint64_t miejsca;  // bytes the disk has past the table
+    } przypadki[] = {
+        {"at the end", 5, 100},
+        {"on a write inside the batch", 2 * PonadMegabajt, 600 * 1024},
+    };
+    for (const auto& c : przypadki) {
+        trzyRekordy(p);
+        const std::string przed = pomoc::bajtyPliku(p);
+        const auto rekordyPrzed = wgDbfread(p);
+        Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny);
+        bool zgloszony = false;
+        {
+            GranicaPliku g(przed.size() + c.miejsca);
+            try {
+                t.zacznijPartie();
+                for (int i = 0; i < c.rekordow; ++i) dopiszPozycje(t, 100 + i);
+                t.zatwierdzPartie();
+            } catch (const BladXbase& e) {
+                zgloszony = true;
+                EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << c.opis << ": " << e.what();
+            }
+        }
+        EXPECT_TRUE(zgloszony) << c.opis << ": the batch did not fail";
+        if (t.stan() != Stan::Przegladanie) t.anuluj();
+        EXPECT_EQ(pomoc::bajtyPliku(p), przed) << c.opis;
+        EXPECT_EQ(wgDbfread(p), rekordyPrzed) << c.opis;
+        // the batch is over: the table goes on from where it was
+        EXPECT_EQ(t.liczbaRekordow(), 3u) << c.opis;
+        dopiszPozycje(t, 4);
+        EXPECT_EQ(t.numerRekordu(), 4u) << c.opis;
+        t.zamknij();
+        EXPECT_EQ(wgDbfread(p).size(), 4u) << c.opis;
+    }
+}
+
+// A batch never ended (an exception on the way out) counts nothing and
+// leaves nothing past the end mark, also after a megabyte already went out.
+TEST(Partia, PorzuconaPartiaNicNieZostawia)
+{
+    TymczasowyKatalog k;
+    const fs::path p = k / "p.dbf";
+    for (int rekordow : {5, PonadMegabajt}) {
+        trzyRekordy(p);
+        const std::string przed = pomoc::bajtyPliku(p);
+        {
+            Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny);
+            t.zacznijPartie();
+            for (int i = 0; i < rekordow; ++i) dopiszPozycje(t, 100 + i);
+            if (rekordow == PonadMegabajt) {
+                ASSERT_GT(fs::file_size(p), przed.size() + 1000) << "nothing went out yet";
+            }
+        }
+        EXPECT_EQ(pomoc::bajtyPliku(p), przed) << rekordow;
+    }
+}
+
+// Inside a batch whatever reads, moves, edits or ends the table is refused
+// (nothing is read past what is on disk); the batch goes on and ends whole.
+TEST(Partia, OdczytIZmianyWPartiiSaOdrzucane)
+{
+    TymczasowyKatalog k;
+    const fs::path p = k / "p.dbf", kopia = k / "kopia.dbf";
+    trzyRekordy(p);
+    struct {
+        const char* opis;
+        std::function<void(Tabela&)> wywolaj;
+    } odrzucane[] = {
+        {"pierwszy", [](Tabela& t) { t.pierwszy(); }},
+        {"nastepny", [](Tabela& t) { t.nastepny(); }},
+        {"idzDo", [](Tabela& t) { t.idzDo(1); }},
+        {"ustawFiltr", [](Tabela& t) { t.ustawFiltr({}); }},
+        {"edytuj", [](Tabela& t) { t.edytuj(); }},
+        {"usun", [](Tabela& t) { t.usun(); }},
+        {"utrwal", [](Tabela& t) { t.utrwal(); }},
+        {"zamknij", [](Tabela& t) { t.zamknij(); }},
+        {"kopiujDo", [&](Tabela& t) { t.kopiujDo(kopia); }},
+        {"pakuj", [](Tabela& t) { t.pakuj(); }},
+        {"zacznijPartie", [](Tabela& t) { t.zacznijPartie(); }},
+    };
+    Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny);
+    t.zacznijPartie();
+    dopiszPozycje(t, 4);
+    for (const auto& o : odrzucane) {
+        EXPECT_THROW(o.wywolaj(t), BladXbase) << o.opis;
+        ASSERT_TRUE(t.otwarta()) << o.opis;
+        EXPECT_EQ(t.stan(), Stan::Przegladanie) << o.opis;
+    }
+    dopiszPozycje(t, 5);
+    t.zatwierdzPartie();
+    EXPECT_THROW(t.zatwierdzPartie(), BladXbase);
+    EXPECT_FALSE(fs::exists(kopia));
+    int64_t n = 0;
+    for (t.pierwszy(); !t.eof(); t.nastepny()) EXPECT_EQ(t.calkowita("DO_KLUCZ"), ++n);
+    EXPECT_EQ(n, 5);
+
+    t.zamknij();
+    // a shared table cannot be cut back (another station may append): no batch
+    Tabela w = Tabela::otworzPlik(p);
+    EXPECT_THROW(w.zacznijPartie(), BladXbase);
+}
+
+// A table with an index keeps it current record by record in a batch; an
+// abandoned batch takes its records out of the table and the index.
+TEST(Partia, TabelaZIndeksemZostajeZgodna)
+{
+    TymczasowyKatalog k;
+    const fs::path p = k / "p.dbf", poJednym = k / "jeden.dbf";
+    const ZestawTagow& tagi = pomoc::testoweTagiPozycji();
+    trzyRekordy(p, &tagi);
+    trzyRekordy(poJednym, &tagi);
+    {
+        Tabela t = Tabela::otworzPlik(poJednym, Tryb::Wylaczny, &tagi);
+        for (int i = 10; i > 4; --i) dopiszPozycje(t, i);
+    }
+    {
+        Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny, &tagi, "DO_KLUCZ");
+        t.zacznijPartie();
+        for (int i = 10; i > 4; --i) dopiszPozycje(t, i);
+        t.zatwierdzPartie();
+        EXPECT_EQ(pomoc::bajtyPliku(p), pomoc::bajtyPliku(poJednym));
+        ASSERT_TRUE(t.szukaj(int64_t(7)));
+        EXPECT_EQ(t.numerRekordu(), 7u);
+
+        t.zacznijPartie();
+        dopiszPozycje(t, 4);
+    }
+    Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &tagi, "DO_KLUCZ");
+    EXPECT_EQ(t.liczbaRekordow(), 9u);
+    EXPECT_FALSE(t.szukaj(int64_t(4)));
+    std::vector<int64_t> klucze;
+    for (t.pierwszy(); !t.eof(); t.nastepny()) klucze.push_back(t.calkowita("DO_KLUCZ"));
+    EXPECT_EQ(klucze, (std::vector<int64_t>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+}
