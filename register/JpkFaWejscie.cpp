@@ -198,6 +198,9 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
         try {
             fa = zestaw.NowaTabela(0, szablonFa, Zapis);
             wi = zestaw.NowaTabela(1, szablonWi, Zapis);
+            // new files of ours alone, only appended to: written in batches
+            fa.zacznijPartie();
+            wi.zacznijPartie();
             rejestrRoku.Otworz(danych, rok);
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPKFA(e.what());
@@ -379,6 +382,8 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
                     }
                 }
             }
+            fa.zatwierdzPartie();
+            wi.zatwierdzPartie();
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPKFA(e.what());
         } catch (const std::overflow_error&) {

@@ -335,6 +335,9 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
         try {
             sprzedaz = zestaw.NowaTabela(0, szablon, Zapis);
             zakupy = zestaw.NowaTabela(1, szablon, Zapis);
+            // new files of ours alone, only appended to: written in batches
+            sprzedaz.zacznijPartie();
+            zakupy.zacznijPartie();
             rejestrRoku.Otworz(danych, rok);
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
@@ -473,6 +476,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
                 Zapisz(zakup ? zakupy : sprzedaz, uklad, w, form.v7);
                 ++(zakup ? wynik.WierszeZakupow : wynik.WierszeSprzedazy);
             }
+            sprzedaz.zatwierdzPartie();
+            zakupy.zatwierdzPartie();
         } catch (const xb::BladXbase& e) {
             throw BladWejsciaJPK(e.what());
         } catch (const std::overflow_error&) {
