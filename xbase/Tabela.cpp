@@ -955,7 +955,20 @@ struct Tabela::Impl {
     uint32_t dopiszRekord(std::string& dane)
     {
         wymagajZapisu();
-        if (partia && !indeks) return dopiszDoPartii(dane);
+        if (!partia) return dopiszJeden(dane);
+        try {
+            if (!indeks) return dopiszDoPartii(dane);
+            const uint32_t r = dopiszJeden(dane);
+            ++partia->dopisane;
+            return r;
+        } catch (...) {
+            porzucPartie();  // a batch fails as a whole
+            throw;
+        }
+    }
+
+    uint32_t dopiszJeden(std::string& dane)
+    {
         // keys first: a value no key can be made of changes nothing
         std::vector<std::string> nowe = indeks ? wpisy(Rekord(&s, dane, 0)) : std::vector<std::string>{};
         Zmiana z(*this);
@@ -976,7 +989,6 @@ struct Tabela::Impl {
             cofnijDopisanie(przedDopisaniem);
             throw;
         }
-        if (partia) ++partia->dopisane;
         return r;
     }
 
@@ -1013,19 +1025,14 @@ struct Tabela::Impl {
     }
 
     // What the batch holds goes out with the end mark behind it, still
-    // uncounted. A failure cuts the table back to before the batch and ends it.
+    // uncounted; the caller abandons the batch when this throws.
     void wypiszPartie()
     {
         Partia& p = *partia;
         p.bufor.push_back('\x1A');
         const bool zapisane = pwriteCale(fd, p.bufor.data(), p.bufor.size(), p.od);
         p.bufor.pop_back();
-        if (!zapisane) {
-            const int blad = errno;
-            porzucPartie();
-            errno = blad;
-            bladZapisu(plik);
-        }
+        if (!zapisane) bladZapisu(plik);
         p.od += static_cast<off_t>(p.bufor.size());
         p.bufor.clear();
     }

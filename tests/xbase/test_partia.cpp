@@ -99,15 +99,17 @@ TEST(Partia, PelnyDyskZostawiaTabeleJakPrzedPartia)
         const char* opis;
         int rekordow;
         uint64_t miejsca;  // bytes the disk has past the table
+        const ZestawTagow* tagi;
     } przypadki[] = {
-        {"at the end", 5, 100},
-        {"on a write inside the batch", 2 * PonadMegabajt, 600 * 1024},
+        {"at the end", 5, 100, nullptr},
+        {"on a write inside the batch", 2 * PonadMegabajt, 600 * 1024, nullptr},
+        {"with an index, at the third record", 5, 1000, &pomoc::testoweTagiPozycji()},
     };
     for (const auto& c : przypadki) {
-        trzyRekordy(p);
+        trzyRekordy(p, c.tagi);
         const std::string przed = pomoc::bajtyPliku(p);
         const auto rekordyPrzed = wgDbfread(p);
-        Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny);
+        Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny, c.tagi);
         bool zgloszony = false;
         {
             GranicaPliku g(przed.size() + c.miejsca);
@@ -117,7 +119,7 @@ TEST(Partia, PelnyDyskZostawiaTabeleJakPrzedPartia)
                 t.zatwierdzPartie();
             } catch (const BladXbase& e) {
                 zgloszony = true;
-                EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << c.opis << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find((k / "P_reje24.").string()), std::string::npos) << c.opis << ": " << e.what();
             }
         }
         EXPECT_TRUE(zgloszony) << c.opis << ": the batch did not fail";
@@ -130,6 +132,11 @@ TEST(Partia, PelnyDyskZostawiaTabeleJakPrzedPartia)
         EXPECT_EQ(t.numerRekordu(), 4u) << c.opis;
         t.zamknij();
         EXPECT_EQ(wgDbfread(p).size(), 4u) << c.opis;
+        if (c.tagi) {
+            Tabela u = Tabela::otworzPlik(p, Tryb::Wspolny, c.tagi, "DO_KLUCZ");
+            EXPECT_TRUE(u.szukaj(int64_t(4))) << c.opis;
+            EXPECT_FALSE(u.szukaj(int64_t(100))) << c.opis;
+        }
     }
 }
 
