@@ -33,16 +33,48 @@ int porownajNazwy(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-size_t haszNazwy(std::string_view n)
+// Upper-case of 'a'..'z' in each byte of a word; other bytes unchanged.
+[[gnu::always_inline]] inline uint64_t wielkieLitery(uint64_t x)
 {
-    size_t h = 1469598103934665603ULL;
-    for (unsigned char c : n) h = (h ^ c) * 1099511628211ULL;
-    return h ^ (h >> 29);
+    constexpr uint64_t Gorne = 0x8080808080808080ULL, Jedynki = 0x0101010101010101ULL;
+    const uint64_t siedem = x & ~Gorne;
+    const uint64_t odA = siedem + Jedynki * (0x80 - 'a');      // top bit: at least 'a'
+    const uint64_t zaZ = siedem + Jedynki * (0x80 - 'z' - 1);  // top bit: beyond 'z'
+    return x - (((odA & ~zaZ) & ~x & Gorne) >> 2);
 }
 
-std::string naUtf8(KodStrony k, std::string_view b)
+// 1 to 8 bytes of `p` in the low bytes of a word, the rest zero. Built in
+// registers: byte stores read back as a word stall the lookup.
+[[gnu::always_inline]] inline uint64_t slowo(const char* p, size_t n)
 {
-    return k == KodStrony::Cp852 ? kodowanie::cp852NaUtf8(b) : kodowanie::cp1250NaUtf8(b);
+    uint64_t w = 0;
+    if (n == 8) {
+        std::memcpy(&w, p, 8);
+    } else if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        w = lo | (static_cast<uint64_t>(hi) << (8 * (n - 4)));  // the overlap ORs equal bytes
+    } else {
+        for (size_t i = 0; i < n; ++i) w |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    return w;
+}
+
+// A field name as two words: its bytes as given, zero padded, the length in
+// the last byte. False for a name no field can have (empty, longer than 11 bytes).
+[[gnu::always_inline]] inline bool slowaNazwy(std::string_view n, uint64_t& a, uint64_t& b)
+{
+    if (n.empty() || n.size() > 11) return false;
+    a = slowo(n.data(), std::min<size_t>(n.size(), 8));
+    b = n.size() > 8 ? slowo(n.data() + 8, n.size() - 8) : 0;
+    b |= static_cast<uint64_t>(n.size()) << 56;
+    return true;
+}
+
+[[gnu::always_inline]] inline size_t haszNazwy(uint64_t a, uint64_t b)
+{
+    return static_cast<size_t>(((a + b * 0x9E3779B97F4A7C15ULL) * 0xC2B2AE3D27D4EB4FULL) >> 40);
 }
 
 }  // namespace
@@ -104,12 +136,15 @@ Struktura Struktura::zNaglowka(std::string_view h, uint64_t rozmiar, const std::
     s.odcisk_ = s.policzOdcisk();
     size_t n = 8;
     while (n < s.pola_.size() * 2) n *= 2;
-    s.kosze_.assign(n, -1);
+    s.kosze_.assign(n, Kosz{});
+    s.maskaKoszy_ = n - 1;
     for (size_t i = 0; i < s.pola_.size(); ++i) {
-        size_t k = haszNazwy(s.pola_[i].nazwa) & (n - 1);
+        uint64_t a, b;
+        if (!slowaNazwy(s.pola_[i].nazwa, a, b)) continue;
+        size_t k = haszNazwy(a, b) & (n - 1);
         bool jest = false;
-        while (s.kosze_[k] >= 0 && !(jest = s.pola_[static_cast<size_t>(s.kosze_[k])].nazwa == s.pola_[i].nazwa)) k = (k + 1) & (n - 1);
-        if (!jest) s.kosze_[k] = static_cast<int>(i);  // the first of two equal names wins, as before
+        while (s.kosze_[k].pole >= 0 && !(jest = s.kosze_[k].a == a && s.kosze_[k].b == b)) k = (k + 1) & (n - 1);
+        if (!jest) s.kosze_[k] = {a, b, static_cast<int>(i)};  // the first of two equal names wins, as before
     }
     return s;
 }
@@ -163,25 +198,36 @@ Struktura Struktura::zPol(const std::vector<OpisPola>& pola, const std::string& 
     return zNaglowka(h, dl, plik);
 }
 
+int Struktura::szukajPola(std::string_view nazwa) const
+{
+    uint64_t a, b;
+    if (kosze_.empty() || !slowaNazwy(nazwa, a, b)) return -1;
+    auto szukaj = [&](uint64_t x, uint64_t y) {
+        for (size_t k = haszNazwy(x, y) & maskaKoszy_;; k = (k + 1) & maskaKoszy_) {
+            const Kosz& z = kosze_[k];
+            if (z.pole < 0 || (z.a == x && z.b == y)) return z.pole;
+        }
+    };
+    // stored names are upper-case: a name asked as stored is found at once,
+    // any other letter case is upper-cased and looked up again
+    const int i = szukaj(a, b);
+    if (i >= 0) return i;
+    const uint64_t wa = wielkieLitery(a), wb = wielkieLitery(b);
+    return wa == a && wb == b ? -1 : szukaj(wa, wb);
+}
+
 std::optional<int> Struktura::znajdz(std::string_view nazwa) const
 {
-    // stored names are upper-case already: upper-case the query once, then one hash probe
-    char b[16];
-    if (nazwa.size() > sizeof b || kosze_.empty()) return std::nullopt;
-    for (size_t i = 0; i < nazwa.size(); ++i) b[i] = wielka(nazwa[i]);
-    const std::string_view n(b, nazwa.size());
-    const size_t maska = kosze_.size() - 1;
-    for (size_t k = haszNazwy(n) & maska;; k = (k + 1) & maska) {
-        const int i = kosze_[k];
-        if (i < 0) return std::nullopt;
-        if (pola_[static_cast<size_t>(i)].nazwa == n) return i;
-    }
+    const int i = szukajPola(nazwa);
+    return i < 0 ? std::nullopt : std::optional<int>(i);
 }
 
 int Struktura::indeks(std::string_view nazwa) const
 {
-    if (auto i = znajdz(nazwa)) return *i;
-    throw BladPola("Tabela " + plik_ + " nie ma pola " + std::string(nazwa));
+    // the index as a plain int: an optional<int> comes back through memory and stalls every getter
+    const int i = szukajPola(nazwa);
+    if (i < 0) [[unlikely]] throw BladPola("Tabela " + plik_ + " nie ma pola " + std::string(nazwa));
+    return i;
 }
 
 std::string Struktura::pustyRekord() const
@@ -297,22 +343,32 @@ void Rekord::uszkodzone(int pole, const char* co) const
                          + s_->pole(pole).nazwa + ": " + co);
 }
 
-std::string_view Rekord::surowe(int i) const
-{
-    return b_.substr(static_cast<size_t>(s_->przesuniecie(i)), static_cast<size_t>(s_->pole(i).szerokosc));
-}
-
 std::string_view Rekord::surowe(std::string_view pole) const { return surowe(s_->indeks(pole)); }
 
 namespace {
 
+[[noreturn, gnu::cold]] void zlyTyp(const Struktura& s, int i, char typ)
+{
+    const char* jaki = typ == 'C' ? "znakowym" : typ == 'N' ? "liczbowym" : typ == 'D' ? "daty" : "logicznym";
+    throw BladPola("Pole " + s.pole(i).nazwa + " tabeli " + s.plik() + " nie jest polem " + jaki);
+}
+
 int poleTypu(const Struktura& s, std::string_view nazwa, char typ)
 {
     const int i = s.indeks(nazwa);
-    if (s.pole(i).typ != typ) {
-        const char* jaki = typ == 'C' ? "znakowym" : typ == 'N' ? "liczbowym" : typ == 'D' ? "daty" : "logicznym";
-        throw BladPola("Pole " + s.pole(i).nazwa + " tabeli " + s.plik() + " nie jest polem " + jaki);
-    }
+    if (s.pole(i).typ != typ) zlyTyp(s, i, typ);
+    return i;
+}
+
+[[noreturn, gnu::cold]] void brakPola(const Struktura& s, int i)
+{
+    throw BladPola("Tabela " + s.plik() + " nie ma pola numer " + std::to_string(i));
+}
+
+[[gnu::always_inline]] inline int poleTypu(const Struktura& s, int i, char typ)
+{
+    if (i < 0 || i >= s.liczbaPol()) [[unlikely]] brakPola(s, i);
+    if (s.pole(i).typ != typ) [[unlikely]] zlyTyp(s, i, typ);
     return i;
 }
 
@@ -324,49 +380,217 @@ struct Prosta {
     int ulamkowe = 0;    // digits after the point
 };
 
+constexpr uint64_t Spacje = 0x2020202020202020ULL;
+
+uint64_t osiem(const char* p)
+{
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// Top bit of each byte of x that is not zero.
+uint64_t niezerowe(uint64_t x)
+{
+    constexpr uint64_t Siedem = 0x7F7F7F7F7F7F7F7FULL;
+    return (x | ((x & Siedem) + Siedem)) & ~Siedem;
+}
+
+// Blanks at either end skipped eight at a time: fields are mostly padding.
+// Bytes up to `gorna` may be read (the rest of the record), so that a narrow
+// field is one word too.
+const char* poSpacjach(const char* p, const char* k, const char* gorna)
+{
+    while (p < k && gorna - p >= 8) {
+        const uint64_t inne = niezerowe(osiem(p) ^ Spacje);
+        if (inne) return std::min(k, p + __builtin_ctzll(inne) / 8);
+        p += 8;
+    }
+    while (p < k && *p == ' ') ++p;
+    return std::min(p, k);
+}
+
+// The end of a field's text without its trailing blanks (and NULs when
+// `zera`); bytes from `dolna` on may be read.
+const char* przedSpacjami(const char* p, const char* k, bool zera, const char* dolna)
+{
+    // whole blank halves of a wide field (an empty second line) sixteen at a time
+    while (k - p >= 16) {
+        const uint64_t x = osiem(k - 16), y = osiem(k - 8);
+        if ((zera ? (x | y) & ~Spacje : (x ^ Spacje) | (y ^ Spacje)) != 0) break;
+        k -= 16;
+    }
+    while (k > p && k - dolna >= 8) {
+        // a blank is 0x20 (or, with zera, 0x00 too: whatever 0x20 masked off leaves nothing)
+        const uint64_t x = osiem(k - 8);
+        uint64_t inne = niezerowe(zera ? x & ~Spacje : x ^ Spacje);
+        if (k - p < 8) inne &= ~uint64_t(0) << (8 * (8 - (k - p)));  // bytes before the field
+        if (inne) return k - 8 + (63 - __builtin_clzll(inne)) / 8 + 1;
+        k = std::max(p, k - 8);
+    }
+    while (k > p && (k[-1] == ' ' || (zera && k[-1] == '\0'))) --k;
+    return k;
+}
+
+// How many bytes of x have the top bit set.
+size_t wysokich(uint64_t x) { return static_cast<size_t>(((x >> 7) & 0x0101010101010101ULL) * 0x0101010101010101ULL >> 56); }
+
 bool prosta(std::string_view t, Prosta& w)
 {
-    size_t p = 0, k = t.size();
-    while (p < k && t[p] == ' ') ++p;
-    while (k > p && t[k - 1] == ' ') --k;
+    const char* p = poSpacjach(t.data(), t.data() + t.size(), t.data() + t.size());
+    const char* k = przedSpacjami(p, t.data() + t.size(), false, p);
     if (p == k) return true;  // blank is 0
-    if (t[p] == '-') {
+    if (*p == '-') {
         w.ujemna = true;
         ++p;
     }
-    int cyfr = 0;
-    bool kropka = false;
-    for (; p < k; ++p) {
-        const char c = t[p];
-        if (c >= '0' && c <= '9') {
-            if (++cyfr > 18) return false;
-            w.cyfry = w.cyfry * 10 + (c - '0');
-            w.ulamkowe += kropka;
-        } else if (c == '.' && !kropka) {
-            kropka = true;
-        } else {
-            return false;
-        }
+    // more than 18 digits fail below, so the sum may wrap meanwhile
+    uint64_t v = 0;
+    const char* c = p;
+    while (c < k && static_cast<unsigned>(*c - '0') < 10) v = v * 10 + static_cast<unsigned>(*c++ - '0');
+    ptrdiff_t cyfr = c - p;
+    if (c < k && *c == '.') {
+        const char* u = ++c;
+        while (c < k && static_cast<unsigned>(*c - '0') < 10) v = v * 10 + static_cast<unsigned>(*c++ - '0');
+        w.ulamkowe = static_cast<int>(c - u);
+        cyfr += c - u;
     }
-    if (cyfr == 0) return false;
+    if (c != k || cyfr == 0 || cyfr > 18) return false;
+    w.cyfry = static_cast<int64_t>(v);
     if (w.cyfry == 0) w.ujemna = false;
     return true;
 }
 
+bool cyfra(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// What the engine and other tools write: right-aligned, exactly the field's
+// decimals. Read in one pass from the point; anything else (false) goes to
+// prosta(), which gives the same value for this layout.
+bool wUkladzie(std::string_view t, int miejsca, const char* gorna, Prosta& w)
+{
+    const char* p = t.data();
+    const ptrdiff_t n = static_cast<ptrdiff_t>(t.size());
+    const ptrdiff_t kropka = miejsca > 0 ? n - miejsca - 1 : n;
+    if (kropka < 0 || (miejsca > 0 && p[kropka] != '.') || n > 19) return false;
+    const char* c = poSpacjach(p, p + kropka, gorna);
+    if (c < p + kropka && *c == '-') {
+        w.ujemna = true;
+        ++c;
+    }
+    uint64_t v = 0;
+    ptrdiff_t cyfr = p + kropka - c;
+    for (; c < p + kropka; ++c) {
+        if (!cyfra(*c)) return false;
+        v = v * 10 + static_cast<unsigned>(*c - '0');
+    }
+    for (ptrdiff_t i = kropka + 1; i < n; ++i) {
+        if (!cyfra(p[i])) return false;
+        v = v * 10 + static_cast<unsigned>(p[i] - '0');
+    }
+    cyfr += n - kropka - (miejsca > 0);
+    if (cyfr == 0 || cyfr > 18) return false;
+    w.cyfry = static_cast<int64_t>(v);
+    w.ulamkowe = miejsca > 0 ? miejsca : 0;
+    if (w.cyfry == 0) w.ujemna = false;
+    return true;
+}
+
+// The plain text of field i: the fixed layout first, then any plain form.
+bool prosta(const Rekord& r, int i, Prosta& w)
+{
+    const std::string_view t = r.surowe(i);
+    if (wUkladzie(t, r.struktura().pole(i).miejsca, r.bajty().data() + r.bajty().size(), w)) return true;
+    w = Prosta{};
+    return prosta(t, w);
+}
+
 constexpr int64_t Potegi[] = {1, 10, 100, 1000, 10000};
+
+// UTF-8 of every byte of a code page, made once from the code page's own table.
+struct Dekoder {
+    unsigned char dlugosc[256];
+    unsigned char utf8[256][4];
+    explicit Dekoder(char32_t (*znak)(unsigned char))
+    {
+        for (int b = 0; b < 256; ++b) {
+            std::string u;
+            kodowanie::dopiszUtf8(u, znak(static_cast<unsigned char>(b)));
+            dlugosc[b] = static_cast<unsigned char>(u.size());
+            std::memset(utf8[b], 0, 4);
+            std::memcpy(utf8[b], u.data(), std::min<size_t>(u.size(), 4));
+        }
+    }
+    std::string naUtf8(std::string_view v) const
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(v.data());
+        const size_t k = v.size();
+        // room for the longest (three bytes for a byte with the high bit), cut after
+        size_t wysokie = 0, i = 0;
+        for (; i + 8 <= k; i += 8) wysokie += wysokich(osiem(v.data() + i));
+        for (; i < k; ++i) wysokie += b[i] >> 7;
+        std::string w(k + 2 * wysokie + 3, '\0');
+        char* d = w.data();
+        i = 0;
+        for (; i + 8 <= k; i += 8) {
+            const uint64_t x = osiem(v.data() + i);
+            if ((x & 0x8080808080808080ULL) == 0) {
+                // runs of ASCII (most of a Polish text) copied whole
+                std::memcpy(d, &x, 8);
+                d += 8;
+                continue;
+            }
+            for (size_t j = i; j < i + 8; ++j) {
+                std::memcpy(d, utf8[b[j]], 4);
+                d += dlugosc[b[j]];
+            }
+        }
+        for (; i < k; ++i) {
+            std::memcpy(d, utf8[b[i]], 4);
+            d += dlugosc[b[i]];
+        }
+        w.resize(static_cast<size_t>(d - w.data()));
+        return w;
+    }
+};
+
+const Dekoder& dekoder(KodStrony k)
+{
+    static const Dekoder cp1250(kodowanie::znakCp1250), cp852(kodowanie::znakCp852);
+    return k == KodStrony::Cp852 ? cp852 : cp1250;
+}
+
+// Whether no byte has the high bit set, eight at a time.
+bool ascii(std::string_view v)
+{
+    const char* p = v.data();
+    size_t n = v.size();
+    uint64_t lub = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        lub |= x;
+    }
+    for (; n > 0; ++p, --n) lub |= static_cast<unsigned char>(*p);
+    return (lub & 0x8080808080808080ULL) == 0;
+}
 
 }  // namespace
 
-std::string Rekord::tekst(std::string_view pole) const
+namespace {
+
+[[gnu::always_inline]] inline std::string tekstPola(const Rekord& r, int i)
 {
-    std::string_view v = surowe(poleTypu(*s_, pole, 'C'));
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+    std::string_view v = r.surowe(poleTypu(r.struktura(), i, 'C'));
+    v = v.substr(0, static_cast<size_t>(przedSpacjami(v.data(), v.data() + v.size(), true, r.bajty().data()) - v.data()));
     // plain ASCII is the same in every code page and in UTF-8
-    bool ascii = true;
-    for (unsigned char c : v) ascii &= c < 0x80;
-    if (ascii) return std::string(v);
-    return naUtf8(s_->kod(), v);
+    if (ascii(v)) return std::string(v);
+    return dekoder(r.struktura().kod()).naUtf8(v);
 }
+
+}  // namespace
+
+std::string Rekord::tekst(std::string_view pole) const { return tekstPola(*this, s_->indeks(pole)); }
+std::string Rekord::tekst(int i) const { return tekstPola(*this, i); }
 
 std::string Rekord::znaki(std::string_view pole) const
 {
@@ -377,10 +601,12 @@ std::string Rekord::znaki(std::string_view pole) const
     return w;
 }
 
-Money Rekord::pieniadze(std::string_view pole) const
+Money Rekord::pieniadze(std::string_view pole) const { return pieniadze(s_->indeks(pole)); }
+
+Money Rekord::pieniadze(int i) const
 {
-    const int i = poleTypu(*s_, pole, 'N');
-    if (Prosta q; prosta(surowe(i), q) && q.ulamkowe <= 4) {
+    poleTypu(*s_, i, 'N');
+    if (Prosta q; prosta(*this, i, q) && q.ulamkowe <= 4) {
         int64_t v;
         if (!__builtin_mul_overflow(q.cyfry, Potegi[4 - q.ulamkowe], &v)) return Money::zSurowej(q.ujemna ? -v : v);
     }
@@ -397,10 +623,12 @@ Money Rekord::pieniadze(std::string_view pole) const
     return Money::zSurowej(d->ujemna ? -v : v);
 }
 
-double Rekord::liczba(std::string_view pole) const
+double Rekord::liczba(std::string_view pole) const { return liczba(s_->indeks(pole)); }
+
+double Rekord::liczba(int i) const
 {
-    const int i = poleTypu(*s_, pole, 'N');
-    if (Prosta q; prosta(surowe(i), q) && q.cyfry < (int64_t(1) << 53) && q.ulamkowe <= 22) {
+    poleTypu(*s_, i, 'N');
+    if (Prosta q; prosta(*this, i, q) && q.cyfry < (int64_t(1) << 53) && q.ulamkowe <= 22) {
         // both exact doubles: the quotient is the correctly rounded value, as from_chars gives
         static constexpr double P10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -415,10 +643,12 @@ double Rekord::liczba(std::string_view pole) const
     return d->ujemna ? -v : v;
 }
 
-int64_t Rekord::calkowita(std::string_view pole) const
+int64_t Rekord::calkowita(std::string_view pole) const { return calkowita(s_->indeks(pole)); }
+
+int64_t Rekord::calkowita(int i) const
 {
-    const int i = poleTypu(*s_, pole, 'N');
-    if (Prosta q; prosta(surowe(i), q) && q.ulamkowe == 0) return q.ujemna ? -q.cyfry : q.cyfry;
+    poleTypu(*s_, i, 'N');
+    if (Prosta q; prosta(*this, i, q) && q.ulamkowe == 0) return q.ujemna ? -q.cyfry : q.cyfry;
     const auto d = rozbierzLiczbe(surowe(i));
     if (!d) uszkodzone(i, "to nie jest liczba");
     if (!d->ulamek.empty())
@@ -430,17 +660,21 @@ int64_t Rekord::calkowita(std::string_view pole) const
     return d->ujemna ? -v : v;
 }
 
-Data Rekord::data(std::string_view pole) const
+Data Rekord::data(std::string_view pole) const { return data(s_->indeks(pole)); }
+
+Data Rekord::data(int i) const
 {
-    const int i = poleTypu(*s_, pole, 'D');
+    poleTypu(*s_, i, 'D');
     const auto d = Data::zTekstu(surowe(i));
     if (!d) uszkodzone(i, "to nie jest data");
     return *d;
 }
 
-bool Rekord::logiczna(std::string_view pole) const
+bool Rekord::logiczna(std::string_view pole) const { return logiczna(s_->indeks(pole)); }
+
+bool Rekord::logiczna(int i) const
 {
-    const int i = poleTypu(*s_, pole, 'L');
+    poleTypu(*s_, i, 'L');
     switch (surowe(i)[0]) {
     case 'T': case 't': case 'Y': case 'y': return true;
     case 'F': case 'f': case 'N': case 'n': case ' ': case '?': return false;

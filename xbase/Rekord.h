@@ -56,11 +56,19 @@ public:
 
 private:
     uint64_t policzOdcisk() const;
+    int szukajPola(std::string_view nazwa) const;  // -1 when none
     std::string plik_;
     std::vector<OpisPola> pola_;
     std::vector<int> przesuniecia_;
     std::vector<int> wgNazwy_;  // field indexes sorted by name
-    std::vector<int> kosze_;    // open addressing by name hash: field index or -1
+    // Open addressing by name: the upper-case name and its length packed in
+    // two words, so that a lookup is two compares (getters look up every call).
+    struct Kosz {
+        uint64_t a = 0, b = 0;
+        int pole = -1;
+    };
+    std::vector<Kosz> kosze_;
+    size_t maskaKoszy_ = 0;
     std::string naglowek_;
     int dlNaglowka_ = 0;
     int dlRekordu_ = 0;
@@ -92,7 +100,18 @@ public:
     bool logiczna(std::string_view pole) const;
     // Raw bytes of a field as stored.
     std::string_view surowe(std::string_view pole) const;
-    std::string_view surowe(int i) const;
+    std::string_view surowe(int i) const
+    {
+        return b_.substr(static_cast<size_t>(s_->przesuniecie(i)), static_cast<size_t>(s_->pole(i).szerokosc));
+    }
+
+    // The same by field index (Struktura::indeks), for loops over many records.
+    std::string tekst(int i) const;
+    Money pieniadze(int i) const;
+    double liczba(int i) const;
+    int64_t calkowita(int i) const;
+    Data data(int i) const;
+    bool logiczna(int i) const;
     std::string_view bajty() const { return b_; }
 
     [[noreturn]] void uszkodzone(int pole, const char* co) const;

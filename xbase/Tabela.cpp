@@ -34,6 +34,15 @@ constexpr size_t BlokCzytania = 64 * 1024;
 
 enum class Wynik { Ok, Zajete, Blad };
 
+// The coarse monotonic clock in nanoseconds: read from memory, without the
+// cost of the precise one (which a walk would pay on every record).
+int64_t zgrubnyCzas()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 Wynik zablokuj(int fd, short typ, off_t start, bool czekaj)
 {
     const int blad = ZablokujBajt(fd, typ, start, czekaj);
@@ -245,8 +254,9 @@ struct Tabela::Impl {
     // header state as last read
     uint32_t liczba = 0;  // records in the table (the header count; all of them in the file)
     uint32_t liczbaNaglowka = UINT32_MAX;
-    // when the header was last read (a walk re-reads it at least every millisecond)
-    std::chrono::steady_clock::time_point odczytNaglowka{};
+    // when the header was last read, on the coarse clock: a walk re-reads it
+    // once that clock has moved on (one tick, a few milliseconds)
+    int64_t odczytNaglowka = -1;
     uint64_t licznik = 0;
     uint64_t wersja = 0;  // bumped whenever the table changed: caches keyed by it
     struct stat st {};
@@ -278,6 +288,9 @@ struct Tabela::Impl {
     bool koniec = true;
     std::string bufor;
     Rekord rek;
+    // rek shows a record of the read-ahead block in place (a walk copies
+    // nothing); it is copied to bufor before the block is read again
+    bool rekWBloku = false;
     std::string oryginal;
     Stan stan = Stan::Przegladanie;
     uint32_t zablokowany = 0;
@@ -353,7 +366,7 @@ struct Tabela::Impl {
             if (liczbaNaglowka > pelnychRekordow()) uciety(liczbaNaglowka);
             return;
         }
-        odczytNaglowka = std::chrono::steady_clock::now();
+        odczytNaglowka = zgrubnyCzas();
         uint32_t n;
         uint64_t l;
         czytajNaglowek(n, l);
@@ -454,6 +467,7 @@ struct Tabela::Impl {
     {
         const size_t dl = static_cast<size_t>(s.dlugoscRekordu());
         if (blokWersja != wersja || r < blokOd || r >= blokOd + blokIle) {
+            odlaczRekord();
             const uint32_t ile = static_cast<uint32_t>(std::max<size_t>(1, BlokCzytania / dl));
             uint32_t od = r;
             if (wstecz) od = r >= ile ? r - ile + 1 : 1;
@@ -497,7 +511,30 @@ struct Tabela::Impl {
         recno = r;
         koniec = false;
         bufor.assign(dane);
+        naBuforze(r);
+    }
+
+    // A record of the read-ahead block, shown where it lies.
+    void ustawNaWBloku(uint32_t r, std::string_view dane)
+    {
+        recno = r;
+        koniec = false;
+        rek = Rekord(&s, dane, r);
+        rekWBloku = true;
+    }
+
+    void naBuforze(uint32_t r)
+    {
         rek = Rekord(&s, bufor, r);
+        rekWBloku = false;
+    }
+
+    // The current record's own copy, before the block under it changes.
+    void odlaczRekord()
+    {
+        if (!rekWBloku) return;
+        bufor.assign(rek.bajty());
+        naBuforze(rek.numer());
     }
 
     void naKoniec()
@@ -506,7 +543,7 @@ struct Tabela::Impl {
         koniec = true;
         kursor.clear();
         bufor = s.pustyRekord();
-        rek = Rekord(&s, bufor, 0);
+        naBuforze(0);
     }
 
     // ---- index -----------------------------------------------------------------
@@ -678,7 +715,7 @@ struct Tabela::Impl {
         odswiez(false);
         for (uint32_t r = 1; r <= liczba; ++r) {
             const auto d = rekordZBloku(r, false);
-            if (widoczny(d, r)) return ustawNa(r, d);
+            if (widoczny(d, r)) return ustawNaWBloku(r, d);
         }
         naKoniec();
     }
@@ -693,7 +730,7 @@ struct Tabela::Impl {
         odswiez(false);
         for (uint32_t r = liczba; r >= 1; --r) {
             const auto d = rekordZBloku(r, true);
-            if (widoczny(d, r)) return ustawNa(r, d);
+            if (widoczny(d, r)) return ustawNaWBloku(r, d);
         }
         naKoniec();
     }
@@ -737,14 +774,17 @@ struct Tabela::Impl {
             if (!zIndeksem([&] { return idzPoIndeksie(nastepnyWpis(kursor), false, nullptr); })) naKoniec();
             return;
         }
-        // inside the read-ahead block the header was checked when the block was
-        // read; another station's change is still seen within a millisecond
-        if (!(blokWersja == wersja && recno + 1 >= blokOd && recno + 1 < blokOd + blokIle
-              && std::chrono::steady_clock::now() - odczytNaglowka < std::chrono::milliseconds(1)))
+        // Inside the read-ahead block the header was checked when the block was
+        // read; it is checked again (and the block dropped if anything was
+        // written) once the coarse clock moves on, so another station's change
+        // is seen within a tick of it. Held exclusively, the header is ours.
+        if (wspolny()
+            && !(blokWersja == wersja && recno + 1 >= blokOd && recno + 1 < blokOd + blokIle
+                 && zgrubnyCzas() == odczytNaglowka))
             odswiez(false);
         for (uint32_t r = recno + 1; r <= liczba && r > recno; ++r) {
             const auto d = rekordZBloku(r, false);
-            if (widoczny(d, r)) return ustawNa(r, d);
+            if (widoczny(d, r)) return ustawNaWBloku(r, d);
         }
         naKoniec();
     }
@@ -1151,9 +1191,9 @@ void Tabela::dopisz()
     Impl& i = d();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest już w trybie edycji");
     i.wymagajZapisu();
-    i.oryginal = i.bufor;
+    i.oryginal.assign(i.rek.bajty());
     i.bufor = i.s.pustyRekord();
-    i.rek = Rekord(&i.s, i.bufor, 0);
+    i.naBuforze(0);
     i.stan = Stan::Dopisywanie;
 }
 
@@ -1219,10 +1259,10 @@ void Tabela::anuluj()
     if (i.stan == Stan::Edycja) {
         i.odblokujRekord();
         i.bufor = i.oryginal;
-        i.rek = Rekord(&i.s, i.bufor, i.recno);
+        i.naBuforze(i.recno);
     } else if (i.stan == Stan::Dopisywanie) {
         i.bufor = i.oryginal;
-        i.rek = Rekord(&i.s, i.bufor, i.recno);
+        i.naBuforze(i.recno);
     }
     i.stan = Stan::Przegladanie;
 }
@@ -1567,7 +1607,7 @@ void Tabela::kopiujDo(const fs::path& celWe, const Filtr& filtr)
             i.filtr = [&](const Rekord& r) { return (!wlasny || wlasny(r)) && filtr(r); };
         }
         for (i.pierwszy(); !i.koniec; i.nastepny()) {
-            tmp.dopisz(i.bufor);
+            tmp.dopisz(i.rek.bajty());
             ++n;
         }
     } catch (...) {

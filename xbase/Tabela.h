@@ -4,7 +4,10 @@
 // the open byte, an exclusive open a write lock; appends, posts and deletes
 // hold the header lock while they write; an edit holds its record's lock from
 // edytuj() to zatwierdz()/anuluj(). In shared mode every read, seek and move
-// first re-reads the header, so what another process wrote is seen at once.
+// first re-reads the header, so what another process wrote is seen at once;
+// a walk in record order reads records a block at a time and re-reads the
+// header when it leaves the block or a tick of the coarse clock (a few
+// milliseconds) after the last read, dropping the block if anything changed.
 //
 // Durability: an appended record is written before the header count that makes
 // it visible. pakuj(), zeruj() and kopiujDo() build the new file beside the old

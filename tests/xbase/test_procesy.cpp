@@ -1,8 +1,10 @@
 // Several processes on one table: appends, "in use", a writer killed half way.
 #include "Pomoc.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 using namespace tessavo;
 using namespace tessavo::xbase;
@@ -221,4 +223,34 @@ TEST(Procesy, CzytajacyObokDopisujacegoNieWidziUszkodzenia)
     EXPECT_EQ(w.czytajWszystko().size(), Ile);
     EXPECT_EQ(w.czekaj(), 0);
     EXPECT_GT(odczytow, 1u);
+}
+
+// A walk in record order that another process appends to while it is under
+// way: once the walk checks the header again (a tick of the coarse clock
+// later) it goes on into the new records, read whole.
+TEST(Procesy, MarszWidziRekordyDopisaneWTrakcie)
+{
+    TymczasowyKatalog k;
+    const fs::path p = pozycje(k);
+    Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny);
+    for (int i = 1; i <= 10; ++i) {
+        t.dopisz();
+        t.ustawCalkowita("DO_KLUCZ", i);
+        t.ustawTekst("TOWAR1", "poz " + std::to_string(i));
+        t.zatwierdz();
+    }
+    t.pierwszy();
+    while (t.numerRekordu() < 9) t.nastepny();
+    Proces a = pomocnik({"dopisz", p.string(), "11", "3"});
+    ASSERT_TRUE(a.dziala());
+    a.zamknijWejscie();
+    EXPECT_EQ(a.czytajWszystko().size(), 3u);
+    ASSERT_EQ(a.czekaj(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::vector<int64_t> dalej;
+    for (t.nastepny(); !t.eof(); t.nastepny()) {
+        dalej.push_back(t.calkowita("DO_KLUCZ"));
+        EXPECT_EQ(t.tekst("TOWAR1"), "poz " + std::to_string(dalej.back()));
+    }
+    EXPECT_EQ(dalej, (std::vector<int64_t>{10, 11, 12, 13}));
 }

@@ -2,9 +2,14 @@
 #include "Pomoc.h"
 #include "Xbase.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
 
 using namespace tessavo;
 using namespace tessavo::xbase;
@@ -370,4 +375,185 @@ TEST(Tabela, LiczbaPozaZakresemKwotyToBladWartosciANieUszkodzenie)
     EXPECT_EQ(t.calkowita("N"), 1234567890123456789);
     EXPECT_THROW(t.pieniadze("N"), BladWartosci);
     EXPECT_DOUBLE_EQ(t.liczba("N"), 1234567890123456789.0);
+}
+
+// A walk in record order reads records a block at a time and checks the
+// header again once the coarse clock has moved on: what another table object
+// (another station, to the engine) wrote ahead of the walk is what the walk
+// reaches, never the block read before it.
+TEST(Tabela, MarszWidziZmianyInnegoStanowiskaPrzedSoba)
+{
+    struct {
+        const char* opis;
+        std::function<void(Tabela&)> zmien;
+        std::vector<std::string> dalej;  // what the walk meets after record 5
+    } przypadki[] = {
+        {"edit", [](Tabela& u) {
+             u.idzDo(8);
+             u.edytuj();
+             u.ustawTekst("TOWAR1", "zmieniony");
+             u.zatwierdz();
+         }, {"n6", "n7", "zmieniony", "n9", "n10"}},
+        {"delete", [](Tabela& u) {
+             u.idzDo(7);
+             u.usun();
+         }, {"n6", "n8", "n9", "n10"}},
+        {"append", [](Tabela& u) { dopiszNazwe(u, "n11", 11); }, {"n6", "n7", "n8", "n9", "n10", "n11"}},
+    };
+    for (const auto& p : przypadki) {
+        TymczasowyKatalog k;
+        Tabela t = pozycje(k);
+        for (int i = 1; i <= 10; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+        t.pierwszy();
+        while (t.numerRekordu() < 5) t.nastepny();
+        Tabela u = pozycje(k);
+        p.zmien(u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // well past a tick of the coarse clock
+        std::vector<std::string> w;
+        for (t.nastepny(); !t.eof(); t.nastepny()) w.push_back(t.tekst("TOWAR1"));
+        EXPECT_EQ(w, p.dalej) << p.opis;
+    }
+}
+
+// The current record is the walk's own: a step that reads the next block and
+// then fails, or an append given up, leaves it as it was.
+TEST(Tabela, BiezacyRekordPrzetrwaOdczytNastepnegoBloku)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    const uint32_t wBloku = static_cast<uint32_t>(64 * 1024 / t.rekord().bajty().size());
+    for (uint32_t i = 1; i <= wBloku + 20; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+    const uint32_t zly = wBloku + 3;  // in the second block
+    t.ustawFiltr([&](const Rekord& r) {
+        if (r.numer() == zly) throw std::runtime_error("filtr");
+        return r.numer() <= 5 || r.numer() > zly;
+    });
+    while (t.numerRekordu() < 5) t.nastepny();
+    const std::string przed(t.rekord().bajty());
+    EXPECT_THROW(t.nastepny(), std::runtime_error);
+    EXPECT_EQ(t.numerRekordu(), 5u);
+    EXPECT_EQ(std::string(t.rekord().bajty()), przed);
+    EXPECT_EQ(t.tekst("TOWAR1"), "n5");
+    t.ustawFiltr({});
+    while (t.numerRekordu() < 7) t.nastepny();
+    t.dopisz();
+    t.ustawTekst("TOWAR1", "porzucony");
+    t.anuluj();
+    EXPECT_EQ(t.numerRekordu(), 7u);
+    EXPECT_EQ(t.tekst("TOWAR1"), "n7");
+    t.nastepny();
+    EXPECT_EQ(t.tekst("TOWAR1"), "n8");
+}
+
+// N fields as other programs write them: right-aligned with the field's
+// decimals (read on the fast path) or any other plain form; every way gives
+// the exact value, and what is not a number stays an error.
+TEST(Tabela, LiczbyWKazdymZapisieDajaTeSameWartosci)
+{
+    TymczasowyKatalog k;
+    // numbers deep in the record, as in the real tables, and one at its very start
+    Tabela::utworz(k / "n.dbf", {{"P", 'N', 12, 2}, {"T", 'C', 20, 0}, {"K", 'N', 16, 4}, {"C", 'N', 10, 0},
+                                 {"U", 'N', 7, 2}, {"D", 'N', 19, 4}, {"Z", 'C', 10, 0}});
+    Tabela t = Tabela::otworz(k.sciezka(), "n");
+    struct {
+        const char* pole;
+        std::string bajty;
+        int64_t surowa;  // the value in 1/10000
+    } przypadki[] = {
+        {"K", "          1.5000", 15000},       {"K", "     -12345.6789", -123456789},
+        {"K", "         -0.0000", 0},           {"K", "          -.5000", -5000},
+        {"K", "           .5000", 5000},        {"K", "1.5             ", 15000},
+        {"K", "   +2.0000      ", 20000},       {"K", "                ", 0},
+        {"K", "99999999999.9999", 999999999999999}, {"K", "          7.5   ", 75000},
+        {"C", "      1234", 12340000},          {"C", "     -1234", -12340000},
+        {"C", "0000000042", 420000},            {"C", "42        ", 420000},
+        {"U", "  12.50", 125000},               {"U", "  -0.01", -100},
+        {"U", "   5.  ", 50000},                {"D", "  123456789012.3456", 1234567890123456},
+        {"D", "-99999999999999.999", -999999999999999990},
+    };
+    for (const auto& p : przypadki) {
+        t.dopisz();
+        t.ustawSurowe(p.pole, p.bajty);
+        t.zatwierdz();
+        const std::string opis = std::string(p.pole) + " \"" + p.bajty + "\"";
+        EXPECT_EQ(t.pieniadze(p.pole).surowa(), p.surowa) << opis;
+        EXPECT_DOUBLE_EQ(t.liczba(p.pole), static_cast<double>(p.surowa) / 10000) << opis;
+        if (p.surowa % 10000 == 0) EXPECT_EQ(t.calkowita(p.pole), p.surowa / 10000) << opis;
+        else EXPECT_THROW(t.calkowita(p.pole), BladWartosci) << opis;
+        const int i = t.rekord().struktura().indeks(p.pole);
+        EXPECT_EQ(t.rekord().pieniadze(i).surowa(), p.surowa) << opis;
+    }
+    // any mix of what a field may hold, against the plain decimal reading of it
+    std::mt19937 g(7);
+    const char znaki[] = {' ', ' ', ' ', '-', '.', '0', '1', '5', '9', '9', '+', 'x', '\0'};
+    for (int n = 0; n < 3000; ++n) {
+        static const char* const Pola[] = {"C", "K", "U", "P", "D"};
+        const char* pole = Pola[n % 5];
+        const size_t szer = t.rekord().struktura().pole(t.rekord().struktura().indeks(pole)).szerokosc;
+        std::string b(szer, ' ');
+        if (g() % 2) {
+            // right-aligned with the field's decimals, perhaps broken in one byte
+            const int miejsca = t.miejsca(pole);
+            std::string ulamek = std::to_string(g() % 10000);
+            ulamek.resize(static_cast<size_t>(miejsca), '0');
+            std::string liczba = std::to_string(g() % 1000000000) + (miejsca ? "." + ulamek : "");
+            if (g() % 4 == 0) liczba.insert(liczba.begin(), '-');
+            if (liczba.size() <= szer) b.replace(szer - liczba.size(), liczba.size(), liczba);
+            if (g() % 4 == 0) b[g() % szer] = znaki[g() % sizeof znaki];
+        } else {
+            for (char& c : b) c = znaki[g() % sizeof znaki];
+        }
+        t.dopisz();
+        t.ustawSurowe(pole, b);
+        t.zatwierdz();
+        const auto d = rozbierzLiczbe(b);
+        const std::string opis = std::string(pole) + " \"" + b + "\"";
+        if (!d) {
+            EXPECT_THROW(t.pieniadze(pole), PlikUszkodzony) << opis;
+            continue;
+        }
+        if (d->ulamek.size() > 4) {
+            EXPECT_THROW(t.pieniadze(pole), BladWartosci) << opis;
+            continue;
+        }
+        const std::string cyfry = d->calosci + d->ulamek + std::string(4 - d->ulamek.size(), '0');
+        const int64_t v = cyfry.empty() ? 0 : std::stoll(cyfry);
+        EXPECT_EQ(t.pieniadze(pole).surowa(), d->ujemna ? -v : v) << opis;
+    }
+    for (const char* zle : {"    1.2.3000    ", "  1 2.0000      ", "    --1.0000    ", "          1.00x0", "       -        "}) {
+        t.dopisz();
+        t.ustawSurowe("K", zle);
+        t.zatwierdz();
+        EXPECT_THROW(t.pieniadze("K"), PlikUszkodzony) << zle;
+        EXPECT_THROW(t.liczba("K"), PlikUszkodzony) << zle;
+    }
+}
+
+// Fields by name in any letter case, or by index; what the table lacks is an
+// error naming it.
+TEST(Tabela, PolaPoNazwieWKazdejWielkosciLiterIPoNumerze)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    t.dopisz();
+    t.ustawTekst("towar1", "Łódź");
+    t.ustawPieniadze("C_JEDN_NET", *Money::parse("12.5"));
+    t.ustawLogiczna("Ewidencja", true);
+    t.zatwierdz();
+    const Rekord& r = t.rekord();
+    for (const char* n : {"TOWAR1", "towar1", "Towar1", "tOWAR1"}) EXPECT_EQ(r.tekst(n), "Łódź") << n;
+    EXPECT_EQ(r.pieniadze("c_jedn_net").surowa(), 125000);
+    EXPECT_TRUE(r.logiczna("ewidencjA"));
+    const Struktura& s = r.struktura();
+    EXPECT_EQ(r.tekst(s.indeks("TOWAR1")), "Łódź");
+    EXPECT_TRUE(r.logiczna(s.indeks("EWIDENCJA")));
+    for (std::string_view zla : {std::string_view(""), std::string_view("TOWAR"), std::string_view("TOWAR12"),
+                                 std::string_view("TOWAR1\0", 7), std::string_view("KATEGORIAXYZ"), std::string_view("ŁÓDŹ")}) {
+        EXPECT_FALSE(s.znajdz(zla).has_value()) << zla;
+        EXPECT_THROW(r.tekst(zla), BladPola) << zla;
+    }
+    EXPECT_THROW(r.tekst(-1), BladPola);
+    EXPECT_THROW(r.tekst(s.liczbaPol()), BladPola);
+    EXPECT_THROW(r.tekst(s.indeks("ILOSC")), BladPola);  // not a text field
+    EXPECT_THROW(r.pieniadze(s.indeks("TOWAR1")), BladPola);
 }
