@@ -4,10 +4,13 @@
 
 namespace {
 
-void zamienPierwsze(QString& tekst, const QString& co, const QString& na)
+// The replacement is made only when its mark is there: a register view asks
+// for a number per row, most patterns hold three or four marks of the ten.
+template <typename Tekst>
+void zamienPierwsze(QString& tekst, QStringView co, Tekst&& na)
 {
     const qsizetype poz = tekst.indexOf(co);
-    if (poz >= 0) tekst.replace(poz, co.size(), na);
+    if (poz >= 0) tekst.replace(poz, co.size(), na());
 }
 
 }  // namespace
@@ -15,15 +18,16 @@ void zamienPierwsze(QString& tekst, const QString& co, const QString& na)
 QString NumerWgWzorca(const QString& wzorzec, qint64 numer, const QDate& data)
 {
     QString w = wzorzec;
-    const QString rok = UzupelnijZerami(data.year(), 4);
-    zamienPierwsze(w, QStringLiteral("RRRR"), rok);
-    zamienPierwsze(w, QStringLiteral("RR"), rok.mid(2, 2));
-    zamienPierwsze(w, QStringLiteral("MMM"), MiesiacRzymski(data.month()));
-    zamienPierwsze(w, QStringLiteral("MM"), UzupelnijZerami(data.month(), 2));
-    zamienPierwsze(w, QStringLiteral("DD"), UzupelnijZerami(data.day(), 2));
+    const auto rok = [&] { return UzupelnijZerami(data.year(), 4); };
+    zamienPierwsze(w, u"RRRR", rok);
+    zamienPierwsze(w, u"RR", [&] { return rok().mid(2, 2); });
+    zamienPierwsze(w, u"MMM", [&] { return MiesiacRzymski(data.month()); });
+    zamienPierwsze(w, u"MM", [&] { return UzupelnijZerami(data.month(), 2); });
+    zamienPierwsze(w, u"DD", [&] { return UzupelnijZerami(data.day(), 2); });
+    static const QString enki(10, u'N');
     for (int n = 10; n >= 3; --n)
-        zamienPierwsze(w, QString(n, u'N'), UzupelnijZerami(numer, n));
-    zamienPierwsze(w, QStringLiteral("NN"), QString::number(numer));
+        zamienPierwsze(w, QStringView(enki).left(n), [&] { return UzupelnijZerami(numer, n); });
+    zamienPierwsze(w, u"NN", [&] { return QString::number(numer); });
     return w;
 }
 
