@@ -394,20 +394,29 @@ private:
     std::chrono::steady_clock::duration pauzy_{};
 };
 
+// Every field of every record through our typed getters: by the field's place,
+// as shapelib's typed reader is called, or by its name.
+template <bool PoNazwie>
 Sumy skanujNasz(Tabela& t, const std::vector<Pole>& pola)
 {
     Sumy s;
+    const int np = static_cast<int>(pola.size());
     for (t.pierwszy(); !t.eof(); t.nastepny()) {
         const Rekord& r = t.rekord();
-        for (const Pole& p : pola) {
+        for (int i = 0; i < np; ++i) {
+            const Pole& p = pola[static_cast<size_t>(i)];
+            const auto pole = [&] {
+                if constexpr (PoNazwie) return std::string_view(p.nazwa);
+                else return i;
+            }();
             switch (p.odczyt) {
-            case Odczyt::Tekst: s.bajty += r.tekst(p.nazwa).size(); break;
-            case Odczyt::Kwota: s.bajty += static_cast<uint64_t>(r.pieniadze(p.nazwa).surowa()) & 1; break;
-            case Odczyt::Liczba: benchmark::DoNotOptimize(r.liczba(p.nazwa)); break;
-            case Odczyt::Calkowita: s.calkowite += r.calkowita(p.nazwa); break;
-            case Odczyt::Data: s.bajty += static_cast<uint64_t>(r.data(p.nazwa).dzien); break;
-            case Odczyt::Logiczna: s.bajty += r.logiczna(p.nazwa); break;
-            case Odczyt::Surowe: s.bajty += r.surowe(p.nazwa).size(); break;
+            case Odczyt::Tekst: s.bajty += r.tekst(pole).size(); break;
+            case Odczyt::Kwota: s.bajty += static_cast<uint64_t>(r.pieniadze(pole).surowa()) & 1; break;
+            case Odczyt::Liczba: benchmark::DoNotOptimize(r.liczba(pole)); break;
+            case Odczyt::Calkowita: s.calkowite += r.calkowita(pole); break;
+            case Odczyt::Data: s.bajty += static_cast<uint64_t>(r.data(pole).dzien); break;
+            case Odczyt::Logiczna: s.bajty += r.logiczna(pole); break;
+            case Odczyt::Surowe: s.bajty += r.surowe(pole).size(); break;
             }
         }
         ++s.rekordow;
@@ -447,18 +456,24 @@ bool zgodne(benchmark::State& st, const Sumy& s, const TabelaPozycji& f)
 }
 
 // Ours: the table walked in record order, every field read by its type.
-void BM_Skan_Nasz(benchmark::State& st)
+template <bool PoNazwie>
+void skanNasz(benchmark::State& st)
 {
     const TabelaPozycji& f = pozycje(Duza);
     Tabela t = Tabela::otworzPlik(f.plik, st.range(0) ? Tryb::Wylaczny : Tryb::Wspolny);
     const std::vector<Pole> pola = odczytPol(t.pola());
     Sumy s;
     const Stoper z;
-    for (auto _ : st) s = skanujNasz(t, pola);
+    for (auto _ : st) s = skanujNasz<PoNazwie>(t, pola);
     const auto czas = z.czas();
     if (!zgodne(st, s, f)) return;
     ustawLiczniki(st, s.rekordow, czas);
 }
+
+// Ours against shapelib's typed reader, both given the field's place.
+void BM_Skan_Nasz(benchmark::State& st) { skanNasz<false>(st); }
+// Ours, each field asked for by its name, as most of the program does.
+void BM_Skan_NaszPoNazwie(benchmark::State& st) { skanNasz<true>(st); }
 
 // Ours, fields as raw bytes: what the walk itself costs.
 void BM_Skan_NaszSurowe(benchmark::State& st)
@@ -639,6 +654,7 @@ void BM_OtworzISzukaj(benchmark::State& st)
 }
 
 BENCHMARK(BM_Skan_Nasz)->Arg(0)->Arg(1)->ArgName("wylaczny")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Skan_NaszPoNazwie)->Arg(0)->ArgName("wylaczny")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Skan_NaszSurowe)->Arg(0)->ArgName("wylaczny")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Skan_Shapelib)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Skan_ShapelibSurowe)->Unit(benchmark::kMillisecond)->UseRealTime();

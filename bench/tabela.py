@@ -188,6 +188,8 @@ sur_nasz, sur_shp = skan("BM_Skan_NaszSurowe/wylaczny:0"), skan("BM_Skan_Shapeli
 r_typ, r_sur = iloraz(typ_shp, typ_nasz), iloraz(sur_shp, sur_nasz)
 wiersz("Typed scan, ns per record (shapelib / ours)", ">= 3x", typ_nasz, "ns",
        None if r_typ is None else r_typ >= 3, r_typ)
+nazw_nasz = skan("BM_Skan_NaszPoNazwie/wylaczny:0")
+wiersz("  the same, each field by its name", "", nazw_nasz, "ns", None, iloraz(typ_shp, nazw_nasz))
 wiersz("Raw scan, ns per record (shapelib / ours)", ">= 5x", sur_nasz, "ns",
        None if r_sur is None else r_sur >= 5, r_sur)
 sz_maly = sekundy("bench_towary", "BM_SzukajBezTrafienia/towarow:1000")

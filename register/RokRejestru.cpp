@@ -543,11 +543,10 @@ bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiac
     for (int m : miesiace) zakresy.push_back({{char('0' + m / 10), char('0' + m % 10)}, m, {}, {}});
     std::vector<Impl::Pozycja> rok;
     uint32_t ostatni = 0;
-    // Each record is taken where the engine's own pass meets it, in its read
-    // block: the filter keeps none, so none is copied out. A record met again
-    // is not taken twice.
+    // Each record is taken where the engine's pass meets it, in its read block,
+    // so none is copied out. A record met again is not taken twice.
     const auto odwiedz = [&](const xb::Rekord& r) {
-        if (!dobrze || r.numer() <= ostatni) return false;
+        if (!dobrze || r.numer() <= ostatni) return;
         ostatni = r.numer();
         Impl::Pozycja w;
         w.rekord = r.numer();
@@ -556,7 +555,7 @@ bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiac
             i.nieregularne = true;
             if (!klucze.policz(r, w.klucz, mr)) {
                 dobrze = false;  // the tag cannot key it: the engine's walk decides
-                return false;
+                return;
             }
         }
         if (zakresy.empty()) {
@@ -564,7 +563,7 @@ bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiac
                 w.wiersz = ZbudujWiersz(r);
                 rok.push_back(std::move(w));
             }
-            return false;
+            return;
         }
         for (Zakres& z : zakresy) {
             if (std::memcmp(w.klucz.data(), z.od, 2) < 0) continue;
@@ -580,24 +579,8 @@ bool WidokRejestru::CzytajPoKolei(xb::Tabela& t, const std::vector<int>& miesiac
             kopia.wiersz = ZbudujWiersz(r);
             z.wpisy.push_back(std::move(kopia));
         }
-        return false;
     };
-    // the filter refers to this frame: it never outlives it
-    struct Zdejmij {
-        xb::Tabela& t;
-        bool zdjety = false;
-        ~Zdejmij()
-        {
-            if (zdjety) return;
-            try {
-                t.ustawFiltr({});
-            } catch (...) {
-            }
-        }
-    } zdejmij{t};
-    t.ustawFiltr(odwiedz);
-    zdejmij.zdjety = true;
-    t.ustawFiltr({});
+    t.przegladaj(odwiedz);
     t.ustawTag("DATAWYST");
     if (!dobrze) return false;
     const auto przepisz = [&](std::vector<Impl::Pozycja>& v) {

@@ -1715,6 +1715,29 @@ uint32_t Tabela::utnijNiedopisane()
     return cale;
 }
 
+void Tabela::przegladaj(const std::function<void(const Rekord&)>& odwiedz)
+{
+    Impl& i = d();
+    if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
+    const uint32_t bylRekord = i.recno;
+    const std::string bylKursor = i.kursor;
+    Filtr wlasny = i.filtr;
+    // a filter that passes nothing walks to the end, showing each record where it lies
+    i.filtr = [&](const Rekord& r) {
+        if (!wlasny || wlasny(r)) odwiedz(r);
+        return false;
+    };
+    try {
+        i.pierwszy();
+    } catch (...) {
+        i.filtr = wlasny;
+        throw;
+    }
+    i.filtr = wlasny;
+    if (bylRekord == 0 || !i.idzDo(bylRekord)) i.naKoniec();
+    else if (!bylKursor.empty()) i.kursor = bylKursor;
+}
+
 void Tabela::kopiujDo(const fs::path& celWe, const Filtr& filtr)
 {
     Impl& i = dBezPartii();

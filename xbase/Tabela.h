@@ -180,6 +180,10 @@ public:
     // Appends every record of another table, fields matched by name; fields the
     // source lacks stay empty. Returns how many records were appended.
     uint32_t dopiszZ(const fs::path& zrodlo);
+    // Shows `odwiedz` every record the table's filter passes, in the active
+    // order, where the walk meets it: nothing is copied out, and the record is
+    // valid only during the call. The position and the filter stay as they were.
+    void przegladaj(const std::function<void(const Rekord&)>& odwiedz);
     // A new table of this structure with the records the filter (and the table's
     // own filter) passes, in the active order. Replaces an existing file only
     // when no one has it open.

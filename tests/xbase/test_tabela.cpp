@@ -238,6 +238,39 @@ TEST(Tabela, NawigacjaZakladkiIFiltr)
     EXPECT_TRUE(t.eof());
 }
 
+// Records over several read-ahead blocks, some deleted, the table filtered:
+// each record the filter passes is shown once, in order, and the table is
+// left where it stood.
+TEST(Tabela, PrzegladanieKolejnoPokazujeKazdyRekordRazINieRuszaPozycji)
+{
+    TymczasowyKatalog k;
+    Tabela t = pozycje(k);
+    const int n = 700;
+    for (int i = 1; i <= n; ++i) dopiszNazwe(t, "n" + std::to_string(i), i);
+    for (uint32_t r : {3u, 4u, 250u, 699u}) {
+        ASSERT_TRUE(t.idzDo(r));
+        t.usun();
+    }
+    t.ustawFiltr([](const Rekord& r) { return r.calkowita("DO_KLUCZ") % 3 != 0; });
+    ASSERT_TRUE(t.idzDo(5));
+    std::vector<uint32_t> widziane;
+    t.przegladaj([&](const Rekord& r) {
+        EXPECT_EQ(r.tekst("TOWAR1"), "n" + std::to_string(r.numer()));
+        widziane.push_back(r.numer());
+    });
+    std::vector<uint32_t> oczekiwane;
+    for (uint32_t r = 1; r <= n; ++r)
+        if (r % 3 != 0 && r != 4 && r != 250 && r != 699) oczekiwane.push_back(r);
+    EXPECT_EQ(widziane, oczekiwane);
+    EXPECT_EQ(t.numerRekordu(), 5u);
+    EXPECT_EQ(t.tekst("TOWAR1"), "n5");
+    t.nastepny();
+    EXPECT_EQ(t.numerRekordu(), 7u);  // the filter still holds
+    t.edytuj();
+    EXPECT_THROW(t.przegladaj([](const Rekord&) {}), BladXbase);
+    t.anuluj();
+}
+
 TEST(Tabela, SetteryTylkoWEdycji)
 {
     TymczasowyKatalog k;
