@@ -1717,7 +1717,7 @@ uint32_t Tabela::utnijNiedopisane()
 
 void Tabela::przegladaj(const std::function<void(const Rekord&)>& odwiedz)
 {
-    Impl& i = d();
+    Impl& i = dBezPartii();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     const uint32_t bylRekord = i.recno;
     const std::string bylKursor = i.kursor;

@@ -176,6 +176,7 @@ TEST(Partia, OdczytIZmianyWPartiiSaOdrzucane)
         {"nastepny", [](Tabela& t) { t.nastepny(); }},
         {"idzDo", [](Tabela& t) { t.idzDo(1); }},
         {"ustawFiltr", [](Tabela& t) { t.ustawFiltr({}); }},
+        {"przegladaj", [](Tabela& t) { t.przegladaj([](const Rekord&) {}); }},
         {"edytuj", [](Tabela& t) { t.edytuj(); }},
         {"usun", [](Tabela& t) { t.usun(); }},
         {"utrwal", [](Tabela& t) { t.utrwal(); }},
