@@ -5,6 +5,8 @@
 #include "TestoweTabele.h"
 #include "TymczasowyKatalog.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -110,6 +112,22 @@ inline Proces pomocnik(std::vector<std::string> a)
 {
     a.insert(a.begin(), XBASE_POMOCNIK);
     return Proces(std::move(a));
+}
+
+// Live records as dbfread sees them (it reads up to the end mark, not the count).
+inline std::vector<std::string> wgDbfread(const fs::path& p)
+{
+    pomoc::Proces py({XBASE_PYTHON, XBASE_SKRYPT_DBFREAD, p.string()});
+    py.zamknijWejscie();
+    const std::string w = py.czytajWszystko();
+    EXPECT_EQ(py.czekaj(), 0) << w;
+    std::vector<std::string> rekordy;
+    size_t a = 0;
+    for (size_t b; (b = w.find('\n', a)) != std::string::npos; a = b + 1) {
+        const std::string l = w.substr(a, b - a);
+        if (l.rfind("kodowanie=", 0) != 0 && l.rfind('*', 0) != 0) rekordy.push_back(l);
+    }
+    return rekordy;
 }
 
 }  // namespace pomoc

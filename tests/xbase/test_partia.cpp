@@ -10,21 +10,7 @@ using namespace tessavo::xbase;
 
 namespace {
 
-// Live records as dbfread sees them (it reads up to the end mark, not the count).
-std::vector<std::string> wgDbfread(const fs::path& p)
-{
-    pomoc::Proces py({XBASE_PYTHON, XBASE_SKRYPT_DBFREAD, p.string()});
-    py.zamknijWejscie();
-    const std::string w = py.czytajWszystko();
-    EXPECT_EQ(py.czekaj(), 0) << w;
-    std::vector<std::string> rekordy;
-    size_t a = 0;
-    for (size_t b; (b = w.find('\n', a)) != std::string::npos; a = b + 1) {
-        const std::string l = w.substr(a, b - a);
-        if (l.rfind("kodowanie=", 0) != 0 && l.rfind('*', 0) != 0) rekordy.push_back(l);
-    }
-    return rekordy;
-}
+using pomoc::wgDbfread;
 
 void dopiszPozycje(Tabela& t, int64_t klucz)
 {
