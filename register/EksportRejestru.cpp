@@ -282,6 +282,8 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
         std::thread pisarz([&] {
             try {
                 xb::Tabela t = xb::Tabela::otworzPlik(tmp, xb::Tryb::Wylaczny);
+                // a new file of ours alone, only appended to: written in batches
+                t.zacznijPartie();
                 const std::array<std::string, 8> netto = [] {
                     std::array<std::string, 8> n;
                     for (size_t s = 0; s < StawkiRejestru.size(); ++s) n[s] = "NETTO_" + std::to_string(StawkiRejestru[s]);
@@ -326,6 +328,7 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
                     t.ustawTekst("ZNACZNIK", tekst(e.ZNACZNIK));
                     t.zatwierdz();
                 }
+                t.zatwierdzPartie();
             } catch (...) {
                 potok.przerwij(std::current_exception());
             }
