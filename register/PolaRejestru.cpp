@@ -129,51 +129,6 @@ const PolaWpisu& Pola(const xb::Struktura& s)
     return p;
 }
 
-// The usual stored number ("  -123.45"): blanks, a sign, at most 18 digits, at
-// most 4 decimals. Anything else is left to the engine's exact reading.
-bool ProstaKwota(std::string_view t, Money& m)
-{
-    size_t p = 0, k = t.size();
-    while (p < k && t[p] == ' ') ++p;
-    while (k > p && t[k - 1] == ' ') --k;
-    if (p == k) {
-        m = Money();
-        return true;
-    }
-    bool ujemna = false;
-    if (t[p] == '-') {
-        ujemna = true;
-        ++p;
-    }
-    int64_t v = 0;
-    int cyfr = 0, ulamkowe = 0;
-    bool kropka = false;
-    for (; p < k; ++p) {
-        const char c = t[p];
-        if (c >= '0' && c <= '9') {
-            if (++cyfr > 18) return false;
-            v = v * 10 + (c - '0');
-            ulamkowe += kropka;
-        } else if (c == '.' && !kropka) {
-            kropka = true;
-        } else {
-            return false;
-        }
-    }
-    if (cyfr == 0 || ulamkowe > 4) return false;
-    for (int i = ulamkowe; i < 4; ++i)
-        if (__builtin_mul_overflow(v, 10, &v)) return false;
-    m = Money::zSurowej(ujemna ? -v : v);
-    return true;
-}
-
-Money Kwota(const xb::Rekord& r, int i, std::string_view nazwa)
-{
-    Money m;
-    if (ProstaKwota(r.surowe(i), m)) return m;
-    return r.pieniadze(nazwa);
-}
-
 // The last text read of a field: a value repeated from entry to entry (the
 // currency, the document type, a contractor's name) shares one string
 // instead of a copy per row.
@@ -186,14 +141,14 @@ struct OstatniTekst {
 
 // Stored text without its trailing blanks; plain ASCII straight, the rest
 // through the engine's code page.
-QString Tekst(const xb::Rekord& r, int i, std::string_view nazwa, OstatniTekst& o)
+QString Tekst(const xb::Rekord& r, int i, OstatniTekst& o)
 {
     std::string_view v = r.surowe(i);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
     if (o.jest && o.kod == r.struktura().kod() && v == o.surowe) return o.tekst;
     bool ascii = true;
     for (unsigned char c : v) ascii &= c < 0x80;
-    QString t = ascii ? QString::fromLatin1(v.data(), qsizetype(v.size())) : QString::fromStdString(r.tekst(nazwa));
+    QString t = ascii ? QString::fromLatin1(v.data(), qsizetype(v.size())) : QString::fromStdString(r.tekst(i));
     o.jest = true;
     o.kod = r.struktura().kod();
     o.surowe.assign(v);
@@ -245,34 +200,34 @@ WpisRejestru CzytajWpisRejestru(const xb::Rekord& r)
     // the same reads as by name, in the same order: the first unreadable field is the one named
     WpisRejestru w;
     w.Rekord = r.numer();
-    w.KLUCZ = Kwota(r, p.KLUCZ, "KLUCZ").calosci();
-    w.MIESIAC = static_cast<int>(Kwota(r, p.MIESIAC, "MIESIAC").calosci());
-    w.DZIEN = static_cast<int>(Kwota(r, p.DZIEN, "DZIEN").calosci());
-    w.TERMIN = static_cast<int>(Kwota(r, p.TERMIN, "TERMIN").calosci());
+    w.KLUCZ = r.pieniadze(p.KLUCZ).calosci();
+    w.MIESIAC = static_cast<int>(r.pieniadze(p.MIESIAC).calosci());
+    w.DZIEN = static_cast<int>(r.pieniadze(p.DZIEN).calosci());
+    w.TERMIN = static_cast<int>(r.pieniadze(p.TERMIN).calosci());
     try {
         w.DATASPRZ = ZDaty(r.data("DATASPRZ"));
     } catch (const xb::BladXbase&) {
         w.DATASPRZ = QDate();
     }
-    w.NUMER = Kwota(r, p.NUMER, "NUMER").calosci();
-    w.NUMERPAR = Kwota(r, p.NUMERPAR, "NUMERPAR").calosci();
+    w.NUMER = r.pieniadze(p.NUMER).calosci();
+    w.NUMERPAR = r.pieniadze(p.NUMERPAR).calosci();
     thread_local std::array<OstatniTekst, 6> ostatnie;
-    w.NUMERFAKT = Tekst(r, p.NUMERFAKT, "NUMERFAKT", ostatnie[0]);
-    w.UWAGI = Tekst(r, p.UWAGI, "UWAGI", ostatnie[1]);
-    w.WALUTA = Tekst(r, p.WALUTA, "WALUTA", ostatnie[2]);
-    w.TYPDOKUMEN = Tekst(r, p.TYPDOKUMEN, "TYPDOKUMEN", ostatnie[3]);
-    w.NIP = Tekst(r, p.NIP, "NIP", ostatnie[4]);
-    w.NAZWA1 = Tekst(r, p.NAZWA1, "NAZWA1", ostatnie[5]);
-    w.NETTO_ZW = Kwota(r, p.NETTO_ZW, "NETTO_ZW");
-    w.NETTO_NIEP = Kwota(r, p.NETTO_NIEP, "NETTO_NIEP");
-    w.NETTO_0 = Kwota(r, p.NETTO_0, "NETTO_0");
+    w.NUMERFAKT = Tekst(r, p.NUMERFAKT, ostatnie[0]);
+    w.UWAGI = Tekst(r, p.UWAGI, ostatnie[1]);
+    w.WALUTA = Tekst(r, p.WALUTA, ostatnie[2]);
+    w.TYPDOKUMEN = Tekst(r, p.TYPDOKUMEN, ostatnie[3]);
+    w.NIP = Tekst(r, p.NIP, ostatnie[4]);
+    w.NAZWA1 = Tekst(r, p.NAZWA1, ostatnie[5]);
+    w.NETTO_ZW = r.pieniadze(p.NETTO_ZW);
+    w.NETTO_NIEP = r.pieniadze(p.NETTO_NIEP);
+    w.NETTO_0 = r.pieniadze(p.NETTO_0);
     for (size_t i = 0; i < StawkiRejestru.size(); ++i) {
-        w.NETTO[i] = Kwota(r, p.NETTO[i], NazwyStawek()[i][0]);
-        w.KOREKTA[i] = Kwota(r, p.KOREKTA[i], NazwyStawek()[i][1]);
-        w.D_VAT[i] = Kwota(r, p.D_VAT[i], NazwyStawek()[i][2]);
+        w.NETTO[i] = r.pieniadze(p.NETTO[i]);
+        w.KOREKTA[i] = r.pieniadze(p.KOREKTA[i]);
+        w.D_VAT[i] = r.pieniadze(p.D_VAT[i]);
     }
-    w.D_BRUTTO = Kwota(r, p.D_BRUTTO, "D_BRUTTO");
-    w.ZAPLACONO = Kwota(r, p.ZAPLACONO, "ZAPLACONO");
+    w.D_BRUTTO = r.pieniadze(p.D_BRUTTO);
+    w.ZAPLACONO = r.pieniadze(p.ZAPLACONO);
     return w;
 }
 
