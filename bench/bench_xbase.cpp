@@ -395,11 +395,13 @@ private:
 };
 
 // Every field of every record through our typed getters: by the field's place,
-// as shapelib's typed reader is called, or by its name.
+// as shapelib's typed reader is called (texts into one reused string, as
+// shapelib hands out its own buffer), or by its name.
 template <bool PoNazwie>
 Sumy skanujNasz(Tabela& t, const std::vector<Pole>& pola)
 {
     Sumy s;
+    std::string tekst;
     const int np = static_cast<int>(pola.size());
     for (t.pierwszy(); !t.eof(); t.nastepny()) {
         const Rekord& r = t.rekord();
@@ -410,7 +412,14 @@ Sumy skanujNasz(Tabela& t, const std::vector<Pole>& pola)
                 else return i;
             }();
             switch (p.odczyt) {
-            case Odczyt::Tekst: s.bajty += r.tekst(pole).size(); break;
+            case Odczyt::Tekst:
+                if constexpr (PoNazwie) {
+                    s.bajty += r.tekst(pole).size();
+                } else {
+                    r.tekst(pole, tekst);
+                    s.bajty += tekst.size();
+                }
+                break;
             case Odczyt::Kwota: s.bajty += static_cast<uint64_t>(r.pieniadze(pole).surowa()) & 1; break;
             case Odczyt::Liczba: benchmark::DoNotOptimize(r.liczba(pole)); break;
             case Odczyt::Calkowita: s.calkowite += r.calkowita(pole); break;

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessavo::xbase {
 
@@ -382,7 +385,7 @@ struct Prosta {
 
 constexpr uint64_t Spacje = 0x2020202020202020ULL;
 
-uint64_t osiem(const char* p)
+[[gnu::always_inline]] inline uint64_t osiem(const char* p)
 {
     uint64_t x;
     std::memcpy(&x, p, 8);
@@ -432,6 +435,52 @@ const char* przedSpacjami(const char* p, const char* k, bool zera, const char* d
     return k;
 }
 
+// A text field's end without its trailing blanks and NULs, sixteen bytes at a
+// time where the processor has them; bytes from `dolna` on may be read.
+[[gnu::always_inline]] inline const char* koniecTekstu(const char* p, const char* k, const char* dolna)
+{
+#if defined(__SSE2__)
+    const __m128i spacje = _mm_set1_epi8(' '), zera = _mm_setzero_si128();
+    while (k > p && k - dolna >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k - 16));
+        const __m128i puste = _mm_or_si128(_mm_cmpeq_epi8(x, spacje), _mm_cmpeq_epi8(x, zera));
+        unsigned inne = ~static_cast<unsigned>(_mm_movemask_epi8(puste)) & 0xFFFFu;
+        if (k - p < 16) inne &= 0xFFFFu << (16 - (k - p));  // bytes before the field
+        if (inne) return k - 16 + (31 - __builtin_clz(inne)) + 1;
+        if (k - p <= 16) return p;
+        k -= 16;
+    }
+#endif
+    return przedSpacjami(p, k, true, dolna);
+}
+
+// A text field of at most 64 bytes in a fixed number of steps, so that no
+// branch depends on the text: its length without trailing blanks and NULs,
+// and whether that part is plain ASCII. Reads whole sixteen-byte steps from
+// p; false when they would pass `gorna` or the field is wider.
+[[gnu::always_inline]] inline bool tekstNaRaz(const char* p, size_t n, const char* gorna, size_t& dlugosc, bool& ascii)
+{
+#if defined(__SSE2__)
+    if (n > 64 || gorna - p < static_cast<ptrdiff_t>((n + 15) & ~size_t(15))) return false;
+    const __m128i spacje = _mm_set1_epi8(' '), zera = _mm_setzero_si128();
+    uint64_t pelne = 0, wysokie = 0;
+    for (size_t i = 0; i < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned puste = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, spacje), _mm_cmpeq_epi8(x, zera))));
+        pelne |= static_cast<uint64_t>(~puste & 0xFFFFu) << i;
+        wysokie |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << i;
+    }
+    if (n < 64) pelne &= (uint64_t(1) << n) - 1;
+    dlugosc = pelne ? static_cast<size_t>(64 - __builtin_clzll(pelne)) : 0;
+    const uint64_t doKonca = dlugosc == 64 ? ~uint64_t(0) : (uint64_t(1) << dlugosc) - 1;
+    ascii = (wysokie & doKonca) == 0;
+    return true;
+#else
+    (void)p, (void)n, (void)gorna, (void)dlugosc, (void)ascii;
+    return false;
+#endif
+}
+
 // How many bytes of x have the top bit set.
 size_t wysokich(uint64_t x) { return static_cast<size_t>(((x >> 7) & 0x0101010101010101ULL) * 0x0101010101010101ULL >> 56); }
 
@@ -463,6 +512,99 @@ bool prosta(std::string_view t, Prosta& w)
 
 bool cyfra(char c) { return static_cast<unsigned>(c - '0') < 10; }
 
+constexpr uint64_t Zera = 0x3030303030303030ULL;
+constexpr uint64_t Potegi10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Eight digit bytes ('0' to '9', the first the highest) as a number.
+[[gnu::always_inline]] inline uint64_t osiemCyfr(uint64_t x)
+{
+    x -= Zera;
+    x = x * 10 + (x >> 8);  // pairs of digits
+    return (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)))
+            + (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))))
+           >> 32;
+}
+
+// The top bit of each byte of x that is not a digit.
+[[gnu::always_inline]] inline uint64_t nieCyfry(uint64_t x)
+{
+    const uint64_t t = x ^ Zera;  // a digit becomes 0 to 9
+    return (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+}
+
+// Bytes from `od` up, as a mask of a word.
+[[gnu::always_inline]] inline uint64_t odBajtu(ptrdiff_t od) { return od >= 8 ? 0 : od <= 0 ? ~uint64_t(0) : ~uint64_t(0) << (8 * od); }
+
+// n (0 to 8) digits at p as a number, all at once: false when one is not a
+// digit. The eight bytes from p are read, so p + 8 must not pass the record.
+[[gnu::always_inline]] inline bool cyfryNaRaz(const char* p, ptrdiff_t n, uint64_t& v)
+{
+    if (n == 0) {
+        v = 0;
+        return true;
+    }
+    const uint64_t wPolu = ~odBajtu(n);
+    const uint64_t x = osiem(p);
+    if (nieCyfry(x) & wPolu) return false;
+    // the digits moved to the end of the word, '0's before them
+    v = osiemCyfr(n == 8 ? x : (x << (8 * (8 - n))) | (Zera & ~odBajtu(8 - n)));
+    return true;
+}
+
+// The word before a number's last digits: its top `cyfr` bytes digits (the
+// rest as '0's in `liczba`), the byte under them a blank or a minus, blanks
+// below. False when anything else is there.
+[[gnu::always_inline]] inline bool poczatekLiczby(uint64_t x, uint64_t inne, int& cyfr, bool& minus, uint64_t& liczba)
+{
+    cyfr = __builtin_clzll(inne) / 8;
+    const int znak = 7 - cyfr;
+    minus = ((x >> (8 * znak)) & 0xFF) == '-';
+    if (minus) x ^= uint64_t('-' ^ ' ') << (8 * znak);
+    const uint64_t przed = ~odBajtu(8 - cyfr);
+    liczba = (x & ~przed) | (Zera & przed);
+    return ((x ^ Spacje) & przed) == 0;
+}
+
+// The engine's own layout (below) with no loop and no branch per byte: the
+// sixteen bytes before the point and the eight after read as words. Takes up
+// to fifteen integer digits and eight decimals, in a field that does not
+// start within sixteen bytes of the record's start; false for anything else,
+// and then `w` is untouched.
+[[gnu::always_inline]] inline bool wUkladzieNaRaz(std::string_view t, int miejsca, const char* dolna, const char* gorna, Prosta& w)
+{
+    const char* p = t.data();
+    const ptrdiff_t n = static_cast<ptrdiff_t>(t.size());
+    const ptrdiff_t m = miejsca > 0 ? miejsca : 0;
+    const ptrdiff_t kropka = miejsca > 0 ? n - m - 1 : n;
+    if (kropka < 0 || kropka > 16 || m > 8 || n > 19 || p + kropka - 16 < dolna) return false;
+    if (m > 0 && (p[kropka] != '.' || gorna - (p + kropka + 1) < 8)) return false;
+    // bytes before the field taken as blanks
+    const uint64_t wPoluA = odBajtu(16 - kropka), wPoluB = odBajtu(8 - kropka);
+    const uint64_t a = (osiem(p + kropka - 16) & wPoluA) | (Spacje & ~wPoluA);
+    const uint64_t b = (osiem(p + kropka - 8) & wPoluB) | (Spacje & ~wPoluB);
+    int calych;
+    bool minus;
+    uint64_t v;
+    if (const uint64_t inne = nieCyfry(b)) {
+        if (a != Spacje || !poczatekLiczby(b, inne, calych, minus, v)) return false;
+        v = osiemCyfr(v);
+    } else if (const uint64_t inneA = nieCyfry(a)) {
+        // more than eight integer digits: the first ones in the word before
+        if (!poczatekLiczby(a, inneA, calych, minus, v)) return false;
+        calych += 8;
+        v = osiemCyfr(v) * 100000000 + osiemCyfr(b);
+    } else {
+        return false;
+    }
+    uint64_t u = 0;
+    if (calych + m == 0 || calych + m > 18 || !cyfryNaRaz(p + kropka + 1, m, u)) return false;
+    v = v * Potegi10[m] + u;
+    w.cyfry = static_cast<int64_t>(v);
+    w.ulamkowe = static_cast<int>(m);
+    w.ujemna = minus && v != 0;
+    return true;
+}
+
 // What the engine and other tools write: right-aligned, exactly the field's
 // decimals. Read in one pass from the point; anything else (false) goes to
 // prosta(), which gives the same value for this layout.
@@ -477,31 +619,44 @@ bool wUkladzie(std::string_view t, int miejsca, const char* gorna, Prosta& w)
         w.ujemna = true;
         ++c;
     }
+    const ptrdiff_t calych = p + kropka - c, ulamkowych = miejsca > 0 ? miejsca : 0;
+    if (calych + ulamkowych == 0 || calych + ulamkowych > 18) return false;
+    const char* u = p + kropka + 1;
     uint64_t v = 0;
-    ptrdiff_t cyfr = p + kropka - c;
-    for (; c < p + kropka; ++c) {
-        if (!cyfra(*c)) return false;
-        v = v * 10 + static_cast<unsigned>(*c - '0');
+    if (calych <= 8 && ulamkowych <= 8 && gorna - c >= 8 && (ulamkowych == 0 || gorna - u >= 8)) {
+        uint64_t a, b;
+        if (!cyfryNaRaz(c, calych, a) || !cyfryNaRaz(u, ulamkowych, b)) return false;
+        v = a * Potegi10[ulamkowych] + b;
+    } else {
+        for (; c < p + kropka; ++c) {
+            if (!cyfra(*c)) return false;
+            v = v * 10 + static_cast<unsigned>(*c - '0');
+        }
+        for (const char* k = u; k < p + n; ++k) {
+            if (!cyfra(*k)) return false;
+            v = v * 10 + static_cast<unsigned>(*k - '0');
+        }
     }
-    for (ptrdiff_t i = kropka + 1; i < n; ++i) {
-        if (!cyfra(p[i])) return false;
-        v = v * 10 + static_cast<unsigned>(p[i] - '0');
-    }
-    cyfr += n - kropka - (miejsca > 0);
-    if (cyfr == 0 || cyfr > 18) return false;
     w.cyfry = static_cast<int64_t>(v);
-    w.ulamkowe = miejsca > 0 ? miejsca : 0;
+    w.ulamkowe = static_cast<int>(ulamkowych);
     if (w.cyfry == 0) w.ujemna = false;
     return true;
 }
 
-// The plain text of field i: the fixed layout first, then any plain form.
-bool prosta(const Rekord& r, int i, Prosta& w)
+// The other forms of field i, off the hot path.
+[[gnu::noinline]] bool prostaInaczej(const Rekord& r, int i, Prosta& w)
 {
     const std::string_view t = r.surowe(i);
     if (wUkladzie(t, r.struktura().pole(i).miejsca, r.bajty().data() + r.bajty().size(), w)) return true;
     w = Prosta{};
     return prosta(t, w);
+}
+
+// The plain text of field i: the fixed layout first, then any plain form.
+[[gnu::always_inline]] inline bool prosta(const Rekord& r, int i, Prosta& w)
+{
+    const std::string_view b = r.bajty();
+    return wUkladzieNaRaz(r.surowe(i), r.struktura().pole(i).miejsca, b.data(), b.data() + b.size(), w) || prostaInaczej(r, i, w);
 }
 
 constexpr int64_t Potegi[] = {1, 10, 100, 1000, 10000};
@@ -520,7 +675,8 @@ struct Dekoder {
             std::memcpy(utf8[b], u.data(), std::min<size_t>(u.size(), 4));
         }
     }
-    std::string naUtf8(std::string_view v) const
+    // Into w, whose room is reused: a loop over records allocates once.
+    void naUtf8(std::string_view v, std::string& w) const
     {
         const auto* b = reinterpret_cast<const unsigned char*>(v.data());
         const size_t k = v.size();
@@ -528,7 +684,7 @@ struct Dekoder {
         size_t wysokie = 0, i = 0;
         for (; i + 8 <= k; i += 8) wysokie += wysokich(osiem(v.data() + i));
         for (; i < k; ++i) wysokie += b[i] >> 7;
-        std::string w(k + 2 * wysokie + 3, '\0');
+        w.resize(k + 2 * wysokie + 3);
         char* d = w.data();
         i = 0;
         for (; i + 8 <= k; i += 8) {
@@ -549,7 +705,6 @@ struct Dekoder {
             d += dlugosc[b[i]];
         }
         w.resize(static_cast<size_t>(d - w.data()));
-        return w;
     }
 };
 
@@ -578,19 +733,42 @@ bool ascii(std::string_view v)
 
 namespace {
 
-[[gnu::always_inline]] inline std::string tekstPola(const Rekord& r, int i)
+[[gnu::always_inline]] inline void tekstPola(const Rekord& r, int i, std::string& w)
 {
     std::string_view v = r.surowe(poleTypu(r.struktura(), i, 'C'));
-    v = v.substr(0, static_cast<size_t>(przedSpacjami(v.data(), v.data() + v.size(), true, r.bajty().data()) - v.data()));
+    size_t dlugosc;
+    bool zwykly;
+    if (!tekstNaRaz(v.data(), v.size(), r.bajty().data() + r.bajty().size(), dlugosc, zwykly)) {
+        dlugosc = static_cast<size_t>(koniecTekstu(v.data(), v.data() + v.size(), r.bajty().data()) - v.data());
+        zwykly = ascii(v.substr(0, dlugosc));
+    }
+    v = v.substr(0, dlugosc);
     // plain ASCII is the same in every code page and in UTF-8
-    if (ascii(v)) return std::string(v);
-    return dekoder(r.struktura().kod()).naUtf8(v);
+    if (zwykly) {
+        w.clear();
+        w.append(v);  // into the room w has, without assign's overlap checks
+    } else {
+        dekoder(r.struktura().kod()).naUtf8(v, w);
+    }
 }
 
 }  // namespace
 
-std::string Rekord::tekst(std::string_view pole) const { return tekstPola(*this, s_->indeks(pole)); }
-std::string Rekord::tekst(int i) const { return tekstPola(*this, i); }
+std::string Rekord::tekst(std::string_view pole) const
+{
+    std::string w;
+    tekstPola(*this, s_->indeks(pole), w);
+    return w;
+}
+
+std::string Rekord::tekst(int i) const
+{
+    std::string w;
+    tekstPola(*this, i, w);
+    return w;
+}
+
+void Rekord::tekst(int i, std::string& w) const { tekstPola(*this, i, w); }
 
 std::string Rekord::znaki(std::string_view pole) const
 {

@@ -107,6 +107,8 @@ public:
 
     // The same by field index (Struktura::indeks), for loops over many records.
     std::string tekst(int i) const;
+    // The same text into w, reusing its room: no allocation per field in a scan.
+    void tekst(int i, std::string& w) const;
     Money pieniadze(int i) const;
     double liczba(int i) const;
     int64_t calkowita(int i) const;

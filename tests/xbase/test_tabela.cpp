@@ -1,4 +1,5 @@
 // Records, fields and whole-table operations of the engine.
+#include "Cp1250.h"
 #include "Pomoc.h"
 #include "Xbase.h"
 
@@ -518,7 +519,8 @@ TEST(Tabela, LiczbyWKazdymZapisieDajaTeSameWartosci)
     }
     // any mix of what a field may hold, against the plain decimal reading of it
     std::mt19937 g(7);
-    const char znaki[] = {' ', ' ', ' ', '-', '.', '0', '1', '5', '9', '9', '+', 'x', '\0'};
+    // with the bytes either side of the digits and high ones, that fool a test of many bytes at once
+    const char znaki[] = {' ', ' ', ' ', '-', '.', '0', '1', '5', '9', '9', '+', 'x', '\0', '/', ':', '\xff', '\xfa', '\xc9'};
     for (int n = 0; n < 3000; ++n) {
         static const char* const Pola[] = {"C", "K", "U", "P", "D"};
         const char* pole = Pola[n % 5];
@@ -529,7 +531,9 @@ TEST(Tabela, LiczbyWKazdymZapisieDajaTeSameWartosci)
             const int miejsca = t.miejsca(pole);
             std::string ulamek = std::to_string(g() % 10000);
             ulamek.resize(static_cast<size_t>(miejsca), '0');
-            std::string liczba = std::to_string(g() % 1000000000) + (miejsca ? "." + ulamek : "");
+            // up to nine integer digits, now and then up to fifteen
+            const uint64_t calosci = g() % 3 ? g() % 1000000000 : (uint64_t(g()) << 32 | g()) % 1000000000000000ULL;
+            std::string liczba = std::to_string(calosci) + (miejsca ? "." + ulamek : "");
             if (g() % 4 == 0) liczba.insert(liczba.begin(), '-');
             if (liczba.size() <= szer) b.replace(szer - liczba.size(), liczba.size(), liczba);
             if (g() % 4 == 0) b[g() % szer] = znaki[g() % sizeof znaki];
@@ -564,6 +568,57 @@ TEST(Tabela, LiczbyWKazdymZapisieDajaTeSameWartosci)
 
 // Fields by name in any letter case, or by index; what the table lacks is an
 // error naming it.
+// C fields of every width, at the record's start, in its middle and at its
+// end, holding any bytes: the text is the field without trailing blanks and
+// NULs, in UTF-8, whichever getter reads it and whatever the reused string held.
+TEST(Tabela, TekstKazdejSzerokosciIWKazdymMiejscuRekordu)
+{
+    TymczasowyKatalog k;
+    const std::vector<OpisPola> pola = {{"A", 'C', 3, 0},  {"B", 'C', 16, 0}, {"C", 'C', 17, 0}, {"D", 'C', 50, 0},
+                                        {"E", 'C', 64, 0}, {"F", 'C', 65, 0}, {"G", 'C', 120, 0}, {"H", 'C', 9, 0}};
+    for (const KodStrony kod : {KodStrony::Cp1250, KodStrony::Cp852}) {
+        Tabela::utworz(k / "t.dbf", pola, true);
+        if (kod == KodStrony::Cp852) {
+            // the header's code page byte, as a DOS program leaves it
+            std::fstream f(k / "t.dbf", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(29);
+            f.put(static_cast<char>(SterownikCp852));
+        }
+        Tabela t = Tabela::otworz(k.sciezka(), "t");
+        std::mt19937 g(11);
+        const char bajty[] = {' ', ' ', ' ', ' ', '\0', 'a', 'Z', '~', '\x7f', '\x80', '\xa5', '\xb9', '\xff', '\x20'};
+        std::string wielokrotny = "poprzednia zawartość, dłuższa niż niejedno pole";
+        for (int n = 0; n < 400; ++n) {
+            t.dopisz();
+            std::vector<std::string> zapisane;
+            for (const auto& p : pola) {
+                std::string b(static_cast<size_t>(p.szerokosc), ' ');
+                const size_t dl = g() % (b.size() + 1);
+                for (size_t i = 0; i < dl; ++i) b[i] = bajty[g() % sizeof bajty];
+                // or plain ASCII but for one byte anywhere, perhaps in the blanks
+                if (g() % 2) {
+                    for (char& c : b) c = static_cast<unsigned char>(c) >= 0x80 ? 'x' : c;
+                    if (g() % 2) b[g() % b.size()] = '\xb9';
+                }
+                t.ustawSurowe(p.nazwa, b);
+                zapisane.push_back(b);
+            }
+            t.zatwierdz();
+            for (size_t i = 0; i < pola.size(); ++i) {
+                std::string oczekiwany = zapisane[i];
+                while (!oczekiwany.empty() && (oczekiwany.back() == ' ' || oczekiwany.back() == '\0')) oczekiwany.pop_back();
+                oczekiwany = kod == KodStrony::Cp852 ? kodowanie::cp852NaUtf8(oczekiwany) : kodowanie::cp1250NaUtf8(oczekiwany);
+                const std::string opis = pola[i].nazwa + " \"" + zapisane[i] + "\"";
+                EXPECT_EQ(t.tekst(pola[i].nazwa), oczekiwany) << opis;
+                const int pole = static_cast<int>(i);
+                EXPECT_EQ(t.rekord().tekst(pole), oczekiwany) << opis;
+                t.rekord().tekst(pole, wielokrotny);
+                EXPECT_EQ(wielokrotny, oczekiwany) << opis;
+            }
+        }
+    }
+}
+
 TEST(Tabela, PolaPoNazwieWKazdejWielkosciLiterIPoNumerze)
 {
     TymczasowyKatalog k;
