@@ -6,6 +6,7 @@
 #include "Pliki.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -42,6 +43,12 @@ int64_t zgrubnyCzas()
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+// Bumped whenever a shared table's header write lock is let go (every change
+// to a shared table is made under it): a walk that skips re-reading its header
+// within a tick of the coarse clock still sees at once what another handle of
+// this process wrote. An exclusive table has no other handle anywhere.
+std::atomic<uint64_t> zapisyWProcesie{0};
 
 Wynik zablokuj(int fd, short typ, off_t start, bool czekaj)
 {
@@ -257,6 +264,7 @@ struct Tabela::Impl {
     // when the header was last read, on the coarse clock: a walk re-reads it
     // once that clock has moved on (one tick, a few milliseconds)
     int64_t odczytNaglowka = -1;
+    uint64_t zapisyPrzyOdczycie = 0;  // zapisyWProcesie then
     uint64_t licznik = 0;
     uint64_t wersja = 0;  // bumped whenever the table changed: caches keyed by it
     struct stat st {};
@@ -368,6 +376,7 @@ struct Tabela::Impl {
             return;
         }
         odczytNaglowka = zgrubnyCzas();
+        zapisyPrzyOdczycie = zapisyWProcesie.load(std::memory_order_acquire);
         uint32_t n;
         uint64_t l;
         czytajNaglowek(n, l);
@@ -424,6 +433,7 @@ struct Tabela::Impl {
         ~Blokada()
         {
             if (!d.wspolny() || d.blokadaNaglowka == poprzednia) return;
+            if (d.blokadaNaglowka == 2) zapisyWProcesie.fetch_add(1, std::memory_order_release);
             if (poprzednia == 0) odblokuj(d.fd, BajtNaglowka);
             else zablokuj(d.fd, F_RDLCK, BajtNaglowka, true);
             d.blokadaNaglowka = poprzednia;
@@ -736,20 +746,32 @@ struct Tabela::Impl {
         naKoniec();
     }
 
+    bool wBloku(uint32_t r) const { return blokWersja == wersja && r >= blokOd && r < blokOd + blokIle; }
+
+    // Shared: the header was read in this tick of the coarse clock and no other
+    // handle of this process has written a shared table since.
+    bool naglowekSwiezy() const
+    {
+        return zgrubnyCzas() == odczytNaglowka && zapisyWProcesie.load(std::memory_order_acquire) == zapisyPrzyOdczycie;
+    }
+
     // The next step of a forward walk on a tag from the entries read with the
     // last one, when the header, size and change time show nothing written
-    // since. Anything unexpected goes back to the full step under the lock.
+    // since. Shared, they are checked as a walk in record order checks them:
+    // before a step that reads the file, and once the coarse clock moves on;
+    // held exclusively, nobody else writes. Anything unexpected goes back to
+    // the full step under the lock.
     bool krokZZapasu()
     {
         if (dalejTag != aktywny || dalejPoz >= dalej.size() || kursor != dalejPo || !indeksAktualny || indeksZepsuty)
             return false;
-        odswiez(true);
-        if (wersja != dalejWersja || !(powiazanie() == dalejStan)) return false;
         const wewn::Tag& tag = tagiIdx[static_cast<size_t>(aktywny)];
         const size_t dlKlucza = static_cast<size_t>(tag.dlugosc);
         while (dalejPoz < dalej.size()) {
             const std::string& e = dalej[dalejPoz];
             const uint32_t r = nrZWpisu(e);
+            if (wspolny() && !(wBloku(r) && naglowekSwiezy())) odswiez(true);
+            if (wersja != dalejWersja || !(powiazanie() == dalejStan)) return false;
             if (r < 1 || r > liczba) return false;
             const std::string_view dane = rekordWgIndeksu(r);
             if (dane[0] == '*' || tag.klucz(Rekord(&s, dane, r)) != std::string_view(e).substr(0, dlKlucza)) return false;
@@ -779,10 +801,7 @@ struct Tabela::Impl {
         // read; it is checked again (and the block dropped if anything was
         // written) once the coarse clock moves on, so another station's change
         // is seen within a tick of it. Held exclusively, the header is ours.
-        if (wspolny()
-            && !(blokWersja == wersja && recno + 1 >= blokOd && recno + 1 < blokOd + blokIle
-                 && zgrubnyCzas() == odczytNaglowka))
-            odswiez(false);
+        if (wspolny() && !(wBloku(recno + 1) && naglowekSwiezy())) odswiez(false);
         for (uint32_t r = recno + 1; r <= liczba && r > recno; ++r) {
             const auto d = rekordZBloku(r, false);
             if (widoczny(d, r)) return ustawNaWBloku(r, d);

@@ -5,9 +5,11 @@
 // hold the header lock while they write; an edit holds its record's lock from
 // edytuj() to zatwierdz()/anuluj(). In shared mode every read, seek and move
 // first re-reads the header, so what another process wrote is seen at once;
-// a walk in record order reads records a block at a time and re-reads the
-// header when it leaves the block or a tick of the coarse clock (a few
-// milliseconds) after the last read, dropping the block if anything changed.
+// a walk (in record order, or forward on a tag with the entries read ahead)
+// re-reads it when the step leaves the block of records read with it, a tick
+// of the coarse clock (a few milliseconds) after the last read, or after any
+// handle of this process wrote to a shared table, dropping what it read ahead
+// if anything changed. Held exclusively, only the handle itself writes.
 //
 // Durability: an appended record is written before the header count that makes
 // it visible. pakuj(), zeruj() and kopiujDo() build the new file beside the old
