@@ -1427,6 +1427,59 @@ void zapiszLiczbe(const Struktura& s, std::string& bufor, int i, const Dziesietn
     std::memcpy(bufor.data() + s.przesuniecie(i), t->data(), t->size());
 }
 
+// Money straight into its field: the bytes zapiszLiczbe writes for
+// zMoney(m), without the decimal strings (a run writes many amounts). False
+// when the value does not fit: the general path then tells why.
+bool zapiszPieniadze(const Struktura& s, std::string& bufor, int i, Money m)
+{
+    const OpisPola& o = s.pole(i);
+    const int miejsc = std::max(o.miejsca, 0);
+    const int szer = o.szerokosc;
+    constexpr int Maks = 64;
+    if (miejsc > Maks / 2 || szer < 1 || szer > Maks) return false;
+    static_assert(Money::Skala == 10000);
+    const int64_t v = m.surowa();
+    uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    int dziesietne = 4;
+    if (miejsc < 4) {
+        // half away from zero, as zaokraglij rounds the decimal digits
+        static constexpr uint64_t Potegi[] = {1, 10, 100, 1000, 10000};
+        const uint64_t p = Potegi[4 - miejsc];
+        const uint64_t r = a % p;
+        a = a / p + (r * 2 >= p ? 1 : 0);
+        dziesietne = miejsc;
+    }
+    const bool ujemna = v < 0 && a != 0;
+    // the text backwards from its end: fraction, point, integer digits, sign
+    char t[Maks + 24];
+    char* k = t + sizeof t;
+    char* p = k;
+    for (int z = miejsc; z > dziesietne; --z) *--p = '0';
+    for (int z = 0; z < dziesietne; ++z) {
+        *--p = static_cast<char>('0' + a % 10);
+        a /= 10;
+    }
+    if (miejsc > 0) *--p = '.';
+    const bool bezCalosci = a == 0;
+    do {
+        *--p = static_cast<char>('0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (ujemna) *--p = '-';
+    auto dl = static_cast<int>(k - p);
+    if (dl > szer && bezCalosci && miejsc > 0) {
+        // ".05" where "0.05" is one byte too wide
+        p[ujemna ? 1 : 0] = p[0];
+        ++p;
+        --dl;
+    }
+    if (dl > szer) return false;
+    char* cel = bufor.data() + s.przesuniecie(i);
+    std::memset(cel, ' ', static_cast<size_t>(szer - dl));
+    std::memcpy(cel + (szer - dl), p, static_cast<size_t>(dl));
+    return true;
+}
+
 }  // namespace
 
 const Rekord& Tabela::rekord() const { return d().rek; }
@@ -1455,7 +1508,8 @@ void Tabela::ustawPieniadze(std::string_view pole, Money wartosc)
 {
     Impl& i = d();
     TESSAVO_WYMAGAJ_EDYCJI(i)
-    zapiszLiczbe(i.s, i.bufor, poleTypu(i.s, pole, 'N'), zMoney(wartosc));
+    const int k = poleTypu(i.s, pole, 'N');
+    if (!zapiszPieniadze(i.s, i.bufor, k, wartosc)) zapiszLiczbe(i.s, i.bufor, k, zMoney(wartosc));
 }
 
 void Tabela::ustawLiczbe(std::string_view pole, double wartosc)

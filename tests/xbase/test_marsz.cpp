@@ -1,9 +1,14 @@
-// What a walk sees of changes made while it is under way.
+// What a walk sees of changes made while it is under way, and the bytes an
+// amount is written as.
 #include "Pomoc.h"
 
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 #include <thread>
 
 using namespace tessavo;
@@ -112,4 +117,70 @@ TEST(Marsz, NaTaguWidziRekordyInnegoProcesuWsrodWczesniejPrzeczytanych)
     ASSERT_EQ(a.czekaj(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // well past a tick of the coarse clock
     EXPECT_EQ(reszta(t), (std::vector<std::string>{"n6", "poz 61", "poz 62", "poz 63", "n7", "n8", "n9", "n10"}));
+}
+
+// An amount is written as its exact digits rounded half away from zero to the
+// field's decimals, right-aligned; "-.05" where "-0.05" is one byte too wide; a
+// value rounded to 0 has no sign; what does not fit is refused, the record
+// keeping its bytes.
+TEST(Marsz, KwotaZapisanaCyframiPolaZaokraglonaOdZera)
+{
+    TymczasowyKatalog k;
+    const std::vector<OpisPola> pola = {{"K2", 'N', 10, 2}, {"W2", 'N', 4, 2}, {"C0", 'N', 6, 0},
+                                        {"P4", 'N', 16, 4}, {"S6", 'N', 12, 6}, {"D4", 'N', 20, 4}};
+    Tabela::utworz(k / "kwoty.dbf", pola);
+    Tabela t = Tabela::otworzPlik(k / "kwoty.dbf", Tryb::Wylaczny);
+    const std::optional<std::string> X;  // does not fit
+    struct {
+        Money m;
+        std::optional<std::string> k2, w2, c0, p4, s6;
+    } przypadki[] = {
+        {Money(), "      0.00", "0.00", "     0", "          0.0000", "    0.000000"},
+        {Money::zSurowej(50), "      0.01", "0.01", "     0", "          0.0050", "    0.005000"},
+        {Money::zSurowej(-50), "     -0.01", "-.01", "     0", "         -0.0050", "   -0.005000"},
+        {Money::zSurowej(-49), "      0.00", "0.00", "     0", "         -0.0049", "   -0.004900"},
+        {Money::zSurowej(19950), "      2.00", "2.00", "     2", "          1.9950", "    1.995000"},
+        {Money::zSurowej(5000), "      0.50", "0.50", "     1", "          0.5000", "    0.500000"},
+        {Money::zSurowej(-5000), "     -0.50", "-.50", "    -1", "         -0.5000", "   -0.500000"},
+        {Money::zSurowej(-25000), "     -2.50", X, "    -3", "         -2.5000", "   -2.500000"},
+        {Money::zSurowej(9'999'999'950), "1000000.00", X, X, "     999999.9950", X},
+        {Money::zSurowej(INT64_MAX), X, X, X, X, X},
+    };
+    for (const auto& p : przypadki) {
+        t.dopisz();
+        for (const auto& [pole, oczekiwane] : {std::pair{"K2", p.k2}, std::pair{"W2", p.w2}, std::pair{"C0", p.c0},
+                                               std::pair{"P4", p.p4}, std::pair{"S6", p.s6}}) {
+            const std::string przed(t.rekord().surowe(pole));
+            if (oczekiwane) {
+                t.ustawPieniadze(pole, p.m);
+                EXPECT_EQ(t.rekord().surowe(pole), *oczekiwane) << pole << " " << p.m.surowa();
+            } else {
+                EXPECT_THROW(t.ustawPieniadze(pole, p.m), BladWartosci) << pole << " " << p.m.surowa();
+                EXPECT_EQ(t.rekord().surowe(pole), przed) << pole << " " << p.m.surowa();
+            }
+        }
+        t.anuluj();
+    }
+    t.dopisz();
+    t.ustawPieniadze("D4", Money::zSurowej(INT64_MAX));
+    EXPECT_EQ(t.rekord().surowe("D4"), "922337203685477.5807");
+    EXPECT_THROW(t.ustawPieniadze("D4", Money::zSurowej(INT64_MIN)), BladWartosci);
+    EXPECT_EQ(t.rekord().surowe("D4"), "922337203685477.5807");
+    // every shape against the general decimal path, over many amounts of every size
+    std::mt19937_64 g(7);
+    for (int i = 0; i < 4000; ++i) {
+        const int cyfr = 1 + static_cast<int>(g() % 18);
+        int64_t v = static_cast<int64_t>(g() % static_cast<uint64_t>(std::pow(10.0, cyfr)));
+        if (g() % 2) v = -v;
+        for (const OpisPola& o : pola) {
+            const auto oczekiwane = formatujLiczbe(zaokraglij(zMoney(Money::zSurowej(v)), o.miejsca), o.szerokosc, o.miejsca);
+            if (oczekiwane) {
+                t.ustawPieniadze(o.nazwa, Money::zSurowej(v));
+                ASSERT_EQ(t.rekord().surowe(o.nazwa), *oczekiwane) << o.nazwa << " " << v;
+            } else {
+                ASSERT_THROW(t.ustawPieniadze(o.nazwa, Money::zSurowej(v)), BladWartosci) << o.nazwa << " " << v;
+            }
+        }
+    }
+    t.anuluj();
 }
