@@ -32,6 +32,10 @@ constexpr off_t bajtRekordu(uint32_t r) { return BazaBlokad + 16 + static_cast<o
 constexpr int ProbyBlokadyRekordu = 50;
 constexpr auto PrzerwaBlokadyRekordu = std::chrono::milliseconds(20);
 constexpr size_t BlokCzytania = 64 * 1024;
+// Index entries a forward move on a tag reads past the one it needs: a few
+// for a seek, growing while a walk goes on.
+constexpr size_t NaprzodNaPoczatek = 32;
+constexpr size_t NaprzodNajwiecej = 1024;
 
 enum class Wynik { Ok, Zajete, Blad };
 
@@ -678,7 +682,9 @@ struct Tabela::Impl {
 
     // From entry `od` on (or, backwards, below it): the first visible record
     // whose entry satisfies `pasuje`.
-    bool idzPoIndeksie(std::string od, bool wstecz, const std::function<bool(const std::string&)>& pasuje)
+    // Forward, the `naprzod` entries after the one found are read with it.
+    bool idzPoIndeksie(std::string od, bool wstecz, const std::function<bool(const std::string&)>& pasuje,
+                       size_t naprzod = NaprzodNaPoczatek)
     {
         const int t = aktywny;
         const size_t dlKlucza = static_cast<size_t>(tagiIdx[static_cast<size_t>(t)].dlugosc);
@@ -686,7 +692,7 @@ struct Tabela::Impl {
         dalejTag = -1;
         while (true) {
             const auto e = wstecz ? indeks->ostatniMniejszy(t, poczatek && od.empty() ? nullptr : &od)
-                                  : indeks->pierwszyNieMniejszy(t, od, &dalejNowe, 32);
+                                  : indeks->pierwszyNieMniejszy(t, od, &dalejNowe, naprzod);
             poczatek = false;
             if (!e || (pasuje && !pasuje(*e))) return false;
             const uint32_t r = nrZWpisu(*e);
@@ -794,7 +800,10 @@ struct Tabela::Impl {
         if (koniec) return;
         if (aktywny >= 0) {
             if (krokZZapasu()) return;
-            if (!zIndeksem([&] { return idzPoIndeksie(nastepnyWpis(kursor), false, nullptr); })) naKoniec();
+            // a walk that used up what it read ahead reads twice as far next time
+            const bool wyczerpany = dalejTag == aktywny && kursor == dalejPo && dalejPoz >= dalej.size();
+            const size_t naprzod = wyczerpany ? std::clamp(dalej.size() * 2, NaprzodNaPoczatek, NaprzodNajwiecej) : NaprzodNaPoczatek;
+            if (!zIndeksem([&] { return idzPoIndeksie(nastepnyWpis(kursor), false, nullptr, naprzod); })) naKoniec();
             return;
         }
         // Inside the read-ahead block the header was checked when the block was
