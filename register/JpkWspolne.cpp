@@ -7,6 +7,7 @@
 #include "TagiTabel.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -20,8 +21,18 @@ QString Przytnij(const std::string& s) { return QString::fromStdString(s).trimme
 
 QString TrzyPola(const xb::Rekord& r, const char* pole)
 {
-    const std::string p = pole;
-    return Przytnij(r.tekst(p + "1")) + u' ' + Przytnij(r.tekst(p + "2")) + u' ' + Przytnij(r.tekst(p + "3"));
+    // read for every row: the texts go through one reused string
+    thread_local std::string tekst;
+    std::string nazwa = pole;
+    nazwa += '1';
+    QString wynik;
+    for (char k = '1'; k <= '3'; ++k) {
+        nazwa.back() = k;
+        r.tekst(r.struktura().indeks(nazwa), tekst);
+        if (k != '1') wynik += u' ';
+        wynik += QString::fromStdString(tekst).trimmed();
+    }
+    return wynik;
 }
 
 QString CyfryNIP(const QString& nip)
@@ -181,6 +192,27 @@ void ZapisJPK::ZaDlugie(const QString& dokument, const char* pole, int szerokosc
              .toStdString());
 }
 
+namespace {
+
+// bajtCp1250 for the characters of the upper half by lookup rather than by
+// search (the first byte that gives a character wins, as there); -1 none.
+int BajtCp1250(char32_t z)
+{
+    static const auto odwrotna = [] {
+        std::array<int16_t, 0x2200> t;
+        t.fill(-1);
+        for (int b = 0xFF; b >= 0x80; --b) {
+            const char32_t c = kodowanie::znakCp1250(static_cast<unsigned char>(b));
+            if (c < t.size()) t[c] = static_cast<int16_t>(b);
+        }
+        return t;
+    }();
+    if (z < 0x80) return static_cast<int>(z);
+    return z < odwrotna.size() ? odwrotna[z] : kodowanie::bajtCp1250(z);
+}
+
+}  // namespace
+
 std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis) const
 {
     // every character must have its own byte and come back from it unchanged
@@ -189,12 +221,17 @@ std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis)
     bool dokladnie = true;
     for (qsizetype i = 0; i < tekst.size() && dokladnie; ++i) {
         char32_t z = tekst[i].unicode();
+        // ASCII but line breaks: the same byte, both ways
+        if (z < 0x80 && z != U'\r' && z != U'\n') {
+            bajty += static_cast<char>(z);
+            continue;
+        }
         if (QChar::isHighSurrogate(z) && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate())
         {
             z = QChar::surrogateToUcs4(tekst[i].unicode(), tekst[i + 1].unicode());
             ++i;
         }
-        const int b = z == U'\r' || z == U'\n' ? -1 : kodowanie::bajtCp1250(z);
+        const int b = z == U'\r' || z == U'\n' ? -1 : BajtCp1250(z);
         dokladnie = b >= 0 && kodowanie::znakCp1250(static_cast<unsigned char>(b)) == z;
         bajty += static_cast<char>(b);
     }
