@@ -119,6 +119,38 @@ TEST(Marsz, NaTaguWidziRekordyInnegoProcesuWsrodWczesniejPrzeczytanych)
     EXPECT_EQ(reszta(t), (std::vector<std::string>{"n6", "poz 61", "poz 62", "poz 63", "n7", "n8", "n9", "n10"}));
 }
 
+// A long walk on a tag, in an order other than the records', meets every
+// record once, in key order, through every read ahead it makes; one changed
+// half way through by another handle is met changed.
+TEST(Marsz, DlugiMarszNaTaguWidziKazdyRekordRaz)
+{
+    TymczasowyKatalog k;
+    const fs::path plik = utworzPozycje(k);
+    constexpr int Ile = 3000;
+    {
+        Tabela t = Tabela::otworzPlik(plik, Tryb::Wylaczny, &testoweTagiPozycji());
+        for (int i = 0; i < Ile; ++i) dopisz(t, "n" + std::to_string(i), (i * 7919) % Ile);  // every key once
+    }
+    for (const Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
+        Tabela t = Tabela::otworzPlik(plik, tryb, &testoweTagiPozycji(), "DO_KLUCZ");
+        int64_t oczekiwany = 0;
+        for (; !t.eof(); t.nastepny(), ++oczekiwany) {
+            ASSERT_EQ(t.calkowita("DO_KLUCZ"), oczekiwany);
+            if (tryb == Tryb::Wspolny && oczekiwany == Ile / 2) {
+                Tabela u = Tabela::otworzPlik(plik, Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
+                ASSERT_TRUE(u.szukaj(WartoscKlucza(static_cast<long long>(Ile / 2 + 1))));
+                u.edytuj();
+                u.ustawTekst("TOWAR1", "zmieniony");
+                u.zatwierdz();
+            }
+            if (tryb == Tryb::Wspolny && oczekiwany == Ile / 2 + 1) {
+                EXPECT_EQ(t.tekst("TOWAR1"), "zmieniony");
+            }
+        }
+        EXPECT_EQ(oczekiwany, Ile);
+    }
+}
+
 // An amount is written as its exact digits rounded half away from zero to the
 // field's decimals, right-aligned; "-.05" where "-0.05" is one byte too wide; a
 // value rounded to 0 has no sign; what does not fit is refused, the record
