@@ -211,15 +211,13 @@ int BajtCp1250(char32_t z)
     return z < odwrotna.size() ? odwrotna[z] : kodowanie::bajtCp1250(z);
 }
 
-}  // namespace
-
-std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis) const
+// `tekst` in code page 1250 into `bajty`; false when a character has no byte
+// of its own that gives it back unchanged, or is a line break.
+bool Cp1250(const QString& tekst, std::string& bajty)
 {
-    // every character must have its own byte and come back from it unchanged
-    std::string bajty;
+    bajty.clear();
     bajty.reserve(static_cast<size_t>(tekst.size()));
-    bool dokladnie = true;
-    for (qsizetype i = 0; i < tekst.size() && dokladnie; ++i) {
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
         char32_t z = tekst[i].unicode();
         // ASCII but line breaks: the same byte, both ways
         if (z < 0x80 && z != U'\r' && z != U'\n') {
@@ -232,13 +230,25 @@ std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis)
             ++i;
         }
         const int b = z == U'\r' || z == U'\n' ? -1 : BajtCp1250(z);
-        dokladnie = b >= 0 && kodowanie::znakCp1250(static_cast<unsigned char>(b)) == z;
+        if (b < 0 || kodowanie::znakCp1250(static_cast<unsigned char>(b)) != z) return false;
         bajty += static_cast<char>(b);
     }
-    if (!dokladnie)
-        Blad((opis + QStringLiteral(": znaki, których nie można zapisać w pliku ") + nazwa_ + QStringLiteral(" (")
-              + tekst + QStringLiteral(")."))
-                 .toStdString());
+    return true;
+}
+
+}  // namespace
+
+void ZapisJPK::NieDokladnie(const QString& tekst, const QString& opis) const
+{
+    Blad((opis + QStringLiteral(": znaki, których nie można zapisać w pliku ") + nazwa_ + QStringLiteral(" (") + tekst
+          + QStringLiteral(")."))
+             .toStdString());
+}
+
+std::string ZapisJPK::Cp1250Dokladnie(const QString& tekst, const QString& opis) const
+{
+    std::string bajty;
+    if (!Cp1250(tekst, bajty)) NieDokladnie(tekst, opis);
     return bajty;
 }
 
@@ -264,8 +274,10 @@ void ZapisJPK::UstawTekst(xb::Tabela& t, const char* pole, const QString& wartos
         t.ustawSurowe(pole, b);
         return;
     }
-    std::string bajty =
-        Cp1250Dokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
+    // the description only for the error: a run writes many texts
+    std::string bajty;
+    if (!Cp1250(wartosc, bajty))
+        NieDokladnie(wartosc, QStringLiteral("Dokument ") + dokument + QStringLiteral(", pole ") + QLatin1String(pole));
     if (static_cast<int>(bajty.size()) > szer) ZaDlugie(dokument, pole, szer);
     if (t.rekord().struktura().kod() != xb::KodStrony::Cp1250) {
         t.ustawTekst(pole, wartosc.toStdString());

@@ -121,6 +121,7 @@ public:
 
 private:
     [[noreturn]] void ZaDlugie(const QString& dokument, const char* pole, int szerokosc) const;
+    [[noreturn]] void NieDokladnie(const QString& tekst, const QString& opis) const;
     QString nazwa_;
     std::function<void(const std::string&)> rzuc_;
 };
