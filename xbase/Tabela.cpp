@@ -299,6 +299,7 @@ struct Tabela::Impl {
     uint32_t recno = 0;
     bool koniec = true;
     std::string bufor;
+    std::string pusty;  // an empty record, once made
     Rekord rek;
     // rek shows a record of the read-ahead block in place (a walk copies
     // nothing); it is copied to bufor before the block is read again
@@ -1309,7 +1310,9 @@ void Tabela::dopisz()
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest już w trybie edycji");
     i.wymagajZapisu();
     i.oryginal.assign(i.rek.bajty());
-    i.bufor = i.s.pustyRekord();
+    // made once: a batch appends many records
+    if (i.pusty.empty()) i.pusty = i.s.pustyRekord();
+    i.bufor.assign(i.pusty);
     i.naBuforze(0);
     i.stan = Stan::Dopisywanie;
 }
@@ -1351,7 +1354,10 @@ void Tabela::zatwierdz()
     if (i.stan == Stan::Dopisywanie) {
         const uint32_t r = i.dopiszRekord(i.bufor);
         i.stan = Stan::Przegladanie;
-        i.ustawNa(r, std::string(i.bufor));
+        // on the record just appended, whose bytes the buffer holds
+        i.recno = r;
+        i.koniec = false;
+        i.naBuforze(r);
         if (i.aktywny >= 0) i.kursor = i.wpis(i.aktywny, i.rek);
         return;
     }
