@@ -25,13 +25,21 @@ QString TrzyPola(const xb::Rekord& r, const char* pole)
     thread_local std::string tekst;
     std::string nazwa = pole;
     nazwa += '1';
-    QString wynik;
-    for (char k = '1'; k <= '3'; ++k) {
-        nazwa.back() = k;
+    QString czesci[3];
+    qsizetype dlugosc = 2;
+    for (int k = 0; k < 3; ++k) {
+        nazwa.back() = static_cast<char>('1' + k);
         r.tekst(r.struktura().indeks(nazwa), tekst);
-        if (k != '1') wynik += u' ';
-        wynik += QString::fromStdString(tekst).trimmed();
+        czesci[k] = QString::fromStdString(tekst).trimmed();
+        dlugosc += czesci[k].size();
     }
+    QString wynik;
+    wynik.reserve(dlugosc);
+    wynik += czesci[0];
+    wynik += u' ';
+    wynik += czesci[1];
+    wynik += u' ';
+    wynik += czesci[2];
     return wynik;
 }
 
