@@ -23,7 +23,6 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -311,42 +310,67 @@ private:
     std::exception_ptr blad_;
 };
 
-// The register's text fields of an entry, looked up by place once per table layout.
+// The register's text fields of an entry, looked up by place once per table
+// layout: their UTF-8 kept one after another in a buffer, then made the
+// entry's strings (a field of a damaged record reads as empty: the rest of
+// the entry is still exported).
 class PolaTekstowe {
 public:
-    void wypelnij(const xb::Rekord& r, WierszEksportu& e)
+    static constexpr size_t Ile = 13;
+    using Konce = std::array<uint32_t, Ile>;
+
+    // Appends each field's text to `bufor`; `konce` gets where each ends.
+    void czytaj(const xb::Rekord& r, std::string& bufor, Konce& konce)
     {
         if (&r.struktura() != struktura_ || r.struktura().odcisk() != odcisk_) zbuduj(r.struktura());
-        QString* cel[] = {&e.SPRZNAZWA1, &e.NAZWA1,     &e.NAZWA2,     &e.NAZWA3,    &e.ADRES,   &e.PLATNOSC, &e.PLATNAZWA1,
-                          &e.PLATNAZWA2, &e.PLATNAZWA3, &e.PLATADRES,  &e.PLATNIP,   &e.ZNACZNIK, &e.KODYGTU};
-        static_assert(std::size(cel) == std::size(Nazwy));
-        for (size_t k = 0; k < std::size(Nazwy); ++k) {
-            // a field of a damaged record reads as empty: the rest of the entry is still exported
-            if (pola_[k] < 0) continue;
-            try {
-                r.tekst(pola_[k], b_);
-            } catch (const std::exception&) {
-                continue;
+        for (size_t k = 0; k < Ile; ++k) {
+            if (pola_[k] >= 0) {
+                try {
+                    r.tekst(pola_[k], b_);
+                    bufor += b_;
+                } catch (const std::exception&) {
+                }
             }
-            *cel[k] = QString::fromUtf8(b_);
-            if (k + 1 < std::size(Nazwy)) *cel[k] = std::move(*cel[k]).trimmed();  // GTU positions count: not trimmed
+            konce[k] = uint32_t(bufor.size());
         }
+    }
+
+    // The entry's strings from what czytaj appended at `od`.
+    static void wypelnij(std::string_view bufor, size_t od, const Konce& konce, WierszEksportu& e)
+    {
+        QString* cel[] = {&e.SPRZNAZWA1, &e.NAZWA1,     &e.NAZWA2,    &e.NAZWA3,  &e.ADRES,    &e.PLATNOSC, &e.PLATNAZWA1,
+                          &e.PLATNAZWA2, &e.PLATNAZWA3, &e.PLATADRES, &e.PLATNIP, &e.ZNACZNIK, &e.KODYGTU};
+        static_assert(std::size(cel) == Ile);
+        for (size_t k = 0; k < Ile; ++k) {
+            *cel[k] = QString::fromUtf8(bufor.substr(od, konce[k] - od));
+            if (k + 1 < Ile) *cel[k] = std::move(*cel[k]).trimmed();  // GTU positions count: not trimmed
+            od = konce[k];
+        }
+    }
+
+    void wypelnij(const xb::Rekord& r, WierszEksportu& e)
+    {
+        jeden_.clear();
+        Konce k;
+        czytaj(r, jeden_, k);
+        wypelnij(jeden_, 0, k, e);
     }
 
 private:
     static constexpr const char* Nazwy[] = {"SPRZNAZWA1", "NAZWA1",     "NAZWA2",    "NAZWA3",  "ADRES",
                                             "PLATNOSC",   "PLATNAZWA1", "PLATNAZWA2", "PLATNAZWA3", "PLATADRES",
                                             "PLATNIP",    "ZNACZNIK",   "KODYGTU"};
+    static_assert(std::size(Nazwy) == Ile);
     void zbuduj(const xb::Struktura& s)
     {
         struktura_ = &s;
         odcisk_ = s.odcisk();
-        for (size_t k = 0; k < std::size(Nazwy); ++k) pola_[k] = s.znajdz(Nazwy[k]).value_or(-1);
+        for (size_t k = 0; k < Ile; ++k) pola_[k] = s.znajdz(Nazwy[k]).value_or(-1);
     }
     const xb::Struktura* struktura_ = nullptr;
     uint64_t odcisk_ = 0;
-    std::array<int, std::size(Nazwy)> pola_{};
-    std::string b_;
+    std::array<int, Ile> pola_{};
+    std::string b_, jeden_;
 };
 
 // What an entry of the view exports, its text fields aside.
@@ -376,12 +400,30 @@ WierszEksportu WpisEksportu(const UstawieniaRejestru& u, const WpisRejestru& wp,
     return e;
 }
 
-// Leaves the engine's walk early (stopped, done, or too far from the view's order).
-struct KoniecPrzejscia {};
+// Entries of a large view read per walk of the register: their texts wait
+// in memory, a few megabytes for this many.
+constexpr size_t WpisowNaPrzejscie = 32768;
 
-// Entries met out of the view's order wait at most this many; beyond, the
-// rest are read one by one.
-constexpr size_t NajwiecejOczekujacych = 4096;
+// Restores the register's tag and place, however the export leaves.
+class PrzywrocRejestr {
+public:
+    explicit PrzywrocRejestr(xb::Tabela& t) : t_(t), tag_(t.tag()), byla_(t.zakladka()) {}
+    ~PrzywrocRejestr()
+    {
+        try {
+            if (t_.tag() != tag_) t_.ustawTag(tag_);
+            t_.idzDoZakladki(byla_);
+        } catch (const std::exception&) {
+        }
+    }
+    PrzywrocRejestr(const PrzywrocRejestr&) = delete;
+    PrzywrocRejestr& operator=(const PrzywrocRejestr&) = delete;
+
+private:
+    xb::Tabela& t_;
+    std::string tag_;
+    xb::Zakladka byla_;
+};
 
 }  // namespace
 
@@ -402,77 +444,57 @@ ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, 
         return e;
     };
     z.wiersz = jeden;
-    // A large view is read in one walk of the register where the engine meets
-    // its records (seeking each costs a read and a lock); the view follows the
-    // date tag, so the walk meets them mostly in its order.
-    z.kolejno = [licz, pola, &widok, rok, jeden](const std::function<bool(WierszEksportu&&)>& dalej) {
+    // A large view is read in walks of the register in record order, each
+    // taking the texts of a part of the view where the engine meets them in
+    // its read blocks: seeking each entry costs a read and a lock, and a walk
+    // on the date tag a search of the index.
+    z.kolejno = [licz, &widok, rok, jeden](const std::function<bool(WierszEksportu&&)>& dalej) {
         const size_t n = widok.LiczbaWierszy();
         xb::Tabela& t = widok.Rok().Rejestr();
-        size_t nastepny = 0;
-        std::unordered_map<size_t, WierszEksportu> oczekujace;
         const uint32_t rekordow = t.liczbaRekordow();
         // a small part of a large year is sought entry by entry: a walk would read all of it
-        if (n > 0 && n >= rekordow / 4) {
-            constexpr uint32_t Brak = UINT32_MAX;
-            std::vector<uint32_t> wierszRekordu(size_t(rekordow) + 1, Brak);
-            for (size_t i = n; i-- > 0;) {
-                const uint32_t r = widok.WierszDoSum(i).Wpis.Rekord;
-                if (r <= rekordow) wierszRekordu[r] = uint32_t(i);
-            }
-            bool stop = false;
-            const auto wypusc = [&](WierszEksportu&& e) {
-                ++nastepny;
-                if (!dalej(std::move(e))) {
-                    stop = true;
-                    throw KoniecPrzejscia{};
-                }
-            };
-            // the walk leaves the register where it was, however it ends
-            const xb::Zakladka byla = t.zakladka();
-            const auto wroc = [&] {
-                try {
-                    t.idzDoZakladki(byla);
-                } catch (const std::exception&) {
-                }
-            };
-            try {
-                t.przegladaj([&](const xb::Rekord& r) {
-                    if (r.numer() > rekordow || wierszRekordu[r.numer()] == Brak) return;
-                    const size_t j = wierszRekordu[r.numer()];
-                    if (j < nastepny) return;
-                    WierszEksportu e = WpisEksportu(*licz, widok.Wiersz(j).Wpis, rok);
-                    pola->wypelnij(r, e);
-                    if (j > nastepny) {
-                        if (oczekujace.size() >= NajwiecejOczekujacych) throw KoniecPrzejscia{};
-                        oczekujace.emplace(j, std::move(e));
-                        return;
-                    }
-                    wypusc(std::move(e));
-                    for (auto o = oczekujace.find(nastepny); o != oczekujace.end(); o = oczekujace.find(nastepny)) {
-                        WierszEksportu w = std::move(o->second);
-                        oczekujace.erase(o);
-                        wypusc(std::move(w));
-                    }
-                    if (nastepny == n) throw KoniecPrzejscia{};
-                });
-            } catch (const KoniecPrzejscia&) {
-                wroc();
-                if (stop) return;
-            } catch (...) {
-                wroc();
-                throw;
-            }
+        if (n < rekordow / 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (!dalej(jeden(i))) return;
+            return;
         }
-        // what the walk did not meet in order (a record changed meanwhile, an entry met twice)
-        for (; nastepny < n; ++nastepny) {
-            WierszEksportu e;
-            if (auto o = oczekujace.find(nastepny); o != oczekujace.end()) {
-                e = std::move(o->second);
-                oczekujace.erase(o);
-            } else {
-                e = jeden(nastepny);
+        const PrzywrocRejestr przywroc(t);
+        t.ustawTag("");
+        constexpr uint32_t Brak = UINT32_MAX;
+        std::vector<uint32_t> wierszRekordu(size_t(rekordow) + 1, Brak);  // within the part
+        std::vector<PolaTekstowe::Konce> konce;
+        std::vector<uint32_t> poczatek;  // of each entry's texts; Brak: not met
+        std::string teksty;
+        PolaTekstowe czytnik;
+        for (size_t od = 0; od < n; od += WpisowNaPrzejscie) {
+            const size_t ile = std::min(WpisowNaPrzejscie, n - od);
+            for (size_t k = 0; k < ile; ++k) {
+                const uint32_t r = widok.WierszDoSum(od + k).Wpis.Rekord;
+                // an entry met twice is sought again
+                if (r <= rekordow && wierszRekordu[r] == Brak) wierszRekordu[r] = uint32_t(k);
             }
-            if (!dalej(std::move(e))) return;
+            konce.resize(ile);
+            poczatek.assign(ile, Brak);
+            teksty.clear();
+            t.przegladaj([&](const xb::Rekord& r) {
+                if (r.numer() > rekordow || wierszRekordu[r.numer()] == Brak) return;
+                const uint32_t k = wierszRekordu[r.numer()];
+                poczatek[k] = uint32_t(teksty.size());
+                czytnik.czytaj(r, teksty, konce[k]);
+            });
+            for (size_t k = 0; k < ile; ++k) {
+                const size_t i = od + k;
+                const WpisRejestru& wp = widok.WierszDoSum(i).Wpis;
+                if (wp.Rekord <= rekordow) wierszRekordu[wp.Rekord] = Brak;
+                WierszEksportu e;
+                if (poczatek[k] == Brak || wp.Rekord > rekordow) {
+                    e = jeden(i);  // not met: deleted since the view was read, filtered out, or held twice
+                } else {
+                    e = WpisEksportu(*licz, wp, rok);
+                    PolaTekstowe::wypelnij(teksty, poczatek[k], konce[k], e);
+                }
+                if (!dalej(std::move(e))) return;
+            }
         }
     };
     return z;

@@ -3,7 +3,8 @@
 // entry that cannot be read, or a stop, leaves neither the target nor a
 // hidden temporary table, and an earlier file stays as it was. Its fields are
 // the bytes the engine's own setters write, in both code pages; a view read in
-// one walk of the register exports what seeking each entry exports.
+// walks of the register exports what seeking each entry exports, and leaves
+// the register on its tag and record.
 #include "CzytajDbf.h"
 #include "EksportRejestru.h"
 #include "KatalogiRejestru.h"
@@ -220,15 +221,26 @@ namespace {
 
 class EksportWidoku : public KatalogiRejestru {
 protected:
-    // Entries in record order not in date order, so a walk in record order meets them out of the view's.
     void SetUp() override
     {
         KatalogiRejestru::SetUp();
-        xb::Tabela::utworz(dane / "N_reje24.dbf", xb::ukladRejestru());
+        Zasiej(300);
+    }
+
+    // Entries in record order not in date order, so a walk in record order meets
+    // them out of the view's; `odwrotnie`: the later the record the earlier its day.
+    void Zasiej(int wpisow, bool odwrotnie = false)
+    {
+        Wpisow = wpisow;
+        widok.reset();
+        rok.reset();
+        xb::Tabela::utworz(dane / "N_reje24.dbf", xb::ukladRejestru(), true);
         {
             xb::Tabela t = xb::Tabela::otworz(dane, "N_reje24.dbf", xb::Tryb::Wylaczny);
+            t.zacznijPartie();
             for (int i = 0; i < Wpisow; ++i) {
-                const int m = 12 - i % 12, d = 1 + (i * 7) % 28;
+                const int dzien = int(int64_t(wpisow - 1 - i) * 336 / wpisow);
+                const int m = odwrotnie ? 1 + dzien / 28 : 12 - i % 12, d = odwrotnie ? 1 + dzien % 28 : 1 + (i * 7) % 28;
                 t.dopisz();
                 t.ustawCalkowita("KLUCZ", 2024000000 + i);
                 t.ustawCalkowita("NUMER", i + 1);
@@ -242,6 +254,7 @@ protected:
                 t.ustawPieniadze("NETTO_23", M(int64_t(i) * 1234567));
                 t.zatwierdz();
             }
+            t.zatwierdzPartie();
         }
         xb::Tabela::przebudujIndeks(dane, "N_reje24.dbf", xb::tagiRejestru());
         rok = std::make_unique<RokRejestru>(u, 2024);
@@ -258,30 +271,57 @@ protected:
         ASSERT_TRUE(z.kolejno);
         ZrodloEksportu poJednym = z;
         poJednym.kolejno = {};
+        xb::Tabela& t = rok->Rejestr();
+        const std::string tag = t.tag();
+        const uint32_t rekord = t.numerRekordu();
         for (const bool bezPolskich : {false, true}) {
             SCOPED_TRACE(bezPolskich ? "code page 1250" : "code page 852");
+            ASSERT_NE(rekord, 0u);
+            ASSERT_TRUE(t.idzDo(rekord));  // the export entry by entry moves it
             size_t postep = 0;
             ZapiszEksportDbf(u, z, roboczy / "a.dbf", bezPolskich, [](const QString& s) { return s.toUpper(); },
                              [&](size_t n) { postep = n; return true; });
             EXPECT_EQ(postep, size_t(Wpisow));
+            EXPECT_EQ(t.tag(), tag);
+            EXPECT_EQ(t.numerRekordu(), rekord);
             ZapiszEksportDbf(u, poJednym, roboczy / "b.dbf", bezPolskich, [](const QString& s) { return s.toUpper(); });
             EXPECT_EQ(Bajty(roboczy / "a.dbf"), Bajty(roboczy / "b.dbf"));
         }
     }
 
-    static constexpr int Wpisow = 300;
+    int Wpisow = 0;
     std::unique_ptr<RokRejestru> rok;
     std::unique_ptr<WidokRejestru> widok;
 };
 
 }  // namespace
 
-TEST_F(EksportWidoku, PrzejscieWgDatyJakPoJednym) { Porownaj(); }
+TEST_F(EksportWidoku, NaTaguDatyJakPoJednym)
+{
+    rok->Rejestr().szukaj(xb::WartoscKlucza("06"));
+    Porownaj();
+}
 
-TEST_F(EksportWidoku, PrzejscieWgRekordowJakPoJednym)
+TEST_F(EksportWidoku, BezTaguJakPoJednym)
 {
     rok->Rejestr().ustawTag("");
+    ASSERT_TRUE(rok->Rejestr().idzDo(123));
     Porownaj();
+}
+
+// More entries than one walk takes: each row of every part bears its own entry's texts.
+TEST_F(EksportWidoku, WieleCzesci)
+{
+    Zasiej(33000, true);
+    ZapiszEksportDbf(u, ZrodloZWidoku(u, *widok, 2024), roboczy / "a.dbf", true, {});
+    xb::Tabela e = xb::Tabela::otworzPlik(roboczy / "a.dbf");
+    ASSERT_EQ(e.liczbaRekordow(), uint32_t(Wpisow));
+    for (uint32_t r = 1; r <= e.liczbaRekordow(); ++r) {
+        ASSERT_TRUE(e.idzDo(r));
+        const int i = int(widok->WierszDoSum(r - 1).Wpis.Rekord) - 1;
+        ASSERT_EQ(e.tekst("NAZWA"), "Łąka " + std::to_string(i)) << r;
+        ASSERT_EQ(e.tekst("PLATNIK"), "Płatnik " + std::to_string(i % 7)) << r;
+    }
 }
 
 // Entries deleted or changed after the view was read: the walk does not meet
