@@ -5,9 +5,11 @@
 // peak is then reset (/proc/self/clear_refs) and only the export is measured.
 // Prints time and peak memory in total and per document; the fixture years
 // are built once in a temporary folder and removed at the end.
-//   bench_eksport [--sprawdz] [DBF|XLS]
+//   bench_eksport [--sprawdz] [--zachowaj FOLDER] [DBF|XLS]
 //     --sprawdz: fail above 1.5 s for 100 000 DBF documents, or above 5 s or
 //                150 MB for 65 534 in the workbook
+//     --zachowaj: the exported files copied there (as DBF_<n>.dbf, XLS_<n>.xls),
+//                to compare the output of two builds byte for byte
 //     DBF, XLS:  only that export (to profile one)
 #include "EksportRejestru.h"
 #include "Katalogi.h"
@@ -71,9 +73,12 @@ int main(int argc, char** argv)
 {
     bool sprawdz = false;
     const char* tylko = nullptr;
+    const char* zachowaj = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sprawdz") == 0)
             sprawdz = true;
+        else if (std::strcmp(argv[i], "--zachowaj") == 0 && i + 1 < argc)
+            zachowaj = argv[++i];
         else
             tylko = argv[i];
     }
@@ -104,7 +109,14 @@ int main(int argc, char** argv)
         const pid_t dziecko = fork();
         if (dziecko == 0) {
             close(rury[0]);
-            const Wynik w = Eksportuj(u, p.xls, folder / "rob" / (p.xls ? "eksport.xls" : "Rejestr.dbf"));
+            const fs::path cel = folder / "rob" / (p.xls ? "eksport.xls" : "Rejestr.dbf");
+            const Wynik w = Eksportuj(u, p.xls, cel);
+            if (zachowaj) {
+                std::error_code ec;
+                fs::copy_file(cel, fs::path(zachowaj) / ((p.xls ? "XLS_" : "DBF_") + std::to_string(p.n) + (p.xls ? ".xls" : ".dbf")),
+                              fs::copy_options::overwrite_existing, ec);
+                if (ec) _exit(5);
+            }
             if (write(rury[1], &w, sizeof w) != ssize_t(sizeof w)) _exit(4);
             _exit(0);
         }

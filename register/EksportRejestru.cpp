@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,36 +38,6 @@ namespace {
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 std::string U(const QString& s) { return s.toStdString(); }
-
-// The UTF-8 of `s` appended to `w`: no allocation once `w` has grown, which
-// matters for a table of a hundred thousand entries.
-void DopiszUtf8(const QString& s, std::string& w)
-{
-    const qsizetype n = s.size();
-    const QChar* z = s.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = z[i].unicode();
-        if (c < 0x80) {
-            w.push_back(char(c));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(z[i + 1].unicode())) {
-            tessavo::kodowanie::dopiszUtf8(w, QChar::surrogateToUcs4(c, z[i + 1].unicode()));
-            ++i;
-        } else {
-            // a lone surrogate becomes U+FFFD, as QString::toUtf8 makes it
-            tessavo::kodowanie::dopiszUtf8(w, QChar::isSurrogate(c) ? char32_t(0xFFFD) : char32_t(c));
-        }
-    }
-}
-
-// A field of a damaged record reads as empty: the rest of the entry is still exported.
-QString Pole(const xb::Rekord& r, const char* pole)
-{
-    try {
-        return QString::fromStdString(r.tekst(pole)).trimmed();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
 
 QString Zlacz(std::initializer_list<QString> czesci) { return QStringList(czesci).join(u' '); }
 
@@ -122,6 +93,165 @@ void UsunPozostawioneEksporty(const fs::path& folder)
         ::close(fd);
     }
 }
+
+// Every entry of the source, in order, to `dalej` until it returns false.
+void Kolejno(const ZrodloEksportu& z, const std::function<bool(WierszEksportu&&)>& dalej)
+{
+    if (z.kolejno) {
+        z.kolejno(dalej);
+        return;
+    }
+    for (size_t i = 0; i < z.liczba; ++i)
+        if (!dalej(z.wiersz(i))) return;
+}
+
+// The fields of a record being appended, set as the engine's setters set
+// them but straight into their bytes: texts from UTF-16 without a trip
+// through UTF-8, numbers without a decimal text in between. What the quick
+// way does not cover (a number too wide, a date outside 1..9999) goes to the
+// engine's setter, which words the error.
+class PolaEksportu {
+public:
+    explicit PolaEksportu(xb::Tabela& t)
+        : t_(t), bajty_(Tablica(t.rekord().struktura().kod() == xb::KodStrony::Cp1250))
+    {
+        for (const xb::OpisPola& o : t.pola()) opisy_.push_back(o);
+    }
+
+    // The parts joined by one space, in the table's code page, cut to the width.
+    void tekst(std::string_view pole, std::initializer_list<const QString*> czesci)
+    {
+        const size_t szer = size_t(opis(pole).szerokosc);
+        b_.clear();
+        bool pierwsza = true;
+        for (const QString* c : czesci) {
+            if (!pierwsza && b_.size() < szer) b_.push_back(' ');
+            pierwsza = false;
+            const QChar* z = c->constData();
+            const qsizetype n = c->size();
+            for (qsizetype i = 0; i < n && b_.size() < szer; ++i) {
+                const char16_t u = z[i].unicode();
+                // a pair of surrogates is one character outside both code pages
+                if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(z[i + 1].unicode())) ++i;
+                b_.push_back(char(bajty_[u]));
+            }
+        }
+        b_.resize(szer, ' ');
+        t_.ustawSurowe(pole, b_);
+    }
+
+    void pieniadze(std::string_view pole, Money m)
+    {
+        const xb::OpisPola& o = opis(pole);
+        if (o.miejsca > 4 || !liczba(o, m.surowa(), 4)) t_.ustawPieniadze(pole, m);
+    }
+
+    void calkowita(std::string_view pole, int64_t v)
+    {
+        const xb::OpisPola& o = opis(pole);
+        if (o.miejsca > 4 || !liczba(o, v, 0)) t_.ustawCalkowita(pole, v);
+    }
+
+    void data(std::string_view pole, const QDate& d)
+    {
+        const int r = d.year(), m = d.month(), dz = d.day();
+        if (r < 1 || r > 9999) {
+            t_.ustawDate(pole, xb::Data(r, m, dz));
+            return;
+        }
+        char b[8];
+        Cyfry(b, 4, unsigned(r));
+        Cyfry(b + 4, 2, unsigned(m));
+        Cyfry(b + 6, 2, unsigned(dz));
+        t_.ustawSurowe(pole, std::string_view(b, 8));
+    }
+
+private:
+    static void Cyfry(char* b, int ile, uint64_t v)
+    {
+        for (int i = ile - 1; i >= 0; --i, v /= 10) b[i] = char('0' + v % 10);
+    }
+
+    // Each UTF-16 unit's byte in the code page; '?' for what it lacks.
+    static const std::array<unsigned char, 0x10000>& Tablica(bool cp1250)
+    {
+        static const auto zbuduj = [](char32_t (*znak)(unsigned char)) {
+            auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
+            t->fill('?');
+            for (unsigned b = 0; b < 0x80; ++b) (*t)[b] = static_cast<unsigned char>(b);
+            // downwards: where two bytes show one character the lower one wins
+            for (unsigned b = 0xFF; b >= 0x80; --b) {
+                const char32_t z = znak(static_cast<unsigned char>(b));
+                if (z >= 0x80 && z < 0x10000 && !QChar::isSurrogate(z)) (*t)[z] = static_cast<unsigned char>(b);
+            }
+            return t;
+        };
+        static const auto t1250 = zbuduj(tessavo::kodowanie::znakCp1250);
+        static const auto t852 = zbuduj(tessavo::kodowanie::znakCp852);
+        return cp1250 ? *t1250 : *t852;
+    }
+
+    // Rows set their fields in the table's order: the search starts after the last one found.
+    const xb::OpisPola& opis(std::string_view pole)
+    {
+        for (size_t k = 0; k < opisy_.size(); ++k) {
+            const size_t j = (ostatni_ + 1 + k) % opisy_.size();
+            if (opisy_[j].nazwa == pole) {
+                ostatni_ = j;
+                return opisy_[j];
+            }
+        }
+        throw xb::BladPola("Pole " + std::string(pole) + " tabeli " + t_.sciezka().string() + " nie istnieje");
+    }
+
+    // `v` with `dokladnosc` decimals, rounded half away from zero to the
+    // field's decimals; false when it does not fit.
+    bool liczba(const xb::OpisPola& o, int64_t v, int dokladnosc)
+    {
+        static constexpr uint64_t Potegi[] = {1, 10, 100, 1000, 10000};
+        const bool ujemna = v < 0;
+        uint64_t a = ujemna ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        int miejsca = dokladnosc;
+        if (o.miejsca < dokladnosc) {
+            const uint64_t p = Potegi[dokladnosc - o.miejsca];
+            const bool wGore = a % p >= p / 2;
+            a = a / p + (wGore ? 1 : 0);
+            miejsca = o.miejsca;
+        }
+        // the field's decimals, zeros added
+        const uint64_t calosci = a / Potegi[miejsca];
+        const uint64_t ulamek = (a % Potegi[miejsca]) * Potegi[o.miejsca - miejsca];
+        char cyfry[24];
+        const auto k = std::to_chars(cyfry, cyfry + sizeof cyfry, calosci);
+        size_t dl = size_t(k.ptr - cyfry);
+        const bool minus = ujemna && a != 0;
+        size_t ile = size_t(minus) + dl + (o.miejsca > 0 ? size_t(1 + o.miejsca) : 0);
+        const size_t szer = size_t(o.szerokosc);
+        if (ile > szer && calosci == 0 && o.miejsca > 0) {
+            // ".05" where "0.05" is one byte too wide
+            --ile;
+            dl = 0;
+        }
+        if (ile > szer) return false;
+        b_.assign(szer - ile, ' ');
+        if (minus) b_.push_back('-');
+        b_.append(cyfry, dl);
+        if (o.miejsca > 0) {
+            char u[8];
+            Cyfry(u, o.miejsca, ulamek);
+            b_.push_back('.');
+            b_.append(u, size_t(o.miejsca));
+        }
+        t_.ustawSurowe(o.nazwa, b_);
+        return true;
+    }
+
+    xb::Tabela& t_;
+    const std::array<unsigned char, 0x10000>& bajty_;
+    std::vector<xb::OpisPola> opisy_;
+    size_t ostatni_ = 0;
+    std::string b_;
+};
 
 // The entries handed from the reading thread to the writing one in batches
 // (one wake-up for many entries), a bounded number at a time.
@@ -180,6 +310,121 @@ private:
     std::exception_ptr blad_;
 };
 
+// The register's text fields of an entry, looked up by place once per table
+// layout: their UTF-8 kept one after another in a buffer, then made the
+// entry's strings (a field of a damaged record reads as empty: the rest of
+// the entry is still exported).
+class PolaTekstowe {
+public:
+    static constexpr size_t Ile = 13;
+    using Konce = std::array<uint32_t, Ile>;
+
+    // Appends each field's text to `bufor`; `konce` gets where each ends.
+    void czytaj(const xb::Rekord& r, std::string& bufor, Konce& konce)
+    {
+        if (&r.struktura() != struktura_ || r.struktura().odcisk() != odcisk_) zbuduj(r.struktura());
+        for (size_t k = 0; k < Ile; ++k) {
+            if (pola_[k] >= 0) {
+                try {
+                    r.tekst(pola_[k], b_);
+                    bufor += b_;
+                } catch (const std::exception&) {
+                }
+            }
+            konce[k] = uint32_t(bufor.size());
+        }
+    }
+
+    // The entry's strings from what czytaj appended at `od`.
+    static void wypelnij(std::string_view bufor, size_t od, const Konce& konce, WierszEksportu& e)
+    {
+        QString* cel[] = {&e.SPRZNAZWA1, &e.NAZWA1,     &e.NAZWA2,    &e.NAZWA3,  &e.ADRES,    &e.PLATNOSC, &e.PLATNAZWA1,
+                          &e.PLATNAZWA2, &e.PLATNAZWA3, &e.PLATADRES, &e.PLATNIP, &e.ZNACZNIK, &e.KODYGTU};
+        static_assert(std::size(cel) == Ile);
+        for (size_t k = 0; k < Ile; ++k) {
+            *cel[k] = QString::fromUtf8(bufor.substr(od, konce[k] - od));
+            if (k + 1 < Ile) *cel[k] = std::move(*cel[k]).trimmed();  // GTU positions count: not trimmed
+            od = konce[k];
+        }
+    }
+
+    void wypelnij(const xb::Rekord& r, WierszEksportu& e)
+    {
+        jeden_.clear();
+        Konce k;
+        czytaj(r, jeden_, k);
+        wypelnij(jeden_, 0, k, e);
+    }
+
+private:
+    static constexpr const char* Nazwy[] = {"SPRZNAZWA1", "NAZWA1",     "NAZWA2",    "NAZWA3",  "ADRES",
+                                            "PLATNOSC",   "PLATNAZWA1", "PLATNAZWA2", "PLATNAZWA3", "PLATADRES",
+                                            "PLATNIP",    "ZNACZNIK",   "KODYGTU"};
+    static_assert(std::size(Nazwy) == Ile);
+    void zbuduj(const xb::Struktura& s)
+    {
+        struktura_ = &s;
+        odcisk_ = s.odcisk();
+        for (size_t k = 0; k < Ile; ++k) pola_[k] = s.znajdz(Nazwy[k]).value_or(-1);
+    }
+    const xb::Struktura* struktura_ = nullptr;
+    uint64_t odcisk_ = 0;
+    std::array<int, Ile> pola_{};
+    std::string b_, jeden_;
+};
+
+// What an entry of the view exports, its text fields aside.
+WierszEksportu WpisEksportu(const UstawieniaRejestru& u, const WpisRejestru& wp, int rok)
+{
+    const PolaRejestru p = PoliczPolaRejestru(u, wp, rok);
+    WierszEksportu e;
+    e.NrFakt = p.NrFakt;
+    if (const QString n = NumerBezRoku(u, wp, rok); !n.isEmpty()) e.NrFakt = n;
+    e.DataWystawienia = QDate(rok, wp.MIESIAC, wp.DZIEN);
+    if (!e.DataWystawienia.isValid()) e.DataWystawienia = {};
+    e.DATASPRZ = wp.DATASPRZ;
+    e.dTermin = p.dTermin;
+    e.TERMIN = wp.TERMIN;
+    e.NIP = wp.NIP.trimmed();
+    e.WALUTA = wp.WALUTA.trimmed();
+    e.NETTO_NIEP = wp.NETTO_NIEP;
+    e.NETTO_ZW = wp.NETTO_ZW;
+    e.NETTO_0 = wp.NETTO_0;
+    e.NETTO = wp.NETTO;
+    e.Netto = p.Netto;
+    e.VAT_r = p.VAT_r;
+    e.Brutto_r = p.Brutto_r;
+    e.VAT = p.VAT;
+    e.Brutto = p.Brutto;
+    e.ZAPLACONO = wp.ZAPLACONO;
+    return e;
+}
+
+// Entries of a large view read per walk of the register: their texts wait
+// in memory, a few megabytes for this many.
+constexpr size_t WpisowNaPrzejscie = 32768;
+
+// Restores the register's tag and place, however the export leaves.
+class PrzywrocRejestr {
+public:
+    explicit PrzywrocRejestr(xb::Tabela& t) : t_(t), tag_(t.tag()), byla_(t.zakladka()) {}
+    ~PrzywrocRejestr()
+    {
+        try {
+            if (t_.tag() != tag_) t_.ustawTag(tag_);
+            t_.idzDoZakladki(byla_);
+        } catch (const std::exception&) {
+        }
+    }
+    PrzywrocRejestr(const PrzywrocRejestr&) = delete;
+    PrzywrocRejestr& operator=(const PrzywrocRejestr&) = delete;
+
+private:
+    xb::Tabela& t_;
+    std::string tag_;
+    xb::Zakladka byla_;
+};
+
 }  // namespace
 
 ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, int rok)
@@ -187,52 +432,70 @@ ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, 
     // exports carry the calculated fields even while the window's are off
     auto licz = std::make_shared<UstawieniaRejestru>(u);
     licz->LiczPolaRejestru = true;
+    auto pola = std::make_shared<PolaTekstowe>();
     ZrodloEksportu z;
     z.liczba = widok.LiczbaWierszy();
-    z.wiersz = [licz, &widok, rok](size_t i) {
-        const WierszRejestru& w = widok.Wiersz(i);
-        const WpisRejestru& wp = w.Wpis;
-        const PolaRejestru p = PoliczPolaRejestru(*licz, wp, rok);
-        WierszEksportu e;
-        e.NrFakt = p.NrFakt;
-        if (const QString n = NumerBezRoku(*licz, wp, rok); !n.isEmpty()) e.NrFakt = n;
-        e.DataWystawienia = QDate(rok, wp.MIESIAC, wp.DZIEN);
-        if (!e.DataWystawienia.isValid()) e.DataWystawienia = {};
-        e.DATASPRZ = wp.DATASPRZ;
-        e.dTermin = p.dTermin;
-        e.TERMIN = wp.TERMIN;
-        e.NIP = wp.NIP.trimmed();
-        e.WALUTA = wp.WALUTA.trimmed();
-        e.NETTO_NIEP = wp.NETTO_NIEP;
-        e.NETTO_ZW = wp.NETTO_ZW;
-        e.NETTO_0 = wp.NETTO_0;
-        e.NETTO = wp.NETTO;
-        e.Netto = p.Netto;
-        e.VAT_r = p.VAT_r;
-        e.Brutto_r = p.Brutto_r;
-        e.VAT = p.VAT;
-        e.Brutto = p.Brutto;
-        e.ZAPLACONO = wp.ZAPLACONO;
+    // one entry: its record sought in the register
+    const auto jeden = [licz, pola, &widok, rok](size_t i) {
+        const WpisRejestru& wp = widok.Wiersz(i).Wpis;
+        WierszEksportu e = WpisEksportu(*licz, wp, rok);
         xb::Tabela& t = widok.Rok().Rejestr();
-        if (!t.idzDo(wp.Rekord)) return e;
-        const xb::Rekord& r = t.rekord();
-        e.SPRZNAZWA1 = Pole(r, "SPRZNAZWA1");
-        e.NAZWA1 = Pole(r, "NAZWA1");
-        e.NAZWA2 = Pole(r, "NAZWA2");
-        e.NAZWA3 = Pole(r, "NAZWA3");
-        e.ADRES = Pole(r, "ADRES");
-        e.PLATNOSC = Pole(r, "PLATNOSC");
-        e.PLATNAZWA1 = Pole(r, "PLATNAZWA1");
-        e.PLATNAZWA2 = Pole(r, "PLATNAZWA2");
-        e.PLATNAZWA3 = Pole(r, "PLATNAZWA3");
-        e.PLATADRES = Pole(r, "PLATADRES");
-        e.PLATNIP = Pole(r, "PLATNIP");
-        e.ZNACZNIK = Pole(r, "ZNACZNIK");
-        try {
-            e.KODYGTU = QString::fromStdString(r.tekst("KODYGTU"));  // positions count: not trimmed
-        } catch (const std::exception&) {
-        }
+        if (t.idzDo(wp.Rekord)) pola->wypelnij(t.rekord(), e);
         return e;
+    };
+    z.wiersz = jeden;
+    // A large view is read in walks of the register in record order, each
+    // taking the texts of a part of the view where the engine meets them in
+    // its read blocks: seeking each entry costs a read and a lock, and a walk
+    // on the date tag a search of the index.
+    z.kolejno = [licz, &widok, rok, jeden](const std::function<bool(WierszEksportu&&)>& dalej) {
+        const size_t n = widok.LiczbaWierszy();
+        xb::Tabela& t = widok.Rok().Rejestr();
+        const uint32_t rekordow = t.liczbaRekordow();
+        // a small part of a large year is sought entry by entry: a walk would read all of it
+        if (n < rekordow / 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (!dalej(jeden(i))) return;
+            return;
+        }
+        const PrzywrocRejestr przywroc(t);
+        t.ustawTag("");
+        constexpr uint32_t Brak = UINT32_MAX;
+        std::vector<uint32_t> wierszRekordu(size_t(rekordow) + 1, Brak);  // within the part
+        std::vector<PolaTekstowe::Konce> konce;
+        std::vector<uint32_t> poczatek;  // of each entry's texts; Brak: not met
+        std::string teksty;
+        PolaTekstowe czytnik;
+        for (size_t od = 0; od < n; od += WpisowNaPrzejscie) {
+            const size_t ile = std::min(WpisowNaPrzejscie, n - od);
+            for (size_t k = 0; k < ile; ++k) {
+                const uint32_t r = widok.WierszDoSum(od + k).Wpis.Rekord;
+                // an entry met twice is sought again
+                if (r <= rekordow && wierszRekordu[r] == Brak) wierszRekordu[r] = uint32_t(k);
+            }
+            konce.resize(ile);
+            poczatek.assign(ile, Brak);
+            teksty.clear();
+            t.przegladaj([&](const xb::Rekord& r) {
+                if (r.numer() > rekordow || wierszRekordu[r.numer()] == Brak) return;
+                const uint32_t k = wierszRekordu[r.numer()];
+                poczatek[k] = uint32_t(teksty.size());
+                czytnik.czytaj(r, teksty, konce[k]);
+            });
+            for (size_t k = 0; k < ile; ++k) {
+                const size_t i = od + k;
+                const WpisRejestru& wp = widok.WierszDoSum(i).Wpis;
+                if (wp.Rekord <= rekordow) wierszRekordu[wp.Rekord] = Brak;
+                WierszEksportu e;
+                if (poczatek[k] == Brak || wp.Rekord > rekordow) {
+                    e = jeden(i);  // not met: deleted since the view was read, filtered out, or held twice
+                } else {
+                    e = WpisEksportu(*licz, wp, rok);
+                    PolaTekstowe::wypelnij(teksty, poczatek[k], konce[k], e);
+                }
+                if (!dalej(std::move(e))) return;
+            }
+        }
     };
     return z;
 }
@@ -282,6 +545,7 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
         std::thread pisarz([&] {
             try {
                 xb::Tabela t = xb::Tabela::otworzPlik(tmp, xb::Tryb::Wylaczny);
+                PolaEksportu pola(t);
                 // a new file of ours alone, only appended to: written in batches
                 t.zacznijPartie();
                 const std::array<std::string, 8> netto = [] {
@@ -289,43 +553,36 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
                     for (size_t s = 0; s < StawkiRejestru.size(); ++s) n[s] = "NETTO_" + std::to_string(StawkiRejestru[s]);
                     return n;
                 }();
-                std::string b;  // one buffer for every text: converted without allocating
-                const auto tekst = [&](const QString& s) -> std::string_view {
-                    b.clear();
-                    DopiszUtf8(s, b);
-                    return b;
-                };
-                const auto konw = [&](std::initializer_list<QString> czesci) -> std::string_view {
-                    if (bezPolskich && bezPolskichLiter) return tekst(bezPolskichLiter(Zlacz(czesci)));
-                    // as Zlacz joins them: every part, empty or not, one space between
-                    b.clear();
-                    for (const QString& c : czesci) {
-                        if (&c != czesci.begin()) b.push_back(' ');
-                        DopiszUtf8(c, b);
+                const auto konw = [&](const char* pole, std::initializer_list<const QString*> czesci) {
+                    if (bezPolskich && bezPolskichLiter) {
+                        QStringList l;
+                        for (const QString* c : czesci) l.push_back(*c);
+                        const QString bez = bezPolskichLiter(l.join(u' '));
+                        pola.tekst(pole, {&bez});
+                    } else {
+                        pola.tekst(pole, czesci);
                     }
-                    return b;
                 };
                 for (Potok::Partia p = potok.wez(); !p.empty(); p = potok.wez()) for (const WierszEksportu& e : p) {
                     t.dopisz();
-                    t.ustawTekst("NUMER", tekst(e.NrFakt));
-                    t.ustawTekst("SPRZEDAWCA", konw({e.SPRZNAZWA1}));
-                    if (e.DATASPRZ.isValid()) t.ustawDate("DATASPRZED", xb::Data(e.DATASPRZ.year(), e.DATASPRZ.month(), e.DATASPRZ.day()));
-                    if (e.DataWystawienia.isValid())
-                        t.ustawDate("DATAWYSTAW", xb::Data(e.DataWystawienia.year(), e.DataWystawienia.month(), e.DataWystawienia.day()));
-                    t.ustawTekst("NAZWA", konw({e.NAZWA1, e.NAZWA2, e.NAZWA3}));
-                    t.ustawTekst("ADRES", konw({e.ADRES}));
-                    t.ustawTekst("NIP", tekst(e.NIP));
-                    t.ustawPieniadze("NETTO_NIEP", e.NETTO_NIEP);
-                    t.ustawPieniadze("NETTO_ZW", e.NETTO_ZW);
-                    t.ustawPieniadze("NETTO_0", e.NETTO_0);
-                    for (size_t s = 0; s < StawkiRejestru.size(); ++s) t.ustawPieniadze(netto[s], e.NETTO[s]);
-                    t.ustawPieniadze("BRUTTO", e.Brutto);
-                    t.ustawTekst("PLATNOSC", konw({e.PLATNOSC}));
-                    t.ustawPieniadze("ZAPLACONO", e.ZAPLACONO);
-                    t.ustawCalkowita("TERMIN", e.TERMIN);
-                    t.ustawTekst("PLATNIK", konw({e.PLATNAZWA1, e.PLATNAZWA2, e.PLATNAZWA3, e.PLATADRES}));
-                    t.ustawTekst("WALUTA", tekst(e.WALUTA));
-                    t.ustawTekst("ZNACZNIK", tekst(e.ZNACZNIK));
+                    pola.tekst("NUMER", {&e.NrFakt});
+                    konw("SPRZEDAWCA", {&e.SPRZNAZWA1});
+                    if (e.DATASPRZ.isValid()) pola.data("DATASPRZED", e.DATASPRZ);
+                    if (e.DataWystawienia.isValid()) pola.data("DATAWYSTAW", e.DataWystawienia);
+                    konw("NAZWA", {&e.NAZWA1, &e.NAZWA2, &e.NAZWA3});
+                    konw("ADRES", {&e.ADRES});
+                    pola.tekst("NIP", {&e.NIP});
+                    pola.pieniadze("NETTO_NIEP", e.NETTO_NIEP);
+                    pola.pieniadze("NETTO_ZW", e.NETTO_ZW);
+                    pola.pieniadze("NETTO_0", e.NETTO_0);
+                    for (size_t s = 0; s < StawkiRejestru.size(); ++s) pola.pieniadze(netto[s], e.NETTO[s]);
+                    pola.pieniadze("BRUTTO", e.Brutto);
+                    konw("PLATNOSC", {&e.PLATNOSC});
+                    pola.pieniadze("ZAPLACONO", e.ZAPLACONO);
+                    pola.calkowita("TERMIN", e.TERMIN);
+                    konw("PLATNIK", {&e.PLATNAZWA1, &e.PLATNAZWA2, &e.PLATNAZWA3, &e.PLATADRES});
+                    pola.tekst("WALUTA", {&e.WALUTA});
+                    pola.tekst("ZNACZNIK", {&e.ZNACZNIK});
                     t.zatwierdz();
                 }
                 t.zatwierdzPartie();
@@ -344,16 +601,20 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
             }
         } koniec{potok, pisarz};
         Potok::Partia partia;
-        for (size_t i = 0; i < z.liczba; ++i) {
-            partia.push_back(z.wiersz(i));
+        size_t i = 0;
+        Kolejno(z, [&](WierszEksportu&& e) {
+            partia.push_back(std::move(e));
             if (!partia.back().DataWystawienia.isValid() && blednaData) blednaData(partia.back());
-            if (partia.size() == Potok::WielkoscPartii || i + 1 == z.liczba) {
-                if (!potok.daj(std::move(partia))) break;
+            ++i;
+            if (partia.size() == Potok::WielkoscPartii || i == z.liczba) {
+                if (!potok.daj(std::move(partia))) return false;
                 partia = {};
                 partia.reserve(Potok::WielkoscPartii);
             }
-            if (postep && !postep(i + 1)) throw EksportPrzerwany();
-        }
+            if (postep && !postep(i)) throw EksportPrzerwany();
+            return true;
+        });
+        if (!partia.empty()) potok.daj(std::move(partia));
         potok.zamknij();
         pisarz.join();
         potok.rzucBlad();

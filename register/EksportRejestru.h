@@ -29,10 +29,13 @@ struct WierszEksportu {
     std::array<tessavo::Money, 8> NETTO{}, VAT_r{}, Brutto_r{};  // by StawkiRejestru
 };
 
-// The entries to export, in order: how many, and the i-th.
+// The entries to export, in order: how many, and the i-th. `kolejno`, when
+// set, hands every entry in order to its argument, faster than one by one,
+// and stops when that returns false.
 struct ZrodloEksportu {
     size_t liczba = 0;
     std::function<WierszEksportu(size_t)> wiersz;
+    std::function<void(const std::function<bool(WierszEksportu&&)>&)> kolejno;
 };
 
 // The rows of the window's view of year `rok`, the fields always computed.
