@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -105,11 +104,9 @@ void Kolejno(const ZrodloEksportu& z, const std::function<bool(WierszEksportu&&)
         if (!dalej(z.wiersz(i))) return;
 }
 
-// The fields of a record being appended, set as the engine's setters set
-// them but straight into their bytes: texts from UTF-16 without a trip
-// through UTF-8, numbers without a decimal text in between. What the quick
-// way does not cover (a number too wide, a date outside 1..9999) goes to the
-// engine's setter, which words the error.
+// The fields of a record being appended: texts set as the engine's setter
+// sets them but straight into their bytes, from UTF-16 without a trip through
+// UTF-8; numbers and dates through the engine's setters.
 class PolaEksportu {
 public:
     explicit PolaEksportu(xb::Tabela& t)
@@ -140,38 +137,11 @@ public:
         t_.ustawSurowe(pole, b_);
     }
 
-    void pieniadze(std::string_view pole, Money m)
-    {
-        const xb::OpisPola& o = opis(pole);
-        if (o.miejsca > 4 || !liczba(o, m.surowa(), 4)) t_.ustawPieniadze(pole, m);
-    }
-
-    void calkowita(std::string_view pole, int64_t v)
-    {
-        const xb::OpisPola& o = opis(pole);
-        if (o.miejsca > 4 || !liczba(o, v, 0)) t_.ustawCalkowita(pole, v);
-    }
-
-    void data(std::string_view pole, const QDate& d)
-    {
-        const int r = d.year(), m = d.month(), dz = d.day();
-        if (r < 1 || r > 9999) {
-            t_.ustawDate(pole, xb::Data(r, m, dz));
-            return;
-        }
-        char b[8];
-        Cyfry(b, 4, unsigned(r));
-        Cyfry(b + 4, 2, unsigned(m));
-        Cyfry(b + 6, 2, unsigned(dz));
-        t_.ustawSurowe(pole, std::string_view(b, 8));
-    }
+    void pieniadze(std::string_view pole, Money m) { t_.ustawPieniadze(pole, m); }
+    void calkowita(std::string_view pole, int64_t v) { t_.ustawCalkowita(pole, v); }
+    void data(std::string_view pole, const QDate& d) { t_.ustawDate(pole, xb::Data(d.year(), d.month(), d.day())); }
 
 private:
-    static void Cyfry(char* b, int ile, uint64_t v)
-    {
-        for (int i = ile - 1; i >= 0; --i, v /= 10) b[i] = char('0' + v % 10);
-    }
-
     // Each UTF-16 unit's byte in the code page; '?' for what it lacks.
     static const std::array<unsigned char, 0x10000>& Tablica(bool cp1250)
     {
@@ -202,48 +172,6 @@ private:
             }
         }
         throw xb::BladPola("Pole " + std::string(pole) + " tabeli " + t_.sciezka().string() + " nie istnieje");
-    }
-
-    // `v` with `dokladnosc` decimals, rounded half away from zero to the
-    // field's decimals; false when it does not fit.
-    bool liczba(const xb::OpisPola& o, int64_t v, int dokladnosc)
-    {
-        static constexpr uint64_t Potegi[] = {1, 10, 100, 1000, 10000};
-        const bool ujemna = v < 0;
-        uint64_t a = ujemna ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        int miejsca = dokladnosc;
-        if (o.miejsca < dokladnosc) {
-            const uint64_t p = Potegi[dokladnosc - o.miejsca];
-            const bool wGore = a % p >= p / 2;
-            a = a / p + (wGore ? 1 : 0);
-            miejsca = o.miejsca;
-        }
-        // the field's decimals, zeros added
-        const uint64_t calosci = a / Potegi[miejsca];
-        const uint64_t ulamek = (a % Potegi[miejsca]) * Potegi[o.miejsca - miejsca];
-        char cyfry[24];
-        const auto k = std::to_chars(cyfry, cyfry + sizeof cyfry, calosci);
-        size_t dl = size_t(k.ptr - cyfry);
-        const bool minus = ujemna && a != 0;
-        size_t ile = size_t(minus) + dl + (o.miejsca > 0 ? size_t(1 + o.miejsca) : 0);
-        const size_t szer = size_t(o.szerokosc);
-        if (ile > szer && calosci == 0 && o.miejsca > 0) {
-            // ".05" where "0.05" is one byte too wide
-            --ile;
-            dl = 0;
-        }
-        if (ile > szer) return false;
-        b_.assign(szer - ile, ' ');
-        if (minus) b_.push_back('-');
-        b_.append(cyfry, dl);
-        if (o.miejsca > 0) {
-            char u[8];
-            Cyfry(u, o.miejsca, ulamek);
-            b_.push_back('.');
-            b_.append(u, size_t(o.miejsca));
-        }
-        t_.ustawSurowe(o.nazwa, b_);
-        return true;
     }
 
     xb::Tabela& t_;

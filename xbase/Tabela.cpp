@@ -1442,24 +1442,23 @@ void zapiszLiczbe(const Struktura& s, std::string& bufor, int i, const Dziesietn
     std::memcpy(bufor.data() + s.przesuniecie(i), t->data(), t->size());
 }
 
-// Money straight into its field: the bytes zapiszLiczbe writes for
-// zMoney(m), without the decimal strings (a run writes many amounts). False
-// when the value does not fit: the general path then tells why.
-bool zapiszPieniadze(const Struktura& s, std::string& bufor, int i, Money m)
+// A number of `dokladnosc` (0..4) decimals, `v` in its smallest units,
+// straight into its field: the bytes zapiszLiczbe writes for its decimal
+// text, without building the decimal strings (a run writes many amounts).
+// False when the value does not fit: the general path then tells why.
+bool zapiszStaloprzecinkowa(const Struktura& s, std::string& bufor, int i, int64_t v, int dokladnosc)
 {
     const OpisPola& o = s.pole(i);
     const int miejsc = std::max(o.miejsca, 0);
     const int szer = o.szerokosc;
     constexpr int Maks = 64;
-    if (miejsc > Maks / 2 || szer < 1 || szer > Maks) return false;
-    static_assert(Money::Skala == 10000);
-    const int64_t v = m.surowa();
+    if (miejsc > Maks / 2 || szer < 1 || szer > Maks || dokladnosc < 0 || dokladnosc > 4) return false;
     uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    int dziesietne = 4;
-    if (miejsc < 4) {
+    int dziesietne = dokladnosc;
+    if (miejsc < dokladnosc) {
         // half away from zero, as zaokraglij rounds the decimal digits
         static constexpr uint64_t Potegi[] = {1, 10, 100, 1000, 10000};
-        const uint64_t p = Potegi[4 - miejsc];
+        const uint64_t p = Potegi[dokladnosc - miejsc];
         const uint64_t r = a % p;
         a = a / p + (r * 2 >= p ? 1 : 0);
         dziesietne = miejsc;
@@ -1524,7 +1523,8 @@ void Tabela::ustawPieniadze(std::string_view pole, Money wartosc)
     Impl& i = d();
     TESSAVO_WYMAGAJ_EDYCJI(i)
     const int k = poleTypu(i.s, pole, 'N');
-    if (!zapiszPieniadze(i.s, i.bufor, k, wartosc)) zapiszLiczbe(i.s, i.bufor, k, zMoney(wartosc));
+    static_assert(Money::Skala == 10000);
+    if (!zapiszStaloprzecinkowa(i.s, i.bufor, k, wartosc.surowa(), 4)) zapiszLiczbe(i.s, i.bufor, k, zMoney(wartosc));
 }
 
 void Tabela::ustawLiczbe(std::string_view pole, double wartosc)
@@ -1545,11 +1545,13 @@ void Tabela::ustawCalkowita(std::string_view pole, int64_t wartosc)
 {
     Impl& i = d();
     TESSAVO_WYMAGAJ_EDYCJI(i)
+    const int k = poleTypu(i.s, pole, 'N');
+    if (zapiszStaloprzecinkowa(i.s, i.bufor, k, wartosc, 0)) return;
     Dziesietna z;
     z.ujemna = wartosc < 0;
     const uint64_t a = wartosc < 0 ? 0 - static_cast<uint64_t>(wartosc) : static_cast<uint64_t>(wartosc);
     if (a) z.calosci = std::to_string(a);
-    zapiszLiczbe(i.s, i.bufor, poleTypu(i.s, pole, 'N'), z);
+    zapiszLiczbe(i.s, i.bufor, k, z);
 }
 
 void Tabela::ustawDate(std::string_view pole, Data wartosc)

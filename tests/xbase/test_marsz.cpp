@@ -212,6 +212,17 @@ TEST(Marsz, KwotaZapisanaCyframiPolaZaokraglonaOdZera)
             } else {
                 ASSERT_THROW(t.ustawPieniadze(o.nazwa, Money::zSurowej(v)), BladWartosci) << o.nazwa << " " << v;
             }
+            // a whole number takes the same way
+            Dziesietna c;
+            c.ujemna = v < 0;
+            if (v) c.calosci = std::to_string(v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
+            const auto calkowita = formatujLiczbe(zaokraglij(c, o.miejsca), o.szerokosc, o.miejsca);
+            if (calkowita) {
+                t.ustawCalkowita(o.nazwa, v);
+                ASSERT_EQ(t.rekord().surowe(o.nazwa), *calkowita) << o.nazwa << " " << v;
+            } else {
+                ASSERT_THROW(t.ustawCalkowita(o.nazwa, v), BladWartosci) << o.nazwa << " " << v;
+            }
         }
     }
     t.anuluj();
