@@ -386,4 +386,31 @@ TEST_F(DaneUzupelniajace, ZaDlugiTekstOdrzucony)
     EXPECT_EQ(CzytajPrzezDbfread(dane / "JpkFA24.dbf").size(), 1);
 }
 
+// The texts in code page 1250: every character the code page has goes in as
+// its byte, any other ends the run naming the document, the field and the text.
+TEST_F(JpkFaWejscie, ZnakiStrony1250ZapisaneInneKoncza)
+{
+    Dodaj({.klucz = 301100000, .numerfakt = "FV 1/03/2024", .pola = Netto("NETTO_23", "100"), .pozycje = {{}}});
+    // letters, the upper half's signs up to its last (™), an ASCII tail
+    const QString dobra = QStringLiteral("Żółw ĄĆĘŁŃŚŹ ąćęłńśźż € „cudzysłów” – ™ Sp. z o.o.");
+    p.Podatnik.PelnaNazwa = dobra;
+    Utworz();
+    const QJsonArray faktury = Faktury();
+    ASSERT_EQ(faktury.size(), 1);
+    EXPECT_EQ(faktury[0].toObject().value(QStringLiteral("P_3C")).toString(), dobra);
+
+    for (const QString& zla : {QStringLiteral("Żółw Ω"), QStringLiteral("Firma 中"), QStringLiteral("Łódź\r\nul. Długa"),
+                               QStringLiteral("Żółw \U0001F600")}) {
+        p.Podatnik.PelnaNazwa = zla;
+        try {
+            Utworz();
+            ADD_FAILURE() << "accepted: " << zla.toStdString();
+        } catch (const BladWejsciaJPKFA& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Dokument FV 1/03/2024, pole P_3C: znaki, których nie można zapisać w pliku JPK FA (")
+                          + zla + QStringLiteral(")."));
+        }
+    }
+}
+
 }  // namespace

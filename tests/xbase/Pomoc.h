@@ -24,6 +24,13 @@ namespace pomoc {
 
 using namespace tessavo::xbase;
 
+// An empty register of document lines in the folder; its path.
+inline fs::path utworzPozycje(const TymczasowyKatalog& k)
+{
+    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
+    return k / "P_reje24.dbf";
+}
+
 // A whole file as bytes, and bytes as a whole file.
 inline std::string bajtyPliku(const fs::path& p)
 {

@@ -137,7 +137,7 @@ TEST(Indeks, PozostaleTagiKontrahentow)
 TEST(Indeks, ZgodnyZModelemPrzyDopisywaniuEdycjiIUsuwaniu)
 {
     TymczasowyKatalog k;
-    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
+    utworzPozycje(k);
     Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
     std::mt19937 los(7);
     std::map<uint32_t, int64_t> model;  // record -> key of the live records
@@ -220,7 +220,7 @@ namespace {
 // A register with keys 1..n and its index.
 void rejestr(const TymczasowyKatalog& k, int n)
 {
-    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
+    utworzPozycje(k);
     Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wylaczny, &testoweTagiPozycji());
     for (int i = n; i >= 1; --i) {
         t.dopisz();
@@ -431,7 +431,7 @@ TEST(Indeks, DrzewoJednegoTaguWskazujaceStroneInnegoJestPrzebudowane)
 TEST(Indeks, InnyProcesDopisujeAOtwartaTabelaWidziToPrzyNastepnymSzukaniu)
 {
     TymczasowyKatalog k;
-    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
+    utworzPozycje(k);
     Tabela a = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
     Tabela b = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wspolny, &testoweTagiPozycji(), "DO_KLUCZ");
     EXPECT_FALSE(a.szukaj(5));
@@ -455,7 +455,7 @@ TEST(Indeks, InnyProcesDopisujeAOtwartaTabelaWidziToPrzyNastepnymSzukaniu)
 TEST(Indeks, MarszPoTaguWidziZmianyInnegoStanowiskaPrzyKazdymKroku)
 {
     TymczasowyKatalog k;
-    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
+    utworzPozycje(k);
     {
         Tabela t = Tabela::otworz(k.sciezka(), "P_reje24", Tryb::Wylaczny, &testoweTagiPozycji());
         for (int i = 1; i <= 10; ++i) {

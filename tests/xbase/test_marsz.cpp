@@ -17,12 +17,6 @@ using namespace pomoc;
 
 namespace {
 
-fs::path utworzPozycje(const TymczasowyKatalog& k)
-{
-    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
-    return k / "P_reje24.dbf";
-}
-
 Tabela otworzPozycje(const fs::path& p, std::string_view tag)
 {
     return Tabela::otworzPlik(p, Tryb::Wspolny, &testoweTagiPozycji(), tag);

@@ -12,12 +12,6 @@ using namespace pomoc;
 
 namespace {
 
-fs::path pozycje(const TymczasowyKatalog& k)
-{
-    Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
-    return k / "P_reje24.dbf";
-}
-
 // The file holds exactly the header, `liczba` records and the end byte.
 void plikSpojny(const fs::path& p, Tabela& t)
 {
@@ -33,7 +27,7 @@ void plikSpojny(const fs::path& p, Tabela& t)
 TEST(Procesy, DwaProcesyDopisujaPoTysiacNaRaz)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     Tabela::przebudujIndeks(k.sciezka(), "P_reje24", testoweTagiPozycji());
     Proces a = pomocnik({"dopisz", p.string(), "100000", "1000"});
     Proces b = pomocnik({"dopisz", p.string(), "200000", "1000"});
@@ -70,7 +64,7 @@ TEST(Procesy, DwaProcesyDopisujaPoTysiacNaRaz)
 TEST(Procesy, WylaczneOtwarcieOdmowioneGdyInnyProcesMaTabeleIOdwrotnie)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     for (const char* tryb : {"wspolny", "wylaczny"}) {
         Proces h = pomocnik({"trzymaj", p.string(), tryb});
         ASSERT_EQ(h.czytaj(2), "ok");
@@ -105,7 +99,7 @@ TEST(Procesy, WylaczneOtwarcieOdmowioneGdyInnyProcesMaTabeleIOdwrotnie)
 TEST(Procesy, RekordEdytowanyGdzieIndziejNieJestNadpisywany)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     Tabela t = Tabela::otworzPlik(p);
     t.dopiszPusty();
     t.dopiszPusty();
@@ -128,7 +122,7 @@ TEST(Procesy, RekordEdytowanyGdzieIndziejNieJestNadpisywany)
 TEST(Procesy, ZabityWTrakcieDopisywaniaNicNieTraciINiczegoNiePsuje)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     Tabela::przebudujIndeks(k.sciezka(), "P_reje24", testoweTagiPozycji());
     for (size_t po : {1u, 37u, 400u}) {
         uint32_t bylo;
@@ -157,7 +151,7 @@ TEST(Procesy, ZabityWTrakcieDopisywaniaNicNieTraciINiczegoNiePsuje)
 TEST(Procesy, ZabityWTrakciePakowaniaZostawiaStaraLubNowaTabele)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     {
         Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny, &testoweTagiPozycji());
         for (int i = 0; i < 20000; ++i) {
@@ -195,7 +189,7 @@ TEST(Procesy, ZabityWTrakciePakowaniaZostawiaStaraLubNowaTabele)
 TEST(Procesy, CzytajacyObokDopisujacegoNieWidziUszkodzenia)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     Tabela::przebudujIndeks(k.sciezka(), "P_reje24", testoweTagiPozycji());
     constexpr uint32_t Ile = 3000;
     Proces w = pomocnik({"dopisz", p.string(), "1", std::to_string(Ile)});
@@ -231,7 +225,7 @@ TEST(Procesy, CzytajacyObokDopisujacegoNieWidziUszkodzenia)
 TEST(Procesy, MarszWidziRekordyDopisaneWTrakcie)
 {
     TymczasowyKatalog k;
-    const fs::path p = pozycje(k);
+    const fs::path p = utworzPozycje(k);
     Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny);
     for (int i = 1; i <= 10; ++i) {
         t.dopisz();
