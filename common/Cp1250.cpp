@@ -1,6 +1,7 @@
 #include "Cp1250.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tessavo::kodowanie {
 
@@ -44,13 +45,24 @@ const char32_t kCp852[128] = {
     0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
 
+// Every character of both upper halves lies below this.
+constexpr char32_t PozaStronami = 0x2600;
+
+// The byte of each character below PozaStronami, -1 for none; made once
+// (texts are coded a character at a time). Where two bytes give one
+// character the lower one wins.
 template <const char32_t* Tablica>
 int bajtZTablicy(char32_t znak)
 {
+    static const auto odwrotna = [] {
+        std::array<int16_t, PozaStronami> t;
+        t.fill(-1);
+        for (int i = 127; i >= 0; --i)
+            if (Tablica[i] < PozaStronami) t[Tablica[i]] = static_cast<int16_t>(0x80 + i);
+        return t;
+    }();
     if (znak < 0x80) return static_cast<int>(znak);
-    for (int i = 0; i < 128; ++i)
-        if (Tablica[i] == znak) return 0x80 + i;
-    return -1;
+    return znak < PozaStronami ? odwrotna[znak] : -1;
 }
 
 template <const char32_t* Tablica>

@@ -110,15 +110,16 @@ void Kolejno(const ZrodloEksportu& z, const std::function<bool(WierszEksportu&&)
 class PolaEksportu {
 public:
     explicit PolaEksportu(xb::Tabela& t)
-        : t_(t), bajty_(Tablica(t.rekord().struktura().kod() == xb::KodStrony::Cp1250))
+        : t_(t),
+          bajt_(t.rekord().struktura().kod() == xb::KodStrony::Cp1250 ? tessavo::kodowanie::bajtCp1250
+                                                                        : tessavo::kodowanie::bajtCp852)
     {
-        for (const xb::OpisPola& o : t.pola()) opisy_.push_back(o);
     }
 
     // The parts joined by one space, in the table's code page, cut to the width.
     void tekst(std::string_view pole, std::initializer_list<const QString*> czesci)
     {
-        const size_t szer = size_t(opis(pole).szerokosc);
+        const size_t szer = size_t(t_.szerokosc(pole));
         b_.clear();
         bool pierwsza = true;
         for (const QString* c : czesci) {
@@ -130,7 +131,8 @@ public:
                 const char16_t u = z[i].unicode();
                 // a pair of surrogates is one character outside both code pages
                 if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(z[i + 1].unicode())) ++i;
-                b_.push_back(char(bajty_[u]));
+                const int b = u < 0x80 ? int(u) : bajt_(u);  // '?' for what the code page lacks
+                b_.push_back(b < 0 ? '?' : char(b));
             }
         }
         b_.resize(szer, ' ');
@@ -142,42 +144,8 @@ public:
     void data(std::string_view pole, const QDate& d) { t_.ustawDate(pole, xb::Data(d.year(), d.month(), d.day())); }
 
 private:
-    // Each UTF-16 unit's byte in the code page; '?' for what it lacks.
-    static const std::array<unsigned char, 0x10000>& Tablica(bool cp1250)
-    {
-        static const auto zbuduj = [](char32_t (*znak)(unsigned char)) {
-            auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
-            t->fill('?');
-            for (unsigned b = 0; b < 0x80; ++b) (*t)[b] = static_cast<unsigned char>(b);
-            // downwards: where two bytes show one character the lower one wins
-            for (unsigned b = 0xFF; b >= 0x80; --b) {
-                const char32_t z = znak(static_cast<unsigned char>(b));
-                if (z >= 0x80 && z < 0x10000 && !QChar::isSurrogate(z)) (*t)[z] = static_cast<unsigned char>(b);
-            }
-            return t;
-        };
-        static const auto t1250 = zbuduj(tessavo::kodowanie::znakCp1250);
-        static const auto t852 = zbuduj(tessavo::kodowanie::znakCp852);
-        return cp1250 ? *t1250 : *t852;
-    }
-
-    // Rows set their fields in the table's order: the search starts after the last one found.
-    const xb::OpisPola& opis(std::string_view pole)
-    {
-        for (size_t k = 0; k < opisy_.size(); ++k) {
-            const size_t j = (ostatni_ + 1 + k) % opisy_.size();
-            if (opisy_[j].nazwa == pole) {
-                ostatni_ = j;
-                return opisy_[j];
-            }
-        }
-        throw xb::BladPola("Pole " + std::string(pole) + " tabeli " + t_.sciezka().string() + " nie istnieje");
-    }
-
     xb::Tabela& t_;
-    const std::array<unsigned char, 0x10000>& bajty_;
-    std::vector<xb::OpisPola> opisy_;
-    size_t ostatni_ = 0;
+    int (*bajt_)(char32_t);
     std::string b_;
 };
 

@@ -7,7 +7,6 @@
 #include "TagiTabel.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -202,23 +201,6 @@ void ZapisJPK::ZaDlugie(const QString& dokument, const char* pole, int szerokosc
 
 namespace {
 
-// bajtCp1250 for the characters of the upper half by lookup rather than by
-// search (the first byte that gives a character wins, as there); -1 none.
-int BajtCp1250(char32_t z)
-{
-    static const auto odwrotna = [] {
-        std::array<int16_t, 0x2200> t;
-        t.fill(-1);
-        for (int b = 0xFF; b >= 0x80; --b) {
-            const char32_t c = kodowanie::znakCp1250(static_cast<unsigned char>(b));
-            if (c < t.size()) t[c] = static_cast<int16_t>(b);
-        }
-        return t;
-    }();
-    if (z < 0x80) return static_cast<int>(z);
-    return z < odwrotna.size() ? odwrotna[z] : kodowanie::bajtCp1250(z);
-}
-
 // `tekst` in code page 1250 into `bajty`; false when a character has no byte
 // of its own that gives it back unchanged, or is a line break.
 bool Cp1250(const QString& tekst, std::string& bajty)
@@ -237,7 +219,7 @@ bool Cp1250(const QString& tekst, std::string& bajty)
             z = QChar::surrogateToUcs4(tekst[i].unicode(), tekst[i + 1].unicode());
             ++i;
         }
-        const int b = z == U'\r' || z == U'\n' ? -1 : BajtCp1250(z);
+        const int b = z == U'\r' || z == U'\n' ? -1 : kodowanie::bajtCp1250(z);
         if (b < 0 || kodowanie::znakCp1250(static_cast<unsigned char>(b)) != z) return false;
         bajty += static_cast<char>(b);
     }

@@ -1,3 +1,4 @@
+#include "Cp1250.h"
 #include "PlikiTekstowe.h"
 #include "TymczasowyKatalog.h"
 
@@ -5,6 +6,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +35,21 @@ TEST(Cp1250, EveryByteSurvivesTheRoundTrip)
     const QString tekst = ZCp1250(wszystkie);
     EXPECT_EQ(tekst.size(), 256);
     EXPECT_EQ(NaCp1250(tekst), wszystkie);
+}
+
+// Every character's byte as the byte tables give it: ASCII itself, else the
+// lowest byte of the upper half that shows it, else none; in both code pages.
+TEST(Cp1250, BajtKazdegoZnakuJakWTablicy)
+{
+    using namespace tessavo::kodowanie;
+    using Strona = std::pair<int (*)(char32_t), char32_t (*)(unsigned char)>;
+    for (const auto& [bajt, znak] : {Strona{bajtCp1250, znakCp1250}, Strona{bajtCp852, znakCp852}}) {
+        std::vector<int> wzor(0x110000, -1);
+        for (char32_t z = 0; z < 0x80; ++z) wzor[z] = static_cast<int>(z);
+        for (int b = 0xFF; b >= 0x80; --b) wzor[znak(static_cast<unsigned char>(b))] = b;
+        for (char32_t z = 0; z < 0x110000; ++z) ASSERT_EQ(bajt(z), wzor[z]) << std::hex << static_cast<uint32_t>(z);
+        EXPECT_EQ(bajt(0x110000), -1);
+    }
 }
 
 TEST(Cp1250, PolishLettersHaveTheirBytes)
