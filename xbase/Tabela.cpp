@@ -478,11 +478,14 @@ struct Tabela::Impl {
             throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: rekord " + std::to_string(r) + " wychodzi poza plik");
     }
 
+    // Whether the read-ahead block holds record r as it is now.
+    bool wBloku(uint32_t r) const { return blokWersja == wersja && r >= blokOd && r < blokOd + blokIle; }
+
     // Record r (<= liczba) through the read-ahead block.
     std::string_view rekordZBloku(uint32_t r, bool wstecz)
     {
         const size_t dl = static_cast<size_t>(s.dlugoscRekordu());
-        if (blokWersja != wersja || r < blokOd || r >= blokOd + blokIle) {
+        if (!wBloku(r)) {
             odlaczRekord();
             const uint32_t ile = static_cast<uint32_t>(std::max<size_t>(1, BlokCzytania / dl));
             uint32_t od = r;
@@ -508,10 +511,9 @@ struct Tabela::Impl {
     // register written day by day) read through the block; others one by one.
     std::string_view rekordWgIndeksu(uint32_t r)
     {
-        const bool wBloku = blokWersja == wersja && r >= blokOd && r < blokOd + blokIle;
         const bool poKolei = r > ostatniWgIndeksu && r - ostatniWgIndeksu <= 4;
         ostatniWgIndeksu = r;
-        if (wBloku || poKolei) return rekordZBloku(r, false);
+        if (wBloku(r) || poKolei) return rekordZBloku(r, false);
         czytajRekord(r, pojedynczy);
         return pojedynczy;
     }
@@ -752,8 +754,6 @@ struct Tabela::Impl {
         }
         naKoniec();
     }
-
-    bool wBloku(uint32_t r) const { return blokWersja == wersja && r >= blokOd && r < blokOd + blokIle; }
 
     // Shared: the header was read in this tick of the coarse clock and no other
     // handle of this process has written a shared table since.
