@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -29,6 +30,25 @@ inline fs::path utworzPozycje(const TymczasowyKatalog& k)
 {
     Tabela::utworz(k / "P_reje24.dbf", testowyPozycji());
     return k / "P_reje24.dbf";
+}
+
+// A lines record: goods name `nazwa`, key `klucz`.
+inline void dopiszNazwe(Tabela& t, const std::string& nazwa, int64_t klucz = 0)
+{
+    t.dopisz();
+    t.ustawTekst("TOWAR1", nazwa);
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    t.zatwierdz();
+}
+
+// A lines record of key `klucz` named "poz <klucz>", with a net value when given.
+inline void dopiszPozycje(Tabela& t, int64_t klucz, std::optional<double> wnetto = std::nullopt)
+{
+    t.dopisz();
+    t.ustawCalkowita("DO_KLUCZ", klucz);
+    t.ustawTekst("TOWAR1", "poz " + std::to_string(klucz));
+    if (wnetto) t.ustawLiczbe("WNETTO", *wnetto);
+    t.zatwierdz();
 }
 
 // A whole file as bytes, and bytes as a whole file.

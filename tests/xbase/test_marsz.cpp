@@ -22,19 +22,11 @@ Tabela otworzPozycje(const fs::path& p, std::string_view tag)
     return Tabela::otworzPlik(p, Tryb::Wspolny, &testoweTagiPozycji(), tag);
 }
 
-void dopisz(Tabela& t, const std::string& nazwa, int64_t klucz)
-{
-    t.dopisz();
-    t.ustawTekst("TOWAR1", nazwa);
-    t.ustawCalkowita("DO_KLUCZ", klucz);
-    t.zatwierdz();
-}
-
 // Records n1..n10 with keys 10..100, the walk standing on n5.
 Tabela doPolowy(const fs::path& p, std::string_view tag)
 {
     Tabela t = otworzPozycje(p, tag);
-    for (int i = 1; i <= 10; ++i) dopisz(t, "n" + std::to_string(i), i * 10);
+    for (int i = 1; i <= 10; ++i) dopiszNazwe(t, "n" + std::to_string(i), i * 10);
     t.ustawTag(tag);
     while (t.tekst("TOWAR1") != "n5") t.nastepny();
     return t;
@@ -81,7 +73,7 @@ TEST(Marsz, WidziOdRazuZmianyInnegoUchwytuTegoProcesu)
              u.idzDo(7);
              u.usun();
          }, {"n6", "n8", "n9", "n10"}, {"n6", "n8", "n9", "n10"}},
-        {"append", [](Tabela& u) { dopisz(u, "n11", 65); },
+        {"append", [](Tabela& u) { dopiszNazwe(u, "n11", 65); },
          {"n6", "n7", "n8", "n9", "n10", "n11"}, {"n6", "n11", "n7", "n8", "n9", "n10"}},
     };
     for (const auto& p : przypadki) {
@@ -123,7 +115,7 @@ TEST(Marsz, DlugiMarszNaTaguWidziKazdyRekordRaz)
     constexpr int Ile = 3000;
     {
         Tabela t = Tabela::otworzPlik(plik, Tryb::Wylaczny, &testoweTagiPozycji());
-        for (int i = 0; i < Ile; ++i) dopisz(t, "n" + std::to_string(i), (i * 7919) % Ile);  // every key once
+        for (int i = 0; i < Ile; ++i) dopiszNazwe(t, "n" + std::to_string(i), (i * 7919) % Ile);  // every key once
     }
     for (const Tryb tryb : {Tryb::Wspolny, Tryb::Wylaczny}) {
         Tabela t = Tabela::otworzPlik(plik, tryb, &testoweTagiPozycji(), "DO_KLUCZ");

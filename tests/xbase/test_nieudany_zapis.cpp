@@ -9,19 +9,8 @@
 using namespace tessavo;
 using namespace tessavo::xbase;
 
-namespace {
-
+using pomoc::dopiszPozycje;
 using pomoc::wgDbfread;
-
-void dopiszPozycje(Tabela& t, int64_t klucz)
-{
-    t.dopisz();
-    t.ustawCalkowita("DO_KLUCZ", klucz);
-    t.ustawTekst("TOWAR1", "poz " + std::to_string(klucz));
-    t.zatwierdz();
-}
-
-}  // namespace
 
 // Each way of appending, cut short inside the first record it writes (the
 // index's case is the next test).

@@ -10,16 +10,10 @@ using namespace tessavo::xbase;
 
 namespace {
 
+using pomoc::dopiszPozycje;
 using pomoc::wgDbfread;
 
-void dopiszPozycje(Tabela& t, int64_t klucz)
-{
-    t.dopisz();
-    t.ustawCalkowita("DO_KLUCZ", klucz);
-    t.ustawTekst("TOWAR1", "poz " + std::to_string(klucz));
-    t.ustawLiczbe("WNETTO", -12.3456);
-    t.zatwierdz();
-}
+constexpr double Wnetto = -12.3456;  // a number field written too
 
 // A lines table with three records, written one by one.
 void trzyRekordy(const fs::path& p, const ZestawTagow* tagi = nullptr)
@@ -27,7 +21,7 @@ void trzyRekordy(const fs::path& p, const ZestawTagow* tagi = nullptr)
     fs::remove(p);
     Tabela::utworz(p, pomoc::testowyPozycji());
     Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, tagi);
-    for (int i = 1; i <= 3; ++i) dopiszPozycje(t, i);
+    for (int i = 1; i <= 3; ++i) dopiszPozycje(t, i, Wnetto);
 }
 
 // Records past one write of the batch (a megabyte).
@@ -49,7 +43,7 @@ TEST(Partia, TeSameBajtyCoDopisywaniePoJednym)
     {
         Tabela t = Tabela::otworzPlik(poJednym, Tryb::Wylaczny);
         for (int n : partie)
-            for (int i = 0; i < n; ++i) dopiszPozycje(t, ++klucz);
+            for (int i = 0; i < n; ++i) dopiszPozycje(t, ++klucz, Wnetto);
     }
     klucz = 3;
     {
@@ -57,7 +51,7 @@ TEST(Partia, TeSameBajtyCoDopisywaniePoJednym)
         for (int n : partie) {
             t.zacznijPartie();
             for (int i = 0; i < n; ++i) {
-                dopiszPozycje(t, ++klucz);
+                dopiszPozycje(t, ++klucz, Wnetto);
                 ASSERT_EQ(t.numerRekordu(), static_cast<uint32_t>(klucz));
             }
             EXPECT_EQ(t.liczbaRekordow(), static_cast<uint32_t>(klucz));
@@ -101,7 +95,7 @@ TEST(Partia, PelnyDyskZostawiaTabeleJakPrzedPartia)
             GranicaPliku g(przed.size() + c.miejsca);
             try {
                 t.zacznijPartie();
-                for (int i = 0; i < c.rekordow; ++i) dopiszPozycje(t, 100 + i);
+                for (int i = 0; i < c.rekordow; ++i) dopiszPozycje(t, 100 + i, Wnetto);
                 t.zatwierdzPartie();
             } catch (const BladXbase& e) {
                 zgloszony = true;
@@ -114,7 +108,7 @@ TEST(Partia, PelnyDyskZostawiaTabeleJakPrzedPartia)
         EXPECT_EQ(wgDbfread(p), rekordyPrzed) << c.opis;
         // the batch is over: the table goes on from where it was
         EXPECT_EQ(t.liczbaRekordow(), 3u) << c.opis;
-        dopiszPozycje(t, 4);
+        dopiszPozycje(t, 4, Wnetto);
         EXPECT_EQ(t.numerRekordu(), 4u) << c.opis;
         t.zamknij();
         EXPECT_EQ(wgDbfread(p).size(), 4u) << c.opis;
@@ -138,7 +132,7 @@ TEST(Partia, PorzuconaPartiaNicNieZostawia)
         {
             Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny);
             t.zacznijPartie();
-            for (int i = 0; i < rekordow; ++i) dopiszPozycje(t, 100 + i);
+            for (int i = 0; i < rekordow; ++i) dopiszPozycje(t, 100 + i, Wnetto);
             if (rekordow == PonadMegabajt) {
                 ASSERT_GT(fs::file_size(p), przed.size() + 1000) << "nothing went out yet";
             }
@@ -173,13 +167,13 @@ TEST(Partia, OdczytIZmianyWPartiiSaOdrzucane)
     };
     Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny);
     t.zacznijPartie();
-    dopiszPozycje(t, 4);
+    dopiszPozycje(t, 4, Wnetto);
     for (const auto& o : odrzucane) {
         EXPECT_THROW(o.wywolaj(t), BladXbase) << o.opis;
         ASSERT_TRUE(t.otwarta()) << o.opis;
         EXPECT_EQ(t.stan(), Stan::Przegladanie) << o.opis;
     }
-    dopiszPozycje(t, 5);
+    dopiszPozycje(t, 5, Wnetto);
     t.zatwierdzPartie();
     EXPECT_THROW(t.zatwierdzPartie(), BladXbase);
     EXPECT_FALSE(fs::exists(kopia));
@@ -204,19 +198,19 @@ TEST(Partia, TabelaZIndeksemZostajeZgodna)
     trzyRekordy(poJednym, &tagi);
     {
         Tabela t = Tabela::otworzPlik(poJednym, Tryb::Wylaczny, &tagi);
-        for (int i = 10; i > 4; --i) dopiszPozycje(t, i);
+        for (int i = 10; i > 4; --i) dopiszPozycje(t, i, Wnetto);
     }
     {
         Tabela t = Tabela::otworzPlik(p, Tryb::Wylaczny, &tagi, "DO_KLUCZ");
         t.zacznijPartie();
-        for (int i = 10; i > 4; --i) dopiszPozycje(t, i);
+        for (int i = 10; i > 4; --i) dopiszPozycje(t, i, Wnetto);
         t.zatwierdzPartie();
         EXPECT_EQ(pomoc::bajtyPliku(p), pomoc::bajtyPliku(poJednym));
         ASSERT_TRUE(t.szukaj(int64_t(7)));
         EXPECT_EQ(t.numerRekordu(), 7u);
 
         t.zacznijPartie();
-        dopiszPozycje(t, 4);
+        dopiszPozycje(t, 4, Wnetto);
     }
     Tabela t = Tabela::otworzPlik(p, Tryb::Wspolny, &tagi, "DO_KLUCZ");
     EXPECT_EQ(t.liczbaRekordow(), 9u);

@@ -14,6 +14,7 @@
 
 using namespace tessavo;
 using namespace tessavo::xbase;
+using pomoc::dopiszNazwe;
 
 namespace {
 
@@ -28,14 +29,6 @@ std::vector<std::string> nazwy(Tabela& t, const char* pole = "TOWAR1")
     std::vector<std::string> w;
     for (t.pierwszy(); !t.eof(); t.nastepny()) w.push_back(t.tekst(pole));
     return w;
-}
-
-void dopiszNazwe(Tabela& t, const std::string& n, int64_t klucz = 0)
-{
-    t.dopisz();
-    t.ustawTekst("TOWAR1", n);
-    t.ustawCalkowita("DO_KLUCZ", klucz);
-    t.zatwierdz();
 }
 
 }  // namespace
