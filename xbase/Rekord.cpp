@@ -720,11 +720,7 @@ bool ascii(std::string_view v)
     const char* p = v.data();
     size_t n = v.size();
     uint64_t lub = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t x;
-        std::memcpy(&x, p, 8);
-        lub |= x;
-    }
+    for (; n >= 8; p += 8, n -= 8) lub |= osiem(p);
     for (; n > 0; ++p, --n) lub |= static_cast<unsigned char>(*p);
     return (lub & 0x8080808080808080ULL) == 0;
 }
