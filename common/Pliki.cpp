@@ -159,14 +159,56 @@ void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc)
     zapiszAtomowo(sciezka, std::vector<std::string_view>{tresc});
 }
 
+bool zablokujPisanie(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(BajtPisania);
+    fl.l_len = 1;
+    int r;
+    do {
+        r = ::fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+std::vector<fs::path> usunPozostawione(const fs::path& celWe, std::chrono::seconds wiek)
+{
+    std::vector<fs::path> usuniete;
+    const fs::path cel = rozwiaz(celWe);
+    const fs::path folder = cel.has_parent_path() ? cel.parent_path() : fs::path(".");
+    const std::string przedrostek = cel.filename().string() + ".tmp";
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return usuniete;
+    const auto teraz = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& e : it) {
+        const std::string n = e.path().filename().string();
+        if (n.size() <= przedrostek.size() || n.compare(0, przedrostek.size(), przedrostek) != 0) continue;
+        if (!e.is_regular_file(ec)) continue;
+        const auto czas = e.last_write_time(ec);
+        if (ec || teraz - czas < wiek) continue;
+        const int fd = ::open(e.path().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        // held: its writer lives
+        if (zablokujPisanie(fd) && ::unlink(e.path().c_str()) == 0) usuniete.push_back(e.path());
+        ::close(fd);
+    }
+    return usuniete;
+}
+
 void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci)
 {
     const fs::path cel = rozwiaz(sciezka);
+    usunPozostawione(cel);
     std::random_device rd;
     const fs::path tymczasowy = cel.parent_path()
         / (cel.filename().string() + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(rd()));
     const int fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + opisBledu(errno));
+    // held while it is written, so that no one takes it for a stopped writer's
+    zablokujPisanie(fd);
     bool ok = true;
     for (const std::string_view tresc : czesci) {
         size_t zapisano = 0;
@@ -182,12 +224,14 @@ void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>&
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     const int blad = errno;
-    ::close(fd);
+    // renamed while still held: closing first would let it pass for a leftover
     if (!ok || ::rename(tymczasowy.c_str(), cel.c_str()) != 0) {
         const int b = ok ? errno : blad;
         ::unlink(tymczasowy.c_str());
+        ::close(fd);
         throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + opisBledu(b));
     }
+    ::close(fd);
 }
 
 std::optional<std::string> czytajCalosc(const fs::path& sciezka)

@@ -2,6 +2,7 @@
 // spell one file several ways), atomic replacement, and locks between processes.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +35,23 @@ bool pasujeDoWzorca(std::string_view nazwa, std::string_view wzorzec);
 std::string opisBledu(int kod);
 std::string opisBledu(const std::error_code& kod);
 
-// Writes the whole content to a temporary file beside `sciezka`, flushes it and
-// renames it into place. Throws std::runtime_error naming the file on failure.
+// The byte a writer holds locked (an OFD write lock) on a file it is still
+// writing, far beyond any data; the table engine locks the same byte of every
+// table it has open. A file whose byte no one holds has no live writer.
+inline constexpr int64_t BajtPisania = int64_t(1) << 40;
+// Locks BajtPisania of `fd` for writing without waiting; false when another holds it.
+bool zablokujPisanie(int fd);
+
+// What stopped writers left beside `cel`: the files named "<cel's name>.tmp…"
+// (the temporary names of zapiszAtomowo, the table engine and the converters)
+// that no live writer holds and that have not changed for `wiek` (a writer
+// locks its file a moment after making it). Each is removed; returns them.
+std::vector<fs::path> usunPozostawione(const fs::path& cel, std::chrono::seconds wiek = std::chrono::seconds(60));
+
+// Writes the whole content to a temporary file beside `sciezka` (held locked
+// while it is written), flushes it and renames it into place. What an earlier
+// writer stopped part-way left beside it goes first (usunPozostawione).
+// Throws std::runtime_error naming the file on failure.
 void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc);
 // The same for content held in several pieces, written one after another.
 void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci);

@@ -248,8 +248,7 @@ void ZapiszDopiszZRejestru(const UstawieniaRejestru& u, const fs::path& dopisz, 
     QStringList linie;
     if (!dopis1.trimmed().isEmpty() || !dopis2.trimmed().isEmpty()) linie << dopis1;
     if (!dopis2.trimmed().isEmpty()) linie << dopis2;
-    const fs::path archiwum = tessavo::pliki::rozwiaz(
-        P(u.KatalogDanych) / "dopisz" / S(RokTabeli(rok) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0'))));
+    const fs::path archiwum = PlikDopisku(u, rok, klucz);
     if (tessavo::pliki::istnieje(archiwum)) {
         const fs::path nowy = fs::path(dopisz).concat(".nowy");
         std::error_code ec;

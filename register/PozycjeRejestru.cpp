@@ -83,37 +83,39 @@ StanPozycjiRejestru PrzygotujPozycjeRejestru(const UstawieniaRejestru& u, int ro
     const fs::path poczekalnia = PlikPoczekalniPozycji(u, rok);
     const auto jestTabela = [&] { return tessavo::pliki::istnieje(PlikPozycjiRejestru(u, rok)); };
     // the table asked again after the staging table: it may have just been renamed into it
-    if (!jestTabela() && !tessavo::pliki::istnieje(poczekalnia) && !jestTabela()) return StanPozycjiRejestru::Brak;
+    if (!jestTabela() && !PoczekalniaCzeka(poczekalnia) && !jestTabela()) return StanPozycjiRejestru::Brak;
+    // Everything below under the year's lock: another workstation may be
+    // doing the same, and an index rebuild (a rewrite of the table) must not
+    // meet its append.
+    BlokadaRejestru blokada(u, rok);
     if (!jestTabela()) {
-        BlokadaRejestru blokada(u, rok);
-        // again under the lock: another workstation may have done it meanwhile
-        if (!jestTabela()) {
-            if (!tessavo::pliki::istnieje(poczekalnia)) return StanPozycjiRejestru::Brak;
-            // a rename, not a copy and a delete: a delete that failed would
-            // leave the staging items to be appended a second time
-            const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
-            // a cut staging table stays where it is, under its own name
-            try {
-                xb::Tabela::otworzPlik(zrodlo, xb::Tryb::Wspolny).zamknij();
-            } catch (const xb::BladXbase& e) {
-                throw BladRokuRejestru(e.what());
-            }
-            const fs::path cel = P(u.KatalogDanych) / S(QStringLiteral("P_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
-            std::error_code ec;
-            fs::rename(zrodlo, cel, ec);
-            if (ec)
-                throw BladRokuRejestru("Nie można utworzyć pliku " + cel.string() + " z " + zrodlo.string() + ": "
-                                       + ec.message());
-            return StanPozycjiRejestru::ZPoczekalni;
+        if (!tessavo::pliki::istnieje(poczekalnia)) return StanPozycjiRejestru::Brak;
+        // a rename, not a copy and a delete: a delete that failed would
+        // leave the staging items to be appended a second time
+        const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
+        // a damaged staging table (records past its count among it) stays
+        // where it is, under its own name
+        try {
+            xb::Tabela z = xb::Tabela::otworzPlik(zrodlo, xb::Tryb::Wspolny);
+            if (const uint32_t ponad = z.ponadLiczbe())
+                throw BladRokuRejestru("Plik " + zrodlo.string()
+                                       + " jest uszkodzony: za rekordami, które liczy nagłówek, jest jeszcze "
+                                       + std::to_string(ponad) + " pełny rekord. Plik pozostawiono bez zmian.");
+        } catch (const xb::BladXbase& e) {
+            throw BladRokuRejestru(e.what());
         }
+        const fs::path cel = P(u.KatalogDanych) / S(QStringLiteral("P_reje") + RokTabeli(rok) + QStringLiteral(".dbf"));
+        std::error_code ec;
+        fs::rename(zrodlo, cel, ec);
+        if (ec)
+            throw BladRokuRejestru("Nie można utworzyć pliku " + cel.string() + " z " + zrodlo.string() + ": "
+                                   + tessavo::pliki::opisBledu(ec));
+        return StanPozycjiRejestru::ZPoczekalni;
     }
     const fs::path plik = PlikPozycjiRejestru(u, rok);
     IndeksujGdyBrak(plik, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
-    // also while another workstation appends what it claimed: its items are read once it is done
-    if (PoczekalniaCzeka(poczekalnia)) {
-        BlokadaRejestru blokada(u, rok);
-        DolaczPoczekalnie(plik, PlikPoczekalniPozycji(u, rok), xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-    }
+    if (PoczekalniaCzeka(poczekalnia))
+        DolaczPoczekalnie(u, blokada, plik, poczekalnia, xb::tagiPozycjiRejestru(), "DO_KLUCZ");
     return StanPozycjiRejestru::Gotowe;
 }
 

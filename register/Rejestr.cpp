@@ -1,4 +1,5 @@
 #include "Rejestr.h"
+#include "Przerwane.h"
 #include "KursyWalut.h"
 #include "PolaRejestru.h"
 #include "RekordPozycji.h"
@@ -64,6 +65,18 @@ Pliki PlikiRoku(const UstawieniaRejestru& u, int rok)
             PlikDanych(u, QStringLiteral("P_reje") + yy + QStringLiteral(".dbf")),
             PlikDanych(u, QStringLiteral("JpkFA") + yy + QStringLiteral(".dbf")),
             PlikDanych(u, QStringLiteral("WltExt") + yy + QStringLiteral(".dbf"))};
+}
+
+// The removal of a finished journal failing leaves it for the next holder of
+// the lock, who finds the operation done.
+void ZakonczDziennik(std::optional<Dziennik>& d) noexcept
+{
+    if (!d) return;
+    try {
+        d->Zakoncz();
+    } catch (const std::exception& e) {
+        ZapiszLog(QStringLiteral("Nie usunięto dziennika operacji"), QString::fromUtf8(e.what()), QString());
+    }
 }
 
 bool KluczZajety(const Pliki& p, int64_t klucz)
@@ -268,6 +281,7 @@ BlokadaRejestru::BlokadaRejestru(const UstawieniaRejestru& u, int rok) : rok_(ro
     const fs::path plik = P(u.KatalogDanych) / S(QStringLiteral("N_reje") + RokTabeli(rok) + QStringLiteral(".lck"));
     b_ = std::make_unique<tessavo::pliki::BlokadaPliku>(plik, tessavo::pliki::BlokadaPliku::Rodzaj::Wylaczna);
     if (!b_->zablokowana()) throw std::runtime_error("Nie można zablokować rejestru " + plik.string());
+    dokonczone_ = DokonczPrzerwane(u, rok);
 }
 
 BlokadaRejestru::~BlokadaRejestru() = default;
@@ -276,7 +290,17 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
                              const BlokadaRejestru* blokada, const QDateTime& chwila)
 {
     WynikDodania wynik;
-    if (!u.DodawajDoRejestru) return wynik;
+    if (!u.DodawajDoRejestru) {
+        // nothing posted: the stock still follows the issued document
+        if (d.StanyMagazynowe) {
+            try {
+                AktualizujStany(u, d.Pozycje, d.FormularzZakupu);
+            } catch (const std::exception& e) {
+                wynik.Ostrzezenia << TekstBleduStanow + QString::fromUtf8(e.what());
+            }
+        }
+        return wynik;
+    }
     const QDate dataRej = DataRejestru(u, d);
     if (!dataRej.isValid()) throw std::invalid_argument("Niepoprawna data rejestru");
     if (blokada && blokada->rok() != dataRej.year())
@@ -298,19 +322,29 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
     const int64_t klucz = WolnyKlucz(u, dataRej.year(), KLUCZ(dataRej, chwila.time()));
 
     const QStringList& dopisek = d.Dopisek;
+    const BlokadaRejestru& trzymana = blokada ? *blokada : *wlasna;
+    // What lives outside the register tables (the goods' stock, the note
+    // file) goes in a journal first, so that a stop anywhere leaves the
+    // document wholly in, with its stock moved once, or wholly out.
+    const std::vector<ZmianaStanu> stany = d.StanyMagazynowe ? PlanStanow(u, RuchyTowarow(d.Pozycje, d.FormularzZakupu))
+                                                             : std::vector<ZmianaStanu>{};
+    const fs::path plikDopisku = dopisek.size() >= 3 ? PlikDopisku(u, dataRej.year(), klucz) : fs::path();
+    std::optional<Dziennik> dziennik;
+    if (!stany.empty() || !plikDopisku.empty())
+        dziennik.emplace(u, trzymana,
+                         DziennikDokumentu::Dokumentu(DziennikDokumentu::Operacja::Dodanie, klucz, plikDopisku, stany));
     fs::path archiwum, plikKursu;
     uint32_t rekordKursu = 0;
     try {
         // a note of three or more lines is kept whole, as the note file held it
-        if (dopisek.size() >= 3) {
-            const fs::path folder = PlikDanych(u, QStringLiteral("dopisz"));
+        if (!plikDopisku.empty()) {
+            const fs::path folder = plikDopisku.parent_path();
             if (!fs::exists(folder)) {
                 ZapiszLog(QStringLiteral("Tworzenie katalogu DOPISZ"), Q(folder), QString());
                 fs::create_directories(folder);
             }
-            const fs::path cel = folder / S(RokTabeli(dataRej.year()) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0')));
-            ZapiszLinie(Q(cel), dopisek);
-            archiwum = cel;
+            ZapiszLinie(Q(plikDopisku), dopisek);
+            archiwum = plikDopisku;
             wynik.ZapisanoDopisek = true;
         }
 
@@ -327,7 +361,7 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
             };
         }
         z.Naglowek = [&](xb::Tabela& t) { PiszNaglowek(t, d, numer, klucz, dataRej, dopisek, wynik.Ostrzezenia); };
-        ZapiszDokument(u, blokada ? *blokada : *wlasna, klucz, z);
+        ZapiszDokument(u, trzymana, klucz, z);
         // logged once the whole document is in
         const QString nr = NumerWgUstawien(u, d.NumerParagonu != 0 ? d.NumerParagonu : numer, d.Korekta, DataNumeru(d));
         ZapiszLogDodania(QStringLiteral("Dodano do rejestru dokument "), nr, d);
@@ -348,10 +382,28 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
             std::error_code ec;
             fs::remove(archiwum, ec);
         }
+        ZakonczDziennik(dziennik);
         throw;
     }
     wynik.Klucz = klucz;
+    // the document is in: its goods move with it
+    try {
+        ZastosujStany(u, stany);
+    } catch (const std::exception& e) {
+        // the journal stays: the next holder of the year's lock moves them
+        wynik.Ostrzezenia << TekstBleduStanow + QString::fromUtf8(e.what())
+                                 + QStringLiteral("\r\nStany zostaną zaktualizowane przy następnym zapisie do rejestru "
+                                                  "tego roku.");
+        return wynik;
+    }
+    ZakonczDziennik(dziennik);
     return wynik;
+}
+
+fs::path PlikDopisku(const UstawieniaRejestru& u, int rok, int64_t klucz)
+{
+    return tessavo::pliki::rozwiaz(PlikDanych(u, QStringLiteral("dopisz"))
+                                   / S(RokTabeli(rok) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0'))));
 }
 
 int64_t WolnyKlucz(const UstawieniaRejestru& u, int rok, int64_t od)
@@ -400,27 +452,20 @@ void ZapiszDokument(const UstawieniaRejestru& u, const BlokadaRejestru& blokada,
     }
 }
 
-void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
+std::vector<RuchTowaru> RuchyTowarow(const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
 {
-    const fs::path dane = P(u.KatalogDanych);
-    // A missing goods index is rebuilt by the schema's rebuilder, which with
-    // the goods counter works on the program's data folder: the program
-    // passes that folder here.
-    ZbudujBrakujacyIndeks(
-        dane / "Towary.dbf", xb::tagiTowarow(),
-        [] { IndeksujTowary(nullptr, QStringLiteral("podczas drukowania")); },
-        [&dane] {
-            return !tessavo::pliki::istnieje(dane / "towary.nsx") || !tessavo::pliki::istnieje(dane / "OstTowar.txt");
-        });
-    xb::Tabela t = xb::Tabela::otworz(dane, "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
+    std::vector<RuchTowaru> r;
     for (const PozycjaDokumentu& p : pozycje) {
         if (!p.EWIDENCJA || p.KODTOWARU == 0) continue;
-        if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(p.KODTOWARU)))) continue;
-        t.edytuj();
-        const double stan = t.liczba("STAN");
-        t.ustawLiczbe("STAN", formularzZakupu ? stan + p.ILOSC : stan - p.ILOSC);
-        t.zatwierdz();
+        const tessavo::Money ilosc = tessavo::Money::zDouble(p.ILOSC);
+        r.push_back({p.KODTOWARU, formularzZakupu ? ilosc : -ilosc});
     }
+    return r;
+}
+
+void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje, bool formularzZakupu)
+{
+    ZastosujStany(u, PlanStanow(u, RuchyTowarow(pozycje, formularzZakupu)));
 }
 
 // ---- Number lookups ------------------------------------------------------------------

@@ -115,6 +115,9 @@ struct DokumentDoRejestru {
     std::vector<PozycjaDokumentu> Pozycje;
     // only for a converted foreign-currency document
     std::optional<KursDokumentu> Kurs;
+    // The goods of the stock-kept lines leave the stock with the posting (or,
+    // for a purchase form, come into it), once, whatever stops it.
+    bool StanyMagazynowe = false;
 };
 
 // What posting needs beside the document: the typed-number setting, whether
@@ -141,7 +144,8 @@ std::filesystem::path PlikDanych(const UstawieniaRejestru& u, const QString& naz
 
 // Holds the year's register for this workstation (an exclusive lock file
 // N_reje<YY>.lck beside the tables of u.KatalogDanych) from the number check to the last record
-// posted, so two workstations never post the same number or key.
+// posted, so two workstations never post the same number or key. Once it has
+// the lock it finishes what a holder stopped part-way left (DokonczPrzerwane).
 class BlokadaRejestru {
 public:
     BlokadaRejestru(const UstawieniaRejestru& u, int rok);
@@ -149,10 +153,13 @@ public:
     BlokadaRejestru(const BlokadaRejestru&) = delete;
     BlokadaRejestru& operator=(const BlokadaRejestru&) = delete;
     int rok() const { return rok_; }
+    // What was finished, undone or could not be told (also in the log).
+    const QStringList& Dokonczone() const { return dokonczone_; }
 
 private:
     int rok_;
     std::unique_ptr<tessavo::pliki::BlokadaPliku> b_;
+    QStringList dokonczone_;
 };
 
 // What a posting gives back: the KLUCZ used (0 when DodawajDoRejestru is off),
@@ -191,8 +198,14 @@ void ZapiszDokument(const UstawieniaRejestru& u, const BlokadaRejestru& blokada,
                     const ZapisDokumentu& z);
 
 // Stock of "towary.dbf" from the lines: added for a purchase form, else taken.
+// A failure puts back what it had changed.
 void AktualizujStany(const UstawieniaRejestru& u, const std::vector<PozycjaDokumentu>& pozycje,
                      bool formularzZakupu);
+// What the user is told when the stock could not be changed (the reason follows).
+inline const QString TekstBleduStanow = QStringLiteral("Nie udało się zaktualizować stanów magazynowych:\r\n");
+
+// The note file of a document of year `rok`: "dopisz/<YY><KLUCZ, 10 digits>.txt" in the data folder.
+std::filesystem::path PlikDopisku(const UstawieniaRejestru& u, int rok, int64_t klucz);
 
 // Lookups in the register of the date's year; `data` starts as the date given.
 bool JestNumerRidoziz(const UstawieniaRejestru& u, int64_t numer, const QDate& dataNumeru, bool korekta, QDate& data);

@@ -4,6 +4,7 @@
 #include "Konwersje.h"
 #include "Log.h"
 #include "Pliki.h"
+#include "Przerwane.h"
 #include "SumyRejestru.h"
 #include "Tabela.h"
 #include "Tabele.h"
@@ -83,15 +84,99 @@ void Przygotuj(const UstawieniaRejestru& u, const fs::path& plik, const QString&
 }  // namespace
 
 // The staging table is claimed by a rename first: once it carries the claimed
-// name no opening, here or on another workstation, takes it up again, so a
-// delete that fails afterwards cannot make it append twice. A failed append
-// removes what was appended and gives the file back its staging name for the
-// next opening.
+// name no opening, here or on another workstation, takes it up again. The
+// claimed file goes only after its records are in the register and read back
+// whole; an append stopped or failed before that leaves it claimed, and the
+// next holder of the year's register lock finishes it from where it stopped.
 namespace {
 
 fs::path Przejeta(const fs::path& poczekalnia)
 {
     return poczekalnia.parent_path() / (poczekalnia.stem().string() + "_dolaczana.dbf");
+}
+
+// The live records of a staging table as the register table would hold them.
+// Throws BladRokuRejestru naming a table that cannot be read, or a staging
+// table with records past its count (its writer left none: it is not what
+// that writer left).
+std::vector<std::string> RekordyPoczekalni(const xb::Tabela& cel, const fs::path& poczekalnia)
+{
+    std::vector<std::string> r;
+    try {
+        xb::Tabela z = xb::Tabela::otworzPlik(poczekalnia, xb::Tryb::Wspolny);
+        if (const uint32_t ponad = z.ponadLiczbe())
+            throw BladRokuRejestru("Plik " + poczekalnia.string() + " jest uszkodzony: za rekordami, które liczy nagłówek, jest jeszcze "
+                                   + std::to_string(ponad) + " pełny rekord. Plik pozostawiono bez zmian.");
+        for (z.pierwszy(); !z.eof(); z.nastepny()) r.push_back(cel.przepisany(z.rekord()));
+    } catch (const xb::BladXbase& e) {
+        throw BladRokuRejestru(e.what());
+    }
+    return r;
+}
+
+// How many of the staged records already stand at the end of the register
+// table, in their order: the most that fit.
+uint32_t JuzDopisane(xb::Tabela& t, const std::vector<std::string>& staged)
+{
+    const uint32_t n = t.liczbaRekordow();
+    for (size_t k = std::min<size_t>(staged.size(), n); k > 0; --k) {
+        bool rowne = true;
+        for (size_t i = 0; i < k && rowne; ++i) {
+            const uint32_t rekord = n - uint32_t(k) + 1 + uint32_t(i);
+            rowne = t.idzDo(rekord) && t.rekord().bajty().substr(1) == std::string_view(staged[i]).substr(1);
+        }
+        if (rowne) return uint32_t(k);
+    }
+    return 0;
+}
+
+// Appends what of the claimed file `przejeta` is not in the register yet and
+// removes it. `przed`: the records the register held when the append began;
+// unknown, it is told from the records at the register's end. `nazwa` names
+// the staging table in the messages. Returns how many records were appended.
+uint32_t DopiszPrzejeta(const fs::path& plik, const fs::path& przejeta, const fs::path& nazwa,
+                        const xb::ZestawTagow& tagi, const char* tag, std::optional<uint32_t> przed)
+{
+    const auto blad = [&](const std::string& co) {
+        return BladRokuRejestru("Nie udało się dołączyć pliku " + nazwa.string() + " do " + plik.string() + ": " + co);
+    };
+    try {
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, tag);
+        t.ustawTag("");
+        const std::vector<std::string> staged = RekordyPoczekalni(t, przejeta);
+        const uint32_t n = t.liczbaRekordow();
+        uint32_t byly = 0;
+        if (!przed) {
+            byly = JuzDopisane(t, staged);
+        } else if (n >= *przed && n - *przed <= staged.size()) {
+            byly = n - *przed;
+            // the records past `przed` must be the first staged ones
+            for (uint32_t i = 0; i < byly; ++i)
+                if (!t.idzDo(*przed + 1 + i)
+                    || t.rekord().bajty().substr(1) != std::string_view(staged[i]).substr(1))
+                    throw BladRokuRejestru("");
+        } else {
+            throw BladRokuRejestru("");
+        }
+        const uint32_t dopisane = byly < staged.size() ? t.dopiszZ(przejeta, byly) : 0;
+        t.utrwal();
+        // checked as another opening reads it before the staging file goes
+        if (byly + dopisane != staged.size() || JuzDopisane(t, staged) != staged.size())
+            throw std::runtime_error("dopisano " + std::to_string(byly + dopisane) + " z "
+                                     + std::to_string(staged.size()) + " rekordów");
+        t.zamknij();
+        std::error_code ec;
+        fs::remove(przejeta, ec);
+        if (ec) throw std::runtime_error("nie można usunąć pliku " + przejeta.string() + ": " + tessavo::pliki::opisBledu(ec));
+        return dopisane;
+    } catch (const BladRokuRejestru& e) {
+        if (*e.what()) throw blad(e.what());
+        throw blad("nie można ustalić, które jego rekordy są już w rejestrze. Plik " + przejeta.string()
+                   + " pozostawiono bez zmian; proszę przekazać go do serwisu.");
+    } catch (const std::exception& e) {
+        throw blad(std::string(e.what()) + ". Plik " + przejeta.string()
+                   + " zostanie dołączony przy następnym otwarciu rejestru.");
+    }
 }
 
 }  // namespace
@@ -101,51 +186,77 @@ bool PoczekalniaCzeka(const fs::path& poczekalnia)
     return tessavo::pliki::istnieje(poczekalnia) || tessavo::pliki::istnieje(Przejeta(poczekalnia));
 }
 
-void DolaczPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const xb::ZestawTagow& tagi, const char* tag)
+QString DokonczDolaczanie(const fs::path& plik, const fs::path& przejetaWe, const xb::ZestawTagow& tagi,
+                          const char* tag, std::optional<uint32_t> przed)
 {
+    const fs::path przejeta = tessavo::pliki::rozwiaz(przejetaWe);
+    if (!tessavo::pliki::istnieje(przejeta)) return {};
+    if (!tessavo::pliki::istnieje(plik))
+        throw BladRokuRejestru("Plik " + przejeta.string() + " nie został dołączony do rejestru: nie ma pliku "
+                               + plik.string() + ". Plik pozostawiono bez zmian.");
+    const uint32_t dopisane = DopiszPrzejeta(tessavo::pliki::rozwiaz(plik), przejeta, przejeta, tagi, tag, przed);
+    return QStringLiteral("Dokończono dołączanie pliku %1 do %2: dopisano %3 rekordów")
+        .arg(Q(przejeta.filename()), Q(plik.filename()))
+        .arg(dopisane);
+}
+
+QString DokonczPrzejetaPoczekalnie(const fs::path& plik, const fs::path& poczekalnia, const xb::ZestawTagow& tagi,
+                                   const char* tag)
+{
+    return DokonczDolaczanie(plik, Przejeta(poczekalnia), tagi, tag, std::nullopt);
+}
+
+void DolaczPoczekalnie(const UstawieniaRejestru& u, const BlokadaRejestru& blokada, const fs::path& plikWe,
+                       const fs::path& poczekalnia, const xb::ZestawTagow& tagi, const char* tag)
+{
+    DokonczPrzejetaPoczekalnie(plikWe, poczekalnia, tagi, tag);
     if (!tessavo::pliki::istnieje(poczekalnia)) return;
     const fs::path zrodlo = tessavo::pliki::rozwiaz(poczekalnia);
+    const fs::path plik = tessavo::pliki::rozwiaz(plikWe);
     // whole before it is claimed: a damaged one stays under its own name
-    uint32_t wZrodle = 0;
-    try {
-        xb::Tabela z = xb::Tabela::otworzPlik(zrodlo, xb::Tryb::Wspolny);
-        for (z.pierwszy(); !z.eof(); z.nastepny()) ++wZrodle;
-    } catch (const xb::BladXbase& e) {
-        throw BladRokuRejestru(e.what());
-    }
-    const fs::path przejeta = Przejeta(zrodlo);
-    std::error_code ec;
-    fs::rename(zrodlo, przejeta, ec);
-    if (ec) throw BladRokuRejestru("Nie można przejąć pliku " + zrodlo.string() + ": " + ec.message());
     uint32_t przed = 0;
     try {
-        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, tag);
+        xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny);
+        RekordyPoczekalni(t, zrodlo);
         przed = t.liczbaRekordow();
-        const uint32_t dopisane = t.dopiszZ(przejeta);
-        t.utrwal();
-        t.zamknij();
-        // checked as another opening reads it before the staging file goes
-        xb::Tabela s = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny);
-        uint32_t zywe = 0;
-        for (uint32_t n = przed + 1; n <= s.liczbaRekordow(); ++n) zywe += s.idzDo(n) ? 1 : 0;
-        if (dopisane != wZrodle || s.liczbaRekordow() != przed + dopisane || zywe != dopisane)
-            throw BladRokuRejestru("dopisano " + std::to_string(zywe) + " z " + std::to_string(wZrodle) + " rekordów");
     } catch (const std::exception& e) {
-        // the register lock is held: the records past `przed` are ours
-        try {
-            xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, tag);
-            const uint32_t po = t.liczbaRekordow();
-            for (uint32_t n = przed + 1; n <= po; ++n)
-                if (t.idzDo(n)) t.usun();
-        } catch (const std::exception&) {
-        }
-        std::error_code ec2;
-        if (!tessavo::pliki::istnieje(zrodlo)) fs::rename(przejeta, zrodlo, ec2);
         throw BladRokuRejestru("Nie udało się dołączyć pliku " + zrodlo.string() + " do " + plik.string() + ": "
                                + e.what());
     }
-    // appended: a claimed file left by a failed delete is never appended again
-    fs::remove(przejeta, ec);
+    const fs::path przejeta = Przejeta(zrodlo);
+    // what the register held is noted before the claim: a stop anywhere after
+    // it is finished exactly from there by the next holder of the lock
+    DziennikDokumentu d;
+    d.Rodzaj = DziennikDokumentu::Operacja::Dolaczenie;
+    d.Tabela = plik;
+    d.Poczekalnia = przejeta;
+    d.Przed = przed;
+    d.Zestaw = tagi.nazwa;
+    d.Tag = tag;
+    Dziennik dziennik(u, blokada, d);
+    std::error_code ec;
+    fs::rename(zrodlo, przejeta, ec);
+    if (ec) {
+        dziennik.Zakoncz();
+        throw BladRokuRejestru("Nie można przejąć pliku " + zrodlo.string() + ": " + tessavo::pliki::opisBledu(ec));
+    }
+    try {
+        DopiszPrzejeta(plik, przejeta, zrodlo, tagi, tag, przed);
+    } catch (const BladRokuRejestru&) {
+        // nothing of it in the register: back under its own name, as it came
+        try {
+            xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny);
+            if (t.liczbaRekordow() == przed && t.ponadLiczbe() == 0) {
+                t.zamknij();
+                fs::rename(przejeta, zrodlo, ec);
+                if (!ec) dziennik.Zakoncz();
+            }
+        } catch (const std::exception&) {
+            // the claim and its journal stay: the next holder of the lock finishes it
+        }
+        throw;
+    }
+    dziennik.Zakoncz();
 }
 
 // ---- RokRejestru ---------------------------------------------------------------
@@ -180,6 +291,16 @@ bool RokRejestru::OtworzRok(int rok)
     SprawdzTabele(p.stPozycje, PolaPozycji);
     SprawdzTabele(p.stJpk, PolaJpk);
 
+    // One workstation prepares the tables and consumes the staging tables,
+    // while no other writes the year: an index rebuilt (the table rewritten)
+    // under an append would fail it. Taking the lock finishes first what a
+    // stopped write left.
+    std::optional<BlokadaRejestru> blokada;
+    try {
+        blokada.emplace(u, rok);
+    } catch (const std::exception& e) {
+        throw BladRokuRejestru(e.what());
+    }
     Przygotuj(u, p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
               IndeksujRejestr);
     Przygotuj(u, p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(), IndeksujJpkFA);
@@ -189,21 +310,14 @@ bool RokRejestru::OtworzRok(int rok)
 
     const bool poczekalnia = PoczekalniaCzeka(p.stJpk) || PoczekalniaCzeka(p.stPozycje) || PoczekalniaCzeka(p.stRejestr);
     if (poczekalnia) {
-        // one workstation consumes the staging tables, while no posting runs
-        std::optional<BlokadaRejestru> blokada;
-        try {
-            blokada.emplace(u, rok);
-        } catch (const std::exception& e) {
-            throw BladRokuRejestru(e.what());
-        }
         // a set goes in only when every table of it is whole (checked again:
         // another workstation may have left one since)
         SprawdzTabele(p.stRejestr, PolaNaglowkow);
         SprawdzTabele(p.stPozycje, PolaPozycji);
         SprawdzTabele(p.stJpk, PolaJpk);
-        DolaczPoczekalnie(p.jpk, p.stJpk, xb::tagiJpkFA(), "DO_KLUCZ");
-        DolaczPoczekalnie(p.pozycje, p.stPozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-        DolaczPoczekalnie(p.rejestr, p.stRejestr, xb::tagiRejestru(), "DATAWYST");
+        DolaczPoczekalnie(u, *blokada, p.jpk, p.stJpk, xb::tagiJpkFA(), "DO_KLUCZ");
+        DolaczPoczekalnie(u, *blokada, p.pozycje, p.stPozycje, xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+        DolaczPoczekalnie(u, *blokada, p.rejestr, p.stRejestr, xb::tagiRejestru(), "DATAWYST");
     }
 
     xb::Tabela t;

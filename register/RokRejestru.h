@@ -32,11 +32,29 @@ public:
 
 // Appends the staging table `poczekalnia` (j/p/n<YYYY>.dbf) to the yearly
 // table `plik` once and deletes it only after the append is on disk and read
-// back whole; nothing when it does not exist. A damaged staging table is left
-// where it is, untouched. The caller holds the year's register lock. Throws
-// BladRokuRejestru naming the file.
-void DolaczPoczekalnie(const std::filesystem::path& plik, const std::filesystem::path& poczekalnia,
-                       const tessavo::xbase::ZestawTagow& tagi, const char* tag);
+// back whole; nothing when it does not exist. A damaged staging table (one
+// with records past its count among them) is left where it is, untouched. The
+// caller holds the year's register lock, `blokada`; what the register held is
+// noted in its journal before the staging table is claimed, so a stop
+// anywhere is finished by the next holder of the lock. A failure with nothing
+// appended gives the staging table back its name. Throws BladRokuRejestru
+// naming the file.
+void DolaczPoczekalnie(const UstawieniaRejestru& u, const BlokadaRejestru& blokada, const std::filesystem::path& plik,
+                       const std::filesystem::path& poczekalnia, const tessavo::xbase::ZestawTagow& tagi,
+                       const char* tag);
+
+// A staging append that stopped after the claim: the claimed file `przejeta`
+// appended to `plik` from where it stopped (`przed`: the records `plik` held
+// when it began; nullopt: told from the records at its end), then removed.
+// Returns what was done, empty when there was nothing. Throws
+// BladRokuRejestru naming the file when that cannot be done or told; the
+// claimed file then stays as it is. Under the year's register lock.
+QString DokonczDolaczanie(const std::filesystem::path& plik, const std::filesystem::path& przejeta,
+                          const tessavo::xbase::ZestawTagow& tagi, const char* tag, std::optional<uint32_t> przed);
+// The same for the claimed file of staging table `poczekalnia` (<staging>_dolaczana.dbf)
+// with no journal (left by an earlier version).
+QString DokonczPrzejetaPoczekalnie(const std::filesystem::path& plik, const std::filesystem::path& poczekalnia,
+                                   const tessavo::xbase::ZestawTagow& tagi, const char* tag);
 
 // The staging table is there, or claimed by a workstation that may still be
 // appending it: the year's register lock is to be waited for before reading.

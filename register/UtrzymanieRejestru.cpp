@@ -4,6 +4,7 @@
 #include "Konwersje.h"
 #include "Log.h"
 #include "Pliki.h"
+#include "Przerwane.h"
 #include "RokRejestru.h"
 #include "Tabela.h"
 #include "Tabele.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -104,63 +106,20 @@ void UsunWierszeKlucza(const fs::path& plik, const xb::ZestawTagow& tagi,
     while (t.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) t.usun();
 }
 
-struct ZmianaStanu {
-    int64_t kod;
-    double delta;
-};
-
-// The goods of the entry's stock-kept items back to stock (taken off for an
-// incoming document). A failure puts back what was already changed.
-void ZwrocTowary(const UstawieniaRejestru& u, const fs::path& pozycje, int64_t klucz, bool przychod)
+// The stock moves that deleting the entry makes: its stock-kept items' goods
+// back to stock (taken off for an incoming document).
+std::vector<RuchTowaru> RuchyUsuwanego(const fs::path& pozycje, int64_t klucz, bool przychod)
 {
-    std::vector<ZmianaStanu> zmiany;
-    {
-        IndeksujGdyBrak(pozycje, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
-        xb::Tabela p = xb::Tabela::otworzPlik(pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
-        p.ustawFiltr([klucz](const xb::Rekord& r) { return r.calkowita("DO_KLUCZ") == klucz; });
-        if (p.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) {
-            for (; !p.eof() && p.calkowita("DO_KLUCZ") == klucz; p.nastepny()) {
-                if (!p.logiczna("EWIDENCJA") || p.calkowita("KODTOWARU") == 0) continue;
-                const double ilosc = p.liczba("ILOSC");
-                zmiany.push_back({p.calkowita("KODTOWARU"), przychod ? -ilosc : ilosc});
-            }
-        }
+    std::vector<RuchTowaru> ruchy;
+    IndeksujGdyBrak(pozycje, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru);
+    xb::Tabela p = xb::Tabela::otworzPlik(pozycje, xb::Tryb::Wspolny, &xb::tagiPozycjiRejestru(), "DO_KLUCZ");
+    if (!p.szukaj(xb::WartoscKlucza(static_cast<long long>(klucz)))) return ruchy;
+    for (; !p.eof() && p.calkowita("DO_KLUCZ") == klucz; p.nastepny()) {
+        if (!p.logiczna("EWIDENCJA") || p.calkowita("KODTOWARU") == 0) continue;
+        const Money ilosc = p.pieniadze("ILOSC");
+        ruchy.push_back({p.calkowita("KODTOWARU"), przychod ? -ilosc : ilosc});
     }
-    if (zmiany.empty()) return;
-    const fs::path dane = P(u.KatalogDanych);
-    ZbudujBrakujacyIndeks(
-        dane / "Towary.dbf", xb::tagiTowarow(), [] { IndeksujTowary(nullptr, QStringLiteral("podczas usuwania")); },
-        [&dane] {
-            return !tessavo::pliki::istnieje(dane / "towary.nsx") || !tessavo::pliki::istnieje(dane / "OstTowar.txt");
-        });
-    xb::Tabela t = xb::Tabela::otworz(dane, "towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");
-    std::vector<ZmianaStanu> zrobione;
-    const auto dodaj = [&t](const ZmianaStanu& z) {
-        if (!t.szukaj(xb::WartoscKlucza(static_cast<long long>(z.kod)))) return false;
-        t.edytuj();
-        try {
-            t.ustawLiczbe("STAN", t.liczba("STAN") + z.delta);
-            t.zatwierdz();
-        } catch (...) {
-            t.anuluj();
-            throw;
-        }
-        return true;
-    };
-    try {
-        for (const ZmianaStanu& z : zmiany)
-            if (dodaj(z)) zrobione.push_back(z);
-    } catch (...) {
-        for (auto it = zrobione.rbegin(); it != zrobione.rend(); ++it) {
-            try {
-                dodaj({it->kod, -it->delta});
-            } catch (...) {
-                ZapiszLog(QStringLiteral("Nie cofnięto zmiany stanu towaru"), QString::number(it->kod),
-                          QString::number(it->delta));
-            }
-        }
-        throw;
-    }
+    return ruchy;
 }
 
 }  // namespace
@@ -276,25 +235,42 @@ WynikUsuniecia UsunWpis(const UstawieniaRejestru& u, int rok, const WybranyWpis&
                                       "jego pozycje pozostały przy tamtym dokumencie.");
         return w;
     }
+    // The stock and the note live outside the register tables: a journal
+    // written first lets the next holder of the lock finish or undo the
+    // delete whole, whatever stops it.
+    const std::vector<ZmianaStanu> stany =
+        w.BylyPozycje ? PlanStanow(u, RuchyUsuwanego(pozycje, klucz, przychod)) : std::vector<ZmianaStanu>{};
+    const fs::path plikDopisku = PlikDopisku(u, rok, klucz);
+    const bool dopisek = tessavo::pliki::istnieje(plikDopisku);
+    std::optional<Dziennik> dziennik;
     try {
-        if (w.BylyPozycje) ZwrocTowary(u, pozycje, klucz, przychod);
+        if (!stany.empty() || dopisek)
+            dziennik.emplace(u, blokada,
+                             DziennikDokumentu::Dokumentu(DziennikDokumentu::Operacja::Usuniecie, klucz,
+                                                         dopisek ? plikDopisku : fs::path(), stany));
+        // a failure puts back what it changed; the journal, if it stays, finds the header and undoes the rest
+        ZastosujStany(u, stany);
     } catch (...) {
         t.anuluj();
         throw;
     }
     // Header first: a break after it leaves items without a header (unseen,
-    // removed by PorzadkujRejestr), never a header without its items.
+    // removed by PorzadkujRejestr or by the journal's holder), never a header
+    // without its items.
     t.anuluj();
     t.usun();
     loguj();
     if (w.BylyPozycje) UsunWierszeKlucza(pozycje, xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru, klucz);
     UsunWierszeKlucza(PlikRoku(u, "JpkFA", rok), xb::tagiJpkFA(), IndeksujJpkFA, klucz);
     UsunWierszeKlucza(PlikRoku(u, "WltExt", rok), xb::tagiWltExt(), IndeksujWltExt, klucz);
-    const fs::path dopisek = PlikDanych(u, QStringLiteral("dopisz")) /
-                             S(RokTabeli(rok) + QStringLiteral("%1.txt").arg(klucz, 10, 10, QLatin1Char('0')));
-    const fs::path plikDopisku = tessavo::pliki::rozwiaz(dopisek);
-    std::error_code ec;
-    if (fs::exists(plikDopisku, ec)) fs::remove(plikDopisku, ec);
+    if (dopisek) {
+        std::error_code ec;
+        fs::remove(plikDopisku, ec);
+        if (ec)
+            throw std::runtime_error("Nie można usunąć pliku " + plikDopisku.string() + ": "
+                                     + tessavo::pliki::opisBledu(ec));
+    }
+    if (dziennik) dziennik->Zakoncz();
     return w;
 }
 
@@ -468,6 +444,16 @@ int Przenumeruj(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, b
     BlokadaRejestru blokada(u, rok);
     xb::Tabela t = OtworzWybranyWpis(u, rok, wpis);
     const std::vector<ZmianaNumeru> plan = Plan(u, t);
+    // Numbers move one header at a time, so half way two headers can hold
+    // one number: the whole plan goes in a journal first, and the next holder
+    // of the lock finishes a renumbering stopped half way.
+    std::optional<Dziennik> dziennik;
+    if (plan.size() > 1) {
+        DziennikDokumentu d;
+        d.Rodzaj = DziennikDokumentu::Operacja::Przenumerowanie;
+        for (const ZmianaNumeru& z : plan) d.Numery.push_back({z.Rekord, z.Klucz, z.Stary, z.Nowy});
+        dziennik.emplace(u, blokada, d);
+    }
     for (const ZmianaNumeru& z : plan) {
         t.idzDo(z.Rekord);
         t.edytuj();
@@ -485,6 +471,7 @@ int Przenumeruj(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, b
                       .arg(rok),
                   z.Nazwa);
     }
+    if (dziennik) dziennik->Zakoncz();
     return int(plan.size());
 }
 
@@ -537,6 +524,7 @@ QString WynikPorzadkowania::Tekst() const
                  .arg(Pozycji)
                  .arg(WierszyJpkFa)
                  .arg(Kursow);
+    if (!Dokonczone.empty()) l << QString() << Dokonczone;
     if (!Powtorzone.empty()) {
         l << QString() << QStringLiteral("Ten sam klucz ma kilka dokumentów (pozostawiono je bez zmian; pozycje, "
                                          "dane JPK_FA i kursy są wspólne):");
@@ -548,17 +536,26 @@ QString WynikPorzadkowania::Tekst() const
 
 namespace {
 
+// A record a stopped append wrote but never counted: never shown here, but
+// tools that read up to the end mark show it. Cut, kept aside and named.
+void UtnijNiedopisane(xb::Tabela& t, QStringList& dokonczone)
+{
+    const xb::ZachowaneNiedopisane z = t.utnijNiedopisane();
+    if (z.ile == 0) return;
+    const QString tekst = OpisZachowanych(z);
+    ZapiszLog(QStringLiteral("Porządkowanie rejestru"), tekst, QString());
+    dokonczone << tekst;
+}
+
 // Deletes the rows of a DO_KLUCZ table whose key is not in `klucze`; returns how many.
 int UsunSieroty(const fs::path& plik, const xb::ZestawTagow& tagi, void (*indeksuj)(const QString&, xb::Tabela*),
-                const std::set<int64_t>& klucze)
+                const std::set<int64_t>& klucze, QStringList& dokonczone)
 {
     if (!tessavo::pliki::istnieje(plik)) return 0;
     IndeksujGdyBrak(plik, tagi, indeksuj);
     xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &tagi, "DO_KLUCZ");
     t.ustawTag("");
-    // a row a killed posting wrote but never counted: never shown here, but
-    // tools that read up to the end mark would show it
-    t.utnijNiedopisane();
+    UtnijNiedopisane(t, dokonczone);
     int usuniete = 0;
     std::set<int64_t> bez;
     for (t.pierwszy(); !t.eof();) {
@@ -588,6 +585,8 @@ WynikPorzadkowania PorzadkujRejestr(const UstawieniaRejestru& u, int rok)
     if (!tessavo::pliki::istnieje(plik))
         throw BladUtrzymania(QStringLiteral("Brak pliku rejestru ") + Q(plik), TytulBledu);
     BlokadaRejestru blokada(u, rok);
+    WynikPorzadkowania w;
+    w.Dokonczone = blokada.Dokonczone();
     // Staged rows are appended items first: their headers may still wait.
     for (const char* p : {"n", "p", "j"}) {
         const fs::path poczekalnia = PlikDanych(u, QLatin1String(p) + QString::number(rok) + QStringLiteral(".dbf"));
@@ -598,13 +597,12 @@ WynikPorzadkowania PorzadkujRejestr(const UstawieniaRejestru& u, int rok)
                                            .arg(rok),
                                  TytulBledu);
     }
-    WynikPorzadkowania w;
     std::set<int64_t> klucze;
     {
         IndeksujGdyBrak(plik, xb::tagiRejestru(), IndeksujRejestr);
         xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wspolny, &xb::tagiRejestru(), "KLUCZ");
-        // a header a killed posting wrote but never counted is no document
-        t.utnijNiedopisane();
+        // a header a stopped posting wrote but never counted is no document
+        UtnijNiedopisane(t, w.Dokonczone);
         UstawieniaRejestru liczone = u;
         liczone.LiczPolaRejestru = true;
         std::map<int64_t, QStringList> wpisy;
@@ -624,8 +622,9 @@ WynikPorzadkowania PorzadkujRejestr(const UstawieniaRejestru& u, int rok)
         for (auto& [k, l] : wpisy)
             if (l.size() > 1) w.Powtorzone.push_back({k, l});
     }
-    w.Pozycji = UsunSieroty(PlikRoku(u, "P_reje", rok), xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru, klucze);
-    w.WierszyJpkFa = UsunSieroty(PlikRoku(u, "JpkFA", rok), xb::tagiJpkFA(), IndeksujJpkFA, klucze);
-    w.Kursow = UsunSieroty(PlikRoku(u, "WltExt", rok), xb::tagiWltExt(), IndeksujWltExt, klucze);
+    w.Pozycji = UsunSieroty(PlikRoku(u, "P_reje", rok), xb::tagiPozycjiRejestru(), IndeksujPozycjeRejestru, klucze,
+                            w.Dokonczone);
+    w.WierszyJpkFa = UsunSieroty(PlikRoku(u, "JpkFA", rok), xb::tagiJpkFA(), IndeksujJpkFA, klucze, w.Dokonczone);
+    w.Kursow = UsunSieroty(PlikRoku(u, "WltExt", rok), xb::tagiWltExt(), IndeksujWltExt, klucze, w.Dokonczone);
     return w;
 }

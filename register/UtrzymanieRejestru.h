@@ -179,13 +179,16 @@ struct WynikPorzadkowania {
     // rows removed because no header (nor a staged one) has their key
     int Pozycji = 0, WierszyJpkFa = 0, Kursow = 0;
     std::vector<PowtorzonyKlucz> Powtorzone;
+    // what stopped writes had left and was finished, undone or cut (kept aside)
+    QStringList Dokonczone;
     // What to tell the user (caption TytulPorzadkowania).
     QString Tekst() const;
 };
 inline const QString TytulPorzadkowania = QStringLiteral("Porządkowanie rejestru");
 
-// Under the year's register lock: removes the items, JPK_FA and exchange-rate
-// rows whose key no header of the year has (what a delete broken off after its
-// header leaves), logs each table's removal, and names the keys that more than
-// one header holds (those are left as they are: the user decides).
+// Under the year's register lock (whose taking finishes what stopped writes
+// left): removes the items, JPK_FA and exchange-rate rows whose key no header
+// of the year has (what a delete broken off after its header leaves), logs
+// each table's removal, and names the keys that more than one header holds
+// (those are left as they are: the user decides).
 WynikPorzadkowania PorzadkujRejestr(const UstawieniaRejestru& u, int rok);

@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 #include "MainFrm.h"
 #include "Start.h"
+#include "Tabele.h"
 #include "TlumaczeniaQt.h"
 #include "UslugiProgramu.h"
 #include "UslugiPulpitu.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Tessavo"));
     ZaladujTlumaczeniaQt(app);
     UstawUslugiPulpitu();
+    ZglaszajNiedopisaneWLogu();
 
     ParametryStartu p;
     p.katalogProgramu = QCoreApplication::applicationDirPath();

@@ -186,8 +186,8 @@ void Indeksuj(const QString& sciezka, const xb::ZestawTagow& tagi, const QString
 {
     KursorOczekiwania kursor;
     if (tabela) tabela->zamknij();
+    // the old index stays until the new one, whole and synced, is renamed over it
     const QString indeks = sciezka + QStringLiteral(".nsx");
-    UsunPlik(P(indeks));
     if (loguj) ZapiszLog(QString(), tekst, indeks);
     const fs::path s = P(sciezka);
     xb::Tabela::przebudujIndeks(s.parent_path(), s.filename().string(), tagi);
@@ -280,13 +280,56 @@ KomunikatyKroku KonwertujTowary(const fs::path& tabela)
     return komunikaty;
 }
 
+// ---- Records past a count ----------------------------------------------------------------
+
+namespace {
+
+// What one record carries to name it: its key and number, whichever it has.
+QString OpisRekordu(const xb::Rekord& r)
+{
+    QStringList o;
+    for (const char* pole : {"KLUCZ", "DO_KLUCZ", "NUMER", "NUMERPAR", "KOD"}) {
+        if (!r.struktura().znajdz(pole)) continue;
+        try {
+            o << QLatin1String(pole) + QLatin1Char(' ') + QString::number(r.calkowita(pole));
+        } catch (const std::exception&) {
+            o << QLatin1String(pole) + QStringLiteral(" nieczytelny");
+        }
+    }
+    return o.isEmpty() ? QStringLiteral("bez klucza i numeru") : o.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString OpisZachowanych(const xb::ZachowaneNiedopisane& z)
+{
+    QStringList opisy;
+    try {
+        xb::Tabela kopia = xb::Tabela::otworzPlik(z.kopia, xb::Tryb::Wspolny);
+        for (kopia.pierwszy(); !kopia.eof(); kopia.nastepny()) opisy << OpisRekordu(kopia.rekord());
+    } catch (const std::exception&) {
+        opisy << QStringLiteral("kopii nie można odczytać");
+    }
+    return QStringLiteral("Odcięto rekordy dopisane za liczbą rekordów pliku %1 przez przerwany zapis: %2 (%3); "
+                          "kopia zachowana w pliku %4")
+        .arg(Q(z.tabela.filename()))
+        .arg(z.ile)
+        .arg(opisy.join(QStringLiteral("; ")), Q(z.kopia));
+}
+
+void ZglaszajNiedopisaneWLogu()
+{
+    xb::UstawZglaszanieNiedopisanych([](const xb::ZachowaneNiedopisane& z) {
+        ZapiszLog(QStringLiteral("Zachowano niedopisane rekordy"), OpisZachowanych(z), QString());
+    });
+}
+
 // ---- Index rebuilders ----------------------------------------------------------------------
 
 void IndeksujKontrahentow(const QString& folder, xb::Tabela* tabela)
 {
     KursorOczekiwania kursor;
     if (tabela) tabela->zamknij();
-    UsunPlik(P(folder) / "kontrah.nsx");
     ZapiszLog(QString(), QStringLiteral("Indeksowanie kontrahentów"), QString());
     xb::Tabela::przebudujIndeks(P(folder), "kontrah", xb::tagiKontrahentow());
 }
@@ -296,7 +339,6 @@ void IndeksujTowary(xb::Tabela* tabela, const QString& gdzie)
     KursorOczekiwania kursor;
     if (tabela) tabela->zamknij();
     const fs::path dane = P(KatalogDanych);
-    UsunPlik(dane / "Towary.nsx");
     ZapiszLog(QString(), QStringLiteral("Indeksowanie pliku towarów"), gdzie);
     xb::Tabela::przebudujIndeks(dane, "Towary", xb::tagiTowarow());
     xb::Tabela t = xb::Tabela::otworz(dane, "Towary", xb::Tryb::Wspolny, &xb::tagiTowarow(), "KOD");

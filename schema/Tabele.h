@@ -15,6 +15,7 @@ namespace tessavo::xbase {
 class Tabela;
 struct OpisPola;
 struct ZestawTagow;
+struct ZachowaneNiedopisane;
 }  // namespace tessavo::xbase
 
 // ---- What a step has to tell -----------------------------------------------------
@@ -64,9 +65,18 @@ KonwersjaTabeli KonwertujKontrahentow(const std::filesystem::path& tabela);
 // The goods table.
 KomunikatyKroku KonwertujTowary(const std::filesystem::path& tabela);
 
+// ---- Records past a count ------------------------------------------------------
+// Names records a stopped append left past a table's count, cut or written
+// over after they were kept aside: the table, how many, each one's key and
+// number (whichever fields it has) and where the copy is.
+QString OpisZachowanych(const tessavo::xbase::ZachowaneNiedopisane& z);
+// From now on the engine's every such copy is named in the program log.
+void ZglaszajNiedopisaneWLogu();
+
 // ---- Index rebuilders ---------------------------------------------------------
-// Each closes `tabela` when given, deletes the index, logs, then opens the table
-// exclusively, packs it and creates its tags. Paths are the table's path without
+// Each closes `tabela` when given, logs, then opens the table exclusively,
+// packs it and creates its tags in a new index, renamed over the old one only
+// when whole. Paths are the table's path without
 // extension. Throw std::runtime_error naming the file (the engine's
 // tessavo::xbase::BladXbase; PlikUzywany when the table is open elsewhere).
 

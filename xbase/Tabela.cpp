@@ -184,6 +184,24 @@ std::string nastepnyWpis(std::string w)
     return w;
 }
 
+std::atomic<void (*)(const ZachowaneNiedopisane&)> zglaszanieNiedopisanych{nullptr};
+
+// "<table>.niedopisane-YYYYMMDD-HHMMSS": no ".dbf" at the end, so that nothing
+// that looks for tables by their names takes the copy for one.
+fs::path nazwaKopiiNiedopisanych(const fs::path& tabela, int numer)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char czas[32];
+    std::strftime(czas, sizeof czas, "%Y%m%d-%H%M%S", &tm);
+    std::string n = tabela.filename().string();
+    n += ".niedopisane-";
+    n += czas;
+    if (numer > 1) n += "-" + std::to_string(numer);
+    return tabela.parent_path() / n;
+}
+
 // A new file beside `cel`, written whole and synced before it replaces anything.
 class PlikTymczasowy {
 public:
@@ -370,6 +388,18 @@ struct Tabela::Impl {
                              + ", pełnych rekordów w pliku " + std::to_string(pelnychRekordow()));
     }
 
+    // One whole record past the count is what an append stopped between its
+    // record and its count leaves; more are no append's: the file is not what
+    // its writers left, and nothing may append over them or drop them.
+    bool zaDuzoPonadLiczbe(uint32_t n) const { return pelnychRekordow() > uint64_t(n) + 1; }
+
+    [[noreturn]] void nadmiarowe(uint32_t n) const
+    {
+        throw PlikUszkodzony("Plik " + plik + " jest uszkodzony: liczba rekordów w nagłówku " + std::to_string(n)
+                             + ", a za nimi są jeszcze " + std::to_string(pelnychRekordow() - n)
+                             + " pełne rekordy, których żaden zapis nie mógł tak zostawić");
+    }
+
     void odswiez(bool zeStatem)
     {
         // exclusive: only we change the header, and we keep what we wrote;
@@ -388,7 +418,7 @@ struct Tabela::Impl {
         bool zmiana = n != liczbaNaglowka || l != licznik;
         if (zmiana || zeStatem) {
             statPliku();
-            if (n > pelnychRekordow()) {
+            if (n > pelnychRekordow() || zaDuzoPonadLiczbe(n)) {
                 // An appender writes the record before the count, so this is no
                 // append in progress; still, read both again under its lock
                 // before calling a shared table damaged.
@@ -396,6 +426,7 @@ struct Tabela::Impl {
                 czytajNaglowek(n, l);
                 statPliku();
                 if (n > pelnychRekordow()) uciety(n);
+                if (zaDuzoPonadLiczbe(n)) nadmiarowe(n);
                 zmiana = n != liczbaNaglowka || l != licznik;
             }
         }
@@ -407,6 +438,45 @@ struct Tabela::Impl {
             liczba = n;
             ++wersja;
         }
+    }
+
+    // Under the header write lock (or exclusive), the size just read: the whole
+    // records past the count kept in a table of their own beside this one
+    // before anything cuts, overwrites or leaves them out.
+    ZachowaneNiedopisane zachowajNiedopisane()
+    {
+        ZachowaneNiedopisane z;
+        const uint64_t pelne = pelnychRekordow();
+        if (pelne <= liczba) return z;
+        z.tabela = sciezka;
+        z.ile = static_cast<uint32_t>(pelne - liczba);
+        std::string dane(static_cast<size_t>(z.ile) * static_cast<size_t>(s.dlugoscRekordu()), '\0');
+        if (!preadCale(fd, dane.data(), dane.size(), offset(liczba + 1)))
+            throw BladXbase("Nie można odczytać pliku " + plik + ": " + tessavo::pliki::opisBledu(errno));
+        std::string h = s.naglowek();
+        ustawLiczbeINaglowek(h, z.ile, 0);
+        for (int numer = 1;; ++numer) {
+            const fs::path kopia = nazwaKopiiNiedopisanych(sciezka, numer);
+            PlikTymczasowy tmp(kopia);
+            tmp.dopisz(h);
+            tmp.dopisz(dane);
+            tmp.dopisz("\x1A");
+            tmp.zamknijZapis();
+            if (::link(tmp.sciezka().c_str(), kopia.c_str()) == 0) {
+                synchronizujKatalog(kopia);
+                z.kopia = kopia;
+                break;
+            }
+            if (errno != EEXIST || numer > 100) bladZapisu(kopia.string());
+        }
+        if (auto zglos = zglaszanieNiedopisanych.load()) {
+            try {
+                zglos(z);
+            } catch (...) {
+                // telling is not worth losing the write it precedes
+            }
+        }
+        return z;
     }
 
     void zapiszNaglowekDbf()
@@ -953,11 +1023,24 @@ struct Tabela::Impl {
     void cofnijDopisanie(const KoniecPliku& k) noexcept
     {
         ogonPo = UINT32_MAX;
+        const uint32_t zapisana = liczbaNaglowka;
         liczba = k.liczba;
         if (liczbaNaglowka != k.liczba) {
             try {
                 zapiszNaglowekDbf();
             } catch (const std::exception&) {
+                // The header still counts the records: cutting them would leave
+                // a table shorter than its count. They stay, counted, for the
+                // caller's own clean-up to find.
+                liczba = zapisana;
+                if (indeks) {
+                    indeksZepsuty = true;
+                    indeksAktualny = false;
+                }
+                ++wersja;
+                blokWersja = UINT64_MAX;
+                (void)::fstat(fd, &st);
+                return;
             }
         }
         if (k.caly) {
@@ -1002,6 +1085,7 @@ struct Tabela::Impl {
         std::vector<std::string> nowe = indeks ? wpisy(Rekord(&s, dane, 0)) : std::vector<std::string>{};
         Zmiana z(*this);
         if (liczba == UINT32_MAX - 16) throw BladXbase("Tabela " + plik + " jest pełna");
+        zachowajNiedopisane();
         const uint32_t r = liczba + 1;
         for (auto& w : nowe) w.replace(w.size() - 4, 4, nrBE(r));
         const KoniecPliku przedDopisaniem = zapamietajKoniec();
@@ -1154,9 +1238,16 @@ Tabela Tabela::otworzWewn(const fs::path& sciezkaWe, Tryb tryb, const ZestawTago
     if (::fstat(d.fd, &d.st) != 0) throw BladXbase("Nie można odczytać pliku " + d.plik + ": " + tessavo::pliki::opisBledu(errno));
     if (!S_ISREG(d.st.st_mode)) throw PlikUszkodzony("Plik " + d.plik + " nie jest zwykłym plikiem");
     const uint64_t rozmiar = static_cast<uint64_t>(d.st.st_size);
-    std::string h(static_cast<size_t>(std::min<uint64_t>(rozmiar, 65535 + 32)), '\0');
+    // the header as long as it says it is (bytes 8-9), no more
+    std::string h(static_cast<size_t>(std::min<uint64_t>(rozmiar, 32)), '\0');
     if (!preadCale(d.fd, h.data(), h.size(), 0))
         throw PlikUszkodzony("Plik " + d.plik + " jest uszkodzony: nie można odczytać nagłówka");
+    if (h.size() == 32) {
+        const size_t dlugosc = static_cast<unsigned char>(h[8]) | static_cast<size_t>(static_cast<unsigned char>(h[9])) << 8;
+        h.resize(static_cast<size_t>(std::min<uint64_t>(rozmiar, std::max<size_t>(dlugosc, 32))));
+        if (h.size() > 32 && !preadCale(d.fd, h.data() + 32, h.size() - 32, 32))
+            throw PlikUszkodzony("Plik " + d.plik + " jest uszkodzony: nie można odczytać nagłówka");
+    }
     d.s = Struktura::zNaglowka(h, rozmiar, d.plik);
     d.odswiez(false);
     d.naKoniec();
@@ -1230,7 +1321,18 @@ void Tabela::przebudujIndeks(const fs::path& folder, std::string_view nazwa, con
     d.zestaw = &tagi;
     d.tagiIdx = wewn::powiazTagi(tagi, d.s);
     d.odciskZestawu = wewn::odciskZestawu(tagi, d.tagiIdx);
+    // built whole beside the old index, synced, then renamed over it: a stop
+    // leaves the old index (checked against the table at every open) or the new
+    const fs::path plikIndeksu = d.plikIndeksu;
+    PlikTymczasowy tmp(plikIndeksu);
+    d.plikIndeksu = tmp.sciezka();
+    d.indeks = std::make_unique<wewn::PlikIndeksu>(tmp.oddajFd(), plikIndeksu.string());
     d.przebudujIndeks();
+    if (::fsync(d.indeks->fd()) != 0) bladZapisu(plikIndeksu.string());
+    if (::rename(tmp.sciezka().c_str(), plikIndeksu.c_str()) != 0) bladZapisu(plikIndeksu.string());
+    tmp.oddany();
+    d.plikIndeksu = plikIndeksu;
+    synchronizujKatalog(plikIndeksu);
 }
 
 void Tabela::zamknij()
@@ -1636,6 +1738,7 @@ void Tabela::pakuj()
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
     i.odswiez(true);  // a table cut while held is not rewritten either
+    i.zachowajNiedopisane();
     PlikTymczasowy tmp(i.sciezka);
     std::string h = i.s.naglowek();
     tmp.dopisz(h);
@@ -1661,6 +1764,7 @@ void Tabela::zeruj()
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
     i.odswiez(true);  // a table cut while held is not rewritten either
+    i.zachowajNiedopisane();
     PlikTymczasowy tmp(i.sciezka);
     std::string h = i.s.naglowek();
     ustawLiczbeINaglowek(h, 0, i.licznik + 1);
@@ -1670,7 +1774,17 @@ void Tabela::zeruj()
     i.zastapPlikiem(tmp);
 }
 
-uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
+std::string Tabela::przepisany(const Rekord& zrodlo) const
+{
+    const Impl& i = d();
+    const Struktura& zs = zrodlo.struktura();
+    std::string out = i.s.pustyRekord();
+    for (int k = 0; k < i.s.liczbaPol(); ++k)
+        if (auto j = zs.znajdz(i.s.pole(k).nazwa)) przepiszPole(zrodlo, *j, i.s, out, k);
+    return out;
+}
+
+uint32_t Tabela::dopiszZ(const fs::path& zrodlo, uint32_t pominPierwsze)
 {
     Impl& i = dBezPartii();
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
@@ -1683,7 +1797,12 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
     uint32_t ile = 0;
     z.odswiez(false);
     const uint32_t wZrodle = z.liczba;
+    // the first live records skipped: those an earlier append already took
+    uint32_t pierwszyRekord = 1;
+    for (uint32_t zywe = 0; zywe < pominPierwsze && pierwszyRekord <= wZrodle; ++pierwszyRekord)
+        if (z.rekordZBloku(pierwszyRekord, false)[0] != '*') ++zywe;
     auto zbuduj = [&](uint32_t r, std::string& out) -> bool {
+        if (r < pierwszyRekord) return false;
         const auto dane = z.rekordZBloku(r, false);
         if (dane[0] == '*') return false;
         const Rekord rk(&z.s, dane, r);
@@ -1695,6 +1814,7 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
     if (i.tryb == Tryb::Wylaczny) {
         // one header write for all; records beyond the count stay invisible until then
         Impl::Zmiana zm(i);
+        i.zachowajNiedopisane();
         const Impl::KoniecPliku koniec = i.zapamietajKoniec();
         try {
             std::string porcja;
@@ -1727,6 +1847,7 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo)
         // table can be cut back to where it was
         Impl::Blokada b(i, 2);
         i.odswiez(true);
+        i.zachowajNiedopisane();
         const Impl::KoniecPliku koniec = i.zapamietajKoniec();
         try {
             for (uint32_t r = 1; r <= wZrodle; ++r) {
@@ -1750,6 +1871,7 @@ void Tabela::zacznijPartie()
     if (i.stan != Stan::Przegladanie) throw BladXbase("Tabela " + i.plik + " jest w trybie edycji");
     i.wymagajZapisu();
     i.odswiez(true);
+    i.zachowajNiedopisane();
     auto p = std::make_unique<Impl::Partia>();
     p->przed = i.zapamietajKoniec();
     p->licznik = i.licznik;
@@ -1786,7 +1908,7 @@ void Tabela::utrwal()
     if (::fsync(i.fd) != 0 || (i.indeks && ::fsync(i.indeks->fd()) != 0)) bladZapisu(i.plik);
 }
 
-uint32_t Tabela::utnijNiedopisane()
+ZachowaneNiedopisane Tabela::utnijNiedopisane()
 {
     Impl& i = dBezPartii();
     i.wymagajZapisu();
@@ -1795,15 +1917,42 @@ uint32_t Tabela::utnijNiedopisane()
     i.statPliku();
     const auto od = static_cast<uint64_t>(i.offset(i.liczba + 1));
     const auto rozmiar = static_cast<uint64_t>(i.st.st_size);
-    if (rozmiar <= od + 1) return 0;  // the end mark alone, or nothing past the records
-    const auto cale = static_cast<uint32_t>((rozmiar - od) / static_cast<uint64_t>(i.s.dlugoscRekordu()));
+    if (rozmiar <= od + 1) return {};  // the end mark alone, or nothing past the records
+    ZachowaneNiedopisane z = i.zachowajNiedopisane();
     if (::ftruncate(i.fd, static_cast<off_t>(od)) != 0 || !pwriteCale(i.fd, "\x1A", 1, static_cast<off_t>(od)))
         bladZapisu(i.plik);
     ++i.wersja;
     i.blokWersja = UINT64_MAX;
     i.statPliku();
-    return cale;
+    return z;
 }
+
+uint32_t Tabela::ponadLiczbePliku(const fs::path& sciezka)
+{
+    const int fd = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    unsigned char h[12];
+    struct stat st {};
+    const bool jest = preadCale(fd, reinterpret_cast<char*>(h), sizeof h, 0) && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!jest) return 0;
+    const uint64_t liczba = uint64_t(h[4]) | uint64_t(h[5]) << 8 | uint64_t(h[6]) << 16 | uint64_t(h[7]) << 24;
+    const uint64_t naglowek = uint64_t(h[8]) | uint64_t(h[9]) << 8, rekord = uint64_t(h[10]) | uint64_t(h[11]) << 8;
+    const auto rozmiar = static_cast<uint64_t>(st.st_size);
+    if (rekord == 0 || rozmiar <= naglowek) return 0;
+    const uint64_t pelne = (rozmiar - naglowek) / rekord;
+    return pelne > liczba ? static_cast<uint32_t>(std::min<uint64_t>(pelne - liczba, UINT32_MAX)) : 0;
+}
+
+uint32_t Tabela::ponadLiczbe()
+{
+    Impl& i = dBezPartii();
+    i.odswiez(true);
+    const uint64_t pelne = i.pelnychRekordow();
+    return pelne > i.liczba ? static_cast<uint32_t>(pelne - i.liczba) : 0;
+}
+
+void UstawZglaszanieNiedopisanych(void (*zglos)(const ZachowaneNiedopisane&)) { zglaszanieNiedopisanych = zglos; }
 
 void Tabela::przegladaj(const std::function<void(const Rekord&)>& odwiedz)
 {

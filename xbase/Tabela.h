@@ -43,6 +43,18 @@ inline constexpr int64_t BajtBlokadyOtwarcia = int64_t(1) << 40;
 inline constexpr int64_t BajtBlokadyNaglowka = BajtBlokadyOtwarcia + 1;
 
 enum class Tryb { Wspolny, Wylaczny };
+
+// Whole records found past a table's count (what an append stopped between its
+// record and its count leaves), kept in `kopia`, a table of the same layout
+// beside it, before they were cut, written over by an append or left out of a
+// rewrite. `ile` 0: there were none.
+struct ZachowaneNiedopisane {
+    fs::path tabela, kopia;
+    uint32_t ile = 0;
+};
+// Told of every such copy (the program names its records in its log); by
+// default no one is.
+void UstawZglaszanieNiedopisanych(void (*zglos)(const ZachowaneNiedopisane&));
 enum class Stan { Przegladanie, Edycja, Dopisywanie };
 
 using Filtr = std::function<bool(const Rekord&)>;
@@ -170,18 +182,29 @@ public:
 
     // What was written reaches the disk (the table and its index).
     void utrwal();
-    // Cuts what an append killed before its count left past the counted
+    // Whole records past the count: 0, or 1 left by an append stopped before
+    // its count (more make the table damaged: opening it throws PlikUszkodzony).
+    uint32_t ponadLiczbe();
+    // The same read from a file's header and size alone, without opening it as
+    // a table (0 when it cannot be read): cheap enough to ask often.
+    static uint32_t ponadLiczbePliku(const fs::path& sciezka);
+    // Cuts what an append stopped before its count left past the counted
     // records (never visible here, but tools that read up to the end mark show
     // it) and puts the end mark back; under the header lock that appends hold.
-    // Returns how many whole records it cut.
-    uint32_t utnijNiedopisane();
+    // The whole records cut are kept aside first (see ZachowaneNiedopisane).
+    // An append, a pack or an emptying keeps them aside the same way before
+    // it writes over them or leaves them out.
+    ZachowaneNiedopisane utnijNiedopisane();
 
     // Whole table (exclusive mode): drops deleted records / every record.
     void pakuj();
     void zeruj();
     // Appends every record of another table, fields matched by name; fields the
-    // source lacks stay empty. Returns how many records were appended.
-    uint32_t dopiszZ(const fs::path& zrodlo);
+    // source lacks stay empty; the first `pominPierwsze` live ones are left
+    // out. Returns how many records were appended.
+    uint32_t dopiszZ(const fs::path& zrodlo, uint32_t pominPierwsze = 0);
+    // The record dopiszZ would append for `zrodlo`, a record of another table.
+    std::string przepisany(const Rekord& zrodlo) const;
     // Shows `odwiedz` every record the table's filter passes, in the active
     // order, where the walk meets it: nothing is copied out, and the record is
     // valid only during the call. The position and the filter stay as they were.

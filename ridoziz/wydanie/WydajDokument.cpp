@@ -92,10 +92,10 @@ private:
     QString BladWyjscia(const QString& plikPDF) const;
     bool PrzygotujWyjscie();
     DokumentDoRejestru DaneDoRejestru() const;
-    Ksiegowanie Zaksieguj(bool paragon, int64_t& numer, bool sprawdz, bool dodac, bool wolnyNumer,
+    Ksiegowanie Zaksieguj(bool paragon, int64_t& numer, bool sprawdz, bool dodac, bool wolnyNumer, bool stany,
                           DokumentDoRejestru& dr);
     void AktualizujStanyPoWydaniu(const DokumentDoRejestru& dr);
-    void PoZaksiegowaniu(const DokumentDoRejestru& dr, qint64 numer, bool stany);
+    void PoZaksiegowaniu(const DokumentDoRejestru& dr, qint64 numer);
     bool WydajNumer(bool paragon, int64_t& numer, bool stany, bool sprawdz);
     QString SzablonDokumentu() const;
     void DrukujKopie();
@@ -336,12 +336,14 @@ DokumentDoRejestru Wydanie::DaneDoRejestru() const
     return dr;
 }
 
-Ksiegowanie Wydanie::Zaksieguj(bool paragon, int64_t& numer, bool sprawdz, bool dodac, bool wolnyNumer,
+Ksiegowanie Wydanie::Zaksieguj(bool paragon, int64_t& numer, bool sprawdz, bool dodac, bool wolnyNumer, bool stany,
                                DokumentDoRejestru& dr)
 {
     const bool korekta = s_.Korekta && !paragon;
     dr = DaneDoRejestru();
     if (paragon) dr.NumerParagonu = numer;
+    // the stock moves with the posting, under its lock, exactly once
+    dr.StanyMagazynowe = stany;
     QStringList ostrzezenia;
     // no box while other workstations wait on the lock
     const auto pokaz = qScopeGuard([&] {
@@ -389,10 +391,9 @@ void Wydanie::AktualizujStanyPoWydaniu(const DokumentDoRejestru& dr)
     }
 }
 
-void Wydanie::PoZaksiegowaniu(const DokumentDoRejestru& dr, qint64 numer, bool stany)
+void Wydanie::PoZaksiegowaniu(const DokumentDoRejestru& dr, qint64 numer)
 {
-    // the document is in the register: these failures are told, not undone
-    if (stany) AktualizujStanyPoWydaniu(dr);
+    // the document is in the register (its stock moved with it): these failures are told, not undone
     try {
         if (MoznaDodacDoSollix(k_.Rejestr, dr) && p_.Tak(PytanieSollix, TytulPytaniaSollix))
             DodajDoSollix(k_.Rejestr, dr, numer);
@@ -415,7 +416,7 @@ bool Wydanie::WydajNumer(bool paragon, int64_t& numer, bool stany, bool sprawdz)
     const bool wolnyNumer = w.NumerZaproponowany && !w.WydrukDuplikatu && !k_.SzybkiWydruk;
     const QString nabywca = d_.Nabywca.Nazwa1;
     DokumentDoRejestru dr;
-    const Ksiegowanie k = Zaksieguj(paragon, numer, sprawdz, !w.WydrukDuplikatu, wolnyNumer, dr);
+    const Ksiegowanie k = Zaksieguj(paragon, numer, sprawdz, !w.WydrukDuplikatu, wolnyNumer, stany, dr);
     if (k == Ksiegowanie::Blad) return false;
     if (k != Ksiegowanie::Zajety) {
         s_.Drukuj = true;
@@ -428,7 +429,7 @@ bool Wydanie::WydajNumer(bool paragon, int64_t& numer, bool stany, bool sprawdz)
         }
         if (k == Ksiegowanie::Zaksiegowano) {
             s_.Zaksiegowany = true;
-            PoZaksiegowaniu(dr, numer, stany);
+            PoZaksiegowaniu(dr, numer);
         }
         return true;
     }
@@ -442,9 +443,9 @@ bool Wydanie::WydajNumer(bool paragon, int64_t& numer, bool stany, bool sprawdz)
     if (odp == u'D') {
         s_.Drukuj = true;
         if (!w.WydrukDuplikatu) {
-            if (Zaksieguj(paragon, numer, false, true, false, dr) == Ksiegowanie::Blad) return false;
+            if (Zaksieguj(paragon, numer, false, true, false, stany, dr) == Ksiegowanie::Blad) return false;
             s_.Zaksiegowany = true;
-            PoZaksiegowaniu(dr, numer, stany);
+            PoZaksiegowaniu(dr, numer);
         }
         ZapiszLog(paragon ? QStringLiteral("Wymuszono wydruk powtórzonego numeru paragonu") : wymuszono,
                   nr + QStringLiteral(" dla"), nabywca);

@@ -220,21 +220,36 @@ TEST_F(PozycjeRejestruTest, UcietaPoczekalniaNieStajeSiePozycjami)
 
 // A staging file already claimed (its delete failed after the append) is
 // never appended again, here or by the opening of the year.
-TEST_F(PozycjeRejestruTest, PrzejetaPoczekalniaNieDolaczonaPonownie)
+// A claimed staging table an earlier version left without a journal: its
+// records are appended from the first one not at the register's end, then it
+// goes; a new staging table is taken once after it.
+TEST_F(PozycjeRejestruTest, PrzejetaPoczekalniaDokonczonaOdMiejscaPrzerwania)
 {
-    Rok2025();
-    DopiszPozycje(dane / "p2025_dolaczana.dbf", {{Klucz, "Już dołączona", 1, "1", "0"}});
-    EXPECT_EQ(PrzygotujPozycjeRejestru(u, 2025), StanPozycjiRejestru::Gotowe);
-    RokRejestru rok(u, 2025);
-    ASSERT_TRUE(rok.OtworzRok(2025));
-    EXPECT_EQ(Rekordy(pozycje()).size(), 3u);
-    // a new staging table is taken once, replacing the leftover
-    DopiszPozycje(dane / "p2025.dbf", {{Klucz, "Nowa", 1, "1", "0"}});
-    EXPECT_EQ(PrzygotujPozycjeRejestru(u, 2025), StanPozycjiRejestru::Gotowe);
-    ASSERT_TRUE(rok.OtworzRok(2025));
-    EXPECT_EQ(Rekordy(pozycje()).size(), 4u);
-    EXPECT_FALSE(fs::exists(dane / "p2025.dbf"));
-    EXPECT_FALSE(fs::exists(dane / "p2025_dolaczana.dbf"));
+    const struct {
+        const char* opis;
+        int juzDolaczone;  // of the claimed file's two records, at the register's end already
+    } przypadki[] = {{"none appended", 0}, {"one appended", 1}, {"both appended", 2}};
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.opis);
+        fs::remove_all(dane);
+        fs::create_directories(dane);
+        Rok2025();
+        const std::vector<Poz> przejete = {{Klucz, "Przejęta 1", 1, "1", "0"}, {Klucz, "Przejęta 2", 2, "1", "0"}};
+        DopiszPozycje(dane / "p2025_dolaczana.dbf", przejete);
+        if (c.juzDolaczone > 0)
+            DopiszPozycje(pozycje(), std::vector<Poz>(przejete.begin(), przejete.begin() + c.juzDolaczone));
+        EXPECT_EQ(PrzygotujPozycjeRejestru(u, 2025), StanPozycjiRejestru::Gotowe);
+        RokRejestru rok(u, 2025);
+        ASSERT_TRUE(rok.OtworzRok(2025));
+        EXPECT_EQ(Rekordy(pozycje()).size(), 5u);
+        EXPECT_FALSE(fs::exists(dane / "p2025_dolaczana.dbf"));
+        DopiszPozycje(dane / "p2025.dbf", {{Klucz, "Nowa", 1, "1", "0"}});
+        EXPECT_EQ(PrzygotujPozycjeRejestru(u, 2025), StanPozycjiRejestru::Gotowe);
+        ASSERT_TRUE(rok.OtworzRok(2025));
+        EXPECT_EQ(Rekordy(pozycje()).size(), 6u);
+        EXPECT_FALSE(fs::exists(dane / "p2025.dbf"));
+        EXPECT_FALSE(fs::exists(dane / "p2025_dolaczana.dbf"));
+    }
 }
 
 // Two workstations open the entry while its items wait in staging.

@@ -572,12 +572,13 @@ TEST_F(Rejestr, DwaProcesyNigdyNieDublujaNumeruAniKlucza)
 // into the register has all its items (the header is written last).
 TEST_F(Rejestr, ZabityWTrakcieNieZostawiaNaglowkaBezPozycji)
 {
-    BlokadaRejestru(u, 2024);
+    DokumentDoRejestru d = Dokument();
+    // many items: a kill lands inside a document's items now and then
+    for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
+    // the tables made and one document in before the first kill, however slow the machine
+    DodajDoRejestru(u, d, 1000, nullptr, chwila);
     for (int proba = 0; proba < 8; ++proba) {
         const auto praca = [&] {
-            DokumentDoRejestru d = Dokument();
-            // many items: a kill lands inside a document's items now and then
-            for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
             for (int64_t n = 1;; ++n) DodajDoRejestru(u, d, n, nullptr, chwila);
         };
         // long enough for a few postings, at a different moment each time

@@ -131,7 +131,7 @@ TEST(NieudanyZapis, UtnijNiedopisaneZabieraRekordBezLiczby)
         dopiszPozycje(t, 1);
         poJednym = fs::file_size(p);
         dopiszPozycje(t, 2);
-        EXPECT_EQ(t.utnijNiedopisane(), 0u);  // nothing past the count: nothing cut
+        EXPECT_EQ(t.utnijNiedopisane().ile, 0u);  // nothing past the count: nothing cut
     }
     std::string bajty;
     {
@@ -150,9 +150,14 @@ TEST(NieudanyZapis, UtnijNiedopisaneZabieraRekordBezLiczby)
     }
     EXPECT_EQ(wgDbfread(p).size(), 3u);
     Tabela t = Tabela::otworzPlik(p);
-    EXPECT_EQ(t.utnijNiedopisane(), 1u);
+    const ZachowaneNiedopisane z = t.utnijNiedopisane();
+    EXPECT_EQ(z.ile, 1u);
     t.zamknij();
     EXPECT_EQ(wgDbfread(p).size(), 2u);
+    // what was cut is kept beside the table, readable by others
+    ASSERT_TRUE(fs::exists(z.kopia));
+    EXPECT_EQ(z.kopia.parent_path(), p.parent_path());
+    EXPECT_EQ(wgDbfread(z.kopia).size(), 1u);
     std::ifstream f(p, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), przed);
 }

@@ -1,0 +1,2 @@
+// (operations of this area at every write point: to be filled)
+#include "Punkty.h"
