@@ -137,8 +137,16 @@ WynikKP WystawKP(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, 
         return w;
     }
 
-    p.Drukuj(numer, data, kwota);  // a failure leaves the number read (Zapis)
-    zapisz(numer);
+    // The number is stored before the receipt is printed: a program stopped
+    // while printing never gives it again. A failed print puts the number
+    // read back (Zapis).
+    try {
+        ZapiszNumerKP(numer);
+    } catch (const BladLicznika& e) {
+        return Komunikat(WynikKP::Stan::Blad, QString::fromStdString(e.what()), TytulBledu);
+    }
+    p.Drukuj(numer, data, kwota);
+    zapis.zrobiony = true;
     WynikKP w;
     w.stan = WynikKP::Stan::Wydrukowano;
     w.Numer = numer;

@@ -47,6 +47,7 @@ struct WynikKP {
 
 // The whole "Druk KP" flow for the selected entry of the year `rok`, taken
 // before anything ran and re-checked under the register lock when OSTATWPLAT
-// is written. A failure of the print leaves the counter with
-// the number read and is rethrown.
+// is written. The counter holds the receipt's number before it is printed, so
+// a program stopped while printing never gives that number again; a failure
+// of the print puts the number read back and is rethrown.
 WynikKP WystawKP(const UstawieniaRejestru& u, int rok, const WybranyWpis& wpis, const PytaniaKP& p);

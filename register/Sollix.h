@@ -24,7 +24,9 @@ inline const QString PytanieSollix = QStringLiteral("Czy dodać dokument do Soll
 inline const QString TytulPytaniaSollix = QStringLiteral("Sollix");
 
 // Performs the hand-over under `numer`, once the user said Yes. Returns the
-// key written, 0 when nothing was written (not offered). A failure deletes
-// what was appended and is rethrown.
+// key written, 0 when nothing was written (not offered). The document's row
+// is written last, after its payment: a hand-over stopped before it leaves
+// a payment of no document, which the next hand-over removes first. A
+// failure deletes what was appended and is rethrown.
 int64_t DodajDoSollix(const UstawieniaRejestru& u, const DokumentDoRejestru& d, int64_t numer,
                       const QDateTime& chwila = QDateTime::currentDateTime());

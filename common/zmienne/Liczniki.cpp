@@ -231,6 +231,8 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel)
         ::close(we);
         return false;
     }
+    // what a copy stopped part-way left beside the destination goes first
+    pl::usunPozostawione(c);
     std::random_device rd;
     const fs::path tymczasowy = c.parent_path()
         / (c.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
@@ -239,6 +241,8 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel)
         ::close(we);
         return false;
     }
+    // held while it is written, so that no one takes it for a stopped copy's
+    pl::zablokujPisanie(wy);
     bool ok = true;
     std::vector<char> bufor(1 << 20);
     while (ok) {
@@ -261,10 +265,11 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel)
     }
     ::close(we);
     if (ok && ::fsync(wy) != 0) ok = false;
-    if (::close(wy) != 0) ok = false;
-    if (ok && ::rename(tymczasowy.c_str(), c.c_str()) == 0) return true;
-    ::unlink(tymczasowy.c_str());
-    return false;
+    // renamed while still held: closed first, it would pass for a leftover
+    if (ok && ::rename(tymczasowy.c_str(), c.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tymczasowy.c_str());
+    ::close(wy);
+    return ok;
 }
 
 qint64 RozmiarPliku(const QString& sciezka)

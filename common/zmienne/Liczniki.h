@@ -69,8 +69,10 @@ private:
 // False when the file could not be written.
 bool DopiszDoHistorii(const QString& sciezka, const QString& wartosc);
 
-// Copies the file over the destination through a temporary file beside it,
-// so a failed copy never leaves half a file. False on failure.
+// Copies the file over the destination through a temporary file beside it
+// (held locked while it is written), so a failed copy never leaves half a
+// file; what a copy stopped part-way left goes first (usunPozostawione).
+// False on failure.
 bool KopiujPlik(const QString& zrodlo, const QString& cel);
 // Size in bytes; -1 when there is no such file.
 qint64 RozmiarPliku(const QString& sciezka);

@@ -9,6 +9,7 @@
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 #include "Pomocnicze.h"
+#include "PozycjeDokumentu.h"
 #include "Tabela.h"
 #include "Tabele.h"
 #include "TagiTabel.h"
@@ -248,7 +249,14 @@ PrzebiegKonwersji KonwersjaDanych(const PokazywanieKroku& pokaz, xb::Tabela* poz
     xb::Tabela poz;
     auto otworzPozycje = [&]() -> std::optional<WynikKonwersji> {
         try {
-            poz = xb::Tabela::otworzPlik(sciezkaPozycji, xb::Tryb::Wylaczny);
+            // a damaged one is kept aside and the start goes on with no lines
+            std::optional<OdlozonePozycje> odlozone;
+            poz = OtworzPozycjeRobocze(sciezkaPozycji, Szablon("pozycje"), odlozone);
+            if (odlozone) {
+                ZapiszLog(QStringLiteral("Zachowano uszkodzony plik pozycji"), Q(odlozone->odlozony),
+                          QString::fromStdString(odlozone->powod));
+                w.komunikaty.push_back({TekstOdlozonychPozycji(*odlozone), QStringLiteral("UWAGA"), FlagiOstrzezenia});
+            }
             return std::nullopt;
         } catch (const xb::PlikUzywany&) {
             w.komunikaty.push_back({QStringLiteral("Próba PODWÓJNEGO uruchomienia programu, który działa już w innym oknie !"),

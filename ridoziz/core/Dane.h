@@ -67,7 +67,8 @@ enum class WynikKonwersji {
     DrugaInstancja,
     // the contractors table needs converting and is open elsewhere
     KontrahenciZablokowani,
-    // "Pozycje.dbf" of the working folder cannot be opened (missing, damaged)
+    // "Pozycje.dbf" of the working folder cannot be opened (missing, or
+    // damaged and not to be moved aside)
     BladPozycji,
 };
 
@@ -83,7 +84,9 @@ struct PrzebiegKonwersji {
 // was to be told before it. On OK, when
 // `pozycje` is given, it receives the working "Pozycje.dbf" still opened
 // exclusively, so that no second instance can start between the check and the
-// main window taking the table; otherwise the table is closed.
+// main window taking the table; otherwise the table is closed. A damaged one
+// is kept aside and replaced by an empty one (OtworzPozycjeRobocze), told in
+// komunikaty and the log.
 // Never replaces a table unless its converted copy is complete: the new table
 // is built beside the old one and renamed into place; on failure the old
 // table stays as it was and the scratch copy stays on disk.

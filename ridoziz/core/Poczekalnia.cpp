@@ -189,13 +189,15 @@ void ZapiszDoPoczekalni(const Dokument& d, const fs::path& celWe, const fs::path
         WyrzucWyjatek(celWe, "nie można zbudować obrazu pozycji: ", e);
     }
     const fs::path cel = pliki::rozwiaz(celWe);
-    // hidden, so the room's list never shows it
-    std::string nazwa = ".";  // appended, not `"." + string`: GCC 12 -O3 reports a false -Wrestrict there
-    nazwa += cel.filename().string();
-    nazwa += ".XXXXXX";
-    std::string wzor = (cel.parent_path() / nazwa).string();
+    // hidden, so the room's list never shows it; what parks stopped part-way
+    // left in the room goes first
+    const fs::path ukryty = cel.parent_path() / ".poczekalnia";
+    pliki::usunPozostawione(ukryty);
+    std::string wzor = ukryty.string() + ".tmpXXXXXX";
     const int fd = ::mkostemp(wzor.data(), O_CLOEXEC);
     if (fd < 0) Blad(cel, QStringLiteral("nie można utworzyć pliku: ") + Q(std::string(std::strerror(errno))));
+    // held while it is written, so that no one takes it for a stopped park's
+    pliki::zablokujPisanie(fd);
     const fs::path tymczasowy = wzor;
     size_t zapisano = 0;
     int blad = 0;
@@ -211,12 +213,11 @@ void ZapiszDoPoczekalni(const Dokument& d, const fs::path& celWe, const fs::path
     // other workstations open it for writing to take its lock
     if (!blad && ::fchmod(fd, 0666 & ~MaskaPlikow()) != 0) blad = errno;
     if (!blad && ::fsync(fd) != 0) blad = errno;
-    ::close(fd);
+    // renamed while still held: closed first, it would pass for a leftover
     if (!blad && ::rename(tymczasowy.c_str(), cel.c_str()) != 0) blad = errno;
-    if (blad) {
-        ::unlink(tymczasowy.c_str());
-        Blad(cel, QStringLiteral("nie można zapisać pliku: ") + Q(std::string(std::strerror(blad))));
-    }
+    if (blad) ::unlink(tymczasowy.c_str());
+    ::close(fd);
+    if (blad) Blad(cel, QStringLiteral("nie można zapisać pliku: ") + Q(std::string(std::strerror(blad))));
     const int katalog = ::open(cel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (katalog >= 0) {
         ::fsync(katalog);

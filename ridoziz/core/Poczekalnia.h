@@ -21,8 +21,7 @@ inline constexpr int LiczbaPoczekalni = 7;
 inline constexpr int FormatPoczekalni = 232;
 // The six-digit length field holds no more.
 inline constexpr int64_t NajwiekszyObrazPozycji = 999999;
-// A name's bytes (UTF-8) that still leave room for the hidden temporary file
-// beside it ("." + name + ".XXXXXX" within the 255 bytes of a file name).
+// A name's bytes (UTF-8) the rooms take, within the 255 bytes of a file name.
 inline constexpr int NajdluzszaNazwaWPoczekalni = 247;
 
 // A parked document that cannot be written or read: the message names the file
@@ -51,8 +50,11 @@ QString NazwaWPoczekalniPoprawiona(const QString& nazwa);
 // more is refused (BladPoczekalni): its length would not fit the six digits.
 std::string ZawartoscPoczekalni(const Dokument& d, const std::filesystem::path& roboczy);
 // Parks `d` as `cel`: the file is written whole as a hidden temporary file in
-// the same room and renamed over `cel`, so a failure keeps the earlier
-// document and no reader ever sees half a file. Throws BladPoczekalni.
+// the same room (".poczekalnia.tmp…", held locked while it is written) and
+// renamed over `cel`, so a failure keeps the earlier document and no reader
+// ever sees half a file. What a park stopped part-way left in the room, no
+// live writer holds and unchanged for a minute, is removed first. Throws
+// BladPoczekalni.
 void ZapiszDoPoczekalni(const Dokument& d, const std::filesystem::path& cel, const std::filesystem::path& roboczy);
 
 // A parked document read back: the values the file carries (the rest of

@@ -1,11 +1,18 @@
 #include "PozycjeDokumentu.h"
 #include "Konwersje.h"
 
+#include "Ini.h"
 #include "Liczniki.h"
 #include "Pliki.h"
+#include "Tabele.h"
 #include "UkladyTabel.h"
 
+#include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace xb = tessavo::xbase;
 namespace fs = std::filesystem;
@@ -33,18 +40,74 @@ std::vector<std::string> SuroweRekordu(const xb::Tabela& t)
     return w;
 }
 
-void DopiszSurowe(xb::Tabela& cel, const xb::Tabela& zrodlo, const std::vector<std::string>& bajty)
+// `zmien` sets what differs in the copy.
+void DopiszSurowe(xb::Tabela& cel, const xb::Tabela& zrodlo, const std::vector<std::string>& bajty,
+                  const std::function<void(xb::Tabela&)>& zmien = {})
 {
     cel.dopisz();
     for (int i = 0; i < zrodlo.liczbaPol(); ++i)
         cel.ustawSurowe(zrodlo.pola()[static_cast<size_t>(i)].nazwa, bajty[static_cast<size_t>(i)]);
+    if (zmien) zmien(cel);
     cel.zatwierdz();
 }
+
+void BezZnacznika(xb::Tabela& t) { t.ustawCalkowita("DO_KLUCZ", 0); }
 
 void UsunCicho(const fs::path& p)
 {
     std::error_code ec;
     fs::remove(p, ec);
+}
+
+// The working table rebuilt whole in the scratch file `roboczy` by `wypelnij`
+// (given the new table, empty, of the same fields), synced and renamed over
+// it. A failure leaves the table as it was, without the scratch file.
+template <class F>
+void ZbudujObok(xb::Tabela& t, const fs::path& roboczy, F wypelnij)
+{
+    const fs::path kopia = tessavo::pliki::rozwiaz(roboczy);
+    try {
+        xb::Tabela::utworz(kopia, t.pola(), true);
+        {
+            xb::Tabela k = xb::Tabela::otworzPlik(kopia, xb::Tryb::Wylaczny);
+            wypelnij(k);
+            k.utrwal();
+        }
+        ZastapTabele(t, kopia);
+    } catch (...) {
+        UsunCicho(kopia);
+        throw;
+    }
+}
+
+// Every line changed by `zmien`, all or none: rebuilt beside the table. The
+// current line stays current.
+void ZmienKazda(xb::Tabela& t, const std::function<void(xb::Tabela&)>& zmien)
+{
+    const uint32_t biezaca = t.eof() ? 0 : t.numerRekordu();
+    uint32_t miejsce = 0;
+    ZbudujObok(t, t.sciezka().parent_path() / "pozycje_zmieniane.dbf", [&](xb::Tabela& k) {
+        for (t.pierwszy(); !t.eof(); t.nastepny()) {
+            if (t.numerRekordu() == biezaca) miejsce = k.liczbaRekordow() + 1;
+            DopiszSurowe(k, t, SuroweRekordu(t), zmien);
+        }
+    });
+    if (miejsce == 0 || !t.idzDo(miejsce)) t.pierwszy();
+}
+
+// A descriptor closed when it goes out of scope.
+struct Deskryptor {
+    int fd = -1;
+    ~Deskryptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool TenSamPlik(int fd, const fs::path& p)
+{
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(p.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -133,20 +196,12 @@ StawkaIKod StawkaNowejPozycji(const QDate& dzis, bool zwolnionyzVAT, const QStri
 
 void UstawUpustWszystkim(xb::Tabela& t, double upust)
 {
-    KazdyRekord(t, [&] {
-        t.edytuj();
-        t.ustawLiczbe("UPUST", upust);
-        t.zatwierdz();
-    });
+    ZmienKazda(t, [&](xb::Tabela& k) { k.ustawLiczbe("UPUST", upust); });
 }
 
 void UstawStawkeWszystkim(xb::Tabela& t, const QString& vat)
 {
-    KazdyRekord(t, [&] {
-        t.edytuj();
-        t.ustawTekst("VAT", S(vat));
-        t.zatwierdz();
-    });
+    ZmienKazda(t, [&](xb::Tabela& k) { k.ustawTekst("VAT", S(vat)); });
 }
 
 void ZdejmijZnaczniki(xb::Tabela& t)
@@ -159,35 +214,28 @@ void ZdejmijZnaczniki(xb::Tabela& t)
     });
 }
 
+
 void PrzeniesOstatniaPrzedZnaczona(xb::Tabela& t, const fs::path& roboczy)
 {
-    const fs::path kopia = tessavo::pliki::rozwiaz(roboczy);
     try {
         t.ustawTag("");
         t.ostatni();
         if (t.eof()) return;
         const uint32_t nowa = t.numerRekordu();
         const std::vector<std::string> nowaBajty = SuroweRekordu(t);
-
-        xb::Tabela::utworz(kopia, t.pola(), true);
-        xb::Tabela k = xb::Tabela::otworzPlik(kopia, xb::Tryb::Wylaczny);
-        bool wstawiona = false;
-        for (t.pierwszy(); !t.eof(); t.nastepny()) {
-            if (t.numerRekordu() == nowa) continue;
-            if (t.calkowita("DO_KLUCZ") == ZnacznikWstawiania) {
-                t.edytuj();
-                t.ustawCalkowita("DO_KLUCZ", 0);
-                t.zatwierdz();
-                if (!wstawiona) DopiszSurowe(k, t, nowaBajty);
-                wstawiona = true;
+        // the working table stays as it is until the new one takes its place
+        ZbudujObok(t, roboczy, [&](xb::Tabela& k) {
+            bool wstawiona = false;
+            for (t.pierwszy(); !t.eof(); t.nastepny()) {
+                if (t.numerRekordu() == nowa) continue;
+                const bool znaczona = t.calkowita("DO_KLUCZ") == ZnacznikWstawiania;
+                if (znaczona && !wstawiona) DopiszSurowe(k, t, nowaBajty);
+                wstawiona = wstawiona || znaczona;
+                DopiszSurowe(k, t, SuroweRekordu(t), znaczona ? BezZnacznika : nullptr);
             }
-            DopiszSurowe(k, t, SuroweRekordu(t));
-        }
-        if (!wstawiona) DopiszSurowe(k, t, nowaBajty);
-        k.zamknij();
-        ZastapTabele(t, kopia);
+            if (!wstawiona) DopiszSurowe(k, t, nowaBajty);
+        });
     } catch (...) {
-        UsunCicho(kopia);
         if (t.otwarta()) {
             if (t.stan() != xb::Stan::Przegladanie) t.anuluj();
             ZdejmijZnaczniki(t);
@@ -195,6 +243,17 @@ void PrzeniesOstatniaPrzedZnaczona(xb::Tabela& t, const fs::path& roboczy)
         }
         throw;
     }
+}
+
+void ZastapPozycje(xb::Tabela& t, const std::vector<PozycjaDokumentu>& pozycje, const fs::path& roboczy)
+{
+    ZbudujObok(t, roboczy, [&](xb::Tabela& k) {
+        for (const PozycjaDokumentu& p : pozycje) {
+            k.dopisz();
+            ZapiszPozycje(k, p);
+            k.zatwierdz();
+        }
+    });
 }
 
 void ZastapTabele(xb::Tabela& t, const fs::path& nowy)
@@ -240,19 +299,53 @@ void WczytajPozycjeZPliku(xb::Tabela& t, const fs::path& plik, const fs::path& k
             throw NiePlikPozycji("Plik " + plik.string() + " nie jest plikiem pozycji towarowych.");
     }
     t.kopiujDo(tessavo::pliki::rozwiaz(kopia));
-    const fs::path nowy = t.sciezka().parent_path() / "pozycje_wczytane.dbf";
-    try {
-        xb::Tabela::utworz(nowy, t.pola(), true);
-        {
-            xb::Tabela n = xb::Tabela::otworzPlik(nowy, xb::Tryb::Wylaczny);
-            n.dopiszZ(plik);
-            // a number copied as it stood in the file must read as a line before it replaces the working ones
-            (void)CzytajWszystkiePozycje(n);
-            n.zamknij();
+    ZbudujObok(t, t.sciezka().parent_path() / "pozycje_wczytane.dbf", [&](xb::Tabela& n) {
+        n.dopiszZ(plik);
+        // a number copied as it stood in the file must read as a line before it replaces the working ones
+        (void)CzytajWszystkiePozycje(n);
+    });
+}
+
+xb::Tabela OtworzPozycjeRobocze(const fs::path& plikWe, const fs::path& szablon, std::optional<OdlozonePozycje>& odlozone)
+{
+    odlozone.reset();
+    const fs::path plik = tessavo::pliki::rozwiaz(plikWe);
+    for (int proba = 0;; ++proba) {
+        // the very file the engine judges: only that one is ever moved aside
+        const Deskryptor d{::open(plik.c_str(), O_RDWR | O_CLOEXEC)};
+        try {
+            return xb::Tabela::otworzPlik(plik, xb::Tryb::Wylaczny);
+        } catch (const xb::PlikUszkodzony& e) {
+            if (d.fd < 0) throw;
+            // the byte an open table holds: another instance starting at this
+            // moment has it (and this start ends as a second one)
+            if (!tessavo::pliki::zablokujPisanie(d.fd))
+                throw xb::PlikUzywany("Plik " + plik.string() + " jest używany przez inny program lub stanowisko");
+            // replaced meanwhile by that other instance: judged again
+            if (!TenSamPlik(d.fd, plik)) {
+                if (proba < 3) continue;
+                throw;
+            }
+            OdlozonePozycje o{plik, {}, e.what()};
+            try {
+                o.odlozony = OdlozUszkodzonyPlik(plik);
+            } catch (const std::exception& b) {
+                throw xb::PlikUszkodzony(o.powod + "\r\nNie udało się go przenieść: " + b.what()
+                                         + "\r\nProszę przenieść lub usunąć ten plik i ponownie uruchomić program.");
+            }
+            if (!KopiujJesliBrak(szablon, plik))
+                throw xb::BladXbase("Nie można utworzyć pliku " + plik.string() + " z pustego wzorca " + szablon.string()
+                                    + "; uszkodzony plik zachowano jako " + o.odlozony.string());
+            xb::Tabela t = xb::Tabela::otworzPlik(plik, xb::Tryb::Wylaczny);
+            odlozone = std::move(o);
+            return t;
         }
-        ZastapTabele(t, nowy);
-    } catch (...) {
-        UsunCicho(nowy);
-        throw;
     }
+}
+
+QString TekstOdlozonychPozycji(const OdlozonePozycje& o)
+{
+    const QString nl = QStringLiteral("\r\n");
+    return Q(o.powod) + nl + QStringLiteral("Zachowano go bez zmian jako") + nl + Q(o.odlozony.string()) + nl
+           + QStringLiteral("Program rozpoczyna pracę z pustą tabelą pozycji dokumentu.");
 }

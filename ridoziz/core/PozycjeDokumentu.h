@@ -13,7 +13,9 @@
 #include <QDate>
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // DO_KLUCZ of the line before which a new line is being inserted.
@@ -46,16 +48,24 @@ struct StawkaIKod {
 StawkaIKod StawkaNowejPozycji(const QDate& dzis, bool zwolnionyzVAT, const QString& ostatniaStawkaVAT,
                              const QString& ostatniKodJPK, bool odwrotneObciazenie, bool dostawaPozaKrajem);
 
-// UPUST of every line; the position is kept.
+// UPUST of every line; the position is kept. All or none: the table is
+// rebuilt beside it ("pozycje_zmieniane.dbf") and renamed over it, so a stop
+// or a failure never leaves some lines changed.
 void UstawUpustWszystkim(tessavo::xbase::Tabela& t, double upust);
-// VAT of every line; the position is kept.
+// VAT of every line, the same way.
 void UstawStawkeWszystkim(tessavo::xbase::Tabela& t, const QString& vat);
 
 // The last line (just appended) goes before the line marked ZnacznikWstawiania;
 // the mark is cleared. The table is rebuilt in `roboczy` and renamed over the
-// working table, so a failure leaves it whole: the new line then stays last,
-// the mark is cleared, and the error is thrown.
+// working table, which stays as it was until then (a stop leaves it so); a
+// failure leaves it whole too: the new line then stays last, the mark is
+// cleared, and the error is thrown.
 void PrzeniesOstatniaPrzedZnaczona(tessavo::xbase::Tabela& t, const std::filesystem::path& roboczy);
+// The working lines replaced by `pozycje` whole (a document taken back): the
+// table is rebuilt in `roboczy` and renamed over the working table, so a stop
+// or a failure leaves the old lines or the new ones, never part of each.
+void ZastapPozycje(tessavo::xbase::Tabela& t, const std::vector<PozycjaDokumentu>& pozycje,
+                   const std::filesystem::path& roboczy);
 // Clears every insert mark (after a cancelled insert).
 void ZdejmijZnaczniki(tessavo::xbase::Tabela& t);
 
@@ -81,6 +91,24 @@ void ZapiszPozycjeDoPliku(tessavo::xbase::Tabela& t, const std::filesystem::path
 // NiePlikPozycji, a damaged one the engine's error, and the lines stay.
 void WczytajPozycjeZPliku(tessavo::xbase::Tabela& t, const std::filesystem::path& plik,
                           const std::filesystem::path& kopia);
+
+// A damaged working lines table the start kept aside.
+struct OdlozonePozycje {
+    std::filesystem::path plik, odlozony;
+    std::string powod;  // the engine's words on the damage, naming the file
+};
+// The working lines table `plik` opened exclusively, as the start holds it.
+// One the engine finds damaged (PlikUszkodzony) is moved aside whole under a
+// name that says so (OdlozUszkodzonyPlik: "Pozycje.dbf.uszkodzony", an
+// earlier copy never replaced), an empty table is made from `szablon` in its
+// place and `odlozone` says what was done: the lines are only the document in
+// progress, so the work goes on. Held by another instance: PlikUzywany, as
+// the engine throws it; a damaged table that cannot be moved aside:
+// PlikUszkodzony saying so and what the user can do.
+tessavo::xbase::Tabela OtworzPozycjeRobocze(const std::filesystem::path& plik, const std::filesystem::path& szablon,
+                                            std::optional<OdlozonePozycje>& odlozone);
+// What the start tells of it: the damage, where the copy is, the empty lines.
+QString TekstOdlozonychPozycji(const OdlozonePozycje& o);
 
 // The previous added line's rate and JPK code, proposed for the next one
 // (empty at start).

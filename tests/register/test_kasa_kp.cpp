@@ -148,6 +148,42 @@ TEST_F(KasaKP, licznikKPWPrzypadkach)
     }
 }
 
+// While the receipt prints the counter holds its number already: a program
+// stopped there never gives it again. A failed print puts the number read back.
+TEST_F(KasaKP, licznikKPPodczasWydruku)
+{
+    struct Przypadek {
+        const char* nazwa;
+        std::optional<int64_t> wpisany;
+        bool blad;
+        std::string podczas, po;
+    };
+    const Przypadek przypadki[] = {
+        {"proponowany", std::nullopt, false, "42", "42"},
+        {"nowa seria", 500, false, "500", "500"},
+        {"błąd wydruku", 500, true, "500", "41"},
+    };
+    for (const Przypadek& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        Zapisz(Licznik(), "41");
+        Skrypt s;
+        s.numer = c.wpisany;
+        PytaniaKP p = Pytania(s);
+        std::optional<std::string> podczas;
+        p.Drukuj = [&](int64_t, const QDate&, Money) {
+            podczas = Plik(Licznik());
+            if (c.blad) throw std::runtime_error("drukarka");
+        };
+        if (c.blad) {
+            EXPECT_THROW(WystawKP(u, 2024, Klucz, p), std::runtime_error);
+        } else {
+            EXPECT_EQ(WystawKP(u, 2024, Klucz, p).stan, WynikKP::Stan::Wydrukowano);
+        }
+        EXPECT_EQ(podczas, c.podczas);
+        EXPECT_EQ(Plik(Licznik()), c.po);
+    }
+}
+
 TEST_F(KasaKP, kwotaKPZapisanaWOSTATWPLAT)
 {
     Skrypt s;

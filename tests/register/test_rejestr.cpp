@@ -3,6 +3,7 @@
 #include "Procesy.h"
 #include "Rejestr.h"
 #include "Sollix.h"
+#include "SzablonySollix.h"
 
 #include "Globalne.h"
 #include "Katalogi.h"
@@ -856,27 +857,7 @@ protected:
     {
         Rejestr::SetUp();
         sollix = tmp / "Sollix";
-        fs::create_directories(sollix);
-        std::ofstream(sollix / "Sollix.exe") << "x";
-        const auto t = [](const char* n, int w) { return xb::OpisPola{n, 'C', w, 0}; };
-        const auto m = [](const char* n) { return xb::OpisPola{n, 'N', 16, 4}; };
-        const auto i = [](const char* n, int w) { return xb::OpisPola{n, 'N', w, 0}; };
-        const auto l = [](const char* n) { return xb::OpisPola{n, 'L', 1, 0}; };
-        const std::vector<xb::OpisPola> rejestr = {
-            i("KLUCZ", 10), t("NUMER", 30), i("MIESIAC", 2), i("DZIEN", 2), {"DATA", 'D', 8, 0},
-            t("FIRNAZWA1", 40), t("FIRNAZWA2", 40), t("FIRNAZWA3", 40), t("FIRADRES", 50), t("FIRNIP", 30),
-            t("TRESC", 20), t("NAZWA1", 40), t("NAZWA2", 40), t("NAZWA3", 40), t("ADRES", 50), t("NIP", 30),
-            t("BANK", 60), t("KONTO", 60), t("TELEFONY", 30), m("NETTO_ZW"), m("NETTO_NIEP"), m("NETTO_0"),
-            m("NETTO_3"), m("NETTO_5"), m("NETTO_7"), m("NETTO_8"), m("NETTO_12"), m("NETTO_22"), m("NETTO_23"),
-            m("VAT_3"), m("VAT_5"), m("VAT_7"), m("VAT_8"), m("VAT_12"), m("VAT_22"), m("VAT_23"), l("ZAKUP"),
-            t("PLATNOSC", 15), m("ZAPLACONO"), l("CZYZAPLACO"), m("OSTATWPLAT"), i("TERMIN", 4), t("OSOBA", 30),
-            t("UWAGI", 30), t("TRANSPORT", 20)};
-        ASSERT_EQ(rejestr.size(), 45u);
-        xb::Tabela::utworz(tmp / "r.dbf", rejestr);
-        fs::rename(tmp / "r.dbf", sollix / "Rejestr");
-        xb::Tabela::utworz(tmp / "p.dbf", {i("KLUCZ", 10), {"DATA", 'D', 8, 0}, m("KWOTA"), t("PLATNOSC", 15),
-                                           i("NUMERKP", 10), i("NUMERKW", 10), t("UWAGI", 30), l("ZAKUP")});
-        fs::rename(tmp / "p.dbf", sollix / "Platnosc");
+        UtworzSzablonySollix(sollix, tmp.sciezka());
         u.Sollix = Q(sollix);
         u.DoSollix = true;
     }
@@ -989,9 +970,38 @@ TEST_F(Sollix, NiezaplaconaKorektaBezPlatnosciIKolejnyKlucz)
     EXPECT_TRUE(p.eof());
 }
 
+// A hand-over stopped between its payment and its document's row left the
+// payment alone: the next hand-over removes it and logs it. Payments of
+// documents, and those Sollix wrote itself, stay.
+TEST_F(Sollix, NiedokonczonePrzekazanieUsuwaNastepne)
+{
+    const int64_t pierwszy = DodajDoSollix(u, Dokument(), 1, chwila);
+    {
+        xb::Tabela p = xb::Tabela::otworzPlik(sollix / "Dane" / "P_reje24.dbf", xb::Tryb::Wspolny,
+                                              &xb::tagiPlatnosciSollix());
+        for (const auto& [klucz, uwagi, kp] : {std::tuple{999, "Płatność przy zakupie", 0}, {998, "Wpłata", 5}}) {
+            p.dopisz();
+            p.ustawCalkowita("KLUCZ", klucz);
+            p.ustawPieniadze("KWOTA", M(100));
+            p.ustawTekst("UWAGI", uwagi);
+            p.ustawCalkowita("NUMERKP", kp);
+            p.zatwierdz();
+        }
+    }
+    const int64_t drugi = DodajDoSollix(u, Dokument(), 2, chwila);
+    std::vector<int64_t> klucze;
+    xb::Tabela p = xb::Tabela::otworzPlik(sollix / "Dane" / "P_reje24.dbf", xb::Tryb::Wspolny);
+    for (p.pierwszy(); !p.eof(); p.nastepny()) klucze.push_back(p.calkowita("KLUCZ"));
+    EXPECT_EQ(klucze, (std::vector<int64_t>{pierwszy, 998, drugi}));
+    const QStringList log = WpisyLogu();
+    const auto i = log.indexOf(QStringLiteral("Usunięto płatność niedokończonego przekazania do Sollix"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(log.mid(i + 1, 2), (QStringList{QStringLiteral("P_reje24.dbf"), QStringLiteral("klucz 999")}));
+}
+
 TEST_F(Sollix, BladPlatnosciNieZostawiaWpisu)
 {
-    // a payments template without UWAGI: the register record is appended first, then removed
+    // a payments template without UWAGI: the payment, written first, fails and no document row is left
     fs::remove(sollix / "Platnosc");
     xb::Tabela::utworz(tmp / "p.dbf", {{"KLUCZ", 'N', 10, 0}, {"DATA", 'D', 8, 0}, {"KWOTA", 'N', 16, 4},
                                        {"PLATNOSC", 'C', 15, 0}, {"NUMERKP", 'N', 10, 0}, {"NUMERKW", 'N', 10, 0},

@@ -21,6 +21,7 @@
 #include "JpkRejestru.h"
 #include "KopiujDokumenty.h"
 #include "RejestrFaktur.h"
+#include "Start.h"
 #include "Tabele.h"
 #include "Globalne.h"
 #include "Katalogi.h"
@@ -169,8 +170,8 @@ bool TMainFrm::FormCreate()
 
     // The upgrade hands over the working lines table still held exclusively,
     // so no second instance can start in between.
-    const PrzebiegKonwersji konwersja = KonwersjaDanych(pokaz, &apPozycje);
-    pokazWszystkie(konwersja.komunikaty);
+    const PrzebiegKonwersji konwersja = KonwersjaDanych(PokazKomunikatStartu, &apPozycje);
+    for (const KomunikatKroku& k : konwersja.komunikaty) PokazKomunikatStartu(k);
     if (konwersja.wynik != WynikKonwersji::OK) return false;
     try {
         apPozycje.pakuj();

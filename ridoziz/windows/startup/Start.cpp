@@ -122,6 +122,11 @@ void PokazUszkodzoneUstawienia(const UszkodzonyPlikUstawien& u)
     KomunikatSystemowy(TekstUszkodzonychUstawien(u), QStringLiteral("UWAGA"), FlagiOstrzezenia);
 }
 
+int PokazKomunikatStartu(const KomunikatKroku& k)
+{
+    return KomunikatSystemowy(k.tekst, k.tytul.isEmpty() ? QStringLiteral("Tessavo") : k.tytul, k.flagi);
+}
+
 int WypiszKodSerwisowy(const QString& katalogProgramu)
 {
     try {

@@ -2,6 +2,8 @@
 // distributor lines and the style; and what it does last.
 #pragma once
 
+#include "Tabele.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,11 @@ QString TekstUszkodzonychUstawien(const UszkodzonyPlikUstawien& u);
 // Shows it in the plain start-up box ("UWAGA"). InicjalizujZmienne makes this
 // the report of the settings reads.
 void PokazUszkodzoneUstawienia(const UszkodzonyPlikUstawien& u);
+
+// A start-up step's box (KomunikatKroku) in the plain start-up box; the plain
+// message of the upgrade, which has no caption of the program's kinds, shows
+// the program's name. Returns the button code.
+int PokazKomunikatStartu(const KomunikatKroku& k);
 
 // The --kod-serwisowy switch of the main program: today's service code of the
 // installation in `katalogProgramu` on standard output, one line, or the reason

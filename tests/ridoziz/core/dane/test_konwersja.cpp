@@ -2,6 +2,7 @@
 #include "Srodowisko.h"
 
 #include "GranicaPliku.h"
+#include "ZablokowanyKatalog.h"
 
 #include "Pomocnicze.h"
 #include "Wersja.h"
@@ -250,13 +251,86 @@ TEST_F(Konwersja, DrugaInstancja)
     EXPECT_FALSE(fs::exists(dane / "wersja.txt"));
 }
 
-TEST_F(Konwersja, UszkodzonePozycjeToNieDrugaInstancja)
+// A damaged working lines table is no second instance: it is kept aside byte
+// for byte under a name that says so (an earlier copy never replaced), the
+// start goes on with an empty table held as usual, and the user is told which
+// file, what is wrong and where the copy is.
+TEST_F(Konwersja, UszkodzonePozycjeOdlozoneIPustaTabela)
 {
-    std::ofstream(roboczy / "Pozycje.dbf", std::ios::binary | std::ios::trunc) << "zepsute";
-    EXPECT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::BladPozycji);
-    ASSERT_EQ(Komunikaty().size(), 1);
-    EXPECT_TRUE(Komunikaty()[0].tekst.contains(QStringLiteral("Pozycje.dbf")));
-    EXPECT_FALSE(Komunikaty()[0].tekst.contains(QStringLiteral("PODWÓJNEGO")));
+    const fs::path plik = roboczy / "Pozycje.dbf";
+    // the count in the header of a table of the lines layout with `linie` records
+    const auto tabela = [&](int linie, uint32_t liczba) {
+        UtworzTabele(plik, xb::ukladPozycji(), [&](xb::Tabela& t) {
+            for (int i = 0; i < linie; ++i) {
+                t.dopisz();
+                t.ustawTekst("TOWAR1", "Linia " + std::to_string(i));
+                t.zatwierdz();
+            }
+        });
+        std::fstream f(plik, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4);
+        f.write(reinterpret_cast<const char*>(&liczba), 4);
+    };
+    struct Przypadek {
+        const char* nazwa;
+        std::function<void()> zepsuj;
+        QString powod;
+    };
+    const Przypadek przypadki[] = {
+        {"nie tabela", [&] { std::ofstream(plik, std::ios::binary) << "zepsute"; }, QStringLiteral("jest uszkodzony")},
+        {"ucięta", [&] { tabela(2, 3); }, QStringLiteral("jest uszkodzony (ucięty)")},
+        {"rekordy za liczbą", [&] { tabela(4, 1); }, QStringLiteral("pełne rekordy")},
+    };
+    int n = 0;
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        fs::remove(plik);
+        p.zepsuj();
+        const std::string bajty = Bajty(plik);
+        const qsizetype przed = Komunikaty().size();
+        xb::Tabela trzymana;
+
+        ASSERT_EQ(KonwersjaPrzyStarcie(&trzymana), WynikKonwersji::OK);
+
+        const fs::path kopia = roboczy / ("Pozycje.dbf.uszkodzony" + (++n == 1 ? std::string() : std::to_string(n)));
+        EXPECT_EQ(Bajty(kopia), bajty);
+        ASSERT_TRUE(trzymana.otwarta());
+        EXPECT_EQ(trzymana.tryb(), xb::Tryb::Wylaczny);
+        EXPECT_EQ(trzymana.liczbaPol(), 18);
+        EXPECT_EQ(trzymana.liczbaRekordow(), 0u);
+        EXPECT_THROW(xb::Tabela::otworzPlik(plik), xb::PlikUzywany);
+        EXPECT_TRUE(UruchomArchiwizator);
+        ASSERT_EQ(Komunikaty().size(), przed + 1);
+        const auto& k = Komunikaty().last();
+        EXPECT_EQ(k.tytul, QStringLiteral("UWAGA"));
+        EXPECT_EQ(k.flagi, FlagiOstrzezenia);
+        EXPECT_TRUE(k.tekst.startsWith(QStringLiteral("Plik ") + Q(plik))) << k.tekst.toStdString();
+        EXPECT_TRUE(k.tekst.contains(p.powod)) << k.tekst.toStdString();
+        EXPECT_TRUE(k.tekst.endsWith(QStringLiteral("\r\nZachowano go bez zmian jako\r\n") + Q(kopia)
+                                     + QStringLiteral("\r\nProgram rozpoczyna pracę z pustą tabelą pozycji dokumentu.")))
+            << k.tekst.toStdString();
+        EXPECT_EQ(WpisyLogu().filter(W("Zachowano uszkodzony plik pozycji", Q(kopia))).size(), 1);
+    }
+}
+
+// One that cannot be moved aside is left as it is, and the user is told what to do.
+TEST_F(Konwersja, UszkodzonePozycjeNiePrzeniesione)
+{
+    const fs::path plik = roboczy / "Pozycje.dbf";
+    std::ofstream(plik, std::ios::binary | std::ios::trunc) << "zepsute";
+    {
+        ZablokowanyKatalog blokada(roboczy);
+        if (!blokada.Zablokowany()) GTEST_SKIP() << "no way to make a folder read-only here";
+        EXPECT_EQ(KonwersjaPrzyStarcie(), WynikKonwersji::BladPozycji);
+    }
+    EXPECT_EQ(Bajty(plik), "zepsute");
+    const QStringList teksty = TekstyKomunikatow();
+    ASSERT_FALSE(teksty.isEmpty());
+    EXPECT_TRUE(teksty.last().startsWith(QStringLiteral("Plik ") + Q(plik) + QStringLiteral(" jest uszkodzony")))
+        << teksty.last().toStdString();
+    EXPECT_TRUE(teksty.last().contains(QStringLiteral("Nie udało się go przenieść: ")));
+    EXPECT_TRUE(teksty.last().endsWith(QStringLiteral("Proszę przenieść lub usunąć ten plik i ponownie uruchomić program.")));
+    EXPECT_FALSE(teksty.last().contains(QStringLiteral("PODWÓJNEGO")));
     EXPECT_FALSE(UruchomArchiwizator);
 }
 

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace xb = tessavo::xbase;
@@ -289,6 +290,70 @@ private slots:
         QVERIFY(nowy.readAll().startsWith("[Ustawienia]\r\n"));
         QVERIFY(kopia.open(QIODevice::ReadOnly));
         QCOMPARE(kopia.readAll(), tresc);
+    }
+
+    // A cut working lines table no longer stops the start: it is kept aside
+    // whole, the window opens with no lines and the user is told where the
+    // copy is. The plain message of a cut register table carries the
+    // program's name.
+    void damagedTablesAtStart()
+    {
+        PodstawioneKomunikaty komunikaty;
+        QCOMPARE(InicjalizujZmienne(Parametry({Q(katalog_->sciezka() / "stanowisko")})), WynikStartu::Dalej);
+        QVERIFY(QDir().mkpath(KatalogRoboczy));
+        QVERIFY(QDir().mkpath(KatalogDanych));
+        const auto pociety = [](const QString& plik, const std::vector<xb::OpisPola>& uklad) {
+            const std::filesystem::path p = plik.toStdString();
+            xb::Tabela::utworz(p, uklad);
+            {
+                xb::Tabela t = xb::Tabela::otworzPlik(p, xb::Tryb::Wylaczny);
+                for (int i = 0; i < 2; ++i) {
+                    t.dopisz();
+                    t.zatwierdz();
+                }
+            }
+            // the second record and the end mark gone
+            std::filesystem::resize_file(p, std::filesystem::file_size(p) - 2);
+            QFile f(plik);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        };
+        const QString pozycje = KatalogRoboczy + "/Pozycje.dbf";
+        const QString rejestr = KatalogDanych + "/N_reje25.dbf";
+        const QByteArray bajtyPozycji = pociety(pozycje, xb::ukladPozycji());
+        pociety(rejestr, xb::ukladRejestru());
+
+        TMainFrm okno;
+        QVERIFY(okno.FormCreate());
+        QFile kopia(pozycje + ".uszkodzony");
+        QVERIFY(kopia.open(QIODevice::ReadOnly));
+        QCOMPARE(kopia.readAll(), bajtyPozycji);
+        QCOMPARE(Kontrolka<QTableView>(okno, "dbgPozycje")->model()->rowCount(), 0);
+        QStringList pokazane;
+        for (const auto& w : komunikaty->wywolania()) {
+            if (w.tekst.contains(pozycje + ".uszkodzony")) {
+                QCOMPARE(w.tytul, QStringLiteral("UWAGA"));
+                QVERIFY2(w.tekst.startsWith("Plik " + pozycje + " jest uszkodzony (ucięty)"), qPrintable(w.tekst));
+                QVERIFY2(w.tekst.endsWith(QStringLiteral("Program rozpoczyna pracę z pustą tabelą pozycji dokumentu.")),
+                         qPrintable(w.tekst));
+                pokazane << "pozycje";
+            }
+            if (w.tekst.contains(rejestr)) {
+                QCOMPARE(w.tytul, QStringLiteral("Tessavo"));
+                pokazane << "rejestr";
+            }
+        }
+        QCOMPARE(pokazane, (QStringList{"rejestr", "pozycje"}));
+        QVERIFY(Log().contains("Zachowano uszkodzony plik pozycji"));
+
+        // the first run's request for the seller's data, then an orderly end
+        komunikaty->Odpowiedz(WynikOK);
+        QVERIFY(okno.FormShow());
+        komunikaty->Odpowiedz(WynikTak);
+        QCloseEvent tak;
+        QApplication::sendEvent(&okno, &tak);
+        QVERIFY(tak.isAccepted());
+        QVERIFY(kopia.exists());
     }
 
     // The first start on an empty data folder that cannot be written: one error
