@@ -263,6 +263,7 @@ void DolaczPoczekalnie(const UstawieniaRejestru& u, const BlokadaRejestru& bloka
 
 struct RokRejestru::Impl {
     UstawieniaRejestru u;
+    QStringList dokonczone;
     int biezacy = 0;
     int rok = 0;
     PlikiRoku pliki;
@@ -301,6 +302,7 @@ bool RokRejestru::OtworzRok(int rok)
     } catch (const std::exception& e) {
         throw BladRokuRejestru(e.what());
     }
+    d_->dokonczone = blokada->Dokonczone();
     Przygotuj(u, p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
               IndeksujRejestr);
     Przygotuj(u, p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(), IndeksujJpkFA);
@@ -333,6 +335,7 @@ bool RokRejestru::OtworzRok(int rok)
     return true;
 }
 
+const QStringList& RokRejestru::Dokonczone() const { return d_->dokonczone; }
 bool RokRejestru::Otwarty() const { return d_->rejestr.otwarta(); }
 int RokRejestru::Rok() const { return d_->rok; }
 int RokRejestru::BiezacyRok() const { return d_->biezacy; }
