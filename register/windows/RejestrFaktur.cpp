@@ -451,12 +451,12 @@ void TfrmRejestrFaktur::FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazB
     Odswiez(pokazBlad);
 }
 
-void TfrmRejestrFaktur::OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy)
+void TfrmRejestrFaktur::OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy, uint64_t zmianyRejestru)
 {
     if (!model_ || !model_->widok())
         return;
     try {
-        model_->OdswiezWpis(rekord);
+        model_->OdswiezWpis(rekord, zmianyRejestru);
     } catch (const std::exception&) {
         // the whole read tells what cannot be read
         FiltrujMiesiacKlucz(biezacy);

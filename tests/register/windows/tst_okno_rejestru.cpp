@@ -184,6 +184,14 @@ int WierszNazwy(TfrmRejestrFaktur& o, const QString& nazwa)
     return -1;
 }
 
+// Sklep Bławatek's 12,30 recorded as paid by another workstation.
+void ZaplataObok()
+{
+    const WynikWplaty w =
+        RozliczWplate(UstawieniaRejestruProgramu(), 2026, WybranyWpis(2026031504), QString(), tessavo::Money(), M("12.30"));
+    QCOMPARE(w.stan, WynikWplaty::Stan::Zapisano);
+}
+
 }  // namespace
 
 class TestOknoRejestru : public QObject, SrodowiskoOknaGlownego {
@@ -779,9 +787,7 @@ private slots:
     void aktywacjaBezZmianNieCzytaPonownie()
     {
         Otworz([&](TfrmRejestrFaktur& r) {
-            // a state read right after a write proves nothing: read once the tables are older
-            QTest::qWait(2100);
-            r.FiltrujMiesiac(3);
+            // the tables were written just before the window read them: their change counters tell all the same
             int odczyty = 0;
             QObject::connect(r.dbgRejestr->model(), &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
             UstawBiezacy(r, 2026030502);
@@ -807,9 +813,7 @@ private slots:
         // a second entry on 5 March, after Piekarnia Żak's number 2
         QVERIFY(DopiszNaglowek(2026030507, 7, 3, 5, "Druga") > 0);
         Otworz([&](TfrmRejestrFaktur& r) {
-            // a state read right after a write proves nothing: read once the tables are older
-            QTest::qWait(2100);
-            r.FiltrujMiesiac(3);
+            // the tables were written just before the window read them: their change counters tell all the same
             auto* m = r.dbgRejestr->model();
             int odczyty = 0, usuniete = 0, przeniesione = 0, zmienione = 0;
             QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
@@ -867,6 +871,95 @@ private slots:
             const QStringList poZmianach = obraz();
             r.FiltrujMiesiac(3);
             QCOMPARE(obraz(), poZmianach);
+        });
+    }
+
+    // Right after a command of ours, another workstation records a payment in
+    // place: the register keeps its size, and a share that keeps file times
+    // to a second or two shows the change time of our command (put back
+    // here). The next activation still reads the payment.
+    void zmianaObokPoWlasnymPoleceniu_data()
+    {
+        QTest::addColumn<QString>("polecenie");
+        QTest::addColumn<QString>("pozostalo");
+        QTest::newRow("spłata") << QStringLiteral("splata") << QStringLiteral("51,50");
+        QTest::newRow("brutto") << QStringLiteral("brutto") << QStringLiteral("301,50");
+        QTest::newRow("numer") << QStringLiteral("numer") << QStringLiteral("297,50");
+        QTest::newRow("znacznik") << QStringLiteral("znacznik") << QStringLiteral("297,50");
+        QTest::newRow("NIP") << QStringLiteral("nip") << QStringLiteral("297,50");
+        QTest::newRow("usunięcie") << QStringLiteral("usun") << QStringLiteral("51,50");
+    }
+    void zmianaObokPoWlasnymPoleceniu()
+    {
+        QFETCH(QString, polecenie);
+        QFETCH(QString, pozostalo);
+        Ustawienia.Wspolne.OznaczanieDokumentow = true;
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030502);
+            if (polecenie == u"splata") {
+                k().ObsluzOkno([](QDialog& d) {
+                    auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                    z.edtZaplacono->setText(QStringLiteral("246,00"));
+                    z.bbtnOK->click();
+                });
+                r.bbtnSplata->click();
+            } else if (polecenie == u"brutto") {
+                Wpisz(QStringLiteral("250,00"));
+                r.BruttoMod->trigger();
+            } else if (polecenie == u"numer") {
+                k().Odpowiedz(WynikTak);
+                Wpisz(QStringLiteral("7"));
+                r.actPoprawNumer->trigger();
+            } else if (polecenie == u"znacznik") {
+                Wpisz(QStringLiteral("ab"));
+                r.EdytujZnacznik->trigger();
+            } else if (polecenie == u"nip") {
+                Wpisz(QStringLiteral("1234563218"));
+                r.actPoprawNIP->trigger();
+            } else {
+                k().Odpowiedz(WynikTak);
+                r.miUsun->trigger();
+            }
+            QCOMPARE(k().pozostaleOdpowiedzi(), 0);
+            const fs::path plik = PlikRejestru(2026);
+            const auto czas = fs::last_write_time(plik);
+            const auto rozmiar = fs::file_size(plik);
+            ZaplataObok();
+            fs::last_write_time(plik, czas);
+            QCOMPARE(fs::file_size(plik), rozmiar);
+            const int blawatek = WierszNazwy(r, QStringLiteral("Sklep Bławatek"));
+            QVERIFY(blawatek >= 0);
+            QCOMPARE(Komorka(r, blawatek, "CzyZaplacono"), QStringLiteral("Nie"));
+            r.FormActivate();
+            QCOMPARE(Komorka(r, blawatek, "CzyZaplacono"), QStringLiteral("Tak"));
+            QCOMPARE(r.lblSumaPozostalo->text(), pozostalo);
+        });
+    }
+
+    // Another workstation's change that comes between our write and the
+    // window's look at the tables is not taken for ours: the whole view is read.
+    void zmianaObokMiedzyZapisemAOdczytemStanu()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            auto& m = *static_cast<ModelRejestru*>(r.dbgRejestr->model());
+            int odczyty = 0;
+            QObject::connect(&m, &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
+            UstawBiezacy(r, 2026030502);
+            const WybranyWpis piekarnia = r.BiezacyWpis();
+            // our payment, as "Spłata" writes it
+            QCOMPARE(RozliczWplate(m.Ustawienia(), 2026, piekarnia, QString(), tessavo::Money(), M("246.00")).stan,
+                     WynikWplaty::Stan::Zapisano);
+            m.OdswiezWpis(piekarnia.Rekord, 1);
+            QCOMPARE(odczyty, 0);
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Tak"));
+            QCOMPARE(RozliczWplate(m.Ustawienia(), 2026, piekarnia, QString(), M("246.00"), M("200.00")).stan,
+                     WynikWplaty::Stan::Zapisano);
+            ZaplataObok();
+            m.OdswiezWpis(piekarnia.Rekord, 1);
+            QCOMPARE(odczyty, 1);
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Nie"));
+            QCOMPARE(Komorka(r, 3, "CzyZaplacono"), QStringLiteral("Tak"));
+            QVERIFY(!m.ZmienionyNaDysku());
         });
     }
 
