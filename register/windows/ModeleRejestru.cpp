@@ -1,6 +1,7 @@
 #include "ModeleRejestru.h"
 
 #include "Formaty.h"
+#include "Pomocnicze.h"
 #include "StanPliku.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
@@ -24,6 +25,18 @@ QString TakNie(const QString& t)
     return (s == u"T" || s == u"Y" || s == u"TRUE" || s == u".T.") ? QStringLiteral("Tak") : QStringLiteral("Nie");
 }
 }  // namespace
+
+QString WalutaKwot(const WpisRejestru& w)
+{
+    const QString waluta = WalutaLubPLN(w.WALUTA).trimmed();
+    return waluta == u"PLN" ? QString() : waluta;
+}
+
+QString KwotaWpisu(tessavo::Money kwota, const WpisRejestru& w)
+{
+    const QString waluta = WalutaKwot(w);
+    return waluta.isEmpty() ? FormatujLiczbe(kwota, 2, true) : FormatujLiczbe(kwota, 2, true) + u' ' + waluta;
+}
 
 ModelRejestru::ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok)
     : u_(std::move(u)), rok_(std::make_unique<RokRejestru>(*u_, biezacyRok))
@@ -271,9 +284,10 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
         if (w.Bledny || !w.Pola.Policzone)
             return k.pole == "NrFakt" ? QVariant(w.Wpis.NUMERFAKT.trimmed()) : QVariant();
         if (k.pole == "NrFakt") return bezDaty ? bezRoku : w.Pola.NrFakt;
-        if (k.pole == "Netto") return FormatujLiczbe(w.Pola.Netto, 2, true);
-        if (k.pole == "Brutto") return FormatujLiczbe(w.Pola.Brutto, 2, true);
-        if (k.pole == "Pozostalo") return FormatujLiczbe(w.Pola.Pozostalo, 2, true);
+        // a foreign currency's amounts are never read as złoty: the totals leave them out
+        if (k.pole == "Netto") return KwotaWpisu(w.Pola.Netto, w.Wpis);
+        if (k.pole == "Brutto") return KwotaWpisu(w.Pola.Brutto, w.Wpis);
+        if (k.pole == "Pozostalo") return KwotaWpisu(w.Pola.Pozostalo, w.Wpis);
         if (k.pole == "CzyZaplacono") return w.Pola.CzyZaplacono ? QStringLiteral("Tak") : QStringLiteral("Nie");
         if (k.pole == "dTermin") return w.Pola.dTermin.isValid() ? FormatujDate(w.Pola.dTermin) : QString();
         return {};

@@ -20,6 +20,14 @@
 inline const QString TekstNieczytelnejDaty =
     QStringLiteral("Nieczytelna data dokumentu: numer pokazano bez roku. Proszę poprawić lub usunąć zapis.");
 
+// The currency written beside an entry's amounts: its code for a
+// foreign-currency entry, empty for złoty (blank, "PLN", or the "***" of an
+// incoming document), whose amounts the totals add up.
+QString WalutaKwot(const WpisRejestru& w);
+// An amount of the entry as the window shows it: thousands, two decimals,
+// and the currency of a foreign-currency entry ("1 234,56 EUR").
+QString KwotaWpisu(tessavo::Money kwota, const WpisRejestru& w);
+
 class ModelRejestru : public QAbstractTableModel {
 public:
     ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok);

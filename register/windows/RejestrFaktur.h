@@ -140,7 +140,8 @@ private:
     // of an activation, which follows the closing of that very box).
     // `wiersz`: only that row changed (its number's width is checked alone).
     void Odswiez(bool pokazBlad = true, std::optional<int> wiersz = std::nullopt);
-    void PoszerzKolumneNumeru(std::optional<int> wiersz = std::nullopt);
+    // Widens the number and amount columns to their texts (of row `wiersz` alone when given).
+    void PoszerzKolumny(std::optional<int> wiersz = std::nullopt);
     // `jedenWpis`: the command changes the current entry alone (its row is shown again at once).
     void Polecenie(const UslugiRejestru::Polecenie& p, bool jedenWpis = false);
     void bbtnSplataClick();

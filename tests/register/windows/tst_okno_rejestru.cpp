@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace {
@@ -151,7 +152,7 @@ bool DopiszPozycje(int64_t klucz, std::initializer_list<const char*> towary)
 
 // Appends a 2026 header as copied or old data may hold it; returns its record.
 uint32_t DopiszNaglowek(int64_t klucz, int numer, int miesiac, int dzien, const char* nazwa, const char* uwagi = "",
-                        const char* nip = "")
+                        const char* nip = "", const char* waluta = "", const char* netto23 = "40.00")
 {
     const UstawieniaRejestru u = UstawieniaRejestruProgramu();
     RokRejestru rok(u, 2026);
@@ -165,7 +166,8 @@ uint32_t DopiszNaglowek(int64_t klucz, int numer, int miesiac, int dzien, const 
     t.ustawTekst("NAZWA1", nazwa);
     t.ustawTekst("UWAGI", uwagi);
     t.ustawTekst("NIP", nip);
-    t.ustawPieniadze("NETTO_23", M("40.00"));
+    t.ustawTekst("WALUTA", waluta);
+    t.ustawPieniadze("NETTO_23", M(netto23));
     t.zatwierdz();
     return t.numerRekordu();
 }
@@ -182,6 +184,19 @@ int WierszNazwy(TfrmRejestrFaktur& o, const QString& nazwa)
     for (int w = 0; w < o.LiczbaWierszy(); ++w)
         if (Komorka(o, w, "NAZWA1") == nazwa) return w;
     return -1;
+}
+
+// The cell's text shows whole: the grid's own delegate, painting in the
+// row's font, needs no more than the column's width for it.
+bool Cala(TfrmRejestrFaktur& o, int wiersz, const char* pole)
+{
+    QStyleOptionViewItem opcje;
+    opcje.initFrom(o.dbgRejestr);
+    opcje.font = o.dbgRejestr->font();
+    opcje.fontMetrics = QFontMetrics(opcje.font);
+    const int k = Kolumna(o, pole);
+    return o.dbgRejestr->itemDelegate()->sizeHint(opcje, o.dbgRejestr->model()->index(wiersz, k)).width()
+           <= o.dbgRejestr->columnWidth(k);
 }
 
 // Sklep Bławatek's 12,30 recorded as paid by another workstation.
@@ -648,9 +663,14 @@ private slots:
         QVERIFY(DopiszNaglowek(2026043108, 20, 4, 31, "Zła data") > 0);
         Otworz([&](TfrmRejestrFaktur& r) {
             const int kol = Kolumna(r, "NrFakt");
-            const QString kor = Komorka(r, WierszNazwy(r, QStringLiteral("Korekta")), "NrFakt");
+            const int korekta = WierszNazwy(r, QStringLiteral("Korekta"));
+            const QString kor = Komorka(r, korekta, "NrFakt");
             QVERIFY2(kor.startsWith(QStringLiteral("KOR 123")), qPrintable(kor));
             QVERIFY(r.dbgRejestr->columnWidth(kol) > r.dbgRejestr->fontMetrics().horizontalAdvance(kor));
+            // unpaid: painted bold, and whole in that font
+            auto* g = r.dbgRejestr->model();
+            QVERIFY(g->data(g->index(korekta, kol), Qt::FontRole).value<QFont>().bold());
+            QVERIFY(Cala(r, korekta, "NrFakt"));
             r.cbMiesiac->setCurrentIndex(3);
             const int w = WierszNazwy(r, QStringLiteral("Zła data"));
             QVERIFY(w >= 0);
@@ -661,6 +681,49 @@ private slots:
             const int dobry = WierszNazwy(r, QStringLiteral("Piekarnia Żak"));
             QVERIFY(dobry >= 0);
             QVERIFY(!m->data(m->index(dobry, kol), Qt::ToolTipRole).isValid());
+        });
+    }
+
+    // Amounts of a foreign-currency entry carry its currency in the grid and
+    // below it, whole in their columns; złoty entries ("PLN", blank, "***")
+    // carry none, and the totals stay those of the złoty entries.
+    void walutaObcaPrzyKwotach()
+    {
+        QVERIFY(DopiszNaglowek(2026032007, 7, 3, 20, "Euro GmbH", "", "", "EUR", "1000.00") > 0);
+        QVERIFY(DopiszNaglowek(2026032108, 8, 3, 21, "Budapest Kft", "", "", "HUF", "3000000.00") > 0);
+        QVERIFY(DopiszNaglowek(2026032209, 9, 3, 22, "Rolnik", "", "", "***") > 0);
+        QVERIFY(DopiszNaglowek(2026032310, 10, 3, 23, "Złotowy", "", "", "PLN") > 0);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const struct {
+                const char* nazwa;
+                QString netto, brutto;
+            } przypadki[] = {
+                {"Euro GmbH", QStringLiteral("1\u00A0000,00 EUR"), QStringLiteral("1\u00A0230,00 EUR")},
+                {"Budapest Kft", QStringLiteral("3\u00A0000\u00A0000,00 HUF"), QStringLiteral("3\u00A0690\u00A0000,00 HUF")},
+                {"Rolnik", QStringLiteral("40,00"), QStringLiteral("49,20")},
+                {"Złotowy", QStringLiteral("40,00"), QStringLiteral("49,20")},
+                {"Piekarnia Żak", QStringLiteral("200,00"), QStringLiteral("246,00")},
+            };
+            for (const auto& p : przypadki) {
+                const int w = WierszNazwy(r, QString::fromUtf8(p.nazwa));
+                QVERIFY2(w >= 0, p.nazwa);
+                QCOMPARE(Komorka(r, w, "Netto"), p.netto);
+                QCOMPARE(Komorka(r, w, "Brutto"), p.brutto);
+                // nothing paid: the whole gross remains
+                QCOMPARE(Komorka(r, w, "Pozostalo"), p.brutto);
+                for (const char* pole : {"NrFakt", "Netto", "Brutto", "Pozostalo"})
+                    QVERIFY2(Cala(r, w, pole), pole);
+                r.dbgRejestr->selectRow(w);
+                QCOMPARE(r.lblDoZaplaty->text(), p.brutto);
+                QCOMPARE(r.lblPozostaloWpisu->text(), p.brutto);
+            }
+            QCOMPARE(Komorka(r, WierszNazwy(r, QStringLiteral("Budapest Kft")), "WALUTA"), QStringLiteral("HUF"));
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("400,00"));
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("492,00"));
+            QCOMPARE(r.lblSumaPozostalo->text(), QStringLiteral("359,00"));
+            r.resize(1100, 600);
+            UstawBiezacy(r, 2026032108);
+            Zapisz(r, QStringLiteral("rejestr-waluty.png"));
         });
     }
 
