@@ -8,6 +8,7 @@
 #include "MainFrm.h"
 #include "ModeleRejestru.h"
 #include "PozyReje.h"
+#include "PytaniaRejestru.h"
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
@@ -1272,6 +1274,47 @@ private slots:
         });
         QVERIFY(PodajZaplate(M("20.00"), z));
         QCOMPARE(z, M("12.30"));
+
+        // the paid amount shows as the labels show amounts and reads back as
+        // shown; typed with or without separators, it is the same amount
+        z = M("1008.26");
+        k().ObsluzOkno([&](QDialog& d) {
+            auto& o = dynamic_cast<TfrmRozlicz&>(d);
+            QCOMPARE(o.lblNaleznosc->text(), QStringLiteral("2\u00A0000,00 "));
+            QCOMPARE(o.edtZaplacono->text(), QStringLiteral("1\u00A0008,26"));
+            QCOMPARE(o.lblPozostalo->text(), QStringLiteral("991,74 "));
+            o.bbtnCalosc->click();
+            QCOMPARE(o.edtZaplacono->text() + u' ', o.lblNaleznosc->text());
+            QCOMPARE(o.lblPozostalo->text(), QStringLiteral("0,00 "));
+            o.bbtnAnuluj->click();
+        });
+        QVERIFY(!PodajZaplate(M("2000.00"), z));
+        for (const QString& tekst : {QString(), QStringLiteral("1008,26"), QStringLiteral("1 008,26"),
+                                     QStringLiteral("1\u00A0008,26"), QStringLiteral("1008.26")}) {
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& o = dynamic_cast<TfrmRozlicz&>(d);
+                if (!tekst.isEmpty()) o.edtZaplacono->setText(tekst);
+                QCOMPARE(o.lblPozostalo->text(), QStringLiteral("991,74 "));
+                o.bbtnOK->click();
+            });
+            z = M("1008.26");
+            QVERIFY2(PodajZaplate(M("2000.00"), z), qPrintable(tekst));
+            QCOMPARE(z, M("1008.26"));
+        }
+
+        // an input box has room for its caption in bold beside a title bar's icon and three buttons
+        for (const QString& tytul : {TytulBrutto, TytulNIP, TytulZnacznika}) {
+            k().ObsluzOkno([&](QDialog& d) {
+                QCOMPARE(d.windowTitle(), tytul);
+                QFont f = d.font();
+                f.setBold(true);
+                const int pasek = d.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &d);
+                QVERIFY2(d.width() >= QFontMetrics(f).horizontalAdvance(tytul) + 4 * pasek, qPrintable(tytul));
+                if (tytul == TytulBrutto) Zapisz(d, QStringLiteral("rejestr-brutto.png"));
+                d.reject();
+            });
+            QVERIFY(!PodajTekstRejestru(nullptr, tytul, PytanieBrutto(QStringLiteral("246,00")), QString()));
+        }
 
         for (bool zerowe : {false, true}) {
             k().ObsluzOkno([&](QDialog& d) {
