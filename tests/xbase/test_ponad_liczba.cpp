@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -20,7 +21,7 @@ namespace {
 
 // A lines table of `liczone` counted records, then `ponad` more whole ones
 // written past the count (keys 900, 901...), as stopped appends would leave.
-fs::path Tabela(const TymczasowyKatalog& k, int liczone, int ponad)
+fs::path ZNadmiarem(const TymczasowyKatalog& k, int liczone, int ponad)
 {
     const fs::path p = pomoc::utworzPozycje(k);
     {
@@ -62,7 +63,7 @@ TEST(PonadLiczbe, JedenToPrzerwaneDopisanieWiecejToUszkodzenie)
     for (const auto& c : przypadki) {
         SCOPED_TRACE(c.ponad);
         TymczasowyKatalog k;
-        const fs::path p = Tabela(k, 10, c.ponad);
+        const fs::path p = ZNadmiarem(k, 10, c.ponad);
         const std::string przed = bajtyPliku(p);
         EXPECT_EQ(xbase::Tabela::ponadLiczbePliku(p), uint32_t(c.ponad));
         if (c.otwiera) {
@@ -118,7 +119,7 @@ TEST(PonadLiczbe, KazdyZapisZachowujeGoNajpierwObok)
     for (const auto& z : zapisy) {
         SCOPED_TRACE(z.opis);
         TymczasowyKatalog k;
-        const fs::path p = Tabela(k, 2, 1);
+        const fs::path p = ZNadmiarem(k, 2, 1);
         const fs::path zrodlo = k / "zrodlo.dbf";
         xbase::Tabela::utworz(zrodlo, pomoc::testowyPozycji());
         {
@@ -150,7 +151,7 @@ TEST(PonadLiczbe, KazdyZapisZachowujeGoNajpierwObok)
 TEST(PonadLiczbe, KolejneKopieNieZastepujaPoprzednich)
 {
     TymczasowyKatalog k;
-    const fs::path p = Tabela(k, 2, 1);
+    const fs::path p = ZNadmiarem(k, 2, 1);
     const fs::path pierwsza = xbase::Tabela::otworzPlik(p).utnijNiedopisane().kopia;
     {
         xbase::Tabela t = xbase::Tabela::otworzPlik(p);
