@@ -88,7 +88,8 @@ public:
         if (c == u"DN2") return tekst("NAZWA2");
         if (c == u"DN3") return tekst("NAZWA3");
         if (c == u"DAD") return tekst("ADRES");
-        if (c == u"DNP") return tekst("NIP");
+        // a NIP typed or imported with blanks before it prints as the number
+        if (c == u"DNP") return tekst("NIP").trimmed();
         if (c == u"DOS") return tekst("OSOBA");
         if (c == u"NRF") return p.NrFakt;
         if (c == u"DAS") return FormatujDate(w.DATASPRZ);

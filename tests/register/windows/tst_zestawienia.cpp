@@ -10,6 +10,7 @@
 
 #include "ZrodloBezWpisow.h"
 #include "KatalogiRejestru2024.h"
+#include "ModeleRejestru.h"
 #include "FalszywyXdgEmail.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -476,6 +477,28 @@ private slots:
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
                            QStringLiteral("1"), QStringLiteral("-singlefile"), Q(pdf),
                            SciezkaZrzutu(QStringLiteral("zestawienie_") + QString::fromLatin1(QTest::currentDataTag()))});
+    }
+
+    // A NIP stored with blanks before it (typed so, or imported) prints as
+    // the number: its cell read as drawn.
+    void zestawienieNipBezOdstepow()
+    {
+        namespace wd = tessavo::wydruk;
+        Instalacja inst;
+        inst.Zasiej({{2024100101, 1, QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"),
+                      QStringLiteral("  5260001246"), QStringLiteral("100.00"), QStringLiteral("0.00")}});
+        const fs::path nip = inst.tmp / "wzory" / "nip.zsv";
+        ZapiszWzor(nip, QStringLiteral("TEX,100,100,4000,300,ARI,NOR,10,BLK,DNP\r\n"));
+        auto okno = inst.Okno(nip, true);
+        QVERIFY(okno);
+        auto* model = dynamic_cast<ModelRejestru*>(okno->dbgRejestr->model());
+        QVERIFY(model && model->widok());
+        auto zrodlo = ZrodloZWidoku(model->Ustawienia(), *model->widok(), 0, 2024, QStringLiteral("październik"));
+        wd::WyjscieRejestrujace zapis(wd::CechyWyjscia{}, QSize(7000, 5000), 300);
+        wd::KontekstZestawienia k;
+        k.Ustawienia = Ustawienia;
+        wd::WykonajZestawienie(zapis, k, Q(nip), *zrodlo, false);
+        QCOMPARE(zapis.teksty(), QStringList{QStringLiteral("5260001246")});
     }
 
     // A long statement into a PDF with ForceNewPage on: every page kept, each
