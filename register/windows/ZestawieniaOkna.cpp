@@ -298,7 +298,9 @@ std::optional<WybranyFormularz> Wybierz(TfrmRejestrFaktur& okno, const StanOkna&
 
 QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany)
 {
-    QFileDialog d(okno, QStringLiteral("Zapisz zestawienie do pliku PDF"));
+    // the receipt's caller names only its file
+    const bool kp = proponowany.compare(NazwaPlikuPDFKP, Qt::CaseInsensitive) == 0;
+    QFileDialog d(okno, kp ? TytulPlikuPDFKP : TytulPlikuPDFZestawienia);
     UstawOknoPlikuPDF(d, KatalogDokumentow(), proponowany);
     // the dialog's own question would bypass the message service: asked below
     d.setOption(QFileDialog::DontConfirmOverwrite);

@@ -144,6 +144,7 @@ void PodajPlik(NagrywaneKomunikaty& k, const fs::path& plik)
         auto* fd = qobject_cast<QFileDialog*>(&d);
         QVERIFY(fd);
         QCOMPARE(fd->objectName(), QStringLiteral("dlgPlikPDF"));
+        QCOMPARE(fd->windowTitle(), QStringLiteral("Zapisz zestawienie do pliku PDF"));
         fd->selectFile(Q(plik));
         d.accept();
     });
