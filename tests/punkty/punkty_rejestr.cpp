@@ -246,10 +246,10 @@ std::vector<Operacja> Operacje()
             WznowRejestr(i, Rok + 1);
         };
         o.obraz = [](Instalacja& i, bool sprawdz) {
-            Obraz w = ObrazRejestru(i, Rok, sprawdz);
+            Obraz oba = ObrazRejestru(i, Rok, sprawdz);
             for (const auto& [n, t] : ObrazRejestru(i, Rok + 1, sprawdz))
-                if (n.rfind("dokument ", 0) == 0) w[std::to_string(Rok + 1) + " " + n] = t;
-            return w;
+                if (n.rfind("dokument ", 0) == 0) oba[std::to_string(Rok + 1) + " " + n] = t;
+            return oba;
         };
         o.grupa = [](const std::string& n) { return n.find("dokument ") != std::string::npos ? n : std::string(); };
         w.push_back(o);
