@@ -34,8 +34,29 @@ bool pasujeDoWzorca(std::string_view nazwa, std::string_view wzorzec);
 std::string opisBledu(int kod);
 std::string opisBledu(const std::error_code& kod);
 
-// Writes the whole content to a temporary file beside `sciezka`, flushes it and
-// renames it into place. Throws std::runtime_error naming the file on failure.
+// A file written piece by piece to a temporary file beside `sciezka` (resolved
+// case-insensitively), flushed and renamed into place by zatwierdz(); the
+// temporary file is removed when it is never committed. Each step that fails
+// throws std::runtime_error "Nie można zapisać pliku <path>: " + opisBledu.
+class ZapisAtomowy {
+public:
+    explicit ZapisAtomowy(const fs::path& sciezka);
+    ~ZapisAtomowy();
+    ZapisAtomowy(const ZapisAtomowy&) = delete;
+    ZapisAtomowy& operator=(const ZapisAtomowy&) = delete;
+
+    void dopisz(std::string_view tresc);
+    void zatwierdz();
+
+private:
+    [[noreturn]] void blad(int kod);
+
+    fs::path cel_;
+    fs::path tymczasowy_;
+    int fd_ = -1;
+};
+
+// Writes the whole content through ZapisAtomowy.
 void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc);
 // The same for content held in several pieces, written one after another.
 void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci);
