@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 std::string Tabela()
@@ -257,4 +260,27 @@ TEST(KursNBP, TheMessageNamesTheAddressAndTheFirstFailure)
         EXPECT_EQ(blad, p.Poczatek + Adres(s) + QString::fromStdString(Xml) + QString::fromUtf8(p.Reszta));
         EXPECT_EQ(s.Zadania().size(), p.Zadan);
     }
+}
+
+// No folder of its own for the fetch (the temporary folder missing): told in
+// the user's words, naming where it was to be, before anything is asked.
+TEST(KursNBP, AFetchWithoutATemporaryFolderIsToldInPolish)
+{
+    SerwerHttp s({Odp("a208z161026\r\n"), Odp(Tabela())});
+    QTemporaryDir kat;
+    const QString brak = kat.filePath(QStringLiteral("brak"));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(brak));
+    TKursNBP k;
+    QString blad;
+    const bool ok = PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), QDate(2016, 10, 27), QDate(2026, 12, 17), k, blad);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(blad.toStdString(), (QStringLiteral("Nie można utworzyć folderu tymczasowego w ") + brak
+                                   + QStringLiteral(": nie ma takiego pliku ani folderu (")).toStdString()
+                                      + std::strerror(ENOENT) + ')');
+    EXPECT_TRUE(s.Zadania().empty());
 }
