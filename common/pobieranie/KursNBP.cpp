@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using Zegar = std::chrono::steady_clock;
 
+const char* const PlikTabeli = "plikkursow.xml";
+
 fs::path Sciezka(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
 
 // A folder of one fetch, removed with what it holds; why it could not be
@@ -175,9 +177,10 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
         blad = nieudane + pob.Ostatni;
         return false;
     }
+    const QByteArray xml = Czytaj(plik);
     QString bladTabeli;
     BladTabeliNBP rodzaj{};
-    const auto k = CzytajKursZTabeli(Czytaj(plik), waluta, &bladTabeli, &rodzaj);
+    const auto k = CzytajKursZTabeli(xml, waluta, &bladTabeli, &rodzaj);
     if (!k) {
         if (rodzaj == BladTabeliNBP::BrakWaluty)
             blad = bladTabeli;
@@ -197,5 +200,20 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     wynik.Przelicznik = k->Przelicznik;
     wynik.Kurs = k->Kurs;
     wynik.Tabela = k->Numer + QStringLiteral(" z ") + k->Data.toString(Qt::ISODate);
+    wynik.TabelaXml = xml;
     return true;
+}
+
+void ZachowajTabeleNBP(const QString& katalogDanych, const QByteArray& xml)
+{
+    tessavo::pliki::zapiszAtomowo(Sciezka(katalogDanych) / PlikTabeli, std::string_view(xml.constData(), size_t(xml.size())));
+}
+
+std::optional<int> PrzelicznikWalutyNBP(const QString& katalogDanych, const QString& waluta)
+{
+    // another workstation's table is as good: the units are the bank's
+    if (const auto xml = tessavo::pliki::czytajCalosc(Sciezka(katalogDanych) / PlikTabeli))
+        if (const auto k = CzytajKursZTabeli(QByteArray::fromStdString(*xml), waluta.trimmed(), nullptr))
+            return k->Przelicznik;
+    return ZnanyPrzelicznikNBP(waluta);
 }
