@@ -284,14 +284,6 @@ bool RokRejestru::OtworzRok(int rok)
     const UstawieniaRejestru& u = d_->u;
     PlikiRoku p = Pliki(u, rok);
 
-    // every table there is must be usable before anything is written
-    SprawdzTabele(p.rejestr, PolaNaglowkow);
-    SprawdzTabele(p.jpk, PolaJpk);
-    SprawdzTabele(p.pozycje, PolaPozycji);
-    SprawdzTabele(p.stRejestr, PolaNaglowkow);
-    SprawdzTabele(p.stPozycje, PolaPozycji);
-    SprawdzTabele(p.stJpk, PolaJpk);
-
     // One workstation prepares the tables and consumes the staging tables,
     // while no other writes the year: an index rebuilt (the table rewritten)
     // under an append would fail it. Taking the lock finishes first what a
@@ -303,6 +295,14 @@ bool RokRejestru::OtworzRok(int rok)
         throw BladRokuRejestru(e.what());
     }
     d_->dokonczone = blokada->Dokonczone();
+    // every table there is must be usable before anything is written; checked
+    // under the lock, where no rebuild of an index holds a table alone
+    SprawdzTabele(p.rejestr, PolaNaglowkow);
+    SprawdzTabele(p.jpk, PolaJpk);
+    SprawdzTabele(p.pozycje, PolaPozycji);
+    SprawdzTabele(p.stRejestr, PolaNaglowkow);
+    SprawdzTabele(p.stPozycje, PolaPozycji);
+    SprawdzTabele(p.stJpk, PolaJpk);
     Przygotuj(u, p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
               IndeksujRejestr);
     Przygotuj(u, p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(), IndeksujJpkFA);

@@ -155,7 +155,17 @@ TEST(TrzyStanowiska, ZabijaneWLosowychChwilachZostawiajaDaneCale)
             }
             dzieci.push_back(pid);
         }
-        ::usleep(useconds_t(50000 + los() % 250000));
+        // killed at a random moment once the round has posted something, however slow the machine
+        const auto naglowkow = [&] {
+            try {
+                return xb::Tabela::otworzPlik(tessavo::pliki::rozwiaz(i.dane / "N_reje25.dbf")).liczbaRekordow();
+            } catch (const std::exception&) {
+                return 0u;
+            }
+        };
+        const uint32_t byloNaglowkow = naglowkow();
+        for (int czekanie = 0; czekanie < 4000 && naglowkow() <= byloNaglowkow; ++czekanie) ::usleep(5000);
+        ::usleep(useconds_t(los() % 200000));
         for (pid_t pid : dzieci) ::kill(pid, SIGKILL);
         for (pid_t pid : dzieci) ::waitpid(pid, nullptr, 0);
     }

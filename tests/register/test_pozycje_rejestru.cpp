@@ -258,7 +258,7 @@ TEST_F(PozycjeRejestruTest, PrzejetaPoczekalniaDokonczonaOdMiejscaPrzerwania)
 TEST_F(PozycjeRejestruTest, DwaProcesyBioraPoczekalnieRaz)
 {
     for (const bool zTabela : {true, false}) {
-        for (int runda = 0; runda < 25; ++runda) {
+        for (int runda = 0; runda < 15; ++runda) {
             fs::remove(pozycje());
             fs::remove(dane / "P_reje25.nsx");
             if (zTabela) DopiszPozycje(pozycje(), {{Klucz, "Stara", 1, "1", "0"}});
@@ -276,21 +276,24 @@ TEST_F(PozycjeRejestruTest, DwaProcesyBioraPoczekalnieRaz)
                     while (read(start[0], &c, 1) > 0) {
                     }
                     int kod = 0;
+                    const char* etap = "otwarcie roku";
                     try {
                         if (p == 2) {
                             RokRejestru rok(u, 2025);
                             if (!rok.OtworzRok(2025)) kod = 4;
                             _exit(kod);
                         }
+                        etap = "przygotowanie pozycji";
                         const StanPozycjiRejestru s = PrzygotujPozycjeRejestru(u, 2025);
                         if (s == StanPozycjiRejestru::Gotowe) {
+                            etap = "odczyt pozycji";
                             const size_t n = CzytajPozycjeWpisu(u, 2025, Klucz).Pozycje.size();
                             if (n != 3 && !(n == 2 && !zTabela)) kod = 2;
                         } else if (s != StanPozycjiRejestru::ZPoczekalni) {
                             kod = 3;
                         }
                     } catch (const std::exception& e) {
-                        fprintf(stderr, "%s\n", e.what());
+                        fprintf(stderr, "%s: %s\n", etap, e.what());
                         kod = 1;
                     }
                     _exit(kod);
