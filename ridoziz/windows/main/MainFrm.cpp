@@ -151,7 +151,7 @@ bool TMainFrm::FormCreate()
     Podglad = tessavo::wydruk::UtworzPodgladGlowny();
     if (Dystrybutor1.isEmpty()) Dystrybutor1 = KontaktProducenta;
     // the start-up steps hand back what they have to tell; shown here, in order
-    const PokazywanieKroku pokaz = [](const KomunikatKroku& k) { return KomunikatSystemowy(k.tekst, k.tytul, k.flagi); };
+    const PokazywanieKroku pokaz = PokazKomunikatStartu;
     const auto pokazWszystkie = [&](const KomunikatyKroku& ks) { for (const KomunikatKroku& k : ks) pokaz(k); };
     pokazWszystkie(UtworzKatalogLokalny().komunikaty);
     ZapiszLog(QString(), QStringLiteral("-----Uruchomiono program-----"), QString());
@@ -170,8 +170,8 @@ bool TMainFrm::FormCreate()
 
     // The upgrade hands over the working lines table still held exclusively,
     // so no second instance can start in between.
-    const PrzebiegKonwersji konwersja = KonwersjaDanych(PokazKomunikatStartu, &apPozycje);
-    for (const KomunikatKroku& k : konwersja.komunikaty) PokazKomunikatStartu(k);
+    const PrzebiegKonwersji konwersja = KonwersjaDanych(pokaz, &apPozycje);
+    pokazWszystkie(konwersja.komunikaty);
     if (konwersja.wynik != WynikKonwersji::OK) return false;
     try {
         apPozycje.pakuj();
@@ -233,8 +233,8 @@ bool TMainFrm::FormShow()
     // The lines table is packed where it is held: reopening it shared, as the
     // maintenance once did, would let a second instance start on this folder.
     if (Ustawienia.Wspolne.LicznikUruchomien >= 100) {
-        const PokazywanieKroku pokaz = [](const KomunikatKroku& k) { return KomunikatSystemowy(k.tekst, k.tytul, k.flagi); };
-        for (const KomunikatKroku& k : PorzadkowanieDanych(pokaz, [this] { apPozycje.pakuj(); }).komunikaty) pokaz(k);
+        for (const KomunikatKroku& k : PorzadkowanieDanych(PokazKomunikatStartu, [this] { apPozycje.pakuj(); }).komunikaty)
+            PokazKomunikatStartu(k);
     }
 
     pozycje_->UstawPrzyciskiPozycji();
@@ -439,7 +439,7 @@ void TMainFrm::bbtnRejestrClick()
         if (!wzor || wzor->isEmpty()) return std::nullopt;
         WybranyKP wybrany{QFileInfo(katalog + *wzor).filePath(), {}};
         if (w.DrukDoPDF) {
-            wybrany.PlikPDF = PodajPlikPDFZestawienia(okno, QStringLiteral("KP.pdf"));
+            wybrany.PlikPDF = PodajPlikPDFZestawienia(okno, NazwaPlikuPDFKP);
             if (wybrany.PlikPDF.isEmpty()) return std::nullopt;
         }
         numer = w.NumerDokumentu;
