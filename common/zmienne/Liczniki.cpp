@@ -6,7 +6,6 @@
 #include "PlikiTekstowe.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -103,7 +102,7 @@ void WymagajBlokady(const TrzymanieLicznika& t, const Licznik& l)
 {
     if (!t.zablokowana())
         throw BladLicznika("Nie można zablokować pliku " + (FolderDanych() / l.blokada).string()
-                           + (l.bladBlokady ? std::string(": ") + std::strerror(l.bladBlokady) : std::string(".")));
+                           + (l.bladBlokady ? std::string(": ") + pl::opisBledu(l.bladBlokady) : std::string(".")));
 }
 
 // The integer in the first line; nullopt when the file does not exist.

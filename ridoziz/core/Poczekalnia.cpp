@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,7 +127,7 @@ std::string CzytajDeskryptor(int fd, const fs::path& plik)
         const ssize_t n = ::read(fd, bufor, sizeof bufor);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Blad(plik, QStringLiteral("błąd odczytu: ") + Q(std::string(std::strerror(errno))));
+            Blad(plik, QStringLiteral("błąd odczytu: ") + Q(pliki::opisBledu(errno)));
         }
         if (n == 0) break;
         wynik.append(bufor, static_cast<size_t>(n));
@@ -195,7 +194,7 @@ void ZapiszDoPoczekalni(const Dokument& d, const fs::path& celWe, const fs::path
     pliki::usunPozostawione(ukryty);
     std::string wzor = ukryty.string() + ".tmpXXXXXX";
     const int fd = ::mkostemp(wzor.data(), O_CLOEXEC);
-    if (fd < 0) Blad(cel, QStringLiteral("nie można utworzyć pliku: ") + Q(std::string(std::strerror(errno))));
+    if (fd < 0) Blad(cel, QStringLiteral("nie można utworzyć pliku: ") + Q(pliki::opisBledu(errno)));
     // held while it is written, so that no one takes it for a stopped park's
     pliki::zablokujPisanie(fd);
     const fs::path tymczasowy = wzor;
@@ -217,7 +216,7 @@ void ZapiszDoPoczekalni(const Dokument& d, const fs::path& celWe, const fs::path
     if (!blad && ::rename(tymczasowy.c_str(), cel.c_str()) != 0) blad = errno;
     if (blad) ::unlink(tymczasowy.c_str());
     ::close(fd);
-    if (blad) Blad(cel, QStringLiteral("nie można zapisać pliku: ") + Q(std::string(std::strerror(blad))));
+    if (blad) Blad(cel, QStringLiteral("nie można zapisać pliku: ") + Q(pliki::opisBledu(blad)));
     const int katalog = ::open(cel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (katalog >= 0) {
         ::fsync(katalog);
@@ -422,7 +421,7 @@ DokumentZPoczekalni PobierzZPoczekalni(const fs::path& plikWe, const fs::path& r
     const fs::path plik = pliki::rozwiaz(plikWe);
     // no O_CREAT: a document deleted meanwhile is not made anew
     const int fd = ::open(plik.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) Blad(plik, QStringLiteral("nie można otworzyć pliku: ") + Q(std::string(std::strerror(errno))));
+    if (fd < 0) Blad(plik, QStringLiteral("nie można otworzyć pliku: ") + Q(pliki::opisBledu(errno)));
     TrzymanieDokumentu nowe;
     nowe.fd_ = fd;
     nowe.plik_ = plik;
@@ -443,7 +442,7 @@ DokumentZPoczekalni PobierzZPoczekalni(const fs::path& plikWe, const fs::path& r
             if (errno == EAGAIN || errno == EACCES)
                 throw DokumentZajety(S(QStringLiteral("Dokument o nazwie: ") + Q(plik.filename())
                                        + QStringLiteral(" jest w tej chwili otwarty na innym stanowisku.")));
-            Blad(plik, QStringLiteral("nie można zablokować pliku: ") + Q(std::string(std::strerror(errno))));
+            Blad(plik, QStringLiteral("nie można zablokować pliku: ") + Q(pliki::opisBledu(errno)));
         }
     }
     // read through the locked description: a park that renames a new file over
