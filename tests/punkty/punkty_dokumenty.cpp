@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -390,6 +391,7 @@ std::vector<Operacja> Operacje()
         o.przygotuj = [](Instalacja& i) {
             DodajDoRejestru(i.u, Faktura(), 1, nullptr, Chwila(1));
             tessavo::pliki::zapiszAtomowo(i.dane / "NumerKP.txt", "41");
+            fs::create_directories(Wydruki(i));
         };
         o.wykonaj = [](Instalacja& i) {
             PytaniaKP p;
@@ -402,10 +404,8 @@ std::vector<Operacja> Operacje()
                 d = QDate(Rok, 3, 5);
                 return true;
             };
-            p.Drukuj = [&i](int64_t numer, const QDate&, Money) {
-                fs::create_directories(Wydruki(i));
-                tessavo::pliki::zapiszAtomowo(Wydruki(i) / std::to_string(numer), "KP");
-            };
+            // the printer's side: a receipt is out once its file is there
+            p.Drukuj = [&i](int64_t numer, const QDate&, Money) { std::ofstream(Wydruki(i) / std::to_string(numer)); };
             xb::Tabela t = xb::Tabela::otworzPlik(i.dane / "N_reje25.dbf", xb::Tryb::Wspolny);
             const WynikKP k = WystawKP(i.u, Rok, WybranyWpis(t.calkowita("KLUCZ")), p);
             return k.stan == WynikKP::Stan::Wydrukowano ? std::string() : k.Tekst.toStdString();
