@@ -301,7 +301,7 @@ TEST_F(Konwersja, UszkodzonePozycjeOdlozoneIPustaTabela)
         EXPECT_THROW(xb::Tabela::otworzPlik(plik), xb::PlikUzywany);
         EXPECT_TRUE(UruchomArchiwizator);
         ASSERT_EQ(Komunikaty().size(), przed + 1);
-        const auto& k = Komunikaty().last();
+        const auto k = Komunikaty().last();
         EXPECT_EQ(k.tytul, QStringLiteral("UWAGA"));
         EXPECT_EQ(k.flagi, FlagiOstrzezenia);
         EXPECT_TRUE(k.tekst.startsWith(QStringLiteral("Plik ") + Q(plik))) << k.tekst.toStdString();
