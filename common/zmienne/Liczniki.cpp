@@ -264,11 +264,12 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel)
     }
     ::close(we);
     if (ok && ::fsync(wy) != 0) ok = false;
-    // renamed while still held: closed first, it would pass for a leftover
-    if (ok && ::rename(tymczasowy.c_str(), c.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tymczasowy.c_str());
-    ::close(wy);
-    return ok;
+    // let go before the rename: the table engine holds the same byte of every
+    // table it opens, and a file this fresh is no leftover to the next copy
+    if (::close(wy) != 0) ok = false;
+    if (ok && ::rename(tymczasowy.c_str(), c.c_str()) == 0) return true;
+    ::unlink(tymczasowy.c_str());
+    return false;
 }
 
 qint64 RozmiarPliku(const QString& sciezka)

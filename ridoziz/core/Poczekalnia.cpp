@@ -212,10 +212,11 @@ void ZapiszDoPoczekalni(const Dokument& d, const fs::path& celWe, const fs::path
     // other workstations open it for writing to take its lock
     if (!blad && ::fchmod(fd, 0666 & ~MaskaPlikow()) != 0) blad = errno;
     if (!blad && ::fsync(fd) != 0) blad = errno;
-    // renamed while still held: closed first, it would pass for a leftover
+    // let go before the rename: a take locks the whole file it finds under
+    // the name, and a file this fresh is no leftover to the next park
+    ::close(fd);
     if (!blad && ::rename(tymczasowy.c_str(), cel.c_str()) != 0) blad = errno;
     if (blad) ::unlink(tymczasowy.c_str());
-    ::close(fd);
     if (blad) Blad(cel, QStringLiteral("nie można zapisać pliku: ") + Q(pliki::opisBledu(blad)));
     const int katalog = ::open(cel.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (katalog >= 0) {
