@@ -5,6 +5,7 @@
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -240,7 +241,8 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel)
         return false;
     }
     bool ok = true;
-    std::vector<char> bufor(1 << 20);
+    // no bigger than the file: a table made from its template is a few hundred bytes
+    std::vector<char> bufor(size_t(std::clamp<off_t>(st.st_size + 1, 4096, 1 << 20)));
     while (ok) {
         const ssize_t n = ::read(we, bufor.data(), bufor.size());
         if (n < 0) {
