@@ -198,41 +198,75 @@ std::vector<fs::path> usunPozostawione(const fs::path& celWe, std::chrono::secon
     return usuniete;
 }
 
+ZapisAtomowy::ZapisAtomowy(const fs::path& sciezka) : cel_(rozwiaz(sciezka))
+{
+    usunPozostawione(cel_);
+    std::random_device rd;
+    tymczasowy_ = cel_.parent_path()
+        / (cel_.filename().string() + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+    fd_ = ::open(tymczasowy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw std::runtime_error("Nie można zapisać pliku " + cel_.string() + ": " + opisBledu(errno));
+    // held until it is in place, so that no one takes it for a stopped writer's
+    blokada_ = ::open(tymczasowy_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (blokada_ >= 0) zablokujPisanie(blokada_);
+}
+
+ZapisAtomowy::~ZapisAtomowy()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tymczasowy_.c_str());
+    }
+    zwolnij();
+}
+
+void ZapisAtomowy::zwolnij()
+{
+    if (blokada_ >= 0) ::close(blokada_);
+    blokada_ = -1;
+}
+
+void ZapisAtomowy::blad(int kod)
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(tymczasowy_.c_str());
+    zwolnij();
+    throw std::runtime_error("Nie można zapisać pliku " + cel_.string() + ": " + opisBledu(kod));
+}
+
+void ZapisAtomowy::dopisz(std::string_view tresc)
+{
+    if (fd_ < 0) throw std::logic_error("zapis pliku " + cel_.string() + " już zakończony");
+    size_t zapisano = 0;
+    while (zapisano < tresc.size()) {
+        const ssize_t n = ::write(fd_, tresc.data() + zapisano, tresc.size() - zapisano);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            blad(errno);
+        }
+        zapisano += static_cast<size_t>(n);
+    }
+}
+
+void ZapisAtomowy::zatwierdz()
+{
+    if (fd_ < 0) throw std::logic_error("zapis pliku " + cel_.string() + " już zakończony");
+    if (::fsync(fd_) != 0) blad(errno);
+    // a network share may tell a failed write only here
+    const int zamkniety = ::close(fd_);
+    fd_ = -1;
+    if (zamkniety != 0 || ::rename(tymczasowy_.c_str(), cel_.c_str()) != 0) blad(errno);
+    zwolnij();
+}
+
 void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci)
 {
-    const fs::path cel = rozwiaz(sciezka);
-    usunPozostawione(cel);
-    std::random_device rd;
-    const fs::path tymczasowy = cel.parent_path()
-        / (cel.filename().string() + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(rd()));
-    const int fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + opisBledu(errno));
-    // held while it is written, so that no one takes it for a stopped writer's
-    zablokujPisanie(fd);
-    bool ok = true;
-    for (const std::string_view tresc : czesci) {
-        size_t zapisano = 0;
-        while (ok && zapisano < tresc.size()) {
-            const ssize_t n = ::write(fd, tresc.data() + zapisano, tresc.size() - zapisano);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            zapisano += static_cast<size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    const int blad = errno;
-    // renamed while still held: closing first would let it pass for a leftover
-    if (!ok || ::rename(tymczasowy.c_str(), cel.c_str()) != 0) {
-        const int b = ok ? errno : blad;
-        ::unlink(tymczasowy.c_str());
-        ::close(fd);
-        throw std::runtime_error("Nie można zapisać pliku " + cel.string() + ": " + opisBledu(b));
-    }
-    ::close(fd);
+    ZapisAtomowy zapis(sciezka);
+    for (const std::string_view tresc : czesci) zapis.dopisz(tresc);
+    zapis.zatwierdz();
 }
+
 
 std::optional<std::string> czytajCalosc(const fs::path& sciezka)
 {

@@ -43,15 +43,38 @@ inline constexpr int64_t BajtPisania = int64_t(1) << 40;
 bool zablokujPisanie(int fd);
 
 // What stopped writers left beside `cel`: the files named "<cel's name>.tmp…"
-// (the temporary names of zapiszAtomowo, the table engine and the converters)
+// (the temporary names of ZapisAtomowy, the table engine and the converters)
 // that no live writer holds and that have not changed for `wiek` (a writer
 // locks its file a moment after making it). Each is removed; returns them.
 std::vector<fs::path> usunPozostawione(const fs::path& cel, std::chrono::seconds wiek = std::chrono::seconds(60));
 
-// Writes the whole content to a temporary file beside `sciezka` (held locked
-// while it is written), flushes it and renames it into place. What an earlier
-// writer stopped part-way left beside it goes first (usunPozostawione).
-// Throws std::runtime_error naming the file on failure.
+// A file written piece by piece to a temporary file beside `sciezka` (resolved
+// case-insensitively; held locked until it is in place), flushed and renamed
+// into place by zatwierdz(); the temporary file is removed when it is never
+// committed. What an earlier writer stopped part-way left beside it goes first
+// (usunPozostawione). Each step that fails throws std::runtime_error
+// "Nie można zapisać pliku <path>: " + opisBledu.
+class ZapisAtomowy {
+public:
+    explicit ZapisAtomowy(const fs::path& sciezka);
+    ~ZapisAtomowy();
+    ZapisAtomowy(const ZapisAtomowy&) = delete;
+    ZapisAtomowy& operator=(const ZapisAtomowy&) = delete;
+
+    void dopisz(std::string_view tresc);
+    void zatwierdz();
+
+private:
+    [[noreturn]] void blad(int kod);
+    void zwolnij();
+
+    fs::path cel_;
+    fs::path tymczasowy_;
+    int fd_ = -1;
+    int blokada_ = -1;  // a second description of the file, holding its writer's lock through the rename
+};
+
+// Writes the whole content through ZapisAtomowy.
 void zapiszAtomowo(const fs::path& sciezka, std::string_view tresc);
 // The same for content held in several pieces, written one after another.
 void zapiszAtomowo(const fs::path& sciezka, const std::vector<std::string_view>& czesci);

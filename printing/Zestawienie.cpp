@@ -31,6 +31,19 @@ std::optional<Money> KwotaZTekstu(const QString& t)
     return CzytajKwote(UsunTwardeSpacje(t));
 }
 
+// The closing note of a statement ("UWK"): the amounts are in złoty, and
+// rows that a table listed but left out of its sums are named by their mark.
+QString UwagaOKwotach(const QStringList& waluty, bool przychodzace)
+{
+    QString t = QStringLiteral("Kwoty w złotych");
+    if (!waluty.isEmpty())
+        t += QStringLiteral("; dokumenty w walutach obcych (") + waluty.join(QStringLiteral(", "))
+             + QStringLiteral(") mają kwoty w swojej walucie i nie są sumowane");
+    if (przychodzace)
+        t += QStringLiteral("; dokumenty oznaczone *** (VAT RR, samofakturowanie) nie są sumowane");
+    return t + u'.';
+}
+
 struct Kolumna {
     QString kod;
     int64_t szerokosc = 0;
@@ -106,6 +119,9 @@ private:
 
     int LpPozycji_ = 0;
     int64_t biezacaY_ = 0;
+    // rows listed but not summed: foreign currencies in the order met, and "***"
+    QStringList walutyObce_;
+    bool przychodzace_ = false;
     Czcionka czcionka_;
     Pioro pioro_;
     std::array<Kolumna, 21> kolumny_{};  // 1..20
@@ -159,6 +175,8 @@ private:
     QString wartosc(const QString& v)
     {
         if (v.startsWith(u'"')) return v.size() >= 2 ? v.mid(1, v.size() - 2) : QString();
+        // what the tables of this run printed, so only the run knows it
+        if (v.trimmed().toUpper() == u"UWK") return UwagaOKwotach(walutyObce_, przychodzace_);
         return ZmiennaZestawienia(v, zrodlo_, k_, LpPozycji_);
     }
 
@@ -341,19 +359,23 @@ private:
             const QString waluta = f.Waluta.trimmed();
             const bool zlote = waluta.isEmpty() || waluta == u"PLN";
             if (!ust_.Wspolne.RidozizWalutoweRejestr && !zlote) continue;
+            if (waluta == u"***") przychodzace_ = true;
+            else if (!zlote && !walutyObce_.contains(waluta)) walutyObce_ << waluta;
 
             const int64_t K = wysokoscWiersza_;
             linia(cx, biezacaY_, cx, biezacaY_ + K);
             for (int i = 1; i <= liczbaKolumn_; ++i) {
                 Kolumna& c = kolumny_[i];
-                const QString t = wartosc(c.kod);
-                if (zlote) {
-                    // an amount code adds its exact value, not its printed text
-                    std::optional<Money> m;
-                    if (!c.kod.startsWith(u'"')) m = zrodlo_.Kwota(c.kod.trimmed().toUpper());
-                    if (!m) m = KwotaZTekstu(t);
-                    if (m) c.suma = c.suma + *m;
-                }
+                QString t = wartosc(c.kod);
+                // an amount code adds its exact value, not its printed text
+                const bool literal = c.kod.startsWith(u'"');
+                std::optional<Money> m;
+                if (!literal) m = zrodlo_.Kwota(c.kod.trimmed().toUpper());
+                if (!m) m = KwotaZTekstu(t);
+                if (m && zlote) c.suma = c.suma + *m;
+                // a row outside the sums carries its currency beside each amount,
+                // so that it is not read as złoty
+                else if (m && !literal) t += u' ' + waluta;
                 komorka(t, c.wyrownanie, cx, c.szerokosc, biezacaY_, biezacaY_ + K, 10);
                 cx += c.szerokosc;
                 linia(cx, biezacaY_, cx, biezacaY_ + K);

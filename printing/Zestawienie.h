@@ -71,7 +71,10 @@ struct KontekstZestawienia {
 };
 
 // The text of a field code for the current entry, compared case-insensitively;
-// `LpPozycji` is advanced by "LPO". Unknown codes give the empty text.
+// `LpPozycji` is advanced by "LPO". Unknown codes give the empty text. "UWK",
+// the closing note on the amounts, is the run's own: it names the currencies
+// of the rows its tables listed but did not sum (each such row's amounts
+// carry its currency code).
 QString ZmiennaZestawienia(const QString& kod, ZrodloZestawienia& zrodlo, const KontekstZestawienia& k,
                            int& LpPozycji);
 

@@ -326,6 +326,7 @@ WynikDodania DodajDoRejestru(const UstawieniaRejestru& u, const DokumentDoRejest
     // What lives outside the register tables (the goods' stock, the note
     // file) goes in a journal first, so that a stop anywhere leaves the
     // document wholly in, with its stock moved once, or wholly out.
+    // a goods file that cannot be read stops the posting: the stock would not follow it
     const std::vector<ZmianaStanu> stany = d.StanyMagazynowe ? PlanStanow(u, RuchyTowarow(d.Pozycje, d.FormularzZakupu))
                                                              : std::vector<ZmianaStanu>{};
     const fs::path plikDopisku = dopisek.size() >= 3 ? PlikDopisku(u, dataRej.year(), klucz) : fs::path();

@@ -263,6 +263,7 @@ void DolaczPoczekalnie(const UstawieniaRejestru& u, const BlokadaRejestru& bloka
 
 struct RokRejestru::Impl {
     UstawieniaRejestru u;
+    QStringList dokonczone;
     int biezacy = 0;
     int rok = 0;
     PlikiRoku pliki;
@@ -283,14 +284,6 @@ bool RokRejestru::OtworzRok(int rok)
     const UstawieniaRejestru& u = d_->u;
     PlikiRoku p = Pliki(u, rok);
 
-    // every table there is must be usable before anything is written
-    SprawdzTabele(p.rejestr, PolaNaglowkow);
-    SprawdzTabele(p.jpk, PolaJpk);
-    SprawdzTabele(p.pozycje, PolaPozycji);
-    SprawdzTabele(p.stRejestr, PolaNaglowkow);
-    SprawdzTabele(p.stPozycje, PolaPozycji);
-    SprawdzTabele(p.stJpk, PolaJpk);
-
     // One workstation prepares the tables and consumes the staging tables,
     // while no other writes the year: an index rebuilt (the table rewritten)
     // under an append would fail it. Taking the lock finishes first what a
@@ -301,6 +294,15 @@ bool RokRejestru::OtworzRok(int rok)
     } catch (const std::exception& e) {
         throw BladRokuRejestru(e.what());
     }
+    d_->dokonczone = blokada->Dokonczone();
+    // every table there is must be usable before anything is written; checked
+    // under the lock, where no rebuild of an index holds a table alone
+    SprawdzTabele(p.rejestr, PolaNaglowkow);
+    SprawdzTabele(p.jpk, PolaJpk);
+    SprawdzTabele(p.pozycje, PolaPozycji);
+    SprawdzTabele(p.stRejestr, PolaNaglowkow);
+    SprawdzTabele(p.stPozycje, PolaPozycji);
+    SprawdzTabele(p.stJpk, PolaJpk);
     Przygotuj(u, p.rejestr, QStringLiteral("Rejestr"), QStringLiteral("Tworzenie pliku rejestru"), xb::tagiRejestru(),
               IndeksujRejestr);
     Przygotuj(u, p.jpk, QStringLiteral("JpkFA"), QStringLiteral("Tworzenie pliku JpkFA"), xb::tagiJpkFA(), IndeksujJpkFA);
@@ -333,6 +335,7 @@ bool RokRejestru::OtworzRok(int rok)
     return true;
 }
 
+const QStringList& RokRejestru::Dokonczone() const { return d_->dokonczone; }
 bool RokRejestru::Otwarty() const { return d_->rejestr.otwarta(); }
 int RokRejestru::Rok() const { return d_->rok; }
 int RokRejestru::BiezacyRok() const { return d_->biezacy; }

@@ -78,6 +78,10 @@ public:
     // previous year stays open.
     bool OtworzRok(int rok);
 
+    // What the opening finished, undid or kept aside of writes stopped
+    // part-way (DokonczPrzerwane), for the window to tell; empty: nothing.
+    const QStringList& Dokonczone() const;
+
     bool Otwarty() const;
     int Rok() const;          // 0 when none is open
     int BiezacyRok() const;

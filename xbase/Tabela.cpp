@@ -1847,7 +1847,6 @@ uint32_t Tabela::dopiszZ(const fs::path& zrodlo, uint32_t pominPierwsze)
         // table can be cut back to where it was
         Impl::Blokada b(i, 2);
         i.odswiez(true);
-        i.zachowajNiedopisane();
         const Impl::KoniecPliku koniec = i.zapamietajKoniec();
         try {
             for (uint32_t r = 1; r <= wZrodle; ++r) {

@@ -1,6 +1,6 @@
 // The archiver's boxes, owned by its window: the window stays on top of every
 // other, so a box without an owner could open beneath it, and the user would
-// see a window that does not answer.
+// see a window that does not answer. The box is kept on top with it.
 #pragma once
 
 #include "OknaKomunikatow.h"

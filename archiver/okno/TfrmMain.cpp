@@ -210,7 +210,7 @@ void TfrmMain::bbtnArchiwizacjaClick()
                        [this](int procent) { ZipForge1OverallProgress(procent); });
     } catch (const std::exception& e) {
         Zajety(false);
-        KomunikatSystemowy(QStringLiteral("Błąd archiwizacji: ") + Tekst(e), TytulProgramu, PrzyciskiOK);
+        KomunikatSystemowy(QStringLiteral("Błąd archiwizacji: ") + Tekst(e), TytulProgramu, FlagiBledu);
         return;
     }
     Zajety(false);
@@ -237,7 +237,7 @@ void TfrmMain::bbtnDearchiwizacjaClick()
         stare = ar::Dearchiwizuj(P(katalogDanych_), P(plik), [this](int procent) { ZipForge1OverallProgress(procent); });
     } catch (const std::exception& e) {
         Zajety(false);
-        KomunikatSystemowy(QStringLiteral("Błąd dearchiwizacji: ") + Tekst(e), TytulProgramu, PrzyciskiOK);
+        KomunikatSystemowy(QStringLiteral("Błąd dearchiwizacji: ") + Tekst(e), TytulProgramu, FlagiBledu);
         return;
     }
     Zajety(false);

@@ -1,19 +1,60 @@
 #include "KursNBP.h"
 
+#include "Pliki.h"
 #include "Pobieranie.h"
 #include "TabelaNBP.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using Zegar = std::chrono::steady_clock;
+
+const char* const PlikTabeli = "plikkursow.xml";
+
+fs::path Sciezka(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
+
+// A folder of one fetch, removed with what it holds; why it could not be
+// made is told in the user's words.
+class FolderPobierania {
+public:
+    FolderPobierania()
+    {
+        // as QDir::tempPath, which gives nothing for a folder that is not there
+        QString tymczasowe = qEnvironmentVariable("TMPDIR");
+        if (tymczasowe.isEmpty()) tymczasowe = QStringLiteral("/tmp");
+        std::string wzor = (Sciezka(tymczasowe) / "tessavo-kurs-XXXXXX").string();
+        if (::mkdtemp(wzor.data()))
+            folder_ = QFile::decodeName(QByteArray::fromStdString(wzor));
+        else
+            blad_ = QStringLiteral("Nie można utworzyć folderu tymczasowego w %1: %2")
+                        .arg(tymczasowe, QString::fromStdString(tessavo::pliki::opisBledu(errno)));
+    }
+    ~FolderPobierania()
+    {
+        std::error_code ec;
+        if (!folder_.isEmpty()) fs::remove_all(Sciezka(folder_), ec);
+    }
+    FolderPobierania(const FolderPobierania&) = delete;
+    FolderPobierania& operator=(const FolderPobierania&) = delete;
+
+    // empty when the folder could not be made
+    const QString& blad() const { return blad_; }
+    QString filePath(const QString& nazwa) const { return QDir(folder_).filePath(nazwa); }
+
+private:
+    QString folder_;
+    QString blad_;
+};
 
 // Every request of one fetch shares one time budget: a silent server costs
 // the user that budget once, not once per file.
@@ -80,9 +121,9 @@ bool JestListaTabel(const QByteArray& lista)
 bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, QDate dzien, QDate dzis,
                     TKursNBP& wynik, QString& blad, const std::string& proxy, long czasMs)
 {
-    QTemporaryDir kat;
-    if (!kat.isValid()) {
-        blad = kat.errorString();
+    const FolderPobierania kat;
+    if (!kat.blad().isEmpty()) {
+        blad = kat.blad();
         return false;
     }
     QString baza = adres.trimmed();
@@ -136,9 +177,10 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
         blad = nieudane + pob.Ostatni;
         return false;
     }
+    const QByteArray xml = Czytaj(plik);
     QString bladTabeli;
     BladTabeliNBP rodzaj{};
-    const auto k = CzytajKursZTabeli(Czytaj(plik), waluta, &bladTabeli, &rodzaj);
+    const auto k = CzytajKursZTabeli(xml, waluta, &bladTabeli, &rodzaj);
     if (!k) {
         if (rodzaj == BladTabeliNBP::BrakWaluty)
             blad = bladTabeli;
@@ -158,5 +200,20 @@ bool PobierzKursNBP(const QString& adres, QChar litera, const QString& waluta, Q
     wynik.Przelicznik = k->Przelicznik;
     wynik.Kurs = k->Kurs;
     wynik.Tabela = k->Numer + QStringLiteral(" z ") + k->Data.toString(Qt::ISODate);
+    wynik.TabelaXml = xml;
     return true;
+}
+
+void ZachowajTabeleNBP(const QString& katalogDanych, const QByteArray& xml)
+{
+    tessavo::pliki::zapiszAtomowo(Sciezka(katalogDanych) / PlikTabeli, std::string_view(xml.constData(), size_t(xml.size())));
+}
+
+std::optional<int> PrzelicznikWalutyNBP(const QString& katalogDanych, const QString& waluta)
+{
+    // another workstation's table is as good: the units are the bank's
+    if (const auto xml = tessavo::pliki::czytajCalosc(Sciezka(katalogDanych) / PlikTabeli))
+        if (const auto k = CzytajKursZTabeli(QByteArray::fromStdString(*xml), waluta.trimmed(), nullptr))
+            return k->Przelicznik;
+    return ZnanyPrzelicznikNBP(waluta);
 }

@@ -1,18 +1,24 @@
 #include "Pobieranie.h"
 
-#include <QSaveFile>
+#include "Pliki.h"
+
+#include <QFile>
 
 #include <memory>
 #include <new>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
 struct TZapis {
-    QSaveFile* Plik = nullptr;
+    tessavo::pliki::ZapisAtomowy* Plik = nullptr;
     qint64 Zapisane = 0;
     qint64 Limit = 0;
     bool Przekroczony = false;
-    bool BladZapisu = false;
+    // why the file could not be written, in the user's words
+    QString BladZapisu;
 };
 
 size_t Zapisz(char* ptr, size_t rozmiar, size_t ile, void* dane)
@@ -23,9 +29,11 @@ size_t Zapisz(char* ptr, size_t rozmiar, size_t ile, void* dane)
         z->Przekroczony = true;
         return 0;  // libcurl ends the transfer with a write error
     }
-    if (z->Plik->write(ptr, qint64(n)) != qint64(n)) {
-        z->BladZapisu = true;
-        return 0;
+    try {
+        z->Plik->dopisz(std::string_view(ptr, n));
+    } catch (const std::exception& e) {
+        z->BladZapisu = QString::fromStdString(e.what());
+        return 0;  // nothing may be thrown through libcurl
     }
     z->Zapisane += qint64(n);
     return n;
@@ -81,12 +89,17 @@ bool PobierzPlik(const QString& adres, const QString& cel, const TOpcjePobierani
     std::unique_ptr<CURL, ZwolnijCurl> c(curl_easy_init());
     if (!c) throw std::bad_alloc();
 
-    QSaveFile plik(cel);
-    if (!plik.open(QIODevice::WriteOnly)) return blad(plik.errorString());
+    // written beside `cel` and renamed into place only when whole
+    std::optional<tessavo::pliki::ZapisAtomowy> plik;
+    try {
+        plik.emplace(std::filesystem::path(QFile::encodeName(cel).toStdString()));
+    } catch (const std::exception& e) {
+        return blad(QString::fromStdString(e.what()));
+    }
 
     const QByteArray url = adres.toUtf8();
     TZapis zapis;
-    zapis.Plik = &plik;
+    zapis.Plik = &*plik;
     zapis.Limit = opcje.MaksRozmiar;
     char tekst[CURL_ERROR_SIZE] = {};
     UstawPolaczenie(c.get(), url.constData(), opcje.Polaczenie);
@@ -97,14 +110,18 @@ bool PobierzPlik(const QString& adres, const QString& cel, const TOpcjePobierani
     curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, tekst);
     const CURLcode wynik = curl_easy_perform(c.get());
 
-    // QSaveFile drops its temporary file unless committed
+    // the temporary file goes unless committed
     if (zapis.Przekroczony || wynik == CURLE_FILESIZE_EXCEEDED)
         return blad(QStringLiteral("odpowiedź większa niż %1 bajtów").arg(opcje.MaksRozmiar));
-    if (zapis.BladZapisu) return blad(plik.errorString());
+    if (!zapis.BladZapisu.isEmpty()) return blad(zapis.BladZapisu);
     if (wynik != CURLE_OK) return blad(OpisBleduPolaczenia(wynik, tekst));
     long status = 0;
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) return blad(QStringLiteral("HTTP %1").arg(status));
-    if (!plik.commit()) return blad(plik.errorString());
+    try {
+        plik->zatwierdz();
+    } catch (const std::exception& e) {
+        return blad(QString::fromStdString(e.what()));
+    }
     return true;
 }

@@ -77,6 +77,21 @@ std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QStri
     return k;
 }
 
+std::optional<int> ZnanyPrzelicznikNBP(const QString& waluta)
+{
+    // as table A publishes them (its "przelicznik")
+    static const struct {
+        const char* kod;
+        int przelicznik;
+    } znane[] = {
+        {"CLP", 100}, {"HUF", 100}, {"IDR", 10000}, {"INR", 100}, {"ISK", 100}, {"JPY", 100}, {"KRW", 100},
+    };
+    const QString kod = waluta.trimmed();
+    for (const auto& z : znane)
+        if (kod.compare(QLatin1String(z.kod), Qt::CaseInsensitive) == 0) return z.przelicznik;
+    return std::nullopt;
+}
+
 QString WybierzTabele(const QByteArray& lista, QChar litera, QDate dzien)
 {
     QString wynik;

@@ -28,6 +28,10 @@ enum class BladTabeliNBP {
 std::optional<TKursZTabeli> CzytajKursZTabeli(const QByteArray& xml, const QString& waluta, QString* blad,
                                               BladTabeliNBP* rodzaj = nullptr);
 
+// The unit table A quotes `waluta` per when it is not 1: 100 for the forint,
+// the yen and a few others, 10 000 for the rupiah; nullopt for the rest.
+std::optional<int> ZnanyPrzelicznikNBP(const QString& waluta);
+
 // From a list of table names ("a208z161026": letter, number, "z", YYMMDD), the
 // table of `litera` published on `dzien` or the last before it, at most 7
 // days back; empty when none. Give both years' lists early in January.

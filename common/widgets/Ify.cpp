@@ -1,9 +1,9 @@
 #include "Ify.h"
 
 #include "Komunikaty.h"
+#include "OknaKomunikatow.h"
 #include "Pomocnicze.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,7 +110,7 @@ void TfrmIfy::Dopasuj()
 
 int WybierzOdpowiedz(const QString& pytanie, const QString& tytul, const QString& odpowiedzi)
 {
-    TfrmIfy okno(QApplication::activeWindow());
+    TfrmIfy okno(WlascicielOkna());
     okno.setWindowTitle(tytul);
     okno.Label1->setText(pytanie);
     okno.UstawOdpowiedzi(odpowiedzi);

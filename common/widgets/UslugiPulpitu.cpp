@@ -8,6 +8,7 @@
 void UstawUslugiPulpitu()
 {
     UstawSerwisKomunikatow(std::make_unique<SerwisKomunikatowQt>());
+    SledzKolejnoscOkien();
     UstawWskaznikOczekiwania(KursorQt());
     UstawSerwisPowloki(std::make_unique<PowlokaPulpitu>());
 }

@@ -3,6 +3,7 @@
 #include "Formaty.h"
 #include "Komunikaty.h"
 #include "Powloka.h"
+#include "UtrzymanieRejestru.h"
 
 #include <QDateEdit>
 #include <QFont>
@@ -18,7 +19,9 @@ using tessavo::Money;
 
 namespace {
 
-QString Kwota(Money m) { return FormatujLiczbe(m, 2, true) + QLatin1Char(' '); }
+// The edit shows an amount as the labels do, without their trailing blank;
+// it reads back to the same amount, and plain digits can still be typed.
+QString KwotaEdycji(Money m) { return KwotaRozliczenia(m).trimmed(); }
 
 // "OK" (the default) and "Anuluj" at the right of a row of their own.
 QHBoxLayout* PrzyciskiOkAnuluj(QDialog* okno, QPushButton*& ok, QPushButton*& anuluj)
@@ -43,12 +46,12 @@ TfrmRozlicz::TfrmRozlicz(Money naleznosc, Money zaplacono, QWidget* rodzic) : QD
     setWindowTitle(QStringLiteral("Rozliczenie"));
     auto* siatka = new QGridLayout;
     siatka->addWidget(new QLabel(QStringLiteral("Należność:"), this), 0, 0);
-    lblNaleznosc = new QLabel(Kwota(naleznosc), this);
+    lblNaleznosc = new QLabel(KwotaRozliczenia(naleznosc), this);
     lblNaleznosc->setObjectName("lblNaleznosc");
     lblNaleznosc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     siatka->addWidget(lblNaleznosc, 0, 1);
     siatka->addWidget(new QLabel(QStringLiteral("Zapłacono razem:"), this), 1, 0);
-    edtZaplacono = new QLineEdit(FormatujLiczbe(zaplacono, 2, false), this);
+    edtZaplacono = new QLineEdit(KwotaEdycji(zaplacono), this);
     edtZaplacono->setObjectName("edtZaplacono");
     edtZaplacono->setAlignment(Qt::AlignRight);
     siatka->addWidget(edtZaplacono, 1, 1);
@@ -71,7 +74,7 @@ TfrmRozlicz::TfrmRozlicz(Money naleznosc, Money zaplacono, QWidget* rodzic) : QD
 
     connect(edtZaplacono, &QLineEdit::textChanged, this, &TfrmRozlicz::Przelicz);
     connect(bbtnCalosc, &QPushButton::clicked, this,
-            [this] { edtZaplacono->setText(FormatujLiczbe(Naleznosc, 2, false)); });
+            [this] { edtZaplacono->setText(KwotaEdycji(Naleznosc)); });
     connect(bbtnOK, &QPushButton::clicked, this, [this] {
         if (!Zaplacono()) {
             PokazBlad(QStringLiteral("Błędna kwota."));
@@ -99,7 +102,7 @@ std::optional<Money> TfrmRozlicz::Zaplacono() const
 void TfrmRozlicz::Przelicz()
 {
     auto m = Zaplacono();
-    lblPozostalo->setText(m ? Kwota(Naleznosc - *m) : QString());
+    lblPozostalo->setText(m ? KwotaRozliczenia(PozostaloDoZaplaty(Naleznosc, *m)) : QString());
 }
 
 TfrmDataKP::TfrmDataKP(const QDate& dataKP, QWidget* rodzic) : QDialog(rodzic)
@@ -194,7 +197,9 @@ void PokazSumeZyskow(const QString& okres, const QString& kwota, bool zeroweCeny
 
 #include "PytaniaRejestru.h"
 
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QStyle>
 
 void BladRejestru(const QString& tekst, const QString& tytul) { PokazBlad(tekst, tytul); }
 void InformacjaRejestru(const QString& tekst, const QString& tytul) { PokazInformacje(tekst, tytul); }
@@ -213,6 +218,14 @@ std::optional<QString> PodajTekstRejestru(QWidget* rodzic, const QString& tytul,
     okno.setTextValue(wartosc);
     okno.setOkButtonText(QStringLiteral("OK"));
     okno.setCancelButtonText(QStringLiteral("Anuluj"));
+    // the window manager writes the caption in bold beside its icon and three
+    // buttons, and cuts it in a box sized to the prompt alone; the box keeps
+    // to its layout's size, so the edit is what makes the room
+    QFont pogrubiona = okno.font();
+    pogrubiona.setBold(true);
+    const int pasek = okno.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &okno);
+    if (auto* pole = okno.findChild<QLineEdit*>())
+        pole->setMinimumWidth(QFontMetrics(pogrubiona).horizontalAdvance(tytul) + 5 * pasek);
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted)
         return std::nullopt;
     return okno.textValue();

@@ -4,6 +4,7 @@
 #include "KursNBP.h"
 #include "KursyWalut.h"
 #include "Komunikaty.h"
+#include "Log.h"
 #include "Pobieranie.h"
 #include "Rejestr.h"
 #include "UkladyTabel.h"
@@ -60,6 +61,8 @@ struct TfrmEditWltExt::Pobranie {
     bool Ok = false;
     TKursNBP Kurs;
     QString Blad;
+    // why the table fetched was not kept for later units
+    QString BladZachowania;
 };
 
 OpcjeKursuWaluty OpcjeKursuWalutyProgramu()
@@ -163,13 +166,15 @@ void TfrmEditWltExt::showEvent(QShowEvent* e)
     pokazany_ = true;
     if (WyszukajKurs()) return;
     // no rate for the day: the currency's own unit, so a retyped rate is not
-    // taken per 1 HUF where the table quotes per 100
+    // taken per 1 HUF where the table quotes per 100; the last one stored,
+    // else the bank's, also for the first document ever in the currency
     std::optional<int> j;
     try {
         j = OstatniaJednostka(*u_, dtpDataKursu->date(), WalutaRidoziz);
     } catch (const std::exception& blad) {
         PokazBlad(QString::fromUtf8(blad.what()), TytulBleduKursu);
     }
+    if (!j) j = PrzelicznikWalutyNBP(u_->KatalogDanych, WalutaRidoziz);
     UstawJednostke(j ? *j : jednostkaDokumentu_);
 }
 
@@ -222,8 +227,15 @@ void TfrmEditWltExt::PobierzKurs()
     p->Dzien = dzien;
     const OpcjeKursuWaluty o = opcje_;
     const QString waluta = WalutaRidoziz;
-    watek_ = QThread::create([p, o, waluta, dzien, dzis] {
+    const QString dane = u_->KatalogDanych;
+    watek_ = QThread::create([p, o, waluta, dzien, dzis, dane] {
         p->Ok = PobierzKursNBP(o.AdresKursowNBP, u'A', waluta, dzien, dzis, p->Kurs, p->Blad, o.Proxy);
+        if (!p->Ok) return;
+        try {
+            ZachowajTabeleNBP(dane, p->Kurs.TabelaXml);
+        } catch (const std::exception& e) {
+            p->BladZachowania = QString::fromUtf8(e.what());
+        }
     });
     connect(watek_, &QThread::finished, watek_, &QObject::deleteLater);
     connect(watek_, &QThread::finished, this, [this, p] {
@@ -247,6 +259,8 @@ void TfrmEditWltExt::Pobrano(const Pobranie& p)
         }
         return;
     }
+    // the rate came; only later documents' first unit misses the table
+    if (!p.BladZachowania.isEmpty()) ZapiszLog(QString(), p.BladZachowania, QString());
     // the table's own date, without the lookup wiping what was fetched
     const QDate dataTabeli = DataTabeli(p.Kurs.Tabela);
     if (dataTabeli.isValid()) {

@@ -56,7 +56,8 @@ public:
     QString Tabela() const;
     void UstawJednostke(int jednostka);
     // The unit shown when no rate is stored for the opening date: the last one
-    // stored for the currency, else `jednostkaDokumentu`.
+    // stored for the currency, else the one the central bank quotes it per
+    // (PrzelicznikWalutyNBP), else `jednostkaDokumentu`.
     void UstawJednostkePoczatkowa(int jednostkaDokumentu) { jednostkaDokumentu_ = jednostkaDokumentu; }
 
     QString WalutaRidoziz;

@@ -443,6 +443,14 @@ void TfrmEdytujJPKVAT::UstawRodzajOsoby()
     };
     oznacz(rbOsobaFizyczna, fizyczna);
     oznacz(rbOsobaNiefizyczna, !fizyczna);
+    // the layout grows the window for the shown fields but never shrinks it:
+    // without them it goes back to its own height
+    if (isVisible()) {
+        // the fields' group settles first, so that the window's layout sees them gone
+        lblDataUrodzenia->parentWidget()->layout()->activate();
+        layout()->activate();
+        resize(width(), sizeHint().height());
+    }
 }
 
 void TfrmEdytujJPKVAT::WybierzUrzad()

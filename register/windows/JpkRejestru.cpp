@@ -1,5 +1,6 @@
 #include "JpkRejestru.h"
 
+#include "AdresJPK.h"
 #include "EditWltExt.h"
 #include "Ify.h"
 #include "JpkFaWejscie.h"
@@ -275,7 +276,11 @@ void UtworzJPK(int rok, int miesiac, const UslugiJPK& uslugi, QWidget* rodzic)
     s.RokJPK = rok;
     s.MiesiacJPK = miesiac;
     s.KwartalJPK = (miesiac - 1) / 3 + 1;
+    // the first JPK takes the street and town from the seller's address as it
+    // takes the postal code
+    const bool zDanychSprzedawcy = Ustawienia.JPK.PelnaNazwa.trimmed().isEmpty();
     UstalDaneSprzedawcyJPK();
+    if (zDanychSprzedawcy) UzupelnijAdresJPK(Ustawienia.JPK, Ustawienia.Sprzedawca.AdresSprzedawcy);
     s.Podatnik = Ustawienia.JPK;
     const QString katalog = KatalogJPK.isEmpty() ? KatalogSpecjalny(FolderSpecjalny::Dokumenty) : KatalogJPK;
     // A fresh account may have no Documents folder yet: the converter would

@@ -1,6 +1,8 @@
 #include "ModeleRejestru.h"
 
 #include "Formaty.h"
+#include "Pomocnicze.h"
+#include "StanPliku.h"
 #include "Tabela.h"
 #include "TagiTabel.h"
 #include "UkladyTabel.h"
@@ -23,6 +25,18 @@ QString TakNie(const QString& t)
     return (s == u"T" || s == u"Y" || s == u"TRUE" || s == u".T.") ? QStringLiteral("Tak") : QStringLiteral("Nie");
 }
 }  // namespace
+
+QString WalutaKwot(const WpisRejestru& w)
+{
+    const QString waluta = WalutaLubPLN(w.WALUTA).trimmed();
+    return waluta == u"PLN" ? QString() : waluta;
+}
+
+QString KwotaWpisu(tessavo::Money kwota, const WpisRejestru& w)
+{
+    const QString waluta = WalutaKwot(w);
+    return waluta.isEmpty() ? FormatujLiczbe(kwota, 2, true) : FormatujLiczbe(kwota, 2, true) + u' ' + waluta;
+}
 
 ModelRejestru::ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok)
     : u_(std::move(u)), rok_(std::make_unique<RokRejestru>(*u_, biezacyRok))
@@ -94,17 +108,8 @@ ModelRejestru::StanTabel ModelRejestru::StanPlikow() const
     StanTabel s;
     if (!rok_->Otwarty())
         return s;
-    for (const std::filesystem::path& p : {rok_->PlikRejestru(), rok_->PlikPozycji()}) {
-        StanPliku z;
-        std::error_code ec;
-        z.rozmiar = std::filesystem::file_size(p, ec);
-        z.jest = !ec;
-        if (z.jest)
-            z.czas = std::filesystem::last_write_time(p, ec);
-        if (ec)
-            z = {};
-        s.push_back(z);
-    }
+    for (const std::filesystem::path& p : {rok_->PlikRejestru(), rok_->PlikPozycji()})
+        s.push_back(xb::stanPliku(p));
     return s;
 }
 
@@ -117,15 +122,16 @@ void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
 {
     if (!widok_)
         return;
-    przedZapisem_.reset();
     // taken before the read: a write during it shows as a change next time
     stan_ = StanPlikow();
-    // a change time this recent may be shared by a write that follows at once
-    // (coarse clocks, whole seconds on some shares): such a state proves nothing
-    const auto teraz = std::filesystem::file_time_type::clock::now();
+    // the engine's change counter tells every write; a file without it has
+    // only its change time, and one this recent may be shared by a write that
+    // follows at once (coarse clocks, whole seconds on some shares)
+    using namespace std::chrono;
+    const auto teraz = duration_cast<nanoseconds>(system_clock::now().time_since_epoch());
     stanPewny_ = true;
-    for (const StanPliku& z : stan_)
-        if (z.jest && teraz - z.czas < std::chrono::seconds(2))
+    for (const xb::StanPliku& z : stan_)
+        if (z.jest && !z.naglowek && teraz - seconds(z.czasSekundy) - nanoseconds(z.czasNanosekundy) < seconds(2))
             stanPewny_ = false;
     beginResetModel();
     try {
@@ -138,32 +144,28 @@ void ModelRejestru::Filtruj(const std::function<void(WidokRejestru&)>& zmiana)
     endResetModel();
 }
 
-void ModelRejestru::PrzedZapisem() { przedZapisem_ = StanPlikow(); }
-
-void ModelRejestru::OdswiezWpis(uint32_t rekord)
+void ModelRejestru::OdswiezWpis(uint32_t rekord, uint64_t zmianyRejestru)
 {
-    if (!widok_ || !przedZapisem_)
+    if (!widok_)
         return;
-    const StanTabel przed = std::move(*przedZapisem_);
-    przedZapisem_.reset();
-    if (!stanPewny_ || przed != stan_) {
+    const StanTabel po = StanPlikow();
+    const bool tylkoWlasny = stanPewny_ && !po.empty() && po.size() == stan_.size()
+                             && (zmianyRejestru == 0 ? po[0] == stan_[0]
+                                                     : xb::zmianyMiedzy(stan_[0], po[0]) == zmianyRejestru);
+    if (!tylkoWlasny) {
         Filtruj([](WidokRejestru& w) { w.Odswiez(); });
-        // read after our own write, which made the change time recent: what
-        // another workstation writes after it still shows
-        stanPewny_ = true;
         return;
     }
-    ZmienWiersz(rekord);
-    // our own write is what the tables now hold
-    stan_ = StanPlikow();
-    stanPewny_ = true;
+    if (zmianyRejestru > 0)
+        ZmienWiersz(rekord);
+    // what the view shows is what the register now holds
+    stan_ = po;
 }
 
 void ModelRejestru::PokazZmianeWpisu(uint32_t rekord)
 {
     if (!widok_)
         return;
-    przedZapisem_.reset();
     ZmienWiersz(rekord);
 }
 
@@ -282,9 +284,10 @@ QVariant ModelRejestru::data(const QModelIndex& i, int rola) const
         if (w.Bledny || !w.Pola.Policzone)
             return k.pole == "NrFakt" ? QVariant(w.Wpis.NUMERFAKT.trimmed()) : QVariant();
         if (k.pole == "NrFakt") return bezDaty ? bezRoku : w.Pola.NrFakt;
-        if (k.pole == "Netto") return FormatujLiczbe(w.Pola.Netto, 2, true);
-        if (k.pole == "Brutto") return FormatujLiczbe(w.Pola.Brutto, 2, true);
-        if (k.pole == "Pozostalo") return FormatujLiczbe(w.Pola.Pozostalo, 2, true);
+        // a foreign currency's amounts are never read as złoty: the totals leave them out
+        if (k.pole == "Netto") return KwotaWpisu(w.Pola.Netto, w.Wpis);
+        if (k.pole == "Brutto") return KwotaWpisu(w.Pola.Brutto, w.Wpis);
+        if (k.pole == "Pozostalo") return KwotaWpisu(w.Pola.Pozostalo, w.Wpis);
         if (k.pole == "CzyZaplacono") return w.Pola.CzyZaplacono ? QStringLiteral("Tak") : QStringLiteral("Nie");
         if (k.pole == "dTermin") return w.Pola.dTermin.isValid() ? FormatujDate(w.Pola.dTermin) : QString();
         return {};

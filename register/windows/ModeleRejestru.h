@@ -5,6 +5,7 @@
 #include "PolaRejestru.h"
 #include "Rejestr.h"
 #include "RokRejestru.h"
+#include "StanPliku.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -19,6 +20,14 @@
 inline const QString TekstNieczytelnejDaty =
     QStringLiteral("Nieczytelna data dokumentu: numer pokazano bez roku. Proszę poprawić lub usunąć zapis.");
 
+// The currency written beside an entry's amounts: its code for a
+// foreign-currency entry, empty for złoty (blank, "PLN", or the "***" of an
+// incoming document), whose amounts the totals add up.
+QString WalutaKwot(const WpisRejestru& w);
+// An amount of the entry as the window shows it: thousands, two decimals,
+// and the currency of a foreign-currency entry ("1 234,56 EUR").
+QString KwotaWpisu(tessavo::Money kwota, const WpisRejestru& w);
+
 class ModelRejestru : public QAbstractTableModel {
 public:
     ModelRejestru(std::unique_ptr<UstawieniaRejestru> u, int biezacyRok);
@@ -32,28 +41,26 @@ public:
     // Runs a change of the view as one model reset.
     void Filtruj(const std::function<void(WidokRejestru&)>& zmiana);
     // False when the year's register and items tables are as they were when
-    // the view was last read (size and change time); true when they changed,
-    // or were changed too shortly before that read to tell.
+    // the view was last read: the same files with the same change counters
+    // in their headers (every change the engine writes bumps it), sizes and
+    // change times; true when they changed, or when a table without a
+    // readable header was changed too shortly before that read to tell.
     bool ZmienionyNaDysku() const;
 
-    // Size and change time of the year's register and items tables.
-    struct StanPliku {
-        bool jest = false;
-        std::uintmax_t rozmiar = 0;
-        std::filesystem::file_time_type czas{};
-        bool operator==(const StanPliku&) const = default;
-    };
-    using StanTabel = std::vector<StanPliku>;
+    using StanTabel = std::vector<tessavo::xbase::StanPliku>;
+    // The state of the year's register and items tables now.
     StanTabel StanPlikow() const;
-    // Just before this window's own write of one entry: the tables' state then.
-    void PrzedZapisem();
-    // After it: that row alone is read again and the grid told of it
-    // (WidokRejestru::OdswiezWpis), and the tables' state after the write is
-    // taken as read, so the next activation reads nothing again. When the
-    // state before the write differs from the one of the last read (another
-    // workstation wrote meanwhile, or that read could not tell) the whole view
-    // is read. Nothing when nothing was written since PrzedZapisem.
-    void OdswiezWpis(uint32_t rekord);
+    // After this window's own write of one entry, which wrote `zmianyRejestru`
+    // changes to the register (0: nothing written, or a write that failed):
+    // when the register's counter moved by exactly that much since the view
+    // was read, that row alone is read again and the grid told of it
+    // (WidokRejestru::OdswiezWpis), and the tables' state now is taken as
+    // read, so the next activation reads nothing again. Any other change
+    // (another workstation's, even in the same second and with the same size)
+    // reads the whole view. The items table is taken as it is now: the window
+    // reads the current entry's items again after every command, and any
+    // other entry's when it becomes current.
+    void OdswiezWpis(uint32_t rekord, uint64_t zmianyRejestru);
     // The same for a change another window made to one entry: the row shown
     // at once, the state of the last read kept, so the activation that
     // follows still reads the whole view when the tables changed.
@@ -78,7 +85,6 @@ private:
         bool ukryta = false;
     };
     StanTabel stan_;
-    std::optional<StanTabel> przedZapisem_;
     bool stanPewny_ = false;
     std::unique_ptr<UstawieniaRejestru> u_;
     std::unique_ptr<RokRejestru> rok_;

@@ -1,9 +1,10 @@
 // The maintenance commands: each takes its entry (its record, key and
 // number) before any box, asks, then hands the change to the register
 // library, which locks and re-checks the entry itself. A change of the one
-// entry shows that row and the totals again, not the whole view; the tables'
-// state is taken just before the write, so a change of another workstation
-// made before it still brings the whole view back.
+// entry shows that row and the totals again, not the whole view. Each of
+// these writes its entry's header once, one change of the register's
+// counter; a counter that moved further since the view was read tells of
+// another workstation's change, which brings the whole view back.
 #include "RejestrFaktur.h"
 
 #include "DialogiRejestru.h"
@@ -58,11 +59,13 @@ void TfrmRejestrFaktur::bbtnSplataClick()
         InformacjaRejestru(*o, TytulOstrzezeniaSollix);
     tessavo::Money poprzednio = e.zaplacono;
     tessavo::Money nowa = poprzednio;
+    uint64_t zmiany = 0;
     while (PodajZaplate(e.brutto, nowa, this)) {
         WynikWplaty wynik;
-        model_->PrzedZapisem();
         if (!Wykonaj([&] { wynik = RozliczWplate(u, rok_, e.wpis, e.nrFakt, poprzednio, nowa); }))
             break;
+        if (wynik.stan == WynikWplaty::Stan::Zapisano)
+            zmiany = 1;
         if (wynik.stan != WynikWplaty::Stan::ZmienionoObok)
             break;
         // paid meanwhile elsewhere: said, then asked again from what is stored now
@@ -70,7 +73,7 @@ void TfrmRejestrFaktur::bbtnSplataClick()
         poprzednio = wynik.Zaplacono;
         nowa = wynik.Zaplacono;
     }
-    OdswiezWpis(e.wpis.Rekord, e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis, zmiany);
     dbgRejestr->setFocus();
 }
 
@@ -83,10 +86,10 @@ void TfrmRejestrFaktur::UsunClick()
     if (!PytanieRejestru(PytanieUsuniecia(e.nrFakt), TytulUsuniecia))
         return;
     WynikUsuniecia wynik;
-    model_->PrzedZapisem();
-    if (Wykonaj([&] { wynik = UsunWpis(u, rok_, e.wpis, e.nrFakt); }) && !wynik.Informacja.isEmpty())
+    const bool usuniety = Wykonaj([&] { wynik = UsunWpis(u, rok_, e.wpis, e.nrFakt); });
+    if (usuniety && !wynik.Informacja.isEmpty())
         InformacjaRejestru(wynik.Informacja, TytulInformacji);
-    OdswiezWpis(e.wpis.Rekord, WybranyWpis());
+    OdswiezWpis(e.wpis.Rekord, WybranyWpis(), usuniety ? 1 : 0);
     dbgRejestr->setFocus();
 }
 
@@ -99,9 +102,8 @@ void TfrmRejestrFaktur::BruttoModExecute()
     auto t = PodajTekstRejestru(this, TytulBrutto, PytanieBrutto(FormatujLiczbe(e.brutto, 2, false)), QString());
     if (!t)
         return;
-    model_->PrzedZapisem();
-    Wykonaj([&] { ZmienBrutto(u, rok_, e.wpis, e.nrFakt, *t); });
-    OdswiezWpis(e.wpis.Rekord, e.wpis);
+    const bool zapisane = Wykonaj([&] { ZmienBrutto(u, rok_, e.wpis, e.nrFakt, *t); });
+    OdswiezWpis(e.wpis.Rekord, e.wpis, zapisane ? 1 : 0);
 }
 
 void TfrmRejestrFaktur::actPrzenumerowanieExecute()
@@ -143,9 +145,10 @@ void TfrmRejestrFaktur::actPoprawNumerExecute()
     auto t = PodajTekstRejestru(this, TytulZmianyNumeru, PromptZmianyNumeru, numer);
     if (!t)
         return;
-    model_->PrzedZapisem();
-    Wykonaj([&] { PoprawNumer(u, rok_, e.wpis, e.nrFakt, *t); });
-    OdswiezWpis(e.wpis.Rekord, e.wpis);
+    // the number it had already is not written again
+    int64_t nowy = e.wpis.Numer;
+    Wykonaj([&] { nowy = PoprawNumer(u, rok_, e.wpis, e.nrFakt, *t); });
+    OdswiezWpis(e.wpis.Rekord, e.wpis, nowy != e.wpis.Numer ? 1 : 0);
 }
 
 void TfrmRejestrFaktur::EdytujZnacznikClick()
@@ -161,9 +164,8 @@ void TfrmRejestrFaktur::EdytujZnacznikClick()
     auto t = PodajTekstRejestru(this, TytulZnacznika, PromptZnacznika, znacznik);
     if (!t)
         return;
-    model_->PrzedZapisem();
-    Wykonaj([&] { ZmienZnacznik(u, rok_, e.wpis, *t); });
-    OdswiezWpis(e.wpis.Rekord, e.wpis);
+    const bool zapisane = Wykonaj([&] { ZmienZnacznik(u, rok_, e.wpis, *t); });
+    OdswiezWpis(e.wpis.Rekord, e.wpis, zapisane ? 1 : 0);
 }
 
 void TfrmRejestrFaktur::actPoprawNIPExecute()
@@ -176,10 +178,10 @@ void TfrmRejestrFaktur::actPoprawNIPExecute()
     if (!t)
         return;
     QString info;
-    model_->PrzedZapisem();
-    if (Wykonaj([&] { info = PoprawNIP(u, rok_, e.wpis, *t); }) && !info.isEmpty())
+    const bool zapisane = Wykonaj([&] { info = PoprawNIP(u, rok_, e.wpis, *t); });
+    if (zapisane && !info.isEmpty())
         InformacjaRejestru(info, TytulInformacji);
-    OdswiezWpis(e.wpis.Rekord, e.wpis);
+    OdswiezWpis(e.wpis.Rekord, e.wpis, zapisane ? 1 : 0);
 }
 
 void TfrmRejestrFaktur::PorzadkujRejestr()

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 int64_t KluczPowrotu = 0;
 
@@ -407,27 +408,40 @@ void TfrmRejestrFaktur::Odswiez(bool pokazBlad, std::optional<int> wiersz)
     if (pozycje_)
         pozycje_->Odswiez();
     PokazWpis();
-    PoszerzKolumneNumeru(wiersz);
+    PoszerzKolumny(wiersz);
     // a new view (another month, the whole year) shows its current entry
     if (dbgRejestr->currentIndex().isValid())
         dbgRejestr->scrollTo(dbgRejestr->currentIndex());
 }
 
-void TfrmRejestrFaktur::PoszerzKolumneNumeru(std::optional<int> wiersz)
+void TfrmRejestrFaktur::PoszerzKolumny(std::optional<int> wiersz)
 {
-    const int k = model_->KolumnaPola(QStringLiteral("NrFakt"));
-    if (k < 0 || dbgRejestr->isColumnHidden(k))
-        return;
-    // never cut a number ("KOR 123/03/2026" must not become "KOR ..."); the user's wider width stays
-    int szerokosc = 0;
-    const QFontMetrics fm(dbgRejestr->font());
+    // never cut a number ("KOR 123/03/2026" must not become "KOR ...") nor an
+    // amount with its currency; the user's wider width stays
+    std::vector<int> kolumny;
+    for (const char* pole : {"NrFakt", "Netto", "Brutto", "Pozostalo"})
+        if (const int k = model_->KolumnaPola(QString::fromLatin1(pole)); k >= 0 && !dbgRejestr->isColumnHidden(k))
+            kolumny.push_back(k);
+    std::vector<int> szerokosci(kolumny.size(), 0);
     const int od = std::max(wiersz.value_or(0), 0);
     const int po = wiersz ? std::min(*wiersz + 1, LiczbaWierszy()) : LiczbaWierszy();
-    for (int r = od; r < po; ++r)
-        szerokosc = std::max(szerokosc, fm.horizontalAdvance(model_->index(r, k).data().toString()));
-    szerokosc += 2 * dbgRejestr->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbgRejestr) + 8;
-    if (dbgRejestr->columnWidth(k) < szerokosc)
-        dbgRejestr->setColumnWidth(k, szerokosc);
+    // measured in the font the row is painted in: unpaid and overpaid rows are bold
+    QFont czcionka = dbgRejestr->font();
+    QFontMetrics fm(czcionka);
+    for (int r = od; r < po && !kolumny.empty(); ++r) {
+        const QVariant f = model_->index(r, kolumny.front()).data(Qt::FontRole);
+        const QFont wiersza = f.isValid() ? f.value<QFont>().resolve(dbgRejestr->font()) : dbgRejestr->font();
+        if (wiersza != czcionka) {
+            czcionka = wiersza;
+            fm = QFontMetrics(czcionka);
+        }
+        for (size_t i = 0; i < kolumny.size(); ++i)
+            szerokosci[i] = std::max(szerokosci[i], fm.horizontalAdvance(model_->index(r, kolumny[i]).data().toString()));
+    }
+    const int margines = 2 * dbgRejestr->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbgRejestr) + 8;
+    for (size_t i = 0; i < kolumny.size(); ++i)
+        if (szerokosci[i] > 0 && dbgRejestr->columnWidth(kolumny[i]) < szerokosci[i] + margines)
+            dbgRejestr->setColumnWidth(kolumny[i], szerokosci[i] + margines);
 }
 
 void TfrmRejestrFaktur::FiltrujMiesiac(int miesiac)
@@ -451,12 +465,12 @@ void TfrmRejestrFaktur::FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazB
     Odswiez(pokazBlad);
 }
 
-void TfrmRejestrFaktur::OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy)
+void TfrmRejestrFaktur::OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy, uint64_t zmianyRejestru)
 {
     if (!model_ || !model_->widok())
         return;
     try {
-        model_->OdswiezWpis(rekord);
+        model_->OdswiezWpis(rekord, zmianyRejestru);
     } catch (const std::exception&) {
         // the whole read tells what cannot be read
         FiltrujMiesiacKlucz(biezacy);
@@ -612,10 +626,10 @@ void TfrmRejestrFaktur::PokazWpis()
     lblAdres->setText(w.TekstPola(r, "ADRES").trimmed());
     lblNIP->setText(w.TekstPola(r, "NIP").trimmed());
     lblKomentarz->setText(w.TekstPola(r, "KOMENTARZ").trimmed());
-    lblDoZaplaty->setText(FormatujLiczbe(wiersz.Pola.Brutto, 2, true));
+    lblDoZaplaty->setText(KwotaWpisu(wiersz.Pola.Brutto, wiersz.Wpis));
     lblTermin->setText((wiersz.Pola.dTermin.isValid() ? FormatujDate(wiersz.Pola.dTermin) : QString()) + QStringLiteral("  ") +
                        w.TekstPola(r, "PLATNOSC").trimmed());
-    lblPozostaloWpisu->setText(FormatujLiczbe(wiersz.Pola.Pozostalo, 2, true));
+    lblPozostaloWpisu->setText(KwotaWpisu(wiersz.Pola.Pozostalo, wiersz.Wpis));
     if (pozycje_)
         pozycje_->UstawKlucz(wiersz.Wpis.KLUCZ);
 }
@@ -766,7 +780,7 @@ void TfrmRejestrFaktur::showEvent(QShowEvent* e)
     for (int k = 0; k < szer.size(); ++k)
         dbgRejestr->setColumnWidth(k, szer[k]);
     if (model_)
-        PoszerzKolumneNumeru();
+        PoszerzKolumny();
     // only the first show positions; later activations keep the entry
     if (model_ && model_->widok()) {
         if (auto w = model_->widok()->WierszPoczatkowy(KluczPowrotu))

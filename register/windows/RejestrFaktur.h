@@ -140,7 +140,8 @@ private:
     // of an activation, which follows the closing of that very box).
     // `wiersz`: only that row changed (its number's width is checked alone).
     void Odswiez(bool pokazBlad = true, std::optional<int> wiersz = std::nullopt);
-    void PoszerzKolumneNumeru(std::optional<int> wiersz = std::nullopt);
+    // Widens the number and amount columns to their texts (of row `wiersz` alone when given).
+    void PoszerzKolumny(std::optional<int> wiersz = std::nullopt);
     // `jedenWpis`: the command changes the current entry alone (its row is shown again at once).
     void Polecenie(const UslugiRejestru::Polecenie& p, bool jedenWpis = false);
     void bbtnSplataClick();
@@ -153,10 +154,12 @@ private:
     int MiesiacWybrany() const;
     // Re-reads the view; the entry stays current when still shown, else the last row.
     void FiltrujMiesiacKlucz(const WybranyWpis& wpis, bool pokazBlad = true);
-    // After a command wrote the one entry of record `rekord` (ModelRejestru::PrzedZapisem
-    // taken just before): that row and the totals shown again, not the whole view;
-    // `biezacy` stays current when still shown, else the last row.
-    void OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy);
+    // After a command wrote the one entry of record `rekord` with
+    // `zmianyRejestru` changes of the register (0: it wrote nothing or
+    // failed): that row and the totals shown again, not the whole view, when
+    // nothing else changed (ModelRejestru::OdswiezWpis); `biezacy` stays
+    // current when still shown, else the last row.
+    void OdswiezWpis(uint32_t rekord, const WybranyWpis& biezacy, uint64_t zmianyRejestru);
     // Runs a change of the view; a table that cannot be read (cut by another
     // program meanwhile) leaves the view empty and is told, once per text when
     // `pokazBlad` is off (an activation), so its box does not come back without end.

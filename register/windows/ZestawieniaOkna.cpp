@@ -88,7 +88,8 @@ public:
         if (c == u"DN2") return tekst("NAZWA2");
         if (c == u"DN3") return tekst("NAZWA3");
         if (c == u"DAD") return tekst("ADRES");
-        if (c == u"DNP") return tekst("NIP");
+        // a NIP typed or imported with blanks before it prints as the number
+        if (c == u"DNP") return tekst("NIP").trimmed();
         if (c == u"DOS") return tekst("OSOBA");
         if (c == u"NRF") return p.NrFakt;
         if (c == u"DAS") return FormatujDate(w.DATASPRZ);
@@ -297,7 +298,9 @@ std::optional<WybranyFormularz> Wybierz(TfrmRejestrFaktur& okno, const StanOkna&
 
 QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany)
 {
-    QFileDialog d(okno, QStringLiteral("Zapisz zestawienie do pliku PDF"));
+    // the receipt's caller names only its file
+    const bool kp = proponowany.compare(NazwaPlikuPDFKP, Qt::CaseInsensitive) == 0;
+    QFileDialog d(okno, kp ? TytulPlikuPDFKP : TytulPlikuPDFZestawienia);
     UstawOknoPlikuPDF(d, KatalogDokumentow(), proponowany);
     // the dialog's own question would bypass the message service: asked below
     d.setOption(QFileDialog::DontConfirmOverwrite);

@@ -38,8 +38,13 @@ QString KatalogFormularzyRoku(const QString& katalogProgramu, int rok);
 
 // The PDF file's name, asked right after the chooser (dialog "dlgPlikPDF")
 // with `proponowany` in the Documents folder; an existing file is replaced
-// only when the user says so. Empty when cancelled.
+// only when the user says so. Empty when cancelled. The dialog is titled by
+// what is saved: a cash receipt when `proponowany` is NazwaPlikuPDFKP, else
+// a statement.
 QString PodajPlikPDFZestawienia(QWidget* okno, const QString& proponowany = QStringLiteral("Zestawienie.pdf"));
+inline const QString NazwaPlikuPDFKP = QStringLiteral("KP.pdf");
+inline const QString TytulPlikuPDFZestawienia = QStringLiteral("Zapisz zestawienie do pliku PDF");
+inline const QString TytulPlikuPDFKP = QStringLiteral("Zapisz KP do pliku PDF");
 
 // A PDF file named inside the data or the program folder is refused: the
 // refusal's text naming it, empty when the file may be written.

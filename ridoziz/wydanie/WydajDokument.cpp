@@ -244,6 +244,8 @@ bool Wydanie::WybierzFormularz(const QString& rodzaj)
     z.WydrukKontrahenta = s_.WydrukKontrahenta;
     z.P_106E_2 = d_.P_106E_2;
     z.P_106E_3 = d_.P_106E_3;
+    z.P_17 = d_.P_17;
+    z.FakturaVATRR = d_.FakturaVATRR;
     z.KatalogFormularzy = s_.KatalogFormularzy;
     WyborFormularza wybor = s_.Wybor;
     // the preview shows the document with the numbers the chooser shows

@@ -196,6 +196,8 @@ private slots:
         QCOMPARE(komunikaty->wywolania().size(), 1);
         QCOMPARE(komunikaty->wywolania().last().tekst,
                  "Błąd archiwizacji: Brak folderu danych " + Q(k / "brak"));
+        // an error box, with the error's icon
+        QCOMPARE(komunikaty->wywolania().last().flagi, FlagiBledu);
         QVERIFY(okno.isVisible());
         QCOMPARE(okno.lblInfo->text(), QString());
         QVERIFY(okno.lblInfo->isHidden());
@@ -203,7 +205,7 @@ private slots:
     }
 
     // The program's boxes are owned by its always-on-top window and stay on
-    // top themselves: never hidden beneath it.
+    // top themselves: never hidden beneath it; an error shows the error icon.
     void errorBoxIsOwnedByTheWindow()
     {
         TymczasowyKatalog k;
@@ -215,12 +217,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         QWidget* wlasciciel = nullptr;
         bool naWierzchu = false;
+        QMessageBox::Icon ikona = QMessageBox::NoIcon;
         QString tekst;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             wlasciciel = box->parentWidget();
             naWierzchu = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            ikona = box->icon();
             tekst = box->text();
             box->buttons().first()->click();
         });
@@ -229,6 +233,7 @@ private slots:
         QCOMPARE(tekst, "Błąd archiwizacji: Brak folderu danych " + Q(k / "brak"));
         QCOMPARE(wlasciciel, static_cast<QWidget*>(&okno));
         QVERIFY(naWierzchu);
+        QCOMPARE(ikona, QMessageBox::Critical);
     }
 
     // "Nie", or no archive chosen: nothing changes; "Tak" and an archive:
@@ -288,6 +293,7 @@ private slots:
         okno.bbtnDearchiwizacjaClick();
         QCOMPARE(komunikaty->wywolania().last().tekst,
                  "Błąd dearchiwizacji: Archiwum " + Q(k / "zly.zip") + " nie jest archiwum zip");
+        QCOMPARE(komunikaty->wywolania().last().flagi, FlagiBledu);
         QVERIFY(okno.isVisible());
         QVERIFY(fs::exists(k / "dane" / "d.txt"));
     }

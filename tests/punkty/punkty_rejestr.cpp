@@ -227,6 +227,33 @@ std::vector<Operacja> Operacje()
             return Ostrzezenia(KopiujDokumenty(i.u, Rok, klucze, p, Chwila(40)).Bledy);
         },
         false));
+    {
+        // into January of the next year: its tables made and written, both years' locks held
+        Operacja o = Rejestrowa(
+            "KopiowanieDoInnegoRoku", [](Instalacja& i) { TrzyDokumenty(i); },
+            [](Instalacja& i) {
+                ParametryKopiowania p;
+                p.Miesiac = 1;
+                p.Rok = Rok + 1;
+                p.PierwszyNumer = 1;
+                std::vector<int64_t> klucze;
+                for (int n = 1; n <= 3; ++n) klucze.push_back(Wpis(i, n).Klucz);
+                return Ostrzezenia(KopiujDokumenty(i.u, Rok, klucze, p, Chwila(45)).Bledy);
+            },
+            false);
+        o.wznow = [](Instalacja& i) {
+            WznowRejestr(i, Rok);
+            WznowRejestr(i, Rok + 1);
+        };
+        o.obraz = [](Instalacja& i, bool sprawdz) {
+            Obraz oba = ObrazRejestru(i, Rok, sprawdz);
+            for (const auto& [n, t] : ObrazRejestru(i, Rok + 1, sprawdz))
+                if (n.rfind("dokument ", 0) == 0) oba[std::to_string(Rok + 1) + " " + n] = t;
+            return oba;
+        };
+        o.grupa = [](const std::string& n) { return n.find("dokument ") != std::string::npos ? n : std::string(); };
+        w.push_back(o);
+    }
     w.push_back(Rejestrowa("RecznyWpis", [](Instalacja& i) { TrzyDokumenty(i); },
                            [](Instalacja& i) {
                                DaneWpisu d;

@@ -252,11 +252,13 @@ TEST_F(PozycjeRejestruTest, PrzejetaPoczekalniaDokonczonaOdMiejscaPrzerwania)
     }
 }
 
-// Two workstations open the entry while its items wait in staging.
+// Workstations open the entry while its items wait in staging, its index
+// missing (a rewrite of the table to build it must not meet an append), and a
+// third opens the year at the same moment: every item in once.
 TEST_F(PozycjeRejestruTest, DwaProcesyBioraPoczekalnieRaz)
 {
     for (const bool zTabela : {true, false}) {
-        for (int runda = 0; runda < 10; ++runda) {
+        for (int runda = 0; runda < 15; ++runda) {
             fs::remove(pozycje());
             fs::remove(dane / "P_reje25.nsx");
             if (zTabela) DopiszPozycje(pozycje(), {{Klucz, "Stara", 1, "1", "0"}});
@@ -264,26 +266,34 @@ TEST_F(PozycjeRejestruTest, DwaProcesyBioraPoczekalnieRaz)
             int start[2];
             ASSERT_EQ(pipe(start), 0);
             std::vector<pid_t> dzieci;
-            for (int p = 0; p < 2; ++p) {
+            for (int p = 0; p < 3; ++p) {
                 const pid_t pid = fork();
                 ASSERT_GE(pid, 0);
                 if (pid == 0) {
                     close(start[1]);
                     char c;
-                    // both start when the pipe closes
+                    // all start when the pipe closes
                     while (read(start[0], &c, 1) > 0) {
                     }
                     int kod = 0;
+                    const char* etap = "otwarcie roku";
                     try {
+                        if (p == 2) {
+                            RokRejestru rok(u, 2025);
+                            if (!rok.OtworzRok(2025)) kod = 4;
+                            _exit(kod);
+                        }
+                        etap = "przygotowanie pozycji";
                         const StanPozycjiRejestru s = PrzygotujPozycjeRejestru(u, 2025);
                         if (s == StanPozycjiRejestru::Gotowe) {
+                            etap = "odczyt pozycji";
                             const size_t n = CzytajPozycjeWpisu(u, 2025, Klucz).Pozycje.size();
                             if (n != 3 && !(n == 2 && !zTabela)) kod = 2;
                         } else if (s != StanPozycjiRejestru::ZPoczekalni) {
                             kod = 3;
                         }
                     } catch (const std::exception& e) {
-                        fprintf(stderr, "%s\n", e.what());
+                        fprintf(stderr, "%s: %s\n", etap, e.what());
                         kod = 1;
                     }
                     _exit(kod);

@@ -7,6 +7,7 @@
 #include "KopiowanieDokumentow.h"
 #include "Rejestr.h"
 #include "RokRejestru.h"
+#include "UtrzymanieRejestru.h"
 #include "WejscieJpk.h"
 
 #include "Tabela.h"
@@ -89,6 +90,13 @@ const Uszkodzenie Uszkodzenia[] = {
          const uint32_t n = U32(b, 4);
          b.resize(U16(b, 8) + (n - 1) * size_t(U16(b, 10)) + U16(b, 10) / 2);
          liczby = "liczba rekordów w nagłówku " + std::to_string(n) + ", pełnych rekordów w pliku " + std::to_string(n - 1);
+     }},
+    {"whole records past the count, more than a stopped append leaves",
+     [](std::string& b, std::string& liczby) {
+         const uint32_t n = U32(b, 4);
+         const uint32_t mniej = n - 3;
+         std::memcpy(b.data() + 4, &mniej, 4);
+         liczby = "liczba rekordów w nagłówku " + std::to_string(mniej) + ", a za nimi są jeszcze 3 pełne rekordy";
      }},
     {"header shorter than its field list",
      [](std::string& b, std::string& liczby) {
@@ -202,6 +210,10 @@ TEST_F(UszkodzoneTabele, KazdaOperacjaNazywaPlikIZostawiaPlikiJakByly)
              p.PierwszyNumer = 30;
              KopiujDokumenty(u, 2024, {klucz}, p, chwila.addSecs(120));
          }},
+        {"tidying the register",
+         {"N_reje24.dbf", "P_reje24.dbf", "JpkFA24.dbf"},
+         {},
+         [&] { PorzadkujRejestr(u, 2024); }},
         {"exporting the view after the window's re-read",
          {"N_reje24.dbf"},
          [&] {

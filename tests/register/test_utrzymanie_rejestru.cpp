@@ -884,6 +884,43 @@ TEST_F(Porzadkowanie, UsuwaWierszeBezNaglowkaINazywaPowtorzoneKlucze)
     EXPECT_TRUE(WpisyLogu().empty());
 }
 
+// A header a posting stopped before its count left past the count: kept in a
+// copy beside the table before it is cut, and named (key and number) in what
+// the maintenance tells and in the log; its items go as rows without a document.
+TEST_F(Porzadkowanie, RekordZaLiczbaZachowanyINazwany)
+{
+    Dodaj(Dokument(), 1);
+    const int64_t przerwany = Dodaj(Dokument(), 2);
+    std::string b = Bajty("N_reje24.dbf");
+    const uint32_t jeden = 1;
+    std::memcpy(b.data() + 4, &jeden, 4);
+    {
+        std::ofstream f(Plik("N_reje24.dbf"), std::ios::binary | std::ios::trunc);
+        f << b;
+    }
+    ASSERT_EQ(Czytaj("N_reje24.dbf").size(), 2);  // dbfread reads to the end mark
+
+    QFile::remove(KatalogRoboczy + QStringLiteral("/Proglog.txt"));
+    const WynikPorzadkowania w = PorzadkujRejestr(u, 2024);
+    const QString tekst = w.Tekst();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("N_reje24.dbf"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("KLUCZ %1, NUMER 2").arg(przerwany))) << tekst.toStdString();
+    EXPECT_EQ(w.Pozycji, 2);
+    EXPECT_EQ(Czytaj("N_reje24.dbf").size(), 1);
+    // the copy: beside the table, the one header, readable by others
+    std::vector<fs::path> kopie;
+    for (const auto& e : fs::directory_iterator(dane))
+        if (e.path().filename().string().rfind("N_reje24.dbf.niedopisane-", 0) == 0) kopie.push_back(e.path());
+    ASSERT_EQ(kopie.size(), 1u);
+    EXPECT_TRUE(tekst.contains(QString::fromStdString(kopie[0].filename().string()))) << tekst.toStdString();
+    const QJsonArray kopia = CzytajPrzezDbfread(kopie[0]);
+    ASSERT_EQ(kopia.size(), 1);
+    EXPECT_EQ(kopia[0].toObject().value(QStringLiteral("KLUCZ")).toString().toLongLong(), przerwany);
+    bool wLogu = false;
+    for (const QStringList& l : WpisyLogu()) wLogu = wLogu || l.join(QLatin1Char(' ')).contains(QString::number(przerwany));
+    EXPECT_TRUE(wLogu);
+}
+
 // Deletes killed at random moments leave rows without a header; the
 // maintenance removes exactly those, and every header keeps all of its rows.
 TEST_F(Porzadkowanie, PoZabitymUsuwaniuNieZostajaWierszeBezNaglowka)

@@ -2,14 +2,13 @@
 
 #include "Katalogi.h"
 #include "Komunikaty.h"
+#include "Konwersje.h"
 #include "Obroty.h"
+#include "Pliki.h"
 #include "Powloka.h"
 #include "Ustawienia.h"
 
-#include <QSaveFile>
-
 #include <optional>
-#include <stdexcept>
 
 void ZestawienieObrotowKontrahenta(const QString& nip, const QString& nazwa1)
 {
@@ -26,12 +25,11 @@ void ZestawienieObrotowKontrahenta(const QString& nip, const QString& nazwa1)
     }
     const ZestawienieObrotow& z = *wynik;
 
-    // only the user opens it: UTF-8, as Linux editors expect
-    const QString plik = KatalogRoboczy + QStringLiteral("/ZestObr.txt");
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly) || f.write((z.linie.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0
-        || !f.commit())
-        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(plik, f.errorString()).toStdString());
+    // only the user opens it: UTF-8, as Linux editors expect; a failure is
+    // thrown naming the file and the reason in the user's words
+    const auto cel = tessavo::pliki::rozwiaz(konwersje::P(KatalogRoboczy + QStringLiteral("/ZestObr.txt")));
+    tessavo::pliki::zapiszAtomowo(cel, konwersje::S(z.linie.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    const QString plik = konwersje::Q(cel);
 
     if (z.dokumentow > 0)
         SerwisPowloki().Otworz(plik);

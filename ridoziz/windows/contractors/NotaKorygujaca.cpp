@@ -3,12 +3,12 @@
 #include "Katalogi.h"
 #include "Komunikaty.h"
 #include "NotaWydruk.h"
+#include "OknaKomunikatow.h"
 #include "Pomocnicze.h"
 #include "PrintDrv.h"
 #include "Ustawienia.h"
 #include "Drukuj.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -318,7 +318,7 @@ bool TfrmNotaKorygujaca::eventFilter(QObject* obiekt, QEvent* zdarzenie)
 
 void EdytujNoteKorygujaca(const QString& wystawca, const QString& odbiorca)
 {
-    TfrmNotaKorygujaca f(QApplication::activeWindow());
+    TfrmNotaKorygujaca f(WlascicielOkna());
     QString reszta = wystawca;
     QStringList linie;
     for (int i = 0; i < 5; ++i) {

@@ -2,8 +2,8 @@
 
 #include "Formaty.h"
 #include "Komunikaty.h"
+#include "OknaKomunikatow.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -34,7 +34,7 @@ TfrmKtoraCena::TfrmKtoraCena(Money cena1, Money cena2, QWidget* wlasciciel) : QD
 
 Money WybierzCene(Money cena1, Money cena2, QWidget* wlasciciel)
 {
-    TfrmKtoraCena okno(cena1, cena2, wlasciciel ? wlasciciel : QApplication::activeWindow());
+    TfrmKtoraCena okno(cena1, cena2, WlascicielOkna(wlasciciel));
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return {};
     return okno.Wybrana;
 }

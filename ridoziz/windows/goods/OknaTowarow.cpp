@@ -1,13 +1,13 @@
 #include "OknaTowarow.h"
 
 #include "KtoraCena.h"
+#include "OknaKomunikatow.h"
 #include "Towary.h"
 
-#include <QApplication>
 
 qint64 OknaTowarow::OtworzTowary(bool wybor, const QString& nazwa)
 {
-    return ::OtworzTowary(wybor, nazwa, QApplication::activeWindow(), uslugi_);
+    return ::OtworzTowary(wybor, nazwa, WlascicielOkna(), uslugi_);
 }
 
 tessavo::Money OknaTowarow::WybierzCene(tessavo::Money cena1, tessavo::Money cena2)

@@ -7,6 +7,7 @@
 #include "Liczniki.h"
 #include "Listy.h"
 #include "OknaDodatkowe.h"
+#include "OknaKomunikatow.h"
 #include "PoleLiczbowe.h"
 #include "Pliki.h"
 #include "Pomocnicze.h"
@@ -14,7 +15,6 @@
 #include "TowaryDane.h"
 #include "Ustawienia.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -727,7 +727,7 @@ bool EdytujPozycje(BuforPozycji& b, bool trybKartoteki, bool edycja, QWidget* wl
         ~Zwolnij() { otwarty = false; }
     } zwolnij;
 
-    TfrmEdytujTowar okno(trybKartoteki, edycja, wlasciciel ? wlasciciel : QApplication::activeWindow(), uslugi);
+    TfrmEdytujTowar okno(trybKartoteki, edycja, WlascicielOkna(wlasciciel), uslugi);
     okno.Wczytaj(b);
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return false;
     okno.Oddaj(b);

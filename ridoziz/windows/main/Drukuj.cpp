@@ -3,11 +3,9 @@
 #include "Formaty.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
-#include "Konwersje.h"
 #include "Kwoty.h"
 #include "Marza.h"
 #include "Money.h"
-#include "Pliki.h"
 #include "PomocniczeUstawien.h"
 #include "Ustawienia.h"
 #include "Wydanie.h"
@@ -31,7 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 QString NazwaDrukarki;
@@ -51,19 +48,6 @@ QString TekstKwoty(tessavo::Money kwota)
 QString TekstDaty(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 QString Numer(qint64 n, bool korekta, const QDate& data) { return NumerWgUstawien(n, korekta, data); }
-
-// The template's name as the forms folder spells it; empty when the folder has
-// no such file. Names match whatever their letter case (settings and the
-// contractors file come from systems that ignore it), and only names in the
-// folder count, never a path out of it.
-QString NazwaWzoru(const QString& nazwa)
-{
-    if (nazwa.isEmpty() || nazwa.contains(u'/') || nazwa == u"." || nazwa == u"..") return {};
-    const auto p = tessavo::pliki::znajdzWKatalogu(konwersje::P(KatalogFormularzy), nazwa.toStdString());
-    std::error_code ec;
-    if (!p || !std::filesystem::is_regular_file(*p, ec)) return {};
-    return QString::fromStdString(p->filename().string());
-}
 
 struct Podpisy {
     const char* rodzaj;
@@ -525,21 +509,11 @@ bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
         f.pnlKwota->show();
     }
     QString* zapamietany = ZapamietanyFormularz(rodzaj);
-    auto zaznacz = [&f](const QString& nazwa) {
-        const auto e = f.FileListBox1->findItems(nazwa, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (!e.isEmpty()) f.FileListBox1->setCurrentItem(e.first());
-    };
-    QString wstepny = zapamietany ? NazwaWzoru(*zapamietany) : QString();
-    if (wstepny.isEmpty() && rodzaj == u"fkt") wstepny = NazwaWzoru(QStringLiteral("Faktura.fkt"));
-    if (wstepny.isEmpty() && rodzaj == u"rch") wstepny = NazwaWzoru(QStringLiteral("Rachunek.rch"));
-    if (rodzaj == u"fkt" || rodzaj == u"rch") {
-        const QString glowny = NazwaWzoru(wl.MainFormWydruk.trimmed());
-        if (!glowny.isEmpty()) wstepny = glowny;
-        const QString kontrahenta = NazwaWzoru(zadanie.WydrukKontrahenta.trimmed());
-        if (!kontrahenta.isEmpty()) wstepny = kontrahenta;
-    }
-    if (!wstepny.isEmpty()) zaznacz(wstepny);
-    if (!f.FileListBox1->currentItem() && f.FileListBox1->count() > 0) f.FileListBox1->setCurrentRow(0);
+    QStringList wzory;
+    for (int i = 0; i < f.FileListBox1->count(); ++i) wzory << f.FileListBox1->item(i)->text();
+    const QString wstepny =
+        ProponowanyWzor(zadanie, wzory, zapamietany ? *zapamietany : QString(), wl.MainFormWydruk);
+    if (!wstepny.isEmpty()) f.FileListBox1->setCurrentRow(int(wzory.indexOf(wstepny)));
     f.FileListBox1Change();
     for (const auto& p : PodpisyRodzajow)
         if (rodzaj == QLatin1String(p.rodzaj)) f.setWindowTitle(QString::fromUtf8(email ? p.email : p.druk));
@@ -579,10 +553,9 @@ bool WybierzFormularz(WyborFormularza& wybor, const ZadanieWyboru& zadanie,
         wybor.NumerDokumentu = f.rxseBiezacyNr->value();
         *zapamietany = plik;
         if (WzorBezNumeru(plik)) wybor.NumerDokumentu = 0;
-        if (rodzaj == u"fkt") {
-            wybor.FormularzRR = plik.toUpper().contains(u"RR");
-            wybor.FormularzSamofakturowanie = plik.toUpper().contains(u"SAMOFAKTUROWANIE");
-        }
+        const RodzajFormularza r = RodzajWzoru(rodzaj, plik);
+        wybor.FormularzRR = r.RR;
+        wybor.FormularzSamofakturowanie = r.Samofakturowanie;
         const bool paragon = ws.OddzielnaNumeracjaParagonow && zapamietany->toUpper().contains(u"PARAGON");
         if (paragon) {
             wybor.NumerParagonu = f.rxseBiezacyNr->value();

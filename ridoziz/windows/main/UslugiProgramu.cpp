@@ -15,6 +15,7 @@
 #include "Naglowek.h"
 #include "NotaKorygujaca.h"
 #include "ObrazyStron.h"
+#include "OknaKomunikatow.h"
 #include "OknoPlikuPDF.h"
 #include "OknaTowarow.h"
 #include "Rejestr.h"
@@ -76,7 +77,7 @@ QString BladDrukarkiSystemu(const QString& plikPDF)
 
 QString WybierzPlikPDFOknem(const QString& proponowany)
 {
-    QFileDialog okno(nullptr, QStringLiteral("Zapisz dokument do pliku PDF"));
+    QFileDialog okno(WlascicielOkna(), QStringLiteral("Zapisz dokument do pliku PDF"));
     UstawOknoPlikuPDF(okno, QFileInfo(proponowany).absolutePath(), QFileInfo(proponowany).fileName());
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return {};
     return okno.selectedFiles().value(0);
@@ -101,7 +102,7 @@ void UslugiProgramu::Podlacz()
     };
     // the settings dialog's seller pick; the list itself opens with this context
     uslugi_.OtworzKontrahentow = [this](QChar rodzaj, bool wybor) {
-        return ::OtworzKontrahentow(rodzaj, wybor, nullptr, uslugi_);
+        return ::OtworzKontrahentow(rodzaj, wybor, WlascicielOkna(), uslugi_);
     };
     // the goods file and its price choice; the other side windows as they are
     uslugi_.Okna = std::make_shared<OknaTowarow>(uslugi_);

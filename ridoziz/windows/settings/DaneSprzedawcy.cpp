@@ -1,6 +1,7 @@
 #include "DaneSprzedawcy.h"
 #include "KontraheDane.h"
 
+#include "OknaKomunikatow.h"
 #include "PomocniczeOkien.h"
 
 #include "Globalne.h"
@@ -16,7 +17,6 @@
 #include "TagiTabel.h"
 #include "Ustawienia.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -1045,7 +1045,7 @@ bool EdytujUstawienia(QWidget* wlasciciel, const Uslugi& uslugi)
     {
         // only while it is built: the user then works with a normal cursor
         KursorOczekiwania kursor;
-        okno = std::make_unique<TfrmDaneSprzedawcy>(wlasciciel ? wlasciciel : QApplication::activeWindow(), uslugi);
+        okno = std::make_unique<TfrmDaneSprzedawcy>(WlascicielOkna(wlasciciel), uslugi);
         okno->WczytajUstawienia();
     }
     if (SerwisKomunikatowProgramu().WykonajOkno(*okno) != QDialog::Accepted) return false;

@@ -1,5 +1,6 @@
 #include "Haslo.h"
 
+#include "OknaKomunikatow.h"
 #include "PomocniczeOkien.h"
 
 #include "Ini.h"
@@ -7,7 +8,6 @@
 #include "Log.h"
 #include "Ustawienia.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,11 +101,6 @@ QHBoxLayout* PrzyciskiOkna(QDialog* okno, QPushButton*& ok, QPushButton*& anuluj
     uklad->addWidget(ok);
     uklad->addWidget(anuluj);
     return uklad;
-}
-
-QWidget* Wlasciciel(QWidget* w)
-{
-    return w ? w : QApplication::activeWindow();
 }
 
 }  // namespace
@@ -302,7 +297,7 @@ bool SprawdzHaslo(const TUstawienia& u, const QString& plikWspolny, const QDate&
         }
     }
 
-    TfrmPass okno(Wlasciciel(wlasciciel));
+    TfrmPass okno(WlascicielOkna(wlasciciel));
     const bool ok = SerwisKomunikatowProgramu().WykonajOkno(okno) == QDialog::Accepted;
     const QString wpisane = okno.Edit1->text();
     okno.Edit1->clear();
@@ -322,7 +317,7 @@ void UstawHaslo(QWidget* wlasciciel)
 
 void UstawHaslo(TUstawienia& u, QWidget* wlasciciel)
 {
-    TfrmUstawHaslo okno(Wlasciciel(wlasciciel));
+    TfrmUstawHaslo okno(WlascicielOkna(wlasciciel));
     okno.cbUstawHaslo->setChecked(u.Lokalne.Uhl);
     // the edits start empty: the stored password is never shown
     const bool ok = SerwisKomunikatowProgramu().WykonajOkno(okno) == QDialog::Accepted;

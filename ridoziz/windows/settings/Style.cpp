@@ -1,11 +1,11 @@
 #include "Style.h"
 
+#include "OknaKomunikatow.h"
 #include "PomocniczeOkien.h"
 
 #include "Globalne.h"
 #include "Komunikaty.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -192,7 +192,7 @@ void TfrmFormatkaTestowa::UstawStyl(const QString& nazwa, QStyle* styl, const QP
 
 QString WybierzStyl()
 {
-    TfrmStyleChooser okno(NazwaStylu, QApplication::activeWindow());
+    TfrmStyleChooser okno(NazwaStylu, WlascicielOkna());
     if (SerwisKomunikatowProgramu().WykonajOkno(okno) != QDialog::Accepted) return QString();
     return okno.Wybrane;
 }
@@ -201,7 +201,7 @@ void PokazPodgladStylu(const QString& nazwa)
 {
     // outlives the window that uses it
     OpisStylu s = UtworzStyl(nazwa);
-    TfrmFormatkaTestowa okno(QApplication::activeWindow());
+    TfrmFormatkaTestowa okno(WlascicielOkna());
     okno.UstawStyl(nazwa, s.styl.get(), s.paleta);
     SerwisKomunikatowProgramu().WykonajOkno(okno);
 }

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 namespace {
 
 std::string Tabela()
@@ -257,4 +261,67 @@ TEST(KursNBP, TheMessageNamesTheAddressAndTheFirstFailure)
         EXPECT_EQ(blad, p.Poczatek + Adres(s) + QString::fromStdString(Xml) + QString::fromUtf8(p.Reszta));
         EXPECT_EQ(s.Zadania().size(), p.Zadan);
     }
+}
+
+// No folder of its own for the fetch (the temporary folder missing): told in
+// the user's words, naming where it was to be, before anything is asked.
+TEST(KursNBP, AFetchWithoutATemporaryFolderIsToldInPolish)
+{
+    SerwerHttp s({Odp("a208z161026\r\n"), Odp(Tabela())});
+    QTemporaryDir kat;
+    const QString brak = kat.filePath(QStringLiteral("brak"));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(brak));
+    TKursNBP k;
+    QString blad;
+    const bool ok = PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), QDate(2016, 10, 27), QDate(2026, 12, 17), k, blad);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(blad.toStdString(), (QStringLiteral("Nie można utworzyć folderu tymczasowego w ") + brak
+                                   + QStringLiteral(": nie ma takiego pliku ani folderu (")).toStdString()
+                                      + std::strerror(ENOENT) + ')');
+    EXPECT_TRUE(s.Zadania().empty());
+}
+
+// The table fetched comes back whole and, kept in the data folder, gives the
+// unit of a currency no document has used yet: as that table has it (here
+// the forint per 1, as a later table might), else as the bank's list of
+// currencies quoted per 100 or 10 000 has it; nothing for any other.
+TEST(KursNBP, TheUnitOfACurrencyFromTheLastTableKeptElseFromTheList)
+{
+    QTemporaryDir dane;
+    struct Przypadek {
+        const char* Waluta;
+        std::optional<int> BezTabeli, ZTabela;
+    };
+    const Przypadek przypadki[] = {
+        {"HUF", 100, 1}, {"IDR", 10000, 10000}, {"EUR", std::nullopt, 1}, {"XAU", std::nullopt, std::nullopt},
+    };
+    for (const Przypadek& p : przypadki)
+        EXPECT_EQ(PrzelicznikWalutyNBP(dane.path(), QString::fromLatin1(p.Waluta)), p.BezTabeli) << p.Waluta;
+
+    std::string tabela = Tabela();
+    const size_t przelicznik = tabela.rfind("<przelicznik>100<", tabela.find("<kod_waluty>HUF"));
+    ASSERT_NE(przelicznik, std::string::npos);
+    tabela.replace(przelicznik, 17, "<przelicznik>1<");
+    SerwerHttp s({Odp("a208z161026\r\n"), Odp(tabela)});
+    TKursNBP k;
+    QString blad;
+    ASSERT_TRUE(PobierzKursNBP(Adres(s), u'A', QStringLiteral("EUR"), QDate(2016, 10, 27), QDate(2026, 12, 17), k, blad))
+        << blad.toStdString();
+    EXPECT_EQ(k.TabelaXml.toStdString(), tabela);
+    ZachowajTabeleNBP(dane.path(), k.TabelaXml);
+    EXPECT_EQ(QDir(dane.path()).entryList(QDir::Files), QStringList{QStringLiteral("plikkursow.xml")});
+    for (const Przypadek& p : przypadki)
+        EXPECT_EQ(PrzelicznikWalutyNBP(dane.path(), QString::fromLatin1(p.Waluta)), p.ZTabela) << p.Waluta;
+
+    // a damaged table kept: the list
+    QFile f(dane.filePath(QStringLiteral("plikkursow.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<tabela_kursow>");
+    f.close();
+    EXPECT_EQ(PrzelicznikWalutyNBP(dane.path(), QStringLiteral("HUF")), 100);
 }

@@ -1,5 +1,6 @@
 #include "../../ridoziz/core/gus/SerwerHttp.h"
 
+#include "GranicaPliku.h"
 #include "Pobieranie.h"
 
 #include <QDir>
@@ -7,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -168,4 +172,41 @@ TEST(PobierzPlik, FailuresAreToldInPolish)
     QString powod;
     EXPECT_FALSE(PobierzPlik(QStringLiteral("http://127.0.0.1:1/plik"), kat.filePath(QStringLiteral("x")), Szybkie(), &powod));
     EXPECT_EQ(powod, QStringLiteral("http://127.0.0.1:1/plik: nie można połączyć się z serwerem")) << powod.toStdString();
+}
+
+// A file that cannot be written is told in the user's words, naming it: a
+// folder that is not there, or a disk that fills up half way (a file size
+// limit in its place); the good file stays and nothing is left beside it.
+TEST(PobierzPlik, AFileThatCannotBeWrittenIsToldInPolish)
+{
+    QTemporaryDir kat;
+    const QString brak = kat.filePath(QStringLiteral("brak/plik.xml"));
+    // nothing is asked of the server before the file can be written
+    SerwerHttp s({Odp(std::string(8192, 'x'))});
+    const QString adres = QString::fromStdString(Adres(s));
+    QString powod;
+    EXPECT_FALSE(PobierzPlik(adres, brak, Szybkie(), &powod));
+    EXPECT_EQ(powod.toStdString(), (adres + QStringLiteral(": Nie można zapisać pliku ") + brak
+                                    + QStringLiteral(": nie ma takiego pliku ani folderu (")).toStdString()
+                                       + std::strerror(ENOENT) + ')');
+
+    const QString cel = kat.filePath(QStringLiteral("plik.xml"));
+    {
+        QFile f(cel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dobry");
+    }
+    TOpcjePobierania o = Szybkie();
+    o.MaksRozmiar = 65536;
+    bool ok = true;
+    {
+        const GranicaPliku limit(4096);
+        ok = PobierzPlik(adres, cel, o, &powod);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(powod.toStdString(),
+              (adres + QStringLiteral(": Nie można zapisać pliku ") + cel + QStringLiteral(": plik jest za duży (")).toStdString()
+                  + std::strerror(EFBIG) + ')');
+    EXPECT_EQ(Czytaj(cel), QByteArray("dobry"));
+    EXPECT_EQ(QDir(kat.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plik.xml")});
 }

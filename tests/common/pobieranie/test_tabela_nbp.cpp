@@ -1,8 +1,11 @@
 #include "TabelaNBP.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -84,4 +87,24 @@ TEST(TabelaNBP, TheTableOfTheDayOrTheLastBefore)
         EXPECT_EQ(WybierzTabele(lista2016 + lista2017, u'A', p.Dzien), QString::fromLatin1(p.Tabela));
     }
     EXPECT_EQ(WybierzTabele("a208z161026/..\n", u'A', QDate(2016, 10, 26)), QString());
+}
+
+// The list of currencies table A quotes per 100 or 10 000 is the recorded
+// table's: every currency with another unit than 1 in it, with that unit, and
+// none quoted per 1.
+TEST(TabelaNBP, TheKnownUnitsAreThoseOfTheTable)
+{
+    const QByteArray xml = Tabela();
+    const QRegularExpression kod(QStringLiteral("<kod_waluty>([A-Z]{3})</kod_waluty>"));
+    int innych = 0;
+    for (auto it = kod.globalMatch(QString::fromLatin1(xml)); it.hasNext();) {
+        const QString waluta = it.next().captured(1);
+        const auto k = CzytajKursZTabeli(xml, waluta, nullptr);
+        ASSERT_TRUE(k) << waluta.toStdString();
+        const std::optional<int> oczekiwany = k->Przelicznik == 1 ? std::nullopt : std::optional<int>(k->Przelicznik);
+        EXPECT_EQ(ZnanyPrzelicznikNBP(waluta), oczekiwany) << waluta.toStdString();
+        if (oczekiwany) ++innych;
+    }
+    EXPECT_EQ(innych, 7);
+    EXPECT_EQ(ZnanyPrzelicznikNBP(QStringLiteral(" huf ")), 100);
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -243,6 +244,71 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&glowne));
         auto okno = UtworzOknoKomunikatu(QStringLiteral("?"), QStringLiteral("t"), 64);
         QCOMPARE(okno->parentWidget(), &glowne);
+    }
+
+    // Right after a dialog closed no window on screen is active until the
+    // desktop activates the next: a box then is owned by the window on top
+    // (here the register, activated last though shown first), shown above it;
+    // a box asked by a window no longer on screen too; a dialog made without
+    // an owner is owned by it while it runs and gets its own parent back.
+    void boxAfterADialogClosedIsOwnedByTheWindowOnTop()
+    {
+        QWidget rejestr;
+        rejestr.setWindowTitle(QStringLiteral("Rejestr faktur"));
+        rejestr.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rejestr));
+        QWidget glowne;
+        glowne.setWindowTitle(QStringLiteral("RIDOZIZ"));
+        glowne.show();
+        QVERIFY(QTest::qWaitForWindowActive(&glowne));
+        rejestr.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rejestr));
+        QWidget ukryte;
+
+        SerwisKomunikatowQt serwis;
+        struct Pokazane {
+            QWidget* wlasciciel = nullptr;
+            QWindow* nadOknem = nullptr;
+            bool widoczne = false;
+            bool zamkniete = false;
+        };
+        auto zamknijPokazane = [](Pokazane& p) {
+            QTimer::singleShot(0, [&p] {
+                QWidget* o = QApplication::activeModalWidget();
+                if (!o) return;
+                p.wlasciciel = o->parentWidget();
+                p.nadOknem = o->windowHandle() ? o->windowHandle()->transientParent() : nullptr;
+                p.widoczne = o->isVisible();
+                p.zamkniete = o->close();
+            });
+        };
+        const QList<std::function<int()>> przypadki = {
+            [&] { return serwis.PokazKomunikat(QStringLiteral("Błędny zapis w rejestrze"), TytulBledu, FlagiBledu); },
+            [&] { return PokazOknoKomunikatu(QStringLiteral("?"), TytulBledu, FlagiBledu, &ukryte); },
+        };
+        for (const auto& pokaz : przypadki) {
+            QDialog eksport(&rejestr);
+            QTimer::singleShot(0, &eksport, &QDialog::accept);
+            QCOMPARE(serwis.WykonajOkno(eksport), int(QDialog::Accepted));
+            // none, or still the closed dialog, until the desktop activates another
+            QVERIFY(!QApplication::activeWindow() || !QApplication::activeWindow()->isVisible());
+            Pokazane p;
+            zamknijPokazane(p);
+            QCOMPARE(pokaz(), WynikOK);
+            QVERIFY(p.zamkniete);
+            QCOMPARE(p.wlasciciel, &rejestr);
+            QCOMPARE(p.nadOknem, rejestr.windowHandle());
+            QVERIFY(p.widoczne);
+        }
+
+        QDialog bezWlasciciela;
+        Pokazane p;
+        zamknijPokazane(p);
+        serwis.WykonajOkno(bezWlasciciela);
+        QVERIFY(p.zamkniete);
+        QCOMPARE(p.wlasciciel, &rejestr);
+        QCOMPARE(p.nadOknem, rejestr.windowHandle());
+        QCOMPARE(bezWlasciciela.parentWidget(), nullptr);
     }
 
     // Under the hourglass of running work a box and a dialog show the normal

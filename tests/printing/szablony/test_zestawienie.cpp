@@ -85,6 +85,8 @@ std::vector<Wiersz> Wpisy()
         {"2/2026", "Beta", "222", "PLN", "", Money::zSurowej(2000050), true, QDate(2026, 1, 10)},
         {"3/2026", "Gamma", "111", "EUR", "", Money::zSurowej(500000), false, QDate(2026, 1, 10)},
         {"4/2026", "Delta", "111", "", "", Money::zSurowej(10000), false, QDate(2027, 1, 10)},
+        {"5/2026", "Epsilon", "333", "HUF", "", Money::zSurowej(1234500), false, QDate(2027, 1, 10)},
+        {"6/2026", "Zeta", "444", "***", "", Money::zSurowej(70000), false, QDate(2027, 1, 10)},
     };
 }
 
@@ -136,6 +138,8 @@ std::string ZTabela(const char* tryb, const char* reszta = "")
 const std::string Zwykla = ZTabela("");
 const std::string Nrz = ZTabela("NRZ");
 const std::string Nrp = ZTabela("NRP", "TEX,0,100000,3000,100200,ARI,NOR,8,BLK,DN1\r\n");
+// the closing note after the table
+const std::string ZUwaga = ZTabela("", "TEX,0,100000,4900,100200,ARI,NOR,8,BLK,UWK\r\n");
 
 INSTANTIATE_TEST_SUITE_P(
     Przypadki, Zestawienie,
@@ -149,6 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
         Przypadek{"waluty wylaczone", Zwykla.c_str(), false, 0, {"1/2026", "2/2026", "4/2026", "301,01"}, {"3/2026", "301,00"}},
         // with it on listed but not summed
         Przypadek{"waluty wlaczone", Zwykla.c_str(), true, 0, {"3/2026", "301,01"}, {"351,01"}},
+        // a row outside the sums carries its currency beside its amounts, not
+        // beside its other texts; the note names what the table held
+        Przypadek{"znaki walut", ZUwaga.c_str(), true, 0,
+                  {"50,00 EUR", "123,45 HUF", "7,00 ***", "100,00", "Gamma", "301,01",
+                   "Kwoty w złotych; dokumenty w walutach obcych (EUR, HUF) mają kwoty w swojej walucie i nie są "
+                   "sumowane; dokumenty oznaczone *** (VAT RR, samofakturowanie) nie są sumowane."},
+                  {"50,00", "123,45", "7,00", "100,00 PLN", "Gamma EUR"}},
+        // foreign rows left out: the note says only złoty
+        Przypadek{"uwaga bez walut", ZUwaga.c_str(), false, 0, {"100,00", "301,01", "Kwoty w złotych."}, {"50,00 EUR"}},
         // NRZ leaves out the paid one
         Przypadek{"NRZ", Nrz.c_str(), false, 0, {"1/2026", "4/2026", "101,01"}, {"2/2026"}},
         // NRP: unpaid, overdue, same NIP; codes after it read the captured entry

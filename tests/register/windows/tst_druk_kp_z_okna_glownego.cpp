@@ -74,6 +74,8 @@ private slots:
             k().ObsluzOkno([&](QDialog& plik) {
                 auto* fd = qobject_cast<QFileDialog*>(&plik);
                 QVERIFY(fd);
+                // its own title, between the chooser and the date as the guide says
+                QCOMPARE(fd->windowTitle(), QStringLiteral("Zapisz KP do pliku PDF"));
                 // a receipt is not proposed under the statements' name, which it would replace
                 QCOMPARE(QFileInfo(fd->selectedFiles().value(0)).fileName(), QStringLiteral("KP.pdf"));
                 fd->selectFile(pdf);

@@ -357,10 +357,19 @@ private slots:
         };
         sprawdz(true);
         QVERIFY(f.rbOsobaFizyczna->isChecked());
+        const int wysoka = f.height();
         f.rbOsobaNiefizyczna->click();
         sprawdz(false);
+        // without the person's fields the window is as high as one opened so
+        DaneJPK n = d;
+        n.Podatnik.OsobaNiefizyczna = true;
+        TfrmEdytujJPKVAT g(n, Uslugi());
+        g.show();
+        QVERIFY(g.height() < wysoka);
+        QCOMPARE(f.height(), g.height());
         f.rbOsobaFizyczna->click();
         sprawdz(true);
+        QCOMPARE(f.height(), wysoka);
     }
 
     // "urzędy skarbowe": the pick list over the program folder's urzedy.txt; cancel empties the code.

@@ -580,6 +580,61 @@ private slots:
         QCOMPARE(Bajty(inst.jpk / "JPKV7M042022.xml"), std::string("<m>4</m>"));
         QCOMPARE(Bajty(inst.jpk / "JPKV7M032022.xml"), std::string("<m>3</m>"));
     }
+
+    // The first JPK, its data made from the seller's: the street with the
+    // house and flat numbers, and the town, come from the seller's address
+    // as the postal code does, in either order of the address; a value
+    // already stored stays, and without a postal code nothing is guessed.
+    // Once the JPK data hold a name they are the user's: nothing is filled.
+    void pierwszyJpkAdresSprzedawcy_data()
+    {
+        QTest::addColumn<QString>("adres");
+        QTest::addColumn<bool>("pierwszy");
+        QTest::addColumn<QString>("zapisanaMiejscowosc");
+        QTest::addColumn<QStringList>("pola");  // street, house, flat, town, postal code
+        QTest::newRow("ulica, kod miasto") << QStringLiteral("ul. Długa 5/2, 80-001 Gdańsk") << true << QString()
+                                           << QStringList{"Długa", "5", "2", "Gdańsk", "80-001"};
+        QTest::newRow("kod miasto, ulica") << QStringLiteral("80-001 Gdańsk, ul. 3 Maja 12A m. 4") << true << QString()
+                                           << QStringList{"3 Maja", "12A", "4", "Gdańsk", "80-001"};
+        QTest::newRow("bez przecinka") << QStringLiteral("Aleja Róż 7 05-500 Piaseczno") << true << QString()
+                                       << QStringList{"Aleja Róż", "7", "", "Piaseczno", "05-500"};
+        QTest::newRow("samo miasto") << QStringLiteral("90-001 Łódź") << true << QString()
+                                     << QStringList{"", "", "", "Łódź", "90-001"};
+        QTest::newRow("bez kodu") << QStringLiteral("Łódź, Piotrkowska 1") << true << QString()
+                                  << QStringList{"", "", "", "", ""};
+        QTest::newRow("zapisana miejscowość") << QStringLiteral("ul. Długa 5, 80-001 Gdańsk") << true
+                                              << QStringLiteral("Sopot")
+                                              << QStringList{"Długa", "5", "", "Sopot", "80-001"};
+        QTest::newRow("dane już podane") << QStringLiteral("ul. Długa 5, 80-001 Gdańsk") << false << QString()
+                                         << QStringList{"", "", "", "", ""};
+    }
+    void pierwszyJpkAdresSprzedawcy()
+    {
+        QFETCH(QString, adres);
+        QFETCH(bool, pierwszy);
+        QFETCH(QString, zapisanaMiejscowosc);
+        QFETCH(QStringList, pola);
+        Instalacja inst;
+        // the settings of the later tests are not this one's
+        struct Przywroc {
+            TUstawienia u = Ustawienia;
+            ~Przywroc() { Ustawienia = u; }
+        } przywroc;
+        Ustawienia.JPK = TUstawieniaJPK{};
+        if (!pierwszy) Ustawienia.JPK.PelnaNazwa = QStringLiteral("Usługi Żółw Sp. z o.o.");
+        Ustawienia.JPK.Miejscowosc = zapisanaMiejscowosc;
+        Ustawienia.Sprzedawca.NazwaSprzedawcy1 = QStringLiteral("Usługi Żółw");
+        Ustawienia.Sprzedawca.NIPSprzedawcy = QStringLiteral("5260250274");
+        Ustawienia.Sprzedawca.AdresSprzedawcy = adres;
+        PodstawioneKomunikaty k;
+        QStringList widoczne;
+        Dialog(*k, "bbtnAnuluj", [&](QDialog& d) {
+            for (const char* p : {"edtUlica", "edtNrDomu", "edtnrLokalu", "edtMiejscowosc", "edtKodPocztowy"})
+                widoczne << d.findChild<QLineEdit*>(QString::fromLatin1(p))->text();
+        });
+        UtworzJPK(2022, 3, UslugiTestu());
+        QCOMPARE(widoczne, pola);
+    }
 };
 
 // The second process of dwaProcesyJedenFolderDanych: April's JPK in the

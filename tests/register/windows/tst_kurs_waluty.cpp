@@ -162,6 +162,52 @@ private slots:
         QCOMPARE(opis, QStringLiteral("PLN za 1 CHF"));
     }
 
+    // The first document ever in a currency (no rate stored this year or
+    // last): the unit the central bank quotes it per, as the last table
+    // fetched on any workstation has it, else as the bank's list has it; so
+    // the published 1,3967 typed for HUF is taken per 100, not per 1.
+    void firstDocumentInACurrencyOpensOnTheBanksUnit_data()
+    {
+        QTest::addColumn<QString>("waluta");
+        QTest::addColumn<bool>("pobrana");  // a table fetched before, with HUF per 1
+        QTest::addColumn<int>("jednostka");
+        QTest::newRow("HUF, no table fetched yet") << "HUF" << false << 100;
+        QTest::newRow("IDR, no table fetched yet") << "IDR" << false << 10000;
+        QTest::newRow("HUF as the last table fetched has it") << "HUF" << true << 1;
+        QTest::newRow("IDR, in the table fetched too") << "IDR" << true << 10000;
+    }
+    void firstDocumentInACurrencyOpensOnTheBanksUnit()
+    {
+        QFETCH(QString, waluta);
+        QFETCH(bool, pobrana);
+        QFETCH(int, jednostka);
+        if (pobrana) {
+            std::string tabela = TabelaNBP();
+            const size_t p = tabela.rfind("<przelicznik>100<", tabela.find("<kod_waluty>HUF"));
+            QVERIFY(p != std::string::npos);
+            tabela.replace(p, 17, "<przelicznik>1<");
+            SerwerHttp s({Odp(Lista.toStdString()), Odp(tabela)});
+            opcje_.AdresKursowNBP = Adres(s);
+            Edytuj(QStringLiteral("EUR"), QDate(2016, 10, 27), [](TfrmEditWltExt& d) {
+                d.bbtnPobierz->click();
+                QTRY_VERIFY_WITH_TIMEOUT(!d.Pobiera(), 20000);
+                d.bbtnAnuluj->click();
+            });
+            QCOMPARE(Bledy(), QStringList());
+        }
+        QString opis;
+        const Wynik w = Edytuj(waluta, QDate(2016, 10, 27), [&](TfrmEditWltExt& d) {
+            QCOMPARE(d.edtKurs->text(), QStringLiteral("0,0000"));
+            opis = d.lblJednostkaKursu->text();
+            d.edtKurs->setText(QStringLiteral("1,3967"));
+            d.edtTabela->setText(QStringLiteral("208/A/NBP/2016"));
+            d.bbtnOK->click();
+        });
+        QCOMPARE(opis, QStringLiteral("PLN za %1 %2").arg(jednostka).arg(waluta));
+        QVERIFY(w.ok);
+        QCOMPARE(w.jednostka, jednostka);
+    }
+
     void storedUnits_data()
     {
         QTest::addColumn<QString>("waluta");

@@ -8,6 +8,7 @@
 #include "MainFrm.h"
 #include "ModeleRejestru.h"
 #include "PozyReje.h"
+#include "PytaniaRejestru.h"
 #include "RejestrFaktur.h"
 #include "RokRejestru.h"
 #include "SrodowiskoOknaGlownego.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace {
@@ -151,7 +154,7 @@ bool DopiszPozycje(int64_t klucz, std::initializer_list<const char*> towary)
 
 // Appends a 2026 header as copied or old data may hold it; returns its record.
 uint32_t DopiszNaglowek(int64_t klucz, int numer, int miesiac, int dzien, const char* nazwa, const char* uwagi = "",
-                        const char* nip = "")
+                        const char* nip = "", const char* waluta = "", const char* netto23 = "40.00")
 {
     const UstawieniaRejestru u = UstawieniaRejestruProgramu();
     RokRejestru rok(u, 2026);
@@ -165,7 +168,8 @@ uint32_t DopiszNaglowek(int64_t klucz, int numer, int miesiac, int dzien, const 
     t.ustawTekst("NAZWA1", nazwa);
     t.ustawTekst("UWAGI", uwagi);
     t.ustawTekst("NIP", nip);
-    t.ustawPieniadze("NETTO_23", M("40.00"));
+    t.ustawTekst("WALUTA", waluta);
+    t.ustawPieniadze("NETTO_23", M(netto23));
     t.zatwierdz();
     return t.numerRekordu();
 }
@@ -182,6 +186,27 @@ int WierszNazwy(TfrmRejestrFaktur& o, const QString& nazwa)
     for (int w = 0; w < o.LiczbaWierszy(); ++w)
         if (Komorka(o, w, "NAZWA1") == nazwa) return w;
     return -1;
+}
+
+// The cell's text shows whole: the grid's own delegate, painting in the
+// row's font, needs no more than the column's width for it.
+bool Cala(TfrmRejestrFaktur& o, int wiersz, const char* pole)
+{
+    QStyleOptionViewItem opcje;
+    opcje.initFrom(o.dbgRejestr);
+    opcje.font = o.dbgRejestr->font();
+    opcje.fontMetrics = QFontMetrics(opcje.font);
+    const int k = Kolumna(o, pole);
+    return o.dbgRejestr->itemDelegate()->sizeHint(opcje, o.dbgRejestr->model()->index(wiersz, k)).width()
+           <= o.dbgRejestr->columnWidth(k);
+}
+
+// Sklep Bławatek's 12,30 recorded as paid by another workstation.
+void ZaplataObok()
+{
+    const WynikWplaty w =
+        RozliczWplate(UstawieniaRejestruProgramu(), 2026, WybranyWpis(2026031504), QString(), tessavo::Money(), M("12.30"));
+    QCOMPARE(w.stan, WynikWplaty::Stan::Zapisano);
 }
 
 }  // namespace
@@ -640,9 +665,14 @@ private slots:
         QVERIFY(DopiszNaglowek(2026043108, 20, 4, 31, "Zła data") > 0);
         Otworz([&](TfrmRejestrFaktur& r) {
             const int kol = Kolumna(r, "NrFakt");
-            const QString kor = Komorka(r, WierszNazwy(r, QStringLiteral("Korekta")), "NrFakt");
+            const int korekta = WierszNazwy(r, QStringLiteral("Korekta"));
+            const QString kor = Komorka(r, korekta, "NrFakt");
             QVERIFY2(kor.startsWith(QStringLiteral("KOR 123")), qPrintable(kor));
             QVERIFY(r.dbgRejestr->columnWidth(kol) > r.dbgRejestr->fontMetrics().horizontalAdvance(kor));
+            // unpaid: painted bold, and whole in that font
+            auto* g = r.dbgRejestr->model();
+            QVERIFY(g->data(g->index(korekta, kol), Qt::FontRole).value<QFont>().bold());
+            QVERIFY(Cala(r, korekta, "NrFakt"));
             r.cbMiesiac->setCurrentIndex(3);
             const int w = WierszNazwy(r, QStringLiteral("Zła data"));
             QVERIFY(w >= 0);
@@ -653,6 +683,49 @@ private slots:
             const int dobry = WierszNazwy(r, QStringLiteral("Piekarnia Żak"));
             QVERIFY(dobry >= 0);
             QVERIFY(!m->data(m->index(dobry, kol), Qt::ToolTipRole).isValid());
+        });
+    }
+
+    // Amounts of a foreign-currency entry carry its currency in the grid and
+    // below it, whole in their columns; złoty entries ("PLN", blank, "***")
+    // carry none, and the totals stay those of the złoty entries.
+    void walutaObcaPrzyKwotach()
+    {
+        QVERIFY(DopiszNaglowek(2026032007, 7, 3, 20, "Euro GmbH", "", "", "EUR", "1000.00") > 0);
+        QVERIFY(DopiszNaglowek(2026032108, 8, 3, 21, "Budapest Kft", "", "", "HUF", "3000000.00") > 0);
+        QVERIFY(DopiszNaglowek(2026032209, 9, 3, 22, "Rolnik", "", "", "***") > 0);
+        QVERIFY(DopiszNaglowek(2026032310, 10, 3, 23, "Złotowy", "", "", "PLN") > 0);
+        Otworz([&](TfrmRejestrFaktur& r) {
+            const struct {
+                const char* nazwa;
+                QString netto, brutto;
+            } przypadki[] = {
+                {"Euro GmbH", QStringLiteral("1\u00A0000,00 EUR"), QStringLiteral("1\u00A0230,00 EUR")},
+                {"Budapest Kft", QStringLiteral("3\u00A0000\u00A0000,00 HUF"), QStringLiteral("3\u00A0690\u00A0000,00 HUF")},
+                {"Rolnik", QStringLiteral("40,00"), QStringLiteral("49,20")},
+                {"Złotowy", QStringLiteral("40,00"), QStringLiteral("49,20")},
+                {"Piekarnia Żak", QStringLiteral("200,00"), QStringLiteral("246,00")},
+            };
+            for (const auto& p : przypadki) {
+                const int w = WierszNazwy(r, QString::fromUtf8(p.nazwa));
+                QVERIFY2(w >= 0, p.nazwa);
+                QCOMPARE(Komorka(r, w, "Netto"), p.netto);
+                QCOMPARE(Komorka(r, w, "Brutto"), p.brutto);
+                // nothing paid: the whole gross remains
+                QCOMPARE(Komorka(r, w, "Pozostalo"), p.brutto);
+                for (const char* pole : {"NrFakt", "Netto", "Brutto", "Pozostalo"})
+                    QVERIFY2(Cala(r, w, pole), pole);
+                r.dbgRejestr->selectRow(w);
+                QCOMPARE(r.lblDoZaplaty->text(), p.brutto);
+                QCOMPARE(r.lblPozostaloWpisu->text(), p.brutto);
+            }
+            QCOMPARE(Komorka(r, WierszNazwy(r, QStringLiteral("Budapest Kft")), "WALUTA"), QStringLiteral("HUF"));
+            QCOMPARE(r.lblSumaNetto->text(), QStringLiteral("400,00"));
+            QCOMPARE(r.lblSumaBrutto->text(), QStringLiteral("492,00"));
+            QCOMPARE(r.lblSumaPozostalo->text(), QStringLiteral("359,00"));
+            r.resize(1100, 600);
+            UstawBiezacy(r, 2026032108);
+            Zapisz(r, QStringLiteral("rejestr-waluty.png"));
         });
     }
 
@@ -779,9 +852,7 @@ private slots:
     void aktywacjaBezZmianNieCzytaPonownie()
     {
         Otworz([&](TfrmRejestrFaktur& r) {
-            // a state read right after a write proves nothing: read once the tables are older
-            QTest::qWait(2100);
-            r.FiltrujMiesiac(3);
+            // the tables were written just before the window read them: their change counters tell all the same
             int odczyty = 0;
             QObject::connect(r.dbgRejestr->model(), &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
             UstawBiezacy(r, 2026030502);
@@ -807,9 +878,7 @@ private slots:
         // a second entry on 5 March, after Piekarnia Żak's number 2
         QVERIFY(DopiszNaglowek(2026030507, 7, 3, 5, "Druga") > 0);
         Otworz([&](TfrmRejestrFaktur& r) {
-            // a state read right after a write proves nothing: read once the tables are older
-            QTest::qWait(2100);
-            r.FiltrujMiesiac(3);
+            // the tables were written just before the window read them: their change counters tell all the same
             auto* m = r.dbgRejestr->model();
             int odczyty = 0, usuniete = 0, przeniesione = 0, zmienione = 0;
             QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
@@ -867,6 +936,95 @@ private slots:
             const QStringList poZmianach = obraz();
             r.FiltrujMiesiac(3);
             QCOMPARE(obraz(), poZmianach);
+        });
+    }
+
+    // Right after a command of ours, another workstation records a payment in
+    // place: the register keeps its size, and a share that keeps file times
+    // to a second or two shows the change time of our command (put back
+    // here). The next activation still reads the payment.
+    void zmianaObokPoWlasnymPoleceniu_data()
+    {
+        QTest::addColumn<QString>("polecenie");
+        QTest::addColumn<QString>("pozostalo");
+        QTest::newRow("spłata") << QStringLiteral("splata") << QStringLiteral("51,50");
+        QTest::newRow("brutto") << QStringLiteral("brutto") << QStringLiteral("301,50");
+        QTest::newRow("numer") << QStringLiteral("numer") << QStringLiteral("297,50");
+        QTest::newRow("znacznik") << QStringLiteral("znacznik") << QStringLiteral("297,50");
+        QTest::newRow("NIP") << QStringLiteral("nip") << QStringLiteral("297,50");
+        QTest::newRow("usunięcie") << QStringLiteral("usun") << QStringLiteral("51,50");
+    }
+    void zmianaObokPoWlasnymPoleceniu()
+    {
+        QFETCH(QString, polecenie);
+        QFETCH(QString, pozostalo);
+        Ustawienia.Wspolne.OznaczanieDokumentow = true;
+        Otworz([&](TfrmRejestrFaktur& r) {
+            UstawBiezacy(r, 2026030502);
+            if (polecenie == u"splata") {
+                k().ObsluzOkno([](QDialog& d) {
+                    auto& z = dynamic_cast<TfrmRozlicz&>(d);
+                    z.edtZaplacono->setText(QStringLiteral("246,00"));
+                    z.bbtnOK->click();
+                });
+                r.bbtnSplata->click();
+            } else if (polecenie == u"brutto") {
+                Wpisz(QStringLiteral("250,00"));
+                r.BruttoMod->trigger();
+            } else if (polecenie == u"numer") {
+                k().Odpowiedz(WynikTak);
+                Wpisz(QStringLiteral("7"));
+                r.actPoprawNumer->trigger();
+            } else if (polecenie == u"znacznik") {
+                Wpisz(QStringLiteral("ab"));
+                r.EdytujZnacznik->trigger();
+            } else if (polecenie == u"nip") {
+                Wpisz(QStringLiteral("1234563218"));
+                r.actPoprawNIP->trigger();
+            } else {
+                k().Odpowiedz(WynikTak);
+                r.miUsun->trigger();
+            }
+            QCOMPARE(k().pozostaleOdpowiedzi(), 0);
+            const fs::path plik = PlikRejestru(2026);
+            const auto czas = fs::last_write_time(plik);
+            const auto rozmiar = fs::file_size(plik);
+            ZaplataObok();
+            fs::last_write_time(plik, czas);
+            QCOMPARE(fs::file_size(plik), rozmiar);
+            const int blawatek = WierszNazwy(r, QStringLiteral("Sklep Bławatek"));
+            QVERIFY(blawatek >= 0);
+            QCOMPARE(Komorka(r, blawatek, "CzyZaplacono"), QStringLiteral("Nie"));
+            r.FormActivate();
+            QCOMPARE(Komorka(r, blawatek, "CzyZaplacono"), QStringLiteral("Tak"));
+            QCOMPARE(r.lblSumaPozostalo->text(), pozostalo);
+        });
+    }
+
+    // Another workstation's change that comes between our write and the
+    // window's look at the tables is not taken for ours: the whole view is read.
+    void zmianaObokMiedzyZapisemAOdczytemStanu()
+    {
+        Otworz([&](TfrmRejestrFaktur& r) {
+            auto& m = *static_cast<ModelRejestru*>(r.dbgRejestr->model());
+            int odczyty = 0;
+            QObject::connect(&m, &QAbstractItemModel::modelAboutToBeReset, &r, [&] { ++odczyty; });
+            UstawBiezacy(r, 2026030502);
+            const WybranyWpis piekarnia = r.BiezacyWpis();
+            // our payment, as "Spłata" writes it
+            QCOMPARE(RozliczWplate(m.Ustawienia(), 2026, piekarnia, QString(), tessavo::Money(), M("246.00")).stan,
+                     WynikWplaty::Stan::Zapisano);
+            m.OdswiezWpis(piekarnia.Rekord, 1);
+            QCOMPARE(odczyty, 0);
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Tak"));
+            QCOMPARE(RozliczWplate(m.Ustawienia(), 2026, piekarnia, QString(), M("246.00"), M("200.00")).stan,
+                     WynikWplaty::Stan::Zapisano);
+            ZaplataObok();
+            m.OdswiezWpis(piekarnia.Rekord, 1);
+            QCOMPARE(odczyty, 1);
+            QCOMPARE(Komorka(r, 1, "CzyZaplacono"), QStringLiteral("Nie"));
+            QCOMPARE(Komorka(r, 3, "CzyZaplacono"), QStringLiteral("Tak"));
+            QVERIFY(!m.ZmienionyNaDysku());
         });
     }
 
@@ -1116,6 +1274,47 @@ private slots:
         });
         QVERIFY(PodajZaplate(M("20.00"), z));
         QCOMPARE(z, M("12.30"));
+
+        // the paid amount shows as the labels show amounts and reads back as
+        // shown; typed with or without separators, it is the same amount
+        z = M("1008.26");
+        k().ObsluzOkno([&](QDialog& d) {
+            auto& o = dynamic_cast<TfrmRozlicz&>(d);
+            QCOMPARE(o.lblNaleznosc->text(), QStringLiteral("2\u00A0000,00 "));
+            QCOMPARE(o.edtZaplacono->text(), QStringLiteral("1\u00A0008,26"));
+            QCOMPARE(o.lblPozostalo->text(), QStringLiteral("991,74 "));
+            o.bbtnCalosc->click();
+            QCOMPARE(o.edtZaplacono->text() + u' ', o.lblNaleznosc->text());
+            QCOMPARE(o.lblPozostalo->text(), QStringLiteral("0,00 "));
+            o.bbtnAnuluj->click();
+        });
+        QVERIFY(!PodajZaplate(M("2000.00"), z));
+        for (const QString& tekst : {QString(), QStringLiteral("1008,26"), QStringLiteral("1 008,26"),
+                                     QStringLiteral("1\u00A0008,26"), QStringLiteral("1008.26")}) {
+            k().ObsluzOkno([&](QDialog& d) {
+                auto& o = dynamic_cast<TfrmRozlicz&>(d);
+                if (!tekst.isEmpty()) o.edtZaplacono->setText(tekst);
+                QCOMPARE(o.lblPozostalo->text(), QStringLiteral("991,74 "));
+                o.bbtnOK->click();
+            });
+            z = M("1008.26");
+            QVERIFY2(PodajZaplate(M("2000.00"), z), qPrintable(tekst));
+            QCOMPARE(z, M("1008.26"));
+        }
+
+        // an input box has room for its caption in bold beside a title bar's icon and three buttons
+        for (const QString& tytul : {TytulBrutto, TytulNIP, TytulZnacznika}) {
+            k().ObsluzOkno([&](QDialog& d) {
+                QCOMPARE(d.windowTitle(), tytul);
+                QFont f = d.font();
+                f.setBold(true);
+                const int pasek = d.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &d);
+                QVERIFY2(d.width() >= QFontMetrics(f).horizontalAdvance(tytul) + 4 * pasek, qPrintable(tytul));
+                if (tytul == TytulBrutto) Zapisz(d, QStringLiteral("rejestr-brutto.png"));
+                d.reject();
+            });
+            QVERIFY(!PodajTekstRejestru(nullptr, tytul, PytanieBrutto(QStringLiteral("246,00")), QString()));
+        }
 
         for (bool zerowe : {false, true}) {
             k().ObsluzOkno([&](QDialog& d) {

@@ -10,6 +10,7 @@
 
 #include "ZrodloBezWpisow.h"
 #include "KatalogiRejestru2024.h"
+#include "ModeleRejestru.h"
 #include "FalszywyXdgEmail.h"
 #include "Katalogi.h"
 #include "Komunikaty.h"
@@ -72,6 +73,7 @@ struct Wpis {
     int64_t klucz;
     int dzien;
     QString numer, nazwa, nip, netto, zaplacono;
+    QString waluta = {};
 };
 
 struct Instalacja : KatalogiRejestru2024 {
@@ -96,6 +98,7 @@ struct Instalacja : KatalogiRejestru2024 {
             t.ustawCalkowita("TERMIN", 14);
             t.ustawPieniadze("NETTO_23", *Money::parse(w.netto.toStdString()));
             t.ustawPieniadze("ZAPLACONO", *Money::parse(w.zaplacono.toStdString()));
+            t.ustawTekst("WALUTA", w.waluta.toStdString());
         });
     }
     // 120 entries of one zloty each, more than a page holds, and the table
@@ -141,6 +144,7 @@ void PodajPlik(NagrywaneKomunikaty& k, const fs::path& plik)
         auto* fd = qobject_cast<QFileDialog*>(&d);
         QVERIFY(fd);
         QCOMPARE(fd->objectName(), QStringLiteral("dlgPlikPDF"));
+        QCOMPARE(fd->windowTitle(), QStringLiteral("Zapisz zestawienie do pliku PDF"));
         fd->selectFile(Q(plik));
         d.accept();
     });
@@ -476,6 +480,75 @@ private slots:
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
                            QStringLiteral("1"), QStringLiteral("-singlefile"), Q(pdf),
                            SciezkaZrzutu(QStringLiteral("zestawienie_") + QString::fromLatin1(QTest::currentDataTag()))});
+    }
+
+    // The shipped statement with foreign-currency entries: listed only with
+    // the setting on, then each amount of theirs with its currency and the
+    // sums of the złoty entries alone; the closing note says what the page
+    // holds.
+    void zestawienieWalutObcych_data()
+    {
+        QTest::addColumn<bool>("walutowe");
+        QTest::addColumn<QStringList>("sa");
+        QTest::addColumn<QStringList>("brak");
+        QTest::newRow("walutowe drukowane")
+            << true
+            << QStringList{QStringLiteral("200,00 EUR"), QStringLiteral("246,00 EUR"), QStringLiteral("1 234,00 HUF"),
+                           QStringLiteral("0,00 HUF"), QStringLiteral("100,01"), QStringLiteral("123,01"),
+                           QStringLiteral("Kwoty w złotych; dokumenty w walutach obcych (EUR, HUF) mają kwoty w swojej "
+                                          "walucie i nie są sumowane.")}
+            << QStringList{QStringLiteral("300,01"), QStringLiteral("1 334,01"), QStringLiteral("100,01 PLN")};
+        QTest::newRow("walutowe pominięte")
+            << false << QStringList{QStringLiteral("100,01"), QStringLiteral("123,01"), QStringLiteral("Kwoty w złotych.")}
+            << QStringList{QStringLiteral("EUR"), QStringLiteral("HUF"), QStringLiteral("walutach"),
+                           QStringLiteral("2/10/2024"), QStringLiteral("5/10/2024")};
+    }
+    void zestawienieWalutObcych()
+    {
+        QFETCH(bool, walutowe);
+        QFETCH(QStringList, sa);
+        QFETCH(QStringList, brak);
+        Instalacja inst;
+        inst.Zasiej({{2024100101, 1, QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"),
+                      QStringLiteral("5260001246"), QStringLiteral("100.0050"), QStringLiteral("0.00")},
+                     {2024100502, 5, QStringLiteral("2/10/2024"), QStringLiteral("Kft Budapest"), QString(),
+                      QStringLiteral("200.00"), QStringLiteral("0.00"), QStringLiteral("EUR")},
+                     {2024101003, 10, QStringLiteral("5/10/2024"), QStringLiteral("Tokaj Bt"), QString(),
+                      QStringLiteral("1234.00"), QStringLiteral("0.00"), QStringLiteral("HUF")}});
+        Ustawienia.Wspolne.RidozizWalutoweRejestr = walutowe;
+        const fs::path wzor = fs::path(TESSAVO_DANE_PROGRAMU) / "form2013" / "Zestawienie faktur.zsv";
+        const Wydruk w = DrukujDoPdf(inst, wzor, QStringLiteral("walutowe"));
+        QCOMPARE(w.strony, 1);
+        // a page to look at
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-singlefile"),
+                           Q(inst.tmp / "walutowe.pdf"),
+                           SciezkaZrzutu(QStringLiteral("zestawienie_") + QString::fromUtf8(QTest::currentDataTag()))});
+        const QString t = w.tekst.simplified();
+        for (const QString& s : sa) QVERIFY2(t.contains(s), qPrintable(s + u'\n' + t));
+        for (const QString& s : brak) QVERIFY2(!t.contains(s), qPrintable(s + u'\n' + t));
+    }
+
+    // A NIP stored with blanks before it (typed so, or imported) prints as
+    // the number: its cell read as drawn.
+    void zestawienieNipBezOdstepow()
+    {
+        namespace wd = tessavo::wydruk;
+        Instalacja inst;
+        inst.Zasiej({{2024100101, 1, QStringLiteral("1/10/2024"), QStringLiteral("Łódzka Spółka"),
+                      QStringLiteral("  5260001246"), QStringLiteral("100.00"), QStringLiteral("0.00")}});
+        const fs::path nip = inst.tmp / "wzory" / "nip.zsv";
+        ZapiszWzor(nip, QStringLiteral("TEX,100,100,4000,300,ARI,NOR,10,BLK,DNP\r\n"));
+        auto okno = inst.Okno(nip, true);
+        QVERIFY(okno);
+        auto* model = dynamic_cast<ModelRejestru*>(okno->dbgRejestr->model());
+        QVERIFY(model && model->widok());
+        auto zrodlo = ZrodloZWidoku(model->Ustawienia(), *model->widok(), 0, 2024, QStringLiteral("październik"));
+        wd::WyjscieRejestrujace zapis(wd::CechyWyjscia{}, QSize(7000, 5000), 300);
+        wd::KontekstZestawienia k;
+        k.Ustawienia = Ustawienia;
+        wd::WykonajZestawienie(zapis, k, Q(nip), *zrodlo, false);
+        QCOMPARE(zapis.teksty(), QStringList{QStringLiteral("5260001246")});
     }
 
     // A long statement into a PDF with ForceNewPage on: every page kept, each

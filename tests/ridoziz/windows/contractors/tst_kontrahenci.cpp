@@ -25,6 +25,9 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 TFrmKontrahenci& Okno(QDialog& d) { return static_cast<TFrmKontrahenci&>(d); }
@@ -449,6 +452,32 @@ private slots:
         QVERIFY(fs::exists(f_->dane / "N_reje24.nsx"));
         QVERIFY(WpisyLogu().contains(QStringLiteral("|Indeksowanie pliku rejestru|") + Q(f_->dane / "N_reje24") +
                                      QStringLiteral(".nsx")));
+    }
+
+    // A statement that cannot be written is told in the user's words, naming
+    // the file (here a folder stands in its place); nothing is opened.
+    void turnoverStatementThatCannotBeWrittenIsToldInPolish()
+    {
+        Typowi();
+        f_->Rejestr("N_reje24.dbf", RejestrWzorcowy);
+        fs::create_directory(f_->roboczy / "ZestObr.txt");
+        PodstawioneKomunikaty k;
+        k->ObsluzOkno([&](QDialog& d) {
+            Zaznacz(Okno(d), S("Kowalski Sp. z o.o."));
+            Okno(d).bbtnObroty->click();
+        });
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& r = static_cast<TfrmObroty&>(d);
+            r.rxseRok->setValue(2024);
+            r.bbtnOK->click();
+        });
+        OtworzKontrahentow(u'A', false);
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tekst, QStringLiteral("Nie można zapisać pliku ") + Q(f_->roboczy / "ZestObr.txt")
+                                              + QStringLiteral(": to jest folder, nie plik (")
+                                              + QString::fromLocal8Bit(std::strerror(EISDIR)) + u')');
+        QCOMPARE(k->wywolania()[0].tytul, TytulBledu);
+        QCOMPARE(powloka_->otwarte, QStringList());
     }
 
     void turnoverStatementTellsWhenThereIsNothing_data()

@@ -387,6 +387,24 @@ TEST_F(WydanieBezOkna, TheSelfBillingFormPostsSelfBilling)
     }
 }
 
+// The chooser hears the document's own marks: they decide whether it may
+// propose a self-billing or a farmer's form.
+TEST_F(WydanieBezOkna, TheChooserIsToldWhetherTheDocumentIsSelfBillingOrAFarmersInvoice)
+{
+    const std::pair<bool, bool> przypadki[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& [p17, rr] : przypadki) {
+        SCOPED_TRACE(QStringLiteral("P_17 %1, VAT RR %2").arg(p17).arg(rr).toStdString());
+        d.P_17 = p17;
+        d.FakturaVATRR = rr;
+        p.zadania.clear();
+        p.wybor = [](WyborFormularza&, const ZadanieWyboru&) { return false; };
+        EXPECT_FALSE(Wydaj().Wydano);
+        ASSERT_EQ(p.zadania.size(), 1);
+        EXPECT_EQ(p.zadania[0].P_17, p17);
+        EXPECT_EQ(p.zadania[0].FakturaVATRR, rr);
+    }
+}
+
 // Ended before posting: nothing in the register, nothing printed, and the
 // counters the chooser confirmed are given back.
 TEST_F(WydanieBezOkna, AnIssueEndedBeforePostingLeavesNoTrace)

@@ -1,7 +1,9 @@
 // The rules of the issue that need no window: the split-payment question, the
-// template kind, the wording of the copies, unknown VAT codes, PDF file names.
+// template kind, the wording of the copies, unknown VAT codes, PDF file names,
+// the template the chooser proposes.
 #include "Wydanie.h"
 #include "WydajDokument.h"
+#include "WyborFormularza.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,104 @@ TEST(ZasadyWydania, BezNumeruTylkoGdyNnJestOsobnymSlowem)
         {"Panna.rch", false},    {"WZ (NN).fkt", false},    {"Zannotowana nn2.fkt", false},
     };
     for (const auto& [plik, bez] : przypadki) EXPECT_EQ(WzorBezNumeru(QString::fromUtf8(plik)), bez) << plik;
+}
+
+TEST(ZasadyWydania, OnlyAnInvoicesRrAndSelfBillingTemplatesChangeTheDocumentsKind)
+{
+    struct Przypadek {
+        const char *rodzaj, *plik;
+        bool rr, samofakturowanie;
+    };
+    const Przypadek przypadki[] = {
+        {"fkt", "Faktura VAT RR.fkt", true, false},
+        {"fkt", "Faktura VAT SAMOFAKTUROWANIE.fkt", false, true},
+        {"fkt", "faktura vat samofakturowanie.fkt", false, true},
+        {"fkt", "Faktura.fkt", false, false},
+        // a correction or a bill is posted as its document is, whatever its template's name
+        {"fkk", "Korekta VAT RR.fkk", false, false},
+        {"rck", "Rachunek korygujący SAMOFAKTUROWANIE.rck", false, false},
+        {"rch", "Rachunek RR.rch", false, false},
+    };
+    for (const auto& p : przypadki) {
+        const RodzajFormularza r = RodzajWzoru(QString::fromUtf8(p.rodzaj), QString::fromUtf8(p.plik));
+        EXPECT_EQ(r.RR, p.rr) << p.plik;
+        EXPECT_EQ(r.Samofakturowanie, p.samofakturowanie) << p.plik;
+    }
+}
+
+// The template proposed: the last one of the kind, the buyer's own and the
+// main one as before, but a form that makes the document an incoming one only
+// for a document marked so.
+TEST(ZasadyWydania, AKindChangingTemplateIsProposedOnlyForItsKind)
+{
+    const QStringList faktury = {"Dowód wewnętrzny.fkt", "Faktura DUPLIKAT.fkt", "Faktura VAT RR.fkt",
+                                 "Faktura VAT SAMOFAKTUROWANIE.fkt", "Faktura.fkt", "WZ (nn).fkt"};
+    // the list's first templates make incoming documents, and there is no "Faktura.fkt"
+    const QStringList bezDomyslnej = {"Faktura RR.fkt", "Faktura SAMOFAKTUROWANIE.fkt", "Faktura zwykła.fkt"};
+    const QStringList tylkoZakupy = {"Faktura RR.fkt", "Faktura SAMOFAKTUROWANIE.fkt"};
+    const QStringList korekty = {"Faktura korygująca.fkk", "Korekta SAMOFAKTUROWANIE.fkk"};
+    const QStringList rachunki = {"Rachunek RR.rch", "Rachunek.rch"};
+    const QStringList pusty;
+    const QString rr = QStringLiteral("Faktura VAT RR.fkt");
+    const QString samo = QStringLiteral("Faktura VAT SAMOFAKTUROWANIE.fkt");
+    struct Przypadek {
+        const char* opis;
+        const char* rodzaj;
+        bool p17, vatRR;  // the document's marks
+        QString zapamietany, glowny, kontrahenta;
+        const QStringList& wzory;
+        QString oczekiwany;
+    };
+    const Przypadek przypadki[] = {
+        {"ordinary invoice after a self-billing one", "fkt", false, false, samo, {}, {}, faktury, "Faktura.fkt"},
+        {"ordinary invoice after an RR one", "fkt", false, false, rr, {}, {}, faktury, "Faktura.fkt"},
+        {"e-mail of an ordinary invoice after a self-billing one", "@fkt", false, false, samo, {}, {}, faktury,
+         "Faktura.fkt"},
+        {"self-billing invoice after a self-billing one keeps it", "fkt", true, false, samo, {}, {}, faktury, samo},
+        {"RR invoice after an RR one keeps it", "fkt", false, true, rr, {}, {}, faktury, rr},
+        {"self-billing invoice after an RR one", "fkt", true, false, rr, {}, {}, faktury, "Faktura.fkt"},
+        {"RR invoice after a self-billing one", "fkt", false, true, samo, {}, {}, faktury, "Faktura.fkt"},
+        {"ordinary invoice after another ordinary form keeps it", "fkt", false, false, "Faktura DUPLIKAT.fkt", {},
+         {}, faktury, "Faktura DUPLIKAT.fkt"},
+        {"remembered in another letter case", "fkt", true, false, "faktura vat SAMOFAKTUROWANIE.FKT", {}, {}, faktury,
+         samo},
+        {"remembered in another letter case, ordinary invoice", "fkt", false, false,
+         "faktura vat SAMOFAKTUROWANIE.FKT", {}, {}, faktury, "Faktura.fkt"},
+        {"remembered form no longer there", "fkt", false, false, "Stara faktura.fkt", {}, {}, faktury, "Faktura.fkt"},
+        {"remembered form no longer there, self-billing invoice", "fkt", true, false, "Stara faktura.fkt", {}, {},
+         faktury, "Faktura.fkt"},
+        // the main form and the buyer's own still win, within the document's kind
+        {"main self-billing form, ordinary invoice", "fkt", false, false, "Faktura DUPLIKAT.fkt", samo, {}, faktury,
+         "Faktura DUPLIKAT.fkt"},
+        {"main self-billing form, self-billing invoice", "fkt", true, false, "Faktura DUPLIKAT.fkt", samo, {},
+         faktury, samo},
+        {"buyer's RR form, ordinary invoice", "fkt", false, false, {}, " Faktura DUPLIKAT.fkt ", rr, faktury,
+         "Faktura DUPLIKAT.fkt"},
+        {"buyer's RR form, RR invoice", "fkt", false, true, {}, "Faktura DUPLIKAT.fkt", rr, faktury, rr},
+        {"buyer's form outside the folder", "fkt", false, false, "WZ (nn).fkt", {}, "../form2013/Faktura.fkt",
+         faktury, "WZ (nn).fkt"},
+        // with no default the first template of the list that suits the document
+        {"no default, ordinary invoice", "fkt", false, false, samo, {}, {}, bezDomyslnej, "Faktura zwykła.fkt"},
+        {"no default, RR invoice", "fkt", false, true, {}, {}, {}, bezDomyslnej, "Faktura RR.fkt"},
+        {"only incoming forms: none proposed", "fkt", false, false, "Faktura RR.fkt", {}, {}, tylkoZakupy, ""},
+        // a correction's or a bill's template changes no document's kind
+        {"correction keeps its remembered form", "fkk", false, false, "Korekta SAMOFAKTUROWANIE.fkk", {}, {},
+         korekty, "Korekta SAMOFAKTUROWANIE.fkk"},
+        {"correction without a remembered form", "fkk", false, false, "Brak.fkk", {}, {}, korekty,
+         "Faktura korygująca.fkk"},
+        {"bill keeps the buyer's form", "rch", false, false, "Rachunek.rch", {}, "Rachunek RR.rch", rachunki,
+         "Rachunek RR.rch"},
+        {"bill's default", "rch", false, false, {}, {}, {}, rachunki, "Rachunek.rch"},
+        {"empty folder", "fkt", false, false, samo, {}, {}, pusty, ""},
+    };
+    for (const auto& p : przypadki) {
+        ZadanieWyboru z;
+        z.Rodzaj = QString::fromUtf8(p.rodzaj);
+        z.P_17 = p.p17;
+        z.FakturaVATRR = p.vatRR;
+        z.WydrukKontrahenta = p.kontrahenta;
+        EXPECT_EQ(ProponowanyWzor(z, p.wzory, p.zapamietany, p.glowny), p.oczekiwany) << p.opis;
+    }
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ private slots:
         KatalogFormularzy = katalog_.path() + QLatin1Char('/');
         Zadanie = ZadanieWyboru{};
         WybranaMarza = 0;
-        Wzory({"Faktura.fkt", "Faktura DUPLIKAT.fkt", "Faktura RR.fkt", "Faktura marża.fkt", "WZ (nn).fkt",
+        Wzory({"Faktura.fkt", "Faktura DUPLIKAT.fkt", "Faktura RR.fkt", "Faktura SAMOFAKTUROWANIE.fkt",
+               "Faktura marża.fkt", "WZ (nn).fkt",
                "Faktura ProForma.fkt", "Dowód wewnętrzny.fkt", "Faktura PARAGON.fkt", "Inna.fkt",
                "Korekta.fkk", "Korekta PARAGON.fkk", "Rachunek.rch", "Zestawienie.zsv", "KP.wzo"});
     }
@@ -155,22 +156,40 @@ private slots:
         QTest::addColumn<QString>("zapamietany");
         QTest::addColumn<QString>("glowny");
         QTest::addColumn<QString>("kontrahenta");
+        QTest::addColumn<bool>("p17");    // the document is marked self-billing
+        QTest::addColumn<bool>("vatRR");  // the document is marked a farmer's VAT RR invoice
         QTest::addColumn<QString>("oczekiwany");
-        QTest::newRow("default") << "fkt" << "" << "" << "" << "Faktura.fkt";
-        QTest::newRow("remembered") << "fkt" << "Inna.fkt" << "" << "" << "Inna.fkt";
-        QTest::newRow("remembered missing") << "fkt" << "Brak.fkt" << "" << "" << "Faktura.fkt";
-        QTest::newRow("main wins") << "fkt" << "Inna.fkt" << " Faktura RR.fkt " << "" << "Faktura RR.fkt";
-        QTest::newRow("buyer wins") << "fkt" << "Inna.fkt" << "Faktura RR.fkt" << "Faktura DUPLIKAT.fkt"
-                                    << "Faktura DUPLIKAT.fkt";
-        QTest::newRow("buyer missing") << "fkt" << "" << "" << "Nie ma.fkt" << "Faktura.fkt";
-        QTest::newRow("correction first") << "fkk" << "" << "Faktura RR.fkt" << "" << "Korekta PARAGON.fkk";
+        QTest::newRow("default") << "fkt" << "" << "" << "" << false << false << "Faktura.fkt";
+        QTest::newRow("remembered") << "fkt" << "Inna.fkt" << "" << "" << false << false << "Inna.fkt";
+        QTest::newRow("remembered missing") << "fkt" << "Brak.fkt" << "" << "" << false << false << "Faktura.fkt";
+        QTest::newRow("main wins") << "fkt" << "Inna.fkt" << " Faktura RR.fkt " << "" << false << true
+                                   << "Faktura RR.fkt";
+        QTest::newRow("buyer wins") << "fkt" << "Inna.fkt" << "Faktura RR.fkt" << "Faktura DUPLIKAT.fkt" << false
+                                    << true << "Faktura DUPLIKAT.fkt";
+        QTest::newRow("buyer missing") << "fkt" << "" << "" << "Nie ma.fkt" << false << false << "Faktura.fkt";
+        QTest::newRow("correction first") << "fkk" << "" << "Faktura RR.fkt" << "" << false << false
+                                          << "Korekta PARAGON.fkk";
         // names match whatever their letter case, as they did where the settings came from
-        QTest::newRow("remembered, other case") << "fkt" << "inna.FKT" << "" << "" << "Inna.fkt";
-        QTest::newRow("main, other case") << "fkt" << "Inna.fkt" << "faktura rr.fkt" << "" << "Faktura RR.fkt";
-        QTest::newRow("buyer, other case") << "fkt" << "" << "" << "FAKTURA DUPLIKAT.FKT" << "Faktura DUPLIKAT.fkt";
+        QTest::newRow("remembered, other case") << "fkt" << "inna.FKT" << "" << "" << false << false << "Inna.fkt";
+        QTest::newRow("main, other case") << "fkt" << "Inna.fkt" << "faktura rr.fkt" << "" << false << true
+                                          << "Faktura RR.fkt";
+        QTest::newRow("buyer, other case") << "fkt" << "" << "" << "FAKTURA DUPLIKAT.FKT" << false << false
+                                           << "Faktura DUPLIKAT.fkt";
         // a buyer's template is a name in the forms folder, never a way out of it
         QTest::newRow("buyer outside the folder")
-            << "fkt" << "Inna.fkt" << "" << "../" + QDir(katalog_.path()).dirName() + "/Faktura RR.fkt" << "Inna.fkt";
+            << "fkt" << "Inna.fkt" << "" << "../" + QDir(katalog_.path()).dirName() + "/Faktura RR.fkt" << false
+            << true << "Inna.fkt";
+        // a form that makes the document an incoming one only for a document marked so
+        QTest::newRow("ordinary invoice after a self-billing one")
+            << "fkt" << "Faktura SAMOFAKTUROWANIE.fkt" << "" << "" << false << false << "Faktura.fkt";
+        QTest::newRow("self-billing invoice after a self-billing one")
+            << "fkt" << "Faktura SAMOFAKTUROWANIE.fkt" << "" << "" << true << false << "Faktura SAMOFAKTUROWANIE.fkt";
+        QTest::newRow("ordinary invoice after an RR one")
+            << "fkt" << "Faktura RR.fkt" << "" << "" << false << false << "Faktura.fkt";
+        QTest::newRow("RR invoice after an RR one")
+            << "fkt" << "Faktura RR.fkt" << "" << "" << false << true << "Faktura RR.fkt";
+        QTest::newRow("main RR form, ordinary invoice")
+            << "fkt" << "Inna.fkt" << "Faktura RR.fkt" << "" << false << false << "Inna.fkt";
     }
     void preselekcja()
     {
@@ -178,15 +197,46 @@ private slots:
         QFETCH(QString, zapamietany);
         QFETCH(QString, glowny);
         QFETCH(QString, kontrahenta);
+        QFETCH(bool, p17);
+        QFETCH(bool, vatRR);
         *ZapamietanyFormularz(rodzaj) = zapamietany;
         Ustawienia.Lokalne.MainFormWydruk = glowny;
         Zadanie.WydrukKontrahenta = kontrahenta;
+        Zadanie.P_17 = p17;
+        Zadanie.FakturaVATRR = vatRR;
         PodstawioneKomunikaty k;
         QString wybrany;
         k->ObsluzOkno([&](QDialog& d) { wybrany = Okno(d).WybranyPlik(); });
         auto w = Poczatek(0);
         Wybierz(w, rodzaj, QDate(2026, 1, 1), QDate(2026, 1, 1));
         QTEST(wybrany, "oczekiwany");
+    }
+
+    // Nothing fits an unmarked invoice: no template is selected, so a
+    // confirmation as the chooser opens asks for one instead of posting a
+    // purchase; the remembered form stays remembered.
+    void onlyIncomingFormsProposeNone()
+    {
+        Wzory({"Faktura RR.fkt", "Faktura SAMOFAKTUROWANIE.fkt"});
+        Ustawienia.Lokalne.FormularzRidoziz = QStringLiteral("Faktura SAMOFAKTUROWANIE.fkt");
+        PodstawioneKomunikaty k;
+        QString wybrany = QStringLiteral("?");
+        bool otwarte = false;
+        k->ObsluzOkno([&](QDialog& d) {
+            auto& f = Okno(d);
+            wybrany = f.WybranyPlik();
+            f.bbtnOK->click();
+            otwarte = f.isVisible();
+        });
+        auto w = Poczatek(3);
+        QVERIFY(!Wybierz(w, QStringLiteral("fkt"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+        QCOMPARE(wybrany, QString());
+        QVERIFY(otwarte);
+        QCOMPARE(k->wywolania().size(), 1);
+        QCOMPARE(k->wywolania()[0].tekst, QStringLiteral("Proszę wybrać (zaznaczyć) formularz do wydruku."));
+        QVERIFY(!w.FormularzSamofakturowanie);
+        QVERIFY(!w.FormularzRR);
+        QCOMPARE(Ustawienia.Lokalne.FormularzRidoziz, QStringLiteral("Faktura SAMOFAKTUROWANIE.fkt"));
     }
 
     // The outputs of a confirmed choice per template.
@@ -201,6 +251,9 @@ private slots:
         QTest::addColumn<bool>("duplikat");
         QTest::newRow("plain") << "fkt" << "Faktura.fkt" << false << qint64(11) << qint64(0) << false << false;
         QTest::newRow("RR") << "fkt" << "Faktura RR.fkt" << false << qint64(11) << qint64(0) << true << false;
+        // chosen by hand, the self-billing form makes an unmarked invoice self-billing
+        QTest::newRow("self-billing") << "fkt" << "Faktura SAMOFAKTUROWANIE.fkt" << false << qint64(11) << qint64(0)
+                                      << false << false;
         QTest::newRow("duplicate") << "fkt" << "Faktura DUPLIKAT.fkt" << false << qint64(11) << qint64(0) << false
                                    << true;
         QTest::newRow("no number") << "fkt" << "WZ (nn).fkt" << false << qint64(0) << qint64(0) << false << false;
@@ -241,7 +294,7 @@ private slots:
         QCOMPARE(Ustawienia.Lokalne.MarginesGorny, 12);
         QCOMPARE(Ustawienia.Lokalne.MarginesLewy, 7);
         QVERIFY(w.NieDrukuj);
-        QVERIFY(!w.FormularzSamofakturowanie);
+        QCOMPARE(w.FormularzSamofakturowanie, plik.contains(u"SAMOFAKTUROWANIE"));
     }
 
     void cancelStoresNothingAndNoTemplateKeepsOpen()

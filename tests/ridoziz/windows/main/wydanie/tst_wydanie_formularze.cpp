@@ -1,6 +1,7 @@
 // The farmer's VAT RR form and the self-billing form issued from the main
 // window into a PDF file: the chooser finds them by name, the PDF is read
-// back by pdftotext and the register entry by python3-dbfread.
+// back by pdftotext and the register entry by python3-dbfread. And the
+// invoice issued after one of them with the chooser confirmed as it opens.
 // Qt first: moc stumbles on <compare> reached before any Qt header.
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "Start.h"
 #include "Zrzuty.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +115,70 @@ private slots:
                                               QStringLiteral("-singlefile"), pdf, png.chopped(4)});
         QVERIFY(r.waitForFinished(60000));
         QVERIFY(QFile::exists(png));
+    }
+
+    // "Drukuj" with the chooser confirmed as it opens, after a document issued
+    // on a form that made it an incoming one: an unmarked invoice opens on the
+    // plain form and is posted and printed as a sale; one marked as the earlier
+    // one keeps its form. The register's quick reprint opens the same chooser.
+    void nextInvoiceConfirmedAsProposed_data()
+    {
+        QTest::addColumn<QString>("poprzedni");
+        QTest::addColumn<QString>("znacznik");  // the header's box ticked for the next one; empty: none
+        QTest::addColumn<QString>("proponowany");
+        QTest::addColumn<QString>("waluta");
+        QTest::addColumn<QString>("p17");
+        QTest::addColumn<bool>("szybki");  // issued with the quick reprint's flag set
+        QTest::newRow("after self-billing, a sale") << "Faktura VAT SAMOFAKTUROWANIE.fkt" << ""
+                                                   << "Faktura.fkt" << "" << "F" << false;
+        QTest::newRow("after RR, a sale") << "Faktura VAT RR.fkt" << "" << "Faktura.fkt" << "" << "F" << false;
+        QTest::newRow("after self-billing, a sale on the quick way")
+            << "Faktura VAT SAMOFAKTUROWANIE.fkt" << "" << "Faktura.fkt" << "" << "F" << true;
+        QTest::newRow("after self-billing, self-billing") << "Faktura VAT SAMOFAKTUROWANIE.fkt" << "checkb_P_17"
+                                                         << "Faktura VAT SAMOFAKTUROWANIE.fkt" << "***" << "T"
+                                                         << false;
+        QTest::newRow("after RR, RR") << "Faktura VAT RR.fkt" << "cbVAT_RR" << "Faktura VAT RR.fkt" << "***"
+                                      << "F" << false;
+    }
+    void nextInvoiceConfirmedAsProposed()
+    {
+        QFETCH(QString, poprzedni);
+        QFETCH(QString, znacznik);
+        QFETCH(bool, szybki);
+        QStringList wydrukowane;
+        okna_->uslugi.Wydanie.DrukujKopie = [&](const tessavo::wydruk::WidokDokumentu&, const QString& wzor,
+                                                const QString&) {
+            wydrukowane << QFileInfo(wzor).fileName();
+            return QString();
+        };
+        Ustawienia.Lokalne.IloscKopii = 0;
+        DopiszLinie("Jabłka", 50, "2.00", "23", "kg");
+        WybierzFormularz(poprzedni);
+        o().bbtnDrukujClick();
+        QCOMPARE(wydrukowane, QStringList{poprzedni});
+
+        if (!znacznik.isEmpty()) Kontrolka<QCheckBox>(o(), znacznik.toLatin1().constData())->click();
+        if (szybki) {
+            o().UstawSzybkiWydruk(true);
+            okna_->uslugi.Wydanie.OtworzRejestr = [] { return false; };  // nothing more handed back
+        }
+        QString pokazany = QStringLiteral("?");
+        k().ObsluzOkno([&](QDialog& d) {
+            auto* f = qobject_cast<TfrmDrukuj*>(&d);
+            QVERIFY2(f, qPrintable(d.objectName()));
+            pokazany = f->WybranyPlik();
+            f->bbtnOK->click();
+        });
+        o().bbtnDrukujClick();
+        QTEST(pokazany, "proponowany");
+        QCOMPARE(wydrukowane.size(), 2);
+        QTEST(wydrukowane[1], "proponowany");
+
+        const QJsonArray n = CzytajPrzezDbfread(Dane("N_reje26.dbf"));
+        QCOMPARE(n.size(), 2);
+        QCOMPARE(n[0].toObject()["WALUTA"].toString(), QStringLiteral("***"));
+        QTEST(n[1].toObject()["WALUTA"].toString().trimmed(), "waluta");
+        QTEST(n[1].toObject()["P_17"].toString(), "p17");
     }
 };
 
