@@ -4,7 +4,6 @@
 #include "Pliki.h"
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -24,23 +23,6 @@ fs::path obok(const fs::path& cel)
     return cel.parent_path() / (cel.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
 }
 
-// The system's reason, in Polish words first where the user can act on it.
-std::string powod(int numer)
-{
-    const char* polski = nullptr;
-    switch (numer) {
-    case ENOSPC:
-    case EDQUOT: polski = "brak miejsca na dysku"; break;
-    case EACCES:
-    case EPERM: polski = "brak uprawnień"; break;
-    case ENOENT: polski = "brak folderu"; break;
-    case EROFS: polski = "dysk tylko do odczytu"; break;
-    default: break;
-    }
-    const std::string systemowy = std::strerror(numer);
-    return polski ? std::string(polski) + " (" + systemowy + ")" : systemowy;
-}
-
 }  // namespace
 
 PlikWToku::PlikWToku(const fs::path& cel) : cel_(pliki::rozwiaz(cel))
@@ -50,19 +32,23 @@ PlikWToku::PlikWToku(const fs::path& cel) : cel_(pliki::rozwiaz(cel))
     tymczasowy_ = obok(cel_);
     fd_ = ::open(tymczasowy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) blad(errno);
-    // held while it is written and until it is in place: no one takes it for a leftover
-    pliki::zablokujPisanie(fd_);
+    // held through a description of its own, which outlives the written one
+    // closed before the rename: no one takes it for a leftover meanwhile
+    // (a write lock needs a description open for writing)
+    blokada_ = ::open(tymczasowy_.c_str(), O_RDWR | O_CLOEXEC);
+    if (blokada_ >= 0) pliki::zablokujPisanie(blokada_);
 }
 
 PlikWToku::~PlikWToku()
 {
     if (fd_ >= 0) ::close(fd_);
     if (!umieszczony_) ::unlink(tymczasowy_.c_str());
+    if (blokada_ >= 0) ::close(blokada_);
 }
 
 void PlikWToku::blad(int numer) const
 {
-    throw BladKonwersji("Nie można zapisać pliku " + cel_.string() + ": " + powod(numer) + ".");
+    throw BladKonwersji("Nie można zapisać pliku " + cel_.string() + ": " + pliki::opisBledu(numer) + ".");
 }
 
 void PlikWToku::pisz(std::string_view bajty)
@@ -145,16 +131,19 @@ void UmiescRazem(std::initializer_list<PlikWToku*> pliki)
         struct stat st {};
         k.byl = ::stat(p->cel_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         if (k.byl) {
+            // held before it takes its second name
+            k.fd = ::open(p->cel_.c_str(), O_RDWR | O_CLOEXEC);
+            if (k.fd >= 0) pliki::zablokujPisanie(k.fd);
             k.kopia = obok(p->cel_);
             if (p == ostatni) {
-                if (::rename(p->cel_.c_str(), k.kopia.c_str()) != 0) cofnij(p, errno);
+                if (::rename(p->cel_.c_str(), k.kopia.c_str()) != 0) {
+                    const int numer = errno;
+                    if (k.fd >= 0) ::close(k.fd);
+                    cofnij(p, numer);
+                }
                 k.zdjety = true;
             } else if (::link(p->cel_.c_str(), k.kopia.c_str()) != 0) {
                 k.kopia.clear();
-            }
-            if (!k.kopia.empty()) {
-                k.fd = ::open(k.kopia.c_str(), O_RDWR | O_CLOEXEC);
-                if (k.fd >= 0) pliki::zablokujPisanie(k.fd);
             }
         }
         kopie.push_back(std::move(k));

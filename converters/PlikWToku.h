@@ -17,8 +17,8 @@ class PlikWToku {
 public:
     // Removes the leftovers of stopped runs beside `cel` that no live run
     // holds (pliki::usunPozostawione), then creates the temporary file beside
-    // it (its folder resolved ignoring letter case), held locked while it is
-    // written. Throws BladKonwersji naming `cel`.
+    // it (its folder resolved ignoring letter case), held locked until it is
+    // in place or removed. Throws BladKonwersji naming `cel`.
     explicit PlikWToku(const fs::path& cel);
     // Removes the temporary file unless it was put in place.
     ~PlikWToku();
@@ -38,6 +38,7 @@ private:
     fs::path cel_;
     fs::path tymczasowy_;
     int fd_ = -1;
+    int blokada_ = -1;  // holds the writer's lock from creation until the file is in place
     bool umieszczony_ = false;
 };
 
