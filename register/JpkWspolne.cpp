@@ -304,7 +304,7 @@ void ZapisJPK::UsunJesliJest(const fs::path& p) const
     std::error_code ec;
     const fs::path r = pliki::rozwiaz(p);
     if (!fs::exists(r, ec)) return;
-    if (!fs::remove(r, ec) && ec) Blad("Nie można usunąć pliku " + r.string() + ": " + ec.message() + ".");
+    if (!fs::remove(r, ec) && ec) Blad("Nie można usunąć pliku " + r.string() + ": " + pliki::opisBledu(ec) + ".");
 }
 
 ZestawJPK::ZestawJPK(fs::path katalog, const QString& naglowek, const std::vector<QString>& tabele)
@@ -336,7 +336,7 @@ xb::Tabela ZestawJPK::NowaTabela(size_t i, const fs::path& szablon, const ZapisJ
         fs::copy_file(szablon, plik, fs::copy_options::overwrite_existing);
     } catch (const fs::filesystem_error& e) {
         zapis.Blad("Nie można utworzyć tabel " + zapis.Nazwa().toStdString() + " w " + katalog_.string() + ": "
-                   + e.code().message() + ".");
+                   + pliki::opisBledu(e.code()) + ".");
     }
     // held by the engine's exclusive open while it is written
     return xb::Tabela::otworzPlik(plik, xb::Tryb::Wylaczny);
