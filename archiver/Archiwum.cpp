@@ -618,7 +618,8 @@ void rozpakuj(zip_t* z, const Wpis& w, const fs::path& folder, zip_uint64_t& zro
     Plik p;
     p.f = zip_fopen_index(z, w.indeks, 0);
     if (!p.f) throw zla(powodZip(zip_error_code_zip(zip_get_error(z))));
-    std::vector<char> bufor(256 * 1024);
+    // no bigger than the entry: a data folder holds thousands of small files
+    std::vector<char> bufor(static_cast<size_t>(std::min<zip_uint64_t>(w.rozmiar + 1, 256 * 1024)));
     zip_uint64_t ile = 0;
     uLong crc = crc32(0, nullptr, 0);
     for (;;) {

@@ -207,7 +207,8 @@ ZapisAtomowy::ZapisAtomowy(const fs::path& sciezka) : cel_(rozwiaz(sciezka))
     fd_ = ::open(tymczasowy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) throw std::runtime_error("Nie można zapisać pliku " + cel_.string() + ": " + opisBledu(errno));
     // held until it is in place, so that no one takes it for a stopped writer's
-    blokada_ = ::open(tymczasowy_.c_str(), O_RDONLY | O_CLOEXEC);
+    // (a write lock needs a descriptor open for writing)
+    blokada_ = ::open(tymczasowy_.c_str(), O_RDWR | O_CLOEXEC);
     if (blokada_ >= 0) zablokujPisanie(blokada_);
 }
 

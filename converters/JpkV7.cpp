@@ -441,11 +441,12 @@ void ZadanieJpkV7::UtworzPlikJPK(const fs::path& katalogDanych, WynikZadania& wy
 
     if (f.deklaracja) {
         // next month's P_39 comes from the carry-over: the XML and it are
-        // put in place together, or neither is
+        // put in place together, or neither is; the XML last, so that an XML
+        // in place always has its carry-over
         const std::string okres = OkresRokMiesiac(std::to_string(n.rok), std::to_string(n.miesiac), false);
         PlikWToku zwr(katalogDanych / (okres + ".zwr"));
         zwr.pisz(std::to_string(p62_) + "\r\n");
-        UmiescRazem({&plikXml, &zwr});
+        UmiescRazem({&zwr, &plikXml});
     } else {
         UmiescRazem({&plikXml});
     }

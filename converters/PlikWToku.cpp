@@ -4,59 +4,51 @@
 #include "Pliki.h"
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessavo::konwertery {
 
 namespace {
 
-// A name beside `cel` no other run takes.
-fs::path obok(const fs::path& cel, const char* rodzaj)
+// A name beside `cel` no other run takes, of the kind a later run removes
+// when no live writer holds it (pliki::usunPozostawione).
+fs::path obok(const fs::path& cel)
 {
     static std::random_device rd;
-    return cel.parent_path()
-           / (cel.filename().string() + rodzaj + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-}
-
-// The system's reason, in Polish words first where the user can act on it.
-std::string powod(int numer)
-{
-    const char* polski = nullptr;
-    switch (numer) {
-    case ENOSPC:
-    case EDQUOT: polski = "brak miejsca na dysku"; break;
-    case EACCES:
-    case EPERM: polski = "brak uprawnień"; break;
-    case ENOENT: polski = "brak folderu"; break;
-    case EROFS: polski = "dysk tylko do odczytu"; break;
-    default: break;
-    }
-    const std::string systemowy = std::strerror(numer);
-    return polski ? std::string(polski) + " (" + systemowy + ")" : systemowy;
+    return cel.parent_path() / (cel.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
 }
 
 }  // namespace
 
-PlikWToku::PlikWToku(const fs::path& cel) : cel_(pliki::rozwiaz(cel)), tymczasowy_(obok(cel_, ".tmp"))
+PlikWToku::PlikWToku(const fs::path& cel) : cel_(pliki::rozwiaz(cel))
 {
+    // what an earlier run stopped part-way left beside this file
+    pliki::usunPozostawione(cel_);
+    tymczasowy_ = obok(cel_);
     fd_ = ::open(tymczasowy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) blad(errno);
+    // held through a description of its own, which outlives the written one
+    // closed before the rename: no one takes it for a leftover meanwhile
+    // (a write lock needs a description open for writing)
+    blokada_ = ::open(tymczasowy_.c_str(), O_RDWR | O_CLOEXEC);
+    if (blokada_ >= 0) pliki::zablokujPisanie(blokada_);
 }
 
 PlikWToku::~PlikWToku()
 {
     if (fd_ >= 0) ::close(fd_);
     if (!umieszczony_) ::unlink(tymczasowy_.c_str());
+    if (blokada_ >= 0) ::close(blokada_);
 }
 
 void PlikWToku::blad(int numer) const
 {
-    throw BladKonwersji("Nie można zapisać pliku " + cel_.string() + ": " + powod(numer) + ".");
+    throw BladKonwersji("Nie można zapisać pliku " + cel_.string() + ": " + pliki::opisBledu(numer) + ".");
 }
 
 void PlikWToku::pisz(std::string_view bajty)
@@ -89,46 +81,80 @@ void PlikWToku::zakoncz()
 void UmiescRazem(std::initializer_list<PlikWToku*> pliki)
 {
     for (PlikWToku* p : pliki) p->zakoncz();
+    if (pliki.size() == 1) {
+        // one file: the rename itself puts the new one in place or leaves the earlier
+        PlikWToku* p = *pliki.begin();
+        if (::rename(p->tymczasowy_.c_str(), p->cel_.c_str()) != 0) p->blad(errno);
+        p->umieszczony_ = true;
+        return;
+    }
 
-    // the earlier files are kept under a second name (a hard link: no data
-    // copied, so it works on a full disk) until every new file is in place;
-    // where the file system has no links, an earlier file cannot come back
+    // The earlier files are kept under a second name until every new file is
+    // in place (a hard link: no data copied, so it works on a full disk), held
+    // so that no other run takes them for leftovers; a run stopped here leaves
+    // them to the next. The last file's earlier one leaves its place first:
+    // a run stopped before the end leaves no last file, so nothing passes for
+    // a whole set. Where the file system has no links, an earlier file that
+    // stays in its place cannot come back.
     struct Kopia {
-        PlikWToku* plik;
-        bool byl = false;  // there was an earlier file
-        fs::path kopia;    // empty: not kept
+        PlikWToku* plik = nullptr;
+        bool byl = false;       // there was an earlier file
+        bool zdjety = false;    // it left its place (the last file's)
+        bool nowy = false;      // the new file is in place
+        fs::path kopia;         // empty: not kept
+        int fd = -1;
     };
     std::vector<Kopia> kopie;
-    const auto usunKopie = [&] {
-        for (const auto& k : kopie)
-            if (!k.kopia.empty()) ::unlink(k.kopia.c_str());
+    const auto zamknij = [&](bool usun) {
+        for (auto& k : kopie) {
+            if (usun && !k.kopia.empty()) ::unlink(k.kopia.c_str());
+            if (k.fd >= 0) ::close(k.fd);
+            k.fd = -1;
+        }
     };
+    // everything back as it was, then the error naming `p`
+    const auto cofnij = [&](PlikWToku* p, int numer) {
+        for (auto& k : kopie) {
+            if (k.nowy && !k.byl) {
+                ::unlink(k.plik->cel_.c_str());
+            } else if (!k.kopia.empty() && (k.nowy || k.zdjety)) {
+                if (::rename(k.kopia.c_str(), k.plik->cel_.c_str()) == 0) k.kopia.clear();
+            }
+        }
+        zamknij(true);
+        p->blad(numer);
+    };
+    const PlikWToku* ostatni = *(pliki.end() - 1);
     for (PlikWToku* p : pliki) {
-        Kopia k{p, false, {}};
-        k.byl = ::access(p->cel_.c_str(), F_OK) == 0;
+        Kopia k;
+        k.plik = p;
+        struct stat st {};
+        k.byl = ::stat(p->cel_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         if (k.byl) {
-            k.kopia = obok(p->cel_, ".old");
-            if (::link(p->cel_.c_str(), k.kopia.c_str()) != 0) k.kopia.clear();
+            // held before it takes its second name
+            k.fd = ::open(p->cel_.c_str(), O_RDWR | O_CLOEXEC);
+            if (k.fd >= 0) pliki::zablokujPisanie(k.fd);
+            k.kopia = obok(p->cel_);
+            if (p == ostatni) {
+                if (::rename(p->cel_.c_str(), k.kopia.c_str()) != 0) {
+                    const int numer = errno;
+                    if (k.fd >= 0) ::close(k.fd);
+                    cofnij(p, numer);
+                }
+                k.zdjety = true;
+            } else if (::link(p->cel_.c_str(), k.kopia.c_str()) != 0) {
+                k.kopia.clear();
+            }
         }
         kopie.push_back(std::move(k));
     }
-    for (size_t i = 0; i < kopie.size(); ++i) {
-        PlikWToku* p = kopie[i].plik;
-        if (::rename(p->tymczasowy_.c_str(), p->cel_.c_str()) == 0) {
-            p->umieszczony_ = true;
-            continue;
-        }
-        const int numer = errno;
-        // the files already in place go back to what they were
-        for (size_t j = 0; j < i; ++j) {
-            const Kopia& k = kopie[j];
-            if (!k.kopia.empty()) ::rename(k.kopia.c_str(), k.plik->cel_.c_str());
-            else if (!k.byl) ::unlink(k.plik->cel_.c_str());
-        }
-        usunKopie();
-        p->blad(numer);
+    for (Kopia& k : kopie) {
+        PlikWToku* p = k.plik;
+        if (::rename(p->tymczasowy_.c_str(), p->cel_.c_str()) != 0) cofnij(p, errno);
+        p->umieszczony_ = true;
+        k.nowy = true;
     }
-    usunKopie();
+    zamknij(true);
 }
 
 }  // namespace tessavo::konwertery

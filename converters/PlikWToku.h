@@ -1,6 +1,7 @@
 // The files a converter run writes: each made beside its place under a
 // temporary name, and all put in place together only when every one of them
-// is whole. A run that fails leaves the earlier files as they were.
+// is whole. A run that fails leaves the earlier files as they were; what a
+// run stopped part-way left beside a file, the next run writing it removes.
 #pragma once
 
 #include <filesystem>
@@ -14,8 +15,10 @@ namespace fs = std::filesystem;
 
 class PlikWToku {
 public:
-    // Creates the temporary file beside `cel` (its folder resolved ignoring
-    // letter case). Throws BladKonwersji naming `cel`.
+    // Removes the leftovers of stopped runs beside `cel` that no live run
+    // holds (pliki::usunPozostawione), then creates the temporary file beside
+    // it (its folder resolved ignoring letter case), held locked until it is
+    // in place or removed. Throws BladKonwersji naming `cel`.
     explicit PlikWToku(const fs::path& cel);
     // Removes the temporary file unless it was put in place.
     ~PlikWToku();
@@ -35,13 +38,17 @@ private:
     fs::path cel_;
     fs::path tymczasowy_;
     int fd_ = -1;
+    int blokada_ = -1;  // holds the writer's lock from creation until the file is in place
     bool umieszczony_ = false;
 };
 
 // Puts every file in place, in the order given, or none of them: all are
 // written to the disk first, and a failure while they are being renamed puts
-// the files already renamed back as they were. Throws BladKonwersji naming
-// the file that failed.
+// the files already renamed back as they were. The last file tells that the
+// set is whole: with files before it, its earlier one leaves its place before
+// any is renamed, so a run stopped between two renames leaves no last file
+// and is plainly to be run again. Throws BladKonwersji naming the file that
+// failed.
 void UmiescRazem(std::initializer_list<PlikWToku*> pliki);
 
 }  // namespace tessavo::konwertery

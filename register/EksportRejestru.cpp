@@ -62,36 +62,6 @@ void Usun(const fs::path& p)
     throw BladEksportu(U(QStringLiteral("Nie udało się zapisać pliku %1:\n%2").arg(Q(cel), QString::fromStdString(powod))));
 }
 
-// An export killed part-way leaves its hidden ".Rejestr_<month>_<year>.dbf.tmp".
-// Such a file is removed when no export has it open (the engine's open lock)
-// and it has not changed for a minute (a starting export creates it before it
-// opens it).
-void UsunPozostawioneEksporty(const fs::path& folder)
-{
-    const auto pasuje = [](const std::string& n) {
-        static const std::string przed = ".Rejestr_", po = ".dbf.tmp";
-        if (n.size() < przed.size() + 6 + po.size() || n.compare(0, przed.size(), przed) != 0
-            || n.compare(n.size() - po.size(), po.size(), po) != 0)
-            return false;
-        const size_t rok = n.size() - po.size() - 4;  // "_<year>" before the extension
-        return n[rok - 1] == '_' && std::all_of(n.begin() + long(rok), n.begin() + long(rok + 4), [](char c) {
-                   return c >= '0' && c <= '9';
-               });
-    };
-    std::error_code ec;
-    const auto granica = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    for (fs::directory_iterator it(folder, ec), koniec; !ec && it != koniec; it.increment(ec)) {
-        const fs::path p = it->path();
-        std::error_code e;
-        if (!pasuje(p.filename().string()) || !it->is_regular_file(e)) continue;
-        if (fs::last_write_time(p, e) > granica || e) continue;
-        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        // held while removed: an export starting now waits for nothing and replaces it anyway
-        if (xb::ZablokujBajt(fd, F_WRLCK, xb::BajtBlokadyOtwarcia, false) == 0) ::unlink(p.c_str());
-        ::close(fd);
-    }
-}
 
 // Every entry of the source, in order, to `dalej` until it returns false.
 void Kolejno(const ZrodloEksportu& z, const std::function<bool(WierszEksportu&&)>& dalej)
@@ -396,6 +366,41 @@ ZrodloEksportu ZrodloZWidoku(const UstawieniaRejestru& u, WidokRejestru& widok, 
     return z;
 }
 
+// An export killed part-way leaves its hidden ".Rejestr_<month>_<year>.dbf.tmp"
+// (killed while the engine made that empty table, the engine's temporary file
+// beside it). Such a file is removed when no export has it open (the engine's
+// open lock) and it has not changed for a minute (a starting export creates
+// it before it opens it).
+void UsunPozostawioneEksporty(const fs::path& folder)
+{
+    const auto pasuje = [](std::string n) {
+        static const std::string przed = ".Rejestr_", po = ".dbf.tmp";
+        // the engine's own temporary file of one, "<hidden name>.tmp<pid>_<n>",
+        // left by an export killed while it made the empty table
+        if (const size_t k = n.find(po + ".tmp"); k != std::string::npos) n.resize(k + po.size());
+        if (n.size() < przed.size() + 6 + po.size() || n.compare(0, przed.size(), przed) != 0
+            || n.compare(n.size() - po.size(), po.size(), po) != 0)
+            return false;
+        const size_t rok = n.size() - po.size() - 4;  // "_<year>" before the extension
+        return n[rok - 1] == '_' && std::all_of(n.begin() + long(rok), n.begin() + long(rok + 4), [](char c) {
+                   return c >= '0' && c <= '9';
+               });
+    };
+    std::error_code ec;
+    const auto granica = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(folder, ec), koniec; !ec && it != koniec; it.increment(ec)) {
+        const fs::path p = it->path();
+        std::error_code e;
+        if (!pasuje(p.filename().string()) || !it->is_regular_file(e)) continue;
+        if (fs::last_write_time(p, e) > granica || e) continue;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // held while removed: an export starting now waits for nothing and replaces it anyway
+        if (xb::ZablokujBajt(fd, F_WRLCK, xb::BajtBlokadyOtwarcia, false) == 0) ::unlink(p.c_str());
+        ::close(fd);
+    }
+}
+
 QString NazwaEksportuDbf(const QString& miesiac, int rok)
 {
     return QStringLiteral("Rejestr_%1_%2.dbf").arg(miesiac.trimmed()).arg(rok);
@@ -482,6 +487,8 @@ void ZapiszEksportDbf(const UstawieniaRejestru&, const ZrodloEksportu& z, const 
                     t.zatwierdz();
                 }
                 t.zatwierdzPartie();
+                // on the disk before it takes the target's name
+                t.utrwal();
             } catch (...) {
                 potok.przerwij(std::current_exception());
             }

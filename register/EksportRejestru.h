@@ -65,8 +65,14 @@ inline const QString NazwaEksportuXls = QStringLiteral("eksport.xls");
 // exports never write among the program's own files.
 bool CelWKataloguProgramu(const UstawieniaRejestru& u, const std::filesystem::path& cel);
 
-// The dBASE table at `cel`, written beside and renamed into place (an earlier
-// file stays until the new one is complete). `bezPolskich` off: every text in
+// What exports killed part-way left in `folder` (their hidden
+// ".Rejestr_<month>_<year>.dbf.tmp", and the engine's temporary file beside
+// it), when no export holds it and it has not changed for a minute;
+// ZapiszEksportDbf calls it first.
+void UsunPozostawioneEksporty(const std::filesystem::path& folder);
+
+// The dBASE table at `cel`, written beside, synced and renamed into place (an
+// earlier file stays until the new one is complete). `bezPolskich` off: every text in
 // code page 852 (language byte 0x64); on: code page 1250 (0xC8) with the
 // converted fields passed through `bezPolskichLiter`. Throws BladEksportu,
 // EksportPrzerwany.

@@ -413,7 +413,8 @@ WynikJPKFA UtworzWejscieJPKFA(const UstawieniaRejestru& ustawienia, const Parame
     try {
         cele = zestaw.Zastap(tresc, Zapis);
     } catch (const fs::filesystem_error& e) {
-        throw BladWejsciaJPKFA("Nie można zapisać plików JPK FA w " + danych.string() + ": " + e.code().message() + ".");
+        throw BladWejsciaJPKFA("Nie można zapisać plików JPK FA w " + danych.string() + ": "
+                              + tessavo::pliki::opisBledu(e.code()) + ".");
     } catch (const std::runtime_error& e) {
         throw BladWejsciaJPKFA(e.what());
     }

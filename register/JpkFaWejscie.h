@@ -51,7 +51,9 @@ struct WynikJPKFA {
 
 // A failure that ends the run (a locked or damaged table, a missing template,
 // a value too long for its field): Polish,
-// names the file, or the document and the field. Earlier input files stay whole.
+// names the file, or the document and the field. Earlier input files stay whole,
+// or, when writing fails while the new files are put in place, no JPKFA.txt is
+// left, and no converter takes the tables.
 class BladWejsciaJPKFA : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

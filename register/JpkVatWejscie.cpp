@@ -513,7 +513,8 @@ WynikWejsciaJPK UtworzWejscieJPKVAT(const UstawieniaRejestru& ustawienia, int ro
     try {
         cele = zestaw.Zastap(tresc, Zapis, {true, wynik.WierszeZakupow > 0});
     } catch (const fs::filesystem_error& e) {
-        throw BladWejsciaJPK("Nie można zapisać plików JPK VAT w " + danych.string() + ": " + e.code().message() + ".");
+        throw BladWejsciaJPK("Nie można zapisać plików JPK VAT w " + danych.string() + ": "
+                            + tessavo::pliki::opisBledu(e.code()) + ".");
     } catch (const std::runtime_error& e) {
         throw BladWejsciaJPK(e.what());
     }

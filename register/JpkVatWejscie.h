@@ -77,7 +77,9 @@ struct WynikWejsciaJPK {
 
 // A failure that ends the run (a locked or damaged table, a missing template,
 // a value too long for its field): the message is Polish and names the file,
-// or the document and the field. The input files of an earlier run stay whole.
+// or the document and the field. The input files of an earlier run stay whole,
+// or, when writing fails while the new files are put in place, no JPKVAT.txt
+// is left, and no converter takes the tables.
 class BladWejsciaJPK : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace xb = tessavo::xbase;
@@ -301,25 +304,29 @@ void ZapisJPK::UsunJesliJest(const fs::path& p) const
     std::error_code ec;
     const fs::path r = pliki::rozwiaz(p);
     if (!fs::exists(r, ec)) return;
-    if (!fs::remove(r, ec) && ec) Blad("Nie można usunąć pliku " + r.string() + ": " + ec.message() + ".");
+    if (!fs::remove(r, ec) && ec) Blad("Nie można usunąć pliku " + r.string() + ": " + pliki::opisBledu(ec) + ".");
 }
 
 ZestawJPK::ZestawJPK(fs::path katalog, const QString& naglowek, const std::vector<QString>& tabele)
     : katalog_(std::move(katalog))
 {
-    const std::string przyrostek = ".~" + std::to_string(::getpid());
     nazwy_.push_back(naglowek);
     nazwy_.insert(nazwy_.end(), tabele.begin(), tabele.end());
+    std::random_device rd;
     for (const QString& n : nazwy_) {
-        const fs::path nazwa = n.toStdString();
-        tymczasowe_.push_back(katalog_ / (nazwa.stem().string() + przyrostek + nazwa.extension().string()));
+        const fs::path cel = pliki::rozwiaz(katalog_ / n.toStdString());
+        // what a run stopped part-way left beside the file
+        pliki::usunPozostawione(cel);
+        tymczasowe_.push_back(cel.parent_path()
+                              / (cel.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rd())));
     }
 }
 
 ZestawJPK::~ZestawJPK()
 {
     std::error_code ec;
-    for (const fs::path& p : tymczasowe_) fs::remove(p, ec);
+    for (const fs::path& p : tymczasowe_)
+        if (!p.empty()) fs::remove(p, ec);
 }
 
 xb::Tabela ZestawJPK::NowaTabela(size_t i, const fs::path& szablon, const ZapisJPK& zapis) const
@@ -329,8 +336,9 @@ xb::Tabela ZestawJPK::NowaTabela(size_t i, const fs::path& szablon, const ZapisJ
         fs::copy_file(szablon, plik, fs::copy_options::overwrite_existing);
     } catch (const fs::filesystem_error& e) {
         zapis.Blad("Nie można utworzyć tabel " + zapis.Nazwa().toStdString() + " w " + katalog_.string() + ": "
-                   + e.code().message() + ".");
+                   + pliki::opisBledu(e.code()) + ".");
     }
+    // held by the engine's exclusive open while it is written
     return xb::Tabela::otworzPlik(plik, xb::Tryb::Wylaczny);
 }
 
@@ -339,12 +347,51 @@ std::vector<fs::path> ZestawJPK::Zastap(const std::string& naglowek, const Zapis
     std::vector<fs::path> cele;
     for (const QString& n : nazwy_) cele.push_back(pliki::rozwiaz(katalog_ / n.toStdString()));
     const auto jest = [&](size_t i) { return i == 0 || obecne.empty() || obecne[i - 1]; };
-    pliki::zapiszAtomowo(tymczasowe_[0], naglowek);
-    for (size_t i = nazwy_.size() - 1; i > 0; --i)
-        if (jest(i)) fs::rename(tymczasowe_[i], cele[i]);
-    fs::rename(tymczasowe_[0], cele[0]);
-    for (size_t i = 1; i < nazwy_.size(); ++i)
-        if (!jest(i)) zapis.UsunJesliJest(cele[i]);
+    const auto blad = [&](const fs::path& p, int numer) {
+        zapis.Blad("Nie można zapisać pliku " + p.string() + ": " + pliki::opisBledu(numer) + ".");
+    };
+
+    // Every new file whole on the disk first, held so that no other run takes
+    // it for a leftover until it is in place.
+    struct Trzymany {
+        int fd = -1;
+        ~Trzymany()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    std::vector<Trzymany> trzymane(nazwy_.size());
+    for (size_t i = 0; i < nazwy_.size(); ++i) {
+        if (!jest(i)) continue;
+        const fs::path& p = tymczasowe_[i];
+        int& fd = trzymane[i].fd;
+        fd = ::open(p.c_str(), i == 0 ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : O_RDWR | O_CLOEXEC, 0644);
+        if (fd < 0) blad(cele[i], errno);
+        pliki::zablokujPisanie(fd);
+        for (std::string_view b = i == 0 ? std::string_view(naglowek) : std::string_view(); !b.empty();) {
+            const ssize_t n = ::write(fd, b.data(), b.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) blad(cele[i], errno);
+            b.remove_prefix(static_cast<size_t>(n));
+        }
+        if (::fsync(fd) != 0) blad(cele[i], errno);
+    }
+
+    // The converters read the header first and refuse to run without it: it
+    // leaves its place before any table is replaced and comes back last, so a
+    // run stopped or failed in between leaves no set that could be taken for
+    // one, old tables with a new header or new tables with the old one.
+    if (::unlink(cele[0].c_str()) != 0 && errno != ENOENT) blad(cele[0], errno);
+    for (size_t i = 1; i < nazwy_.size(); ++i) {
+        if (jest(i)) {
+            if (::rename(tymczasowe_[i].c_str(), cele[i].c_str()) != 0) blad(cele[i], errno);
+            tymczasowe_[i].clear();
+        } else if (::unlink(cele[i].c_str()) != 0 && errno != ENOENT) {
+            blad(cele[i], errno);
+        }
+    }
+    if (::rename(tymczasowe_[0].c_str(), cele[0].c_str()) != 0) blad(cele[0], errno);
+    tymczasowe_[0].clear();
     return cele;
 }
 

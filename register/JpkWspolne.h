@@ -127,12 +127,15 @@ private:
 };
 
 // The input files of one run: the tables and the header text, each written
-// under a temporary name beside its place in the data folder and renamed into
-// place only when the whole set is ready, so a failed run leaves the earlier
-// set whole. What is not renamed is removed with the set.
+// under a temporary name beside its place in the data folder, synced, and
+// renamed into place only when the whole set is ready, so a run that fails
+// before leaves the earlier set whole. What is not renamed is removed with the
+// set; what a run stopped part-way left, the next run removes first.
 class ZestawJPK {
 public:
     // `naglowek` and `tabele` are the names the files take in `katalog`.
+    // Removes the leftovers beside them that no live run holds
+    // (pliki::usunPozostawione).
     ZestawJPK(fs::path katalog, const QString& naglowek, const std::vector<QString>& tabele);
     ~ZestawJPK();
     ZestawJPK(const ZestawJPK&) = delete;
@@ -141,16 +144,19 @@ public:
     // Table `i` copied from `szablon` under its temporary name and opened
     // exclusively; a copy that fails is an error naming the folder.
     xbase::Tabela NowaTabela(size_t i, const fs::path& szablon, const ZapisJPK& zapis) const;
-    // Writes `naglowek`, then renames the tables (the last first) and the header
-    // into place. A table not in `obecne` (when given) is not renamed, and the
-    // earlier file of its name is removed after the header. Returns the places
-    // of the header and of every table. Throws what writing and renaming throw.
+    // Writes `naglowek` and brings every file of the set to the disk, then
+    // removes the earlier header, renames the tables into place and the
+    // header last: the converters refuse a set without its header, so a run
+    // stopped or failed between two renames leaves none that mixes two runs.
+    // A table not in `obecne` (when given) is not renamed, and the earlier
+    // file of its name is removed before the header comes. Returns the places
+    // of the header and of every table. Throws what `zapis` throws, naming the file.
     std::vector<fs::path> Zastap(const std::string& naglowek, const ZapisJPK& zapis, const std::vector<bool>& obecne = {});
 
 private:
     fs::path katalog_;
     std::vector<QString> nazwy_;         // the header, then the tables
-    std::vector<fs::path> tymczasowe_;   // the same order
+    std::vector<fs::path> tymczasowe_;   // the same order; emptied when put in place
 };
 
 }  // namespace tessavo::jpk

@@ -211,6 +211,8 @@ public:
         sciezka_ = cel.parent_path() / (cel.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
         fd_ = ::open(sciezka_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ < 0) bladZapisu(cel.string());
+        // held while it is written: a sweep for stopped writers' leftovers passes it by
+        tessavo::pliki::zablokujPisanie(fd_);
     }
     ~PlikTymczasowy()
     {

@@ -5,6 +5,7 @@
 #include "Pliki.h"
 #include "PlikiTekstowe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -243,7 +244,8 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel)
     // held while it is written, so that no one takes it for a stopped copy's
     pl::zablokujPisanie(wy);
     bool ok = true;
-    std::vector<char> bufor(1 << 20);
+    // no bigger than the file: a table made from its template is a few hundred bytes
+    std::vector<char> bufor(size_t(std::clamp<off_t>(st.st_size + 1, 4096, 1 << 20)));
     while (ok) {
         const ssize_t n = ::read(we, bufor.data(), bufor.size());
         if (n < 0) {

@@ -294,8 +294,10 @@ QString Wydanie::NumerWydania() const
 
 QString Wydanie::ProponowanyPlikPDF() const
 {
+    // Documents even when it does not exist yet: the file dialog makes it, so
+    // the first invoices land where every later one will
     QString folder = KatalogSpecjalny(FolderSpecjalny::Dokumenty);
-    if (!QFileInfo(folder).isDir()) folder = KatalogSpecjalny(FolderSpecjalny::Domowy);
+    if (folder.isEmpty()) folder = KatalogSpecjalny(FolderSpecjalny::Domowy);
     return QDir(folder).filePath(NazwaPlikuPDF(NumerWydania()));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -108,5 +109,24 @@ TEST(ZapisAtomowy, APieceThatCannotBeWrittenKeepsTheOldFile)
     }
     EXPECT_EQ(Tresc(cel), "nowy");
     EXPECT_EQ(Pliki(folder), std::vector<std::string>{"plik.xml"});
+    fs::remove_all(folder);
+}
+
+// A writer still at work holds its piece: another's sweep for leftovers, even
+// one that counts any age as old, leaves it, and the write ends whole.
+TEST(ZapisAtomowy, APieceBeingWrittenIsNoLeftover)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tessavo-zapis-trwa-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path cel = folder / "plik.xml";
+    {
+        pl::ZapisAtomowy z(cel);
+        z.dopisz("w trakcie");
+        EXPECT_TRUE(pl::usunPozostawione(cel, std::chrono::seconds(0)).empty());
+        EXPECT_EQ(Pliki(folder).size(), 1u);
+        z.zatwierdz();
+    }
+    EXPECT_EQ(Tresc(cel), "w trakcie");
     fs::remove_all(folder);
 }

@@ -1,6 +1,7 @@
 // The JPK_V7 job driven directly: rows, controls, declaration, carry-over and
 // bad input. Every file written is checked by xmllint against its schema.
 #include "Formularze.h"
+#include "PozostawioneObok.h"
 #include "TymczasowyKatalog.h"
 #include "WejscieTestowe.h"
 #include "Zadanie.h"
@@ -207,6 +208,19 @@ TEST_F(JpkV7, NadwyzkaPrzechodziNaNastepnyMiesiac)
     std::ofstream(dane / "202112.zwr", std::ios::binary) << "12";
     x = zrob();
     EXPECT_EQ(element(x, "P_39"), "12");
+}
+
+// What runs stopped while writing left beside the XML and the carry-over
+// goes with the next run, unless a live run holds it or it is fresh.
+TEST_F(JpkV7, NastepnyPrzebiegUsuwaPozostawioneObokPlikow)
+{
+    wejscie.sprzedaz = {wiersz("FV 1", {{19, "100.00"}, {20, "23.00"}})};
+    wejscie.zakupy = {wiersz("Z 1", {{42, "1000.00"}, {43, "230.00"}})};
+    const PozostawioneObok przyXml(xml), przyPrzeniesieniu(dane / "202203.zwr");
+    zrob();
+    przyXml.Sprawdz();
+    przyPrzeniesieniu.Sprawdz();
+    EXPECT_EQ(czytaj(dane / "202203.zwr"), "207\r\n");
 }
 
 TEST_F(JpkV7, ZlyPlikPrzeniesieniaDajeZero)

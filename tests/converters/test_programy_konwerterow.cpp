@@ -13,7 +13,10 @@
 #include <iostream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tessavo::konwertery;
 using namespace testy_konwerterow;
@@ -176,7 +179,9 @@ TEST(ProgramKonwertera, DomyslnyKatalogDanych)
     EXPECT_TRUE(fs::exists(k / "bin" / "Dane" / "202203.zwr"));
 }
 
-// A kill at any moment leaves the earlier file byte for byte, or the new one whole.
+// A kill at any moment leaves the earlier file byte for byte with its
+// carry-over, or the new one whole with its own; or, killed between the two
+// files' renames, no file at all, which the next run makes.
 TEST(ProgramKonwertera, ZabicieWTrakcieZapisuZostawiaWczesniejszyPlik)
 {
     TymczasowyKatalog k;
@@ -206,7 +211,11 @@ TEST(ProgramKonwertera, ZabicieWTrakcieZapisuZostawiaWczesniejszyPlik)
         const std::string teraz = czytaj(xml);
         if (kod == 128 + SIGKILL) {
             ++zabite;
-            if (teraz != wczesniej) {
+            if (!fs::exists(xml)) {
+                // between the renames: the carry-over may be new already, the XML comes with the next run
+                EXPECT_EQ(czekajNaProgram(uruchomProgram(KatalogProgramow / "telmarim2", {dane.string(), "--zakoncz"}, k / "b.txt")), 0);
+                EXPECT_EQ(element(czytaj(xml), "LiczbaWierszySprzedazy"), "6001");
+            } else if (teraz != wczesniej) {
                 // the rename happened just before the kill: the new file is whole
                 EXPECT_EQ(bledySchematu(xml, Formularz(RodzajFormularza::JpkV7M2)), "");
                 EXPECT_EQ(element(teraz, "LiczbaWierszySprzedazy"), "6001");
@@ -222,6 +231,48 @@ TEST(ProgramKonwertera, ZabicieWTrakcieZapisuZostawiaWczesniejszyPlik)
         std::ofstream(dane / "202203.zwr", std::ios::binary | std::ios::trunc) << zwrWczesniej;
     }
     EXPECT_GT(zabite, 0);
+}
+
+// As it was met: a file-size limit kills the program while it writes the XML
+// and its temporary file stays beside; a later run removes it, once no live
+// run holds it and it has not changed for a minute.
+TEST(ProgramKonwertera, ZabityGranicaRozmiaruZostawiaPlikTymczasowyNastepnemu)
+{
+    TymczasowyKatalog k;
+    const fs::path dane = k / "Dane";
+    const fs::path xml = k / "JPK.xml";
+    WejscieTestowe w = WejscieTestowe::domyslne(xml);
+    for (int i = 0; i < 2000; ++i)
+        w.sprzedaz.push_back(wiersz("FV " + std::to_string(i + 1), {{19, "1000.00"}, {20, "230.00"}}, Data(2022, 3, 1)));
+    w.zapisz(dane);
+
+    const std::string program = (KatalogProgramow / "telmarim2").string(), katalog = dane.string(),
+                      bledy = (k / "b.txt").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // the limit for the program alone, its default end at the limit, no core file
+        const rlimit granica{64 * 1024, 64 * 1024}, rdzen{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &granica);
+        ::setrlimit(RLIMIT_CORE, &rdzen);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const int fd = ::open(bledy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 2);
+        ::execl(program.c_str(), program.c_str(), katalog.c_str(), "--zakoncz", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_EQ(czekajNaProgram(pid), 128 + SIGXFSZ) << czytaj(k / "b.txt");
+    std::vector<fs::path> pozostawione;
+    for (const auto& e : fs::directory_iterator(k.sciezka()))
+        if (e.path().filename().string().rfind("JPK.xml.tmp", 0) == 0) pozostawione.push_back(e.path());
+    ASSERT_EQ(pozostawione.size(), 1u);
+    EXPECT_FALSE(fs::exists(xml));
+
+    fs::last_write_time(pozostawione[0], fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    ASSERT_EQ(czekajNaProgram(uruchomProgram(KatalogProgramow / "telmarim2", {katalog, "--zakoncz"}, k / "b.txt")), 0)
+        << czytaj(k / "b.txt");
+    EXPECT_FALSE(fs::exists(pozostawione[0]));
+    EXPECT_EQ(element(czytaj(xml), "LiczbaWierszySprzedazy"), "2000");
 }
 
 namespace {

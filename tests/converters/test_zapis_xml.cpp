@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -151,6 +152,25 @@ TEST(PlikWToku, PlikiRazemNaSwoimMiejscu)
     size_t plikow = 0;
     for ([[maybe_unused]] const auto& p : fs::recursive_directory_iterator(k.sciezka())) ++plikow;
     EXPECT_EQ(plikow, 4u);  // two folders, two files: nothing temporary left
+}
+
+// A run still writing holds its temporary file: another run starting beside
+// it takes it for no leftover, however long it has not changed.
+TEST(PlikWToku, PlikWTrakcieZapisuNieJestPozostawionym)
+{
+    TymczasowyKatalog k;
+    PlikWToku pierwszy(k / "jpk.xml");
+    pierwszy.pisz("pierwszy");
+    for (const auto& e : fs::directory_iterator(k.sciezka()))
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    {
+        PlikWToku drugi(k / "jpk.xml");
+        drugi.pisz("drugi");
+    }
+    UmiescRazem({&pierwszy});
+    std::stringstream s;
+    s << std::ifstream(k / "jpk.xml").rdbuf();
+    EXPECT_EQ(s.str(), "pierwszy");
 }
 
 // The second file cannot take its place: the first goes back to what it was,

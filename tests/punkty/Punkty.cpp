@@ -273,8 +273,13 @@ TEST_P(PunktyZapisu, KazdyPunktZatrzymanyIZawiedziony)
         RecordProperty("punkty", n);
     }
     SCOPED_TRACE("punkty zapisu operacji:\n" + lista);
-    // TESSAVO_PUNKT=k: that point alone, its folders kept and the child's message shown (to look into a fault)
+    // TESSAVO_PUNKT=k: that point alone, its folders kept and the child's message shown (to look into a fault);
+    // TESSAVO_PUNKT=lista: the points, none run
     const char* jeden = std::getenv("TESSAVO_PUNKT");
+    if (jeden && std::string(jeden) == "lista") {
+        std::cout << lista;
+        return;
+    }
     const int tylko = jeden ? std::atoi(jeden) : 0;
     for (int k = tylko ? tylko : 1; k <= (tylko ? tylko : n); ++k) {
         {
@@ -287,7 +292,7 @@ TEST_P(PunktyZapisu, KazdyPunktZatrzymanyIZawiedziony)
             if (!tylko) fs::remove_all(i.korzen);
         }
         for (const auto& [blad, trwale, nazwa] : {std::tuple{ENOSPC, true, "pełny dysk"}, {EIO, false, "błąd wejścia-wyjścia"}}) {
-            Instalacja i = nowa("zawiedziona" + std::to_string(k));
+            Instalacja i = nowa("zawiedziona" + std::to_string(k) + (trwale ? "-dysk" : "-io"));
             std::string komunikat;
             // in this process: a failure ends the operation, not the process
             Przebieg p;

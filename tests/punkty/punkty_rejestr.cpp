@@ -223,7 +223,8 @@ std::vector<Operacja> Operacje()
             p.Rok = Rok;
             p.PierwszyNumer = 11;
             std::vector<int64_t> klucze;
-            for (int n = 1; n <= 3; ++n) klucze.push_back(Wpis(i, n).Klucz);
+            // two: a stop between them leaves the first whole, the second absent
+            for (int n = 1; n <= 2; ++n) klucze.push_back(Wpis(i, n).Klucz);
             return Ostrzezenia(KopiujDokumenty(i.u, Rok, klucze, p, Chwila(40)).Bledy);
         },
         false));
@@ -237,7 +238,8 @@ std::vector<Operacja> Operacje()
                 p.Rok = Rok + 1;
                 p.PierwszyNumer = 1;
                 std::vector<int64_t> klucze;
-                for (int n = 1; n <= 3; ++n) klucze.push_back(Wpis(i, n).Klucz);
+                // two: a stop between them leaves the first whole, the second absent
+                for (int n = 1; n <= 2; ++n) klucze.push_back(Wpis(i, n).Klucz);
                 return Ostrzezenia(KopiujDokumenty(i.u, Rok, klucze, p, Chwila(45)).Bledy);
             },
             false);

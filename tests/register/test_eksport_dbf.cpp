@@ -6,6 +6,7 @@
 // walks of the register exports what seeking each entry exports, and leaves
 // the register on its tag and record.
 #include "CzytajDbf.h"
+#include "../converters/PozostawioneObok.h"
 #include "EksportRejestru.h"
 #include "KatalogiRejestru.h"
 #include "RokRejestru.h"
@@ -95,6 +96,19 @@ TEST(EksportDbf, BladOdczytuIPrzerwanieNicNieZostawiaja)
                  EksportPrzerwany);
     EXPECT_EQ(Bajty(cel), "poprzedni");
     EXPECT_EQ(Plikow(k.sciezka()), 1u);
+}
+
+// An export killed while the engine made its hidden table leaves the
+// engine's temporary file beside that table's name: the next export removes
+// it, unless a live export holds it or it is fresh.
+TEST(EksportDbf, NastepnyEksportUsuwaTymczasowyPlikSilnika)
+{
+    TymczasowyKatalog k;
+    const UstawieniaRejestru u;
+    const PozostawioneObok pozostawione(k / ".Rejestr_luty_2024.dbf.tmp");
+    ZapiszEksportDbf(u, Zrodlo(3), k / "Rejestr_luty_2024.dbf", true, [](const QString& s) { return s; });
+    pozostawione.Sprawdz();
+    EXPECT_EQ(CzytajPrzezDbfread(k / "Rejestr_luty_2024.dbf").size(), 3);
 }
 
 namespace {

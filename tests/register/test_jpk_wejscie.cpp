@@ -2,6 +2,7 @@
 // JPKVAT.txt byte for byte, both tables read back by python3-dbfread, both
 // reports, the per-document messages and the failures that keep an earlier set.
 #include "KatalogiRejestru.h"
+#include "../converters/PozostawioneObok.h"
 #include "PlikiJpk.h"
 #include "jpk/RokWzorcowyJpk.h"
 #include "CzytajDbf.h"
@@ -221,7 +222,17 @@ TEST_F(JpkWejscie, PustyMiesiacDaje27LiniiIBezTabeliZakupow)
     EXPECT_TRUE(w.RaportBledow.isEmpty());
     EXPECT_FALSE(w.PominietoWaluty);
     // nothing of the run is left under a temporary name
-    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+// What runs stopped part-way left beside the input files goes with the next
+// run, unless a live run holds it or it is fresh.
+TEST_F(JpkWejscie, NastepnyPrzebiegUsuwaPozostawioneObokPlikow)
+{
+    const PozostawioneObok przyNaglowku(dane / "JPKVAT.txt"), przyZakupach(dane / "JPKVATZakupy.dbf");
+    Utworz();
+    przyNaglowku.Sprawdz();
+    przyZakupach.Sprawdz();
 }
 
 TEST_F(JpkWejscie, PodzialSumyNaCalosciISetne)
@@ -512,7 +523,7 @@ TEST_F(JpkWejscie, BledyZostawiajaPoprzedniZestaw)
         }
         EXPECT_EQ(poprzednie(), przed);
         for (const auto& e : fs::directory_iterator(dane))
-            EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     };
 
     blad([&] { d.Podatnik.NIP = QStringLiteral("PL1234567819"); }, "Nieprawidłowy numer NIP.");

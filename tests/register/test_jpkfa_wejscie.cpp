@@ -84,7 +84,7 @@ TEST_F(JpkFaWejscie, NaglowekZgodnyZeWzorcemBajtPoBajcie)
     EXPECT_EQ(Faktury().size(), 11);
     EXPECT_EQ(Wiersze().size(), 12);
     // nothing of the run is left under a temporary name
-    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().string().find(".~"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
 }
 
 TEST_F(JpkFaWejscie, PolaFakturWedlugPrzypadkow)
@@ -302,7 +302,7 @@ TEST_F(JpkFaWejscie, NieudanePrzygotowanieZostawiaPoprzednie)
     EXPECT_THROW(Utworz(), BladWejsciaJPKFA);
     EXPECT_EQ(Bajty(dane / "JPKFA.txt"), naglowek);
     EXPECT_EQ(Bajty(dane / "JPKFA_FA.dbf"), faktury);
-    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().string().find(".~"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(dane)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
 }
 
 // ---- Supplementary data of one entry -------------------------------------------

@@ -50,7 +50,9 @@ std::string Bajty(const fs::path& p)
 std::map<std::string, std::string> Zawartosc(const fs::path& folder)
 {
     std::map<std::string, std::string> m;
-    for (const auto& e : fs::directory_iterator(folder)) m[e.path().filename().string()] = Bajty(e.path());
+    // an empty lock file is where the year's lock is taken, no data
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() != ".lck" || fs::file_size(e.path()) != 0) m[e.path().filename().string()] = Bajty(e.path());
     return m;
 }
 

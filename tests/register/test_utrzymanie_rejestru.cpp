@@ -796,17 +796,18 @@ TEST_F(Utrzymanie, ZabityWTrakcieUsuwaniaNieZostawiaNaglowkaBezPozycji)
 {
     Dodaj(Dokument(), 1);
     for (int proba = 0; proba < 20; ++proba) {
-        const auto praca = [&] {
+        const auto praca = [&](const std::function<void()>& postep) {
             DokumentDoRejestru d = Dokument();
             for (int i = 0; i < 40; ++i) d.Pozycje.push_back(Linia(QStringLiteral("pozycja %1").arg(i), 1));
             // a few entries to delete, then post and delete in turn
             for (int n = 2;; ++n) {
                 const int64_t klucz = Dodaj(d, n);
                 if (n % 3 != 0) UsunWpis(u, 2024, klucz, QString());
+                if (n >= 3) postep();  // entry 3 stays: one kept besides the first
             }
         };
-        // long enough for a few postings and deletes, a different moment each time
-        ASSERT_NO_FATAL_FAILURE(ZabijPo(praca, useconds_t(60000 + 13000 * proba)));
+        // past the first posting however slow the machine, then a different moment each time
+        ASSERT_NO_FATAL_FAILURE(ZabijPoPostepie(praca, useconds_t(13000 * proba)));
     }
     std::map<int64_t, int> pozycje;
     for (const QJsonValue& v : Czytaj("P_reje24.dbf")) ++pozycje[v.toObject().value("DO_KLUCZ").toString().toLongLong()];

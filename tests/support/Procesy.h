@@ -64,3 +64,34 @@ inline void ZabijPo(const std::function<void()>& praca, useconds_t po)
     int stan = 0;
     ASSERT_EQ(waitpid(pid, &stan, 0), pid);
 }
+
+// As ZabijPo, but the clock starts when the job first calls its `postep`
+// (after a step is whole), so a slow machine still kills it past that step.
+inline void ZabijPoPostepie(const std::function<void(const std::function<void()>& postep)>& praca, useconds_t po)
+{
+    int rura[2];
+    ASSERT_EQ(::pipe(rura), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(rura[0]);
+        bool dano = false;
+        praca([&] {
+            if (dano) return;
+            dano = true;
+            const char b = 1;
+            if (::write(rura[1], &b, 1) != 1) _exit(2);
+        });
+        _exit(0);
+    }
+    ::close(rura[1]);
+    char b = 0;
+    // a job that ends or dies before its first step closes the pipe: 0 read
+    const ssize_t n = ::read(rura[0], &b, 1);
+    ::close(rura[0]);
+    if (n == 1) ::usleep(po);
+    ::kill(pid, SIGKILL);
+    int stan = 0;
+    ASSERT_EQ(waitpid(pid, &stan, 0), pid);
+    ASSERT_EQ(n, 1) << "the job ended before its first step";
+}

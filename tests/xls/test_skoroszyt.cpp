@@ -3,6 +3,7 @@
 #include "Skoroszyt.h"
 #include "TymczasowyKatalog.h"
 #include "CzytajXls.h"
+#include "../converters/PozostawioneObok.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,20 @@ TEST(Skoroszyt, SaveReplacesTheFileOrFailsNamingIt)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("katalog.xls"), std::string::npos) << e.what();
     }
+}
+
+// What a stopped save left beside the file goes with the next save, unless
+// a live writer holds it or it is fresh.
+TEST(Skoroszyt, SaveRemovesLeftoversNoWriterHolds)
+{
+    TymczasowyKatalog tmp;
+    const auto plik = tmp / "eksport.xls";
+    const PozostawioneObok pozostawione(plik);
+    x::Skoroszyt s;
+    s.dodajArkusz("A").liczba(0, 0, 7);
+    s.zapisz(plik);
+    pozostawione.Sprawdz();
+    EXPECT_EQ(KomorkaXls(Arkusz(CzytajXls(plik), 0), 0, 0)["wartosc"].toString(), "7.0");
 }
 
 TEST(Skoroszyt, FormulaCellsKeepTheirValueAndTokens)

@@ -455,6 +455,32 @@ TEST_F(WydanieBezOkna, APrintToPdfIsOneCopyIntoTheChosenFile)
     EXPECT_EQ(Ustawienia.Lokalne.IloscKopii, 1);
 }
 
+// A fresh account has no Documents folder yet: the proposal still names it
+// (the file dialog makes it), so the first invoices go where every later one will.
+TEST_F(WydanieBezOkna, APdfIsProposedInDocumentsEvenBeforeTheFolderExists)
+{
+    const QByteArray dom = qgetenv("HOME");
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    fs::create_directories(tmp / "dom" / "konfiguracja");
+    qputenv("HOME", QString::fromStdString((tmp / "dom").string()).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QString::fromStdString((tmp / "dom" / "konfiguracja").string()).toUtf8());
+    QString proponowany;
+    k.Uslugi.WybierzPlikPDF = [&](const QString& propozycja) {
+        proponowany = propozycja;
+        return QString();
+    };
+    p.wybor = [](WyborFormularza& w, const ZadanieWyboru& z) {
+        w.DrukDoPDF = true;
+        return Proponowany(w, z);
+    };
+    Wydaj();
+    qputenv("HOME", dom);
+    if (xdg.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", xdg);
+    EXPECT_FALSE(fs::exists(tmp / "dom" / "Documents"));
+    EXPECT_EQ(QFileInfo(proponowany).path().toStdString(), (tmp / "dom" / "Documents").string());
+}
+
 // The checks before anything is asked: each ends the issue with its message.
 TEST_F(WydanieBezOkna, ADocumentThatCannotBeIssuedIsToldWhy)
 {
