@@ -157,12 +157,8 @@ void PanelPozycji::Pokaz(const tessavo::Dokument& d)
                 UstawPrzyciskiPozycji();
                 return;
             }
-            apPozycje.zeruj();
-            for (const PozycjaDokumentu& poz : d.Pozycje) {
-                apPozycje.dopisz();
-                ZapiszPozycje(apPozycje, poz);
-                apPozycje.zatwierdz();
-            }
+            // whole or not at all: a stop leaves the old lines or the new ones
+            ZastapPozycje(apPozycje, d.Pozycje, P(KatalogRoboczy) / "pozycje_.dbf");
         } catch (const std::exception& e) {
             PokazBlad(QStringLiteral("Nie udało się zapisać pozycji:\r\n") + Q(e.what()));
         }
