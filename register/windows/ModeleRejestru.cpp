@@ -98,6 +98,8 @@ bool ModelRejestru::OtworzRok(int rok)
     return ok;
 }
 
+const QStringList& ModelRejestru::Dokonczone() const { return rok_->Dokonczone(); }
+
 std::filesystem::path ModelRejestru::PlikPozycji() const
 {
     return rok_->Otwarty() ? rok_->PlikPozycji() : std::filesystem::path();

@@ -35,6 +35,8 @@ public:
 
     // Throws like RokRejestru::OtworzRok; false when the year is refused.
     bool OtworzRok(int rok);
+    // What the last opening finished of a stopped write, one text each.
+    const QStringList& Dokonczone() const;
     WidokRejestru* widok() { return widok_.get(); }
     const UstawieniaRejestru& Ustawienia() const { return *u_; }
     std::filesystem::path PlikPozycji() const;

@@ -371,6 +371,8 @@ bool TfrmRejestrFaktur::OtworzRok(int rok)
         PokazBlad(QString::fromUtf8(e.what()));
         return false;
     }
+    // what a stopped write left and the opening finished or kept aside: told, not only logged
+    if (!model_->Dokonczone().isEmpty()) PokazInformacje(model_->Dokonczone().join(QStringLiteral("\r\n\r\n")));
     rok_ = rok;
     return true;
 }

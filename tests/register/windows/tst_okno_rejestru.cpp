@@ -1028,6 +1028,32 @@ private slots:
         });
     }
 
+    // A record a stopped posting left past the count: the opening keeps it
+    // aside and the user is told where, once.
+    void rekordZaLiczbaZachowanyINazwany()
+    {
+        QFile plik(QDir(KatalogDanych).filePath(QStringLiteral("N_reje26.dbf")));
+        QVERIFY(plik.open(QIODevice::ReadWrite));
+        QByteArray b = plik.readAll();
+        const int naglowek = uchar(b[8]) | uchar(b[9]) << 8, rekord = uchar(b[10]) | uchar(b[11]) << 8;
+        const int liczba = uchar(b[4]) | uchar(b[5]) << 8;
+        const QByteArray ostatni = b.mid(naglowek + (liczba - 1) * rekord, rekord);
+        b.truncate(naglowek + liczba * rekord);
+        b += ostatni;
+        b += '\x1A';
+        QVERIFY(plik.resize(0));
+        QCOMPARE(plik.write(b), qint64(b.size()));
+        plik.close();
+        const qsizetype ile = k().wywolania().size();
+        Otworz([&](TfrmRejestrFaktur& r) {
+            QCOMPARE(r.LiczbaWierszy(), 4);
+            QCOMPARE(k().wywolania().size(), ile + 1);
+            const QString tekst = k().wywolania().last().tekst;
+            QVERIFY2(tekst.contains(QStringLiteral("N_reje26.dbf.niedopisane-")), qPrintable(tekst));
+        });
+        Otworz([&](TfrmRejestrFaktur&) { QCOMPARE(k().wywolania().size(), ile + 1); });
+    }
+
     // The register cut by another program while the window is open: the
     // activation names the file in one box, shows an empty view and writes
     // nothing; the next activation does not bring the box back.
