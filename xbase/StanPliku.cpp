@@ -46,6 +46,8 @@ StanPliku stanPliku(const std::filesystem::path& plik)
             s.naglowek = true;
             s.liczbaRekordow = static_cast<uint32_t>(liczbaLE(h + 4, 4));
             s.licznikZmian = liczbaLE(h + 20, 8);
+            s.dlugoscNaglowka = static_cast<uint32_t>(liczbaLE(h + 8, 2));
+            s.dlugoscRekordu = static_cast<uint32_t>(liczbaLE(h + 10, 2));
         }
     }
     ::close(fd);

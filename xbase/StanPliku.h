@@ -17,9 +17,10 @@ namespace tessavo::xbase {
 
 struct StanPliku {
     bool jest = false;            // the file could be opened
-    bool naglowek = false;        // its header was read: the two fields below hold
+    bool naglowek = false;        // its header was read: the four fields below hold
     uint32_t liczbaRekordow = 0;
     uint64_t licznikZmian = 0;
+    uint32_t dlugoscNaglowka = 0, dlugoscRekordu = 0;
     uint64_t rozmiar = 0;
     int64_t czasSekundy = 0, czasNanosekundy = 0;  // last change of the file
     // a table rebuilt beside the old one and renamed into place is another file

@@ -4,6 +4,7 @@
 #include "Cp1250.h"
 #include "Indeks.h"
 #include "Pliki.h"
+#include "StanPliku.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1930,19 +1931,11 @@ ZachowaneNiedopisane Tabela::utnijNiedopisane()
 
 uint32_t Tabela::ponadLiczbePliku(const fs::path& sciezka)
 {
-    const int fd = ::open(sciezka.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    unsigned char h[12];
-    struct stat st {};
-    const bool jest = preadCale(fd, reinterpret_cast<char*>(h), sizeof h, 0) && ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!jest) return 0;
-    const uint64_t liczba = uint64_t(h[4]) | uint64_t(h[5]) << 8 | uint64_t(h[6]) << 16 | uint64_t(h[7]) << 24;
-    const uint64_t naglowek = uint64_t(h[8]) | uint64_t(h[9]) << 8, rekord = uint64_t(h[10]) | uint64_t(h[11]) << 8;
-    const auto rozmiar = static_cast<uint64_t>(st.st_size);
-    if (rekord == 0 || rozmiar <= naglowek) return 0;
-    const uint64_t pelne = (rozmiar - naglowek) / rekord;
-    return pelne > liczba ? static_cast<uint32_t>(std::min<uint64_t>(pelne - liczba, UINT32_MAX)) : 0;
+    const StanPliku st = stanPliku(sciezka);
+    if (!st.naglowek || st.dlugoscRekordu == 0 || st.rozmiar <= st.dlugoscNaglowka) return 0;
+    const uint64_t pelne = (st.rozmiar - st.dlugoscNaglowka) / st.dlugoscRekordu;
+    return pelne > st.liczbaRekordow ? static_cast<uint32_t>(std::min<uint64_t>(pelne - st.liczbaRekordow, UINT32_MAX))
+                                     : 0;
 }
 
 uint32_t Tabela::ponadLiczbe()

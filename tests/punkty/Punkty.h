@@ -26,6 +26,12 @@
 
 namespace punkty {
 
+// The year the operations' fixtures write.
+inline constexpr int Rok = 2025;
+
+// Whole złoty as money.
+inline tessavo::Money M(int64_t zlote) { return tessavo::Money::zSurowej(zlote * 100); }
+
 // A fresh installation: program folder with every template table, data and
 // working folders. Make() sets the program's folder globals to it.
 struct Instalacja {

@@ -33,10 +33,6 @@ using tessavo::Money;
 namespace punkty {
 namespace {
 
-constexpr int Rok = 2025;
-
-Money M(int64_t grosze) { return Money::zSurowej(grosze * 100); }
-
 PozycjaDokumentu Linia(const QString& nazwa, double ilosc, int64_t grosze)
 {
     PozycjaDokumentu p;

@@ -38,7 +38,6 @@ using tessavo::Money;
 namespace punkty {
 namespace {
 
-constexpr int Rok = 2025;
 constexpr int StanPoczatkowy = 1000;
 
 DokumentDoRejestru Dokument(int dzien, int64_t kod, int ilosc)

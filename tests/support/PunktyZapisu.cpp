@@ -426,17 +426,17 @@ ssize_t sendfile64(int b, int a, off64_t* o, size_t n)
     return f(b, a, o, n);
 }
 
+// The mode an open's caller passed: there only when it may create the file.
+static mode_t trybOtwarcia(int fl, va_list a) { return (fl & (O_CREAT | O_TMPFILE)) ? va_arg(a, mode_t) : 0; }
+
 // Creating or emptying a file is a point too.
 int open(const char* s, int fl, ...)
 {
     static auto f = punkty::prawdziwa<int (*)(const char*, int, ...)>("open");
-    mode_t m = 0;
-    if (fl & (O_CREAT | O_TMPFILE)) {
-        va_list a;
-        va_start(a, fl);
-        m = va_arg(a, mode_t);
-        va_end(a);
-    }
+    va_list a;
+    va_start(a, fl);
+    const mode_t m = trybOtwarcia(fl, a);
+    va_end(a);
     if (punkty::tworzy(fl) && punktSciezki("open", s)) return -1;
     return f(s, fl, m);
 }
@@ -444,13 +444,10 @@ int open(const char* s, int fl, ...)
 int open64(const char* s, int fl, ...)
 {
     static auto f = punkty::prawdziwa<int (*)(const char*, int, ...)>("open64");
-    mode_t m = 0;
-    if (fl & (O_CREAT | O_TMPFILE)) {
-        va_list a;
-        va_start(a, fl);
-        m = va_arg(a, mode_t);
-        va_end(a);
-    }
+    va_list a;
+    va_start(a, fl);
+    const mode_t m = trybOtwarcia(fl, a);
+    va_end(a);
     if (punkty::tworzy(fl) && punktSciezki("open", s)) return -1;
     return f(s, fl, m);
 }
@@ -458,13 +455,10 @@ int open64(const char* s, int fl, ...)
 int openat(int d, const char* s, int fl, ...)
 {
     static auto f = punkty::prawdziwa<int (*)(int, const char*, int, ...)>("openat");
-    mode_t m = 0;
-    if (fl & (O_CREAT | O_TMPFILE)) {
-        va_list a;
-        va_start(a, fl);
-        m = va_arg(a, mode_t);
-        va_end(a);
-    }
+    va_list a;
+    va_start(a, fl);
+    const mode_t m = trybOtwarcia(fl, a);
+    va_end(a);
     if (punkty::tworzy(fl) && punktSciezki("open", s)) return -1;
     return f(d, s, fl, m);
 }
@@ -472,13 +466,10 @@ int openat(int d, const char* s, int fl, ...)
 int openat64(int d, const char* s, int fl, ...)
 {
     static auto f = punkty::prawdziwa<int (*)(int, const char*, int, ...)>("openat64");
-    mode_t m = 0;
-    if (fl & (O_CREAT | O_TMPFILE)) {
-        va_list a;
-        va_start(a, fl);
-        m = va_arg(a, mode_t);
-        va_end(a);
-    }
+    va_list a;
+    va_start(a, fl);
+    const mode_t m = trybOtwarcia(fl, a);
+    va_end(a);
     if (punkty::tworzy(fl) && punktSciezki("open", s)) return -1;
     return f(d, s, fl, m);
 }
